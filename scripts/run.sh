@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds Ordalux and runs its main job.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+build="$root/build/release"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDALUX_WERROR=ON >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target ordalux
+exec "$build/src/ordalux" "$@"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite.
+#   scripts/test.sh            release build (warnings are errors) in build/release
+#   scripts/test.sh --sanitize the same suite under AddressSanitizer + UndefinedBehaviorSanitizer in build/asan
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+
+build="$root/build/release"
+flags=(-DCMAKE_BUILD_TYPE=Release -DORDALUX_WERROR=ON)
+if [ "${1:-}" = "--sanitize" ]; then
+  build="$root/build/asan"
+  # Benchmarks are not run under the sanitizers, so they are not built there.
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDALUX_WERROR=ON -DORDALUX_SANITIZE=ON -DORDALUX_BENCHMARKS=OFF)
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+
+jobs="$(nproc)"
+cmake -S "$root" -B "$build" -G Ninja "${flags[@]}"
+cmake --build "$build" --parallel "$jobs"
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ordalux {
+
+// Unicode text rules of the program, all in UTF-8. Texts are compared by canonical
+// equivalence: normalised for the comparison only, never stored normalised.
+// This is the only place that talks to ICU.
+namespace Text {
+
+// NFC form of the text; invalid UTF-8 is returned unchanged.
+std::string nfc(std::string_view text);
+
+// Same Unicode text: canonically equivalent forms are equal.
+bool canonicallyEqual(std::string_view a, std::string_view b);
+
+// Prefix and suffix tests under canonical equivalence (whole characters only).
+bool hasPrefix(std::string_view text, std::string_view prefix);
+bool hasSuffix(std::string_view text, std::string_view suffix);
+
+// Full Unicode case mapping (root locale), e.g. "ß" upper-cases to "SS".
+std::string lowercased(std::string_view text);
+std::string uppercased(std::string_view text);
+
+// Number of user-perceived characters (extended grapheme clusters).
+std::size_t graphemeCount(std::string_view text);
+
+// Ordering for what a person reads: -1, 0 or 1, by the current locale's collation.
+int localizedCompare(std::string_view a, std::string_view b);
+
+bool isValidUtf8(std::string_view text);
+
+}  // namespace Text
+}  // namespace ordalux
