@@ -58,7 +58,7 @@ public:
     virtual Duration now() const = 0;
     // Wall-clock time.
     virtual Date wallNow() const = 0;
-    // Runs the block on the main thread after the current work.
+    // Runs the block on the main thread after the current work. Safe to call from any thread.
     virtual void post(std::function<void()> block) = 0;
     // Runs the block once after the delay, unless cancelled first.
     virtual TimerHandle after(Duration delay, std::function<void()> block) = 0;

@@ -6,7 +6,7 @@ namespace ordalux {
 
 Date ManualMainLoop::defaultWallStart() { return dateFromUnixSeconds(1767225600); }  // 2026-01-01T00:00:00Z
 
-ManualMainLoop::ManualMainLoop(Date wallStart) {
+ManualMainLoop::ManualMainLoop(Date wallStart) : mainThread_(std::this_thread::get_id()) {
     wallOffset_ = std::chrono::duration_cast<Duration>(wallStart.time_since_epoch());
 }
 
@@ -30,6 +30,11 @@ TimerHandle ManualMainLoop::schedule(Duration due, Item item) {
 }
 
 void ManualMainLoop::post(std::function<void()> block) {
+    if (std::this_thread::get_id() != mainThread_) {
+        std::lock_guard lock(inboxMutex_);
+        inbox_.push_back(std::move(block));
+        return;
+    }
     schedule(now_, Item{std::move(block), std::make_shared<TimerHandle::State>(), {}, {}});
 }
 
@@ -52,7 +57,18 @@ void ManualMainLoop::sleepBlocking(Duration d) {
     blocked_ += d;
 }
 
+void ManualMainLoop::takeInbox() {
+    std::vector<std::function<void()>> arrived;
+    {
+        std::lock_guard lock(inboxMutex_);
+        arrived.swap(inbox_);
+    }
+    for (auto& block : arrived)
+        schedule(now_, Item{std::move(block), std::make_shared<TimerHandle::State>(), {}, {}});
+}
+
 bool ManualMainLoop::runNextDue(Duration limit) {
+    takeInbox();
     while (!queue_.empty()) {
         auto it = queue_.begin();
         if (it->first.first > limit) return false;
@@ -103,6 +119,10 @@ bool ManualMainLoop::runUntil(const std::function<bool()>& done, Duration limit)
 
 std::size_t ManualMainLoop::pendingCount() const {
     std::size_t n = 0;
+    {
+        std::lock_guard lock(inboxMutex_);
+        n += inbox_.size();
+    }
     for (const auto& [key, item] : queue_)
         if (!item.state->cancelled) ++n;
     return n;

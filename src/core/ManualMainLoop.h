@@ -4,6 +4,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <utility>
 
 #include "core/MainLoop.h"
@@ -55,6 +58,7 @@ private:
     using Key = std::pair<Duration, std::uint64_t>;  // due time, then scheduling order
 
     TimerHandle schedule(Duration due, Item item);
+    void takeInbox();
     bool runNextDue(Duration limit);
 
     Duration now_{0};
@@ -63,6 +67,10 @@ private:
     std::uint64_t sequence_ = 0;
     std::uint64_t dispatched_ = 0;
     std::map<Key, Item> queue_;
+    // Blocks posted from other threads wait here until the main thread's next turn.
+    mutable std::mutex inboxMutex_;
+    std::vector<std::function<void()>> inbox_;
+    std::thread::id mainThread_;
 };
 
 }  // namespace ordalux

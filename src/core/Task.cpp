@@ -25,6 +25,14 @@ TaskHandle spawn(MainLoop& loop, Task<void> task) {
     return TaskHandle{state};
 }
 
+void JoinAwaiter::suspend(std::coroutine_handle<> h, const std::shared_ptr<TaskState>& waiter) {
+    if (waiter) {
+        target_->joiners.push_back(resumer(h, waiter));
+    } else {
+        target_->joiners.push_back([h] { h.resume(); });
+    }
+}
+
 bool SleepAwaiter::suspend(std::coroutine_handle<> h, std::shared_ptr<TaskState> state) {
     state_ = std::move(state);
     if (state_ && state_->cancelled) {

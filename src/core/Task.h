@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/MainLoop.h"
 
@@ -19,6 +20,8 @@ struct TaskState {
     bool frameAlive = true;
     // Set while the task waits in a cancellable sleep; ends that wait early.
     std::function<void()> interruptWait;
+    // Resumptions of the tasks awaiting this one's completion, posted when it finishes.
+    std::vector<std::function<void()>> joiners;
 };
 
 namespace detail {
@@ -50,6 +53,8 @@ struct FinalAwaiter {
             auto state = p.state;
             state->done = true;
             state->interruptWait = nullptr;
+            for (auto& joiner : std::exchange(state->joiners, {}))
+                if (state->loop) state->loop->post(std::move(joiner));
             if (state->loop) state->loop->releaseTask(h);
             h.destroy();
         }
@@ -157,6 +162,25 @@ private:
     Handle handle_;
 };
 
+class TaskHandle;
+
+// co_await handle.join(): waits until a spawned task has finished (at once if it has).
+// Any number of tasks may wait for the same one; they resume in the order they started waiting.
+class JoinAwaiter {
+public:
+    explicit JoinAwaiter(std::shared_ptr<TaskState> target) : target_(std::move(target)) {}
+    bool await_ready() const noexcept { return !target_ || target_->done || !target_->frameAlive; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h) {
+        suspend(h, h.promise().state);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    void suspend(std::coroutine_handle<> h, const std::shared_ptr<TaskState>& waiter);
+    std::shared_ptr<TaskState> target_;
+};
+
 // What the spawner keeps of a running task.
 class TaskHandle {
 public:
@@ -173,6 +197,7 @@ public:
     bool isCancelled() const { return state_ && state_->cancelled; }
     bool isDone() const { return state_ && state_->done; }
     explicit operator bool() const { return state_ != nullptr; }
+    JoinAwaiter join() const { return JoinAwaiter{state_}; }
 
 private:
     std::shared_ptr<TaskState> state_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ManualMainLoop.h"
@@ -94,4 +95,14 @@ TEST(Seconds, ConvertsExactly) {
     EXPECT_EQ(seconds(0.25).count(), 250000000);
     EXPECT_EQ(seconds(1.5).count(), 1500000000);
     EXPECT_EQ(seconds(0.1).count(), 100000000);
+}
+
+TEST(ManualMainLoop, PostsFromOtherThreadsRunOnTheMainThreadAtItsNextTurn) {
+    ManualMainLoop loop;
+    std::thread::id ranOn;
+    std::thread other([&] { loop.post([&] { ranOn = std::this_thread::get_id(); }); });
+    other.join();
+    EXPECT_EQ(loop.pendingCount(), 1u);
+    loop.runUntilIdle();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
 }

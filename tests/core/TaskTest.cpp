@@ -117,3 +117,25 @@ TEST(Task, AnUnspawnedTaskNeverRuns) {
     loop.advance(seconds(5));
     EXPECT_TRUE(steps.empty());
 }
+
+namespace {
+Task<void> waitFor(TaskHandle other, std::vector<std::string>* out, std::string name) {
+    co_await other.join();
+    out->push_back(name);
+}
+}  // namespace
+
+TEST(Task, JoinWaitsForAnotherTaskAndResumesWaitersInOrder) {
+    ManualMainLoop loop;
+    std::vector<std::string> steps;
+    auto first = spawn(loop, recordSteps(loop, &steps, "a"));
+    spawn(loop, waitFor(first, &steps, "w1"));
+    spawn(loop, waitFor(first, &steps, "w2"));
+    loop.advance(seconds(1.499));
+    EXPECT_EQ(steps.back(), "a got 1");
+    loop.advance(seconds(0.001));
+    EXPECT_EQ(steps, (std::vector<std::string>{"a start", "a got 1", "a got 2", "w1", "w2"}));
+    spawn(loop, waitFor(first, &steps, "late"));  // already finished: no wait
+    loop.runUntilIdle();
+    EXPECT_EQ(steps.back(), "late");
+}
