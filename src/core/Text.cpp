@@ -4,6 +4,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
@@ -120,6 +121,29 @@ std::size_t graphemeCount(std::string_view text) {
     std::size_t count = 0;
     for (int32_t pos = it->next(); pos != icu::BreakIterator::DONE; pos = it->next()) ++count;
     return count;
+}
+
+std::vector<std::string> graphemes(std::string_view text) {
+    std::vector<std::string> out;
+    if (text.empty()) return out;
+    const icu::UnicodeString u = fromUtf8(text);
+    icu::BreakIterator* it = characterIterator();
+    if (it == nullptr) {
+        for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) out.push_back(toUtf8(icu::UnicodeString(u.char32At(i))));
+        return out;
+    }
+    it->setText(u);
+    int32_t start = it->first();
+    for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next())
+        out.push_back(toUtf8(icu::UnicodeString(u, start, end - start)));
+    return out;
+}
+
+bool startsWithLetterOrNumber(std::string_view text) {
+    if (text.empty()) return false;
+    const icu::UnicodeString u = fromUtf8(text);
+    const UChar32 c = u.char32At(0);
+    return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 int localizedCompare(std::string_view a, std::string_view b) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ordalux {
 
@@ -27,6 +28,12 @@ std::string uppercased(std::string_view text);
 
 // Number of user-perceived characters (extended grapheme clusters).
 std::size_t graphemeCount(std::string_view text);
+
+// The text split into user-perceived characters (extended grapheme clusters), in order.
+std::vector<std::string> graphemes(std::string_view text);
+
+// Whether the first code point of the text is a letter (alphabetic) or a number.
+bool startsWithLetterOrNumber(std::string_view text);
 
 // Ordering for what a person reads: -1, 0 or 1, by the current locale's collation.
 int localizedCompare(std::string_view a, std::string_view b);

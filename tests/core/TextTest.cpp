@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/Text.h"
 
 using namespace ordalux;
@@ -39,4 +42,14 @@ TEST(Text, InvalidUtf8IsKeptAsIs) {
     EXPECT_EQ(Text::nfc(bad), bad);
     EXPECT_TRUE(Text::canonicallyEqual(bad, bad));
     EXPECT_TRUE(Text::isValidUtf8(kComposed));
+}
+
+TEST(Text, GraphemesAndLetterOrNumber) {
+    EXPECT_EQ(Text::graphemes(kDecomposed), (std::vector<std::string>{"C", "a", "f", "e\xCC\x81"}));
+    EXPECT_TRUE(Text::graphemes("").empty());
+    EXPECT_TRUE(Text::startsWithLetterOrNumber("\xC3\xA9"));
+    EXPECT_TRUE(Text::startsWithLetterOrNumber("7"));
+    EXPECT_TRUE(Text::startsWithLetterOrNumber("\xE2\x85\xA7"));  // Roman numeral eight
+    EXPECT_FALSE(Text::startsWithLetterOrNumber(" "));
+    EXPECT_FALSE(Text::startsWithLetterOrNumber("\xE2\x80\x94"));  // em dash
 }

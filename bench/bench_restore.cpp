@@ -1,0 +1,128 @@
+// Engine overhead of one restore: 50 windows of 10 applications in a simulated world whose
+// answers take no time. Each iteration puts the windows back from the other of two
+// arrangements, so every window really moves.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/AppLog.h"
+#include "core/AppRuleStore.h"
+#include "core/ManualMainLoop.h"
+#include "core/Paths.h"
+#include "core/WindowMatcher.h"
+#include "engine/RestoreEngine.h"
+#include "platform/sim/SimWorld.h"
+
+namespace ordalux {
+namespace {
+
+constexpr int appCount = 10;
+constexpr int windowsPerApp = 5;
+
+// Keeps the data folder and the log out of the real home for the whole run.
+class BenchHome {
+public:
+    BenchHome() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ordalux-bench-XXXXXX").string();
+        home_ = mkdtemp(pattern.data());
+        Paths::setDataHomeOverride(home_);
+        AppLog::Options options;
+        options.folder = home_ / "log";
+        log_ = std::make_unique<ScopedSharedLog>(AppLog::make(options));
+    }
+    ~BenchHome() {
+        log_.reset();
+        Paths::setDataHomeOverride(std::nullopt);
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+    }
+
+private:
+    std::filesystem::path home_;
+    std::unique_ptr<ScopedSharedLog> log_;
+};
+
+Rect frameFor(int app, int window, double shift) {
+    return Rect::make(40 + 150 * window + shift, 40 + 90 * app + shift, 700 + 10 * window, 500);
+}
+
+Layout arrangement(double shift) {
+    Layout layout;
+    layout.configID = "bench";
+    layout.name = "Desk setup";
+    layout.layoutName = "Default";
+    for (int a = 0; a < appCount; ++a) {
+        for (int w = 0; w < windowsPerApp; ++w) {
+            WindowRecord r;
+            r.appName = "App " + std::to_string(a);
+            r.bundleID = "com.example.app" + std::to_string(a);
+            r.title = "Document " + std::to_string(w);
+            r.frame = frameFor(a, w, shift);
+            r.zOrder = static_cast<std::int64_t>(layout.windows.size());
+            layout.windows.push_back(std::move(r));
+        }
+    }
+    return layout;
+}
+
+void runRestore(benchmark::State& state, bool animated, bool recordUndo) {
+    BenchHome home;
+    ManualMainLoop loop;
+    SimWorld world{loop};
+    world.display(Rect::make(0, 0, 3840, 2160));
+    for (int a = 0; a < appCount; ++a) {
+        auto app = world.app("com.example.app" + std::to_string(a), "App " + std::to_string(a));
+        for (int w = 0; w < windowsPerApp; ++w) app.window("Document " + std::to_string(w), frameFor(a, w, 0));
+    }
+    auto engine = RestoreEngine::create(world.platform(), AppRuleStore::make());
+    engine->animationEnabled = [animated] { return animated; };
+    const Layout layouts[2] = {arrangement(60), arrangement(0)};
+
+    std::size_t i = 0;
+    for (auto _ : state) {
+        RestoreReport report = engine->apply(layouts[i++ % 2], true, false, recordUndo);
+        benchmark::DoNotOptimize(report);
+        if (report.restored != appCount * windowsPerApp) state.SkipWithError("not every window landed");
+        state.PauseTiming();
+        world.clearJournal();
+        state.ResumeTiming();
+    }
+    state.counters["windows"] = appCount * windowsPerApp;
+}
+
+// The automatic restore after a display change: undo snapshot, no glide.
+void BM_Restore50Windows(benchmark::State& state) { runRestore(state, false, true); }
+// Without the undo snapshot (a scene's retry pass).
+void BM_Restore50WindowsNoUndo(benchmark::State& state) { runRestore(state, false, false); }
+// With the glide: its 20 frames of writes, the sleeps passing on the virtual clock.
+void BM_Restore50WindowsGliding(benchmark::State& state) { runRestore(state, true, true); }
+
+// The matcher's worst case within one application: eight records against eight windows
+// with no exact title, which the exhaustive search takes whole.
+void BM_MatchEightByEight(benchmark::State& state) {
+    std::vector<WindowRecord> records;
+    std::vector<LiveWindow> live;
+    for (int i = 0; i < 8; ++i) {
+        WindowRecord r;
+        r.bundleID = "com.example.app";
+        r.title = "Saved " + std::to_string(i);
+        r.frame = Rect::make(0, 0, 400 + 37 * i, 300 + 11 * i);
+        records.push_back(std::move(r));
+        live.push_back(LiveWindow{i, "com.example.app", "Live " + std::to_string(i), Rect::make(0, 0, 420 + 29 * i, 310)});
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(WindowMatcher::match(records, live));
+}
+
+BENCHMARK(BM_MatchEightByEight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Restore50Windows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Restore50WindowsNoUndo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Restore50WindowsGliding)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace ordalux
+
+BENCHMARK_MAIN();

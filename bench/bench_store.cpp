@@ -1,0 +1,123 @@
+// Load and save of a large layouts.json through LayoutStore, beside nlohmann's own parse and
+// dump of the same bytes. The data folder is a temporary folder.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/LayoutStore.h"
+#include "core/OrdaluxJSON.h"
+#include "core/Paths.h"
+
+namespace {
+
+using namespace ordalux;
+namespace fs = std::filesystem;
+
+constexpr int desks = 200;
+constexpr int windowsPerDesk = 40;
+
+LayoutFile makeFile() {
+    LayoutFile file;
+    for (int d = 0; d < desks; ++d) {
+        Layout layout{"c" + std::to_string(d),
+                      "Desk " + std::to_string(d),
+                      "Default",
+                      dateFromUnixSeconds(1738310709 + d),
+                      {},
+                      {}};
+        layout.displays.push_back(DisplayInfo{"D-" + std::to_string(d), "EDID-" + std::to_string(d),
+                                              "Display", true, Rect::make(0, 0, 1512, 982),
+                                              Rect::make(0, 33, 1512, 949)});
+        layout.displays.push_back(DisplayInfo{"E-" + std::to_string(d), "EDID-E" + std::to_string(d),
+                                              "External", false, Rect::make(1512, -200, 2560, 1440),
+                                              Rect::make(1512, -175, 2560, 1415)});
+        for (int w = 0; w < windowsPerDesk; ++w) {
+            layout.windows.push_back(
+                WindowRecord{"Application " + std::to_string(w), "com.example.app" + std::to_string(w),
+                             "Document " + std::to_string(w) + " — /Users/me/Projects/file.txt",
+                             w % 2 ? "D-" + std::to_string(d) : "E-" + std::to_string(d),
+                             Rect::make(20.0 * w, 33 + 7.5 * w, 800 + w, 600.25), w});
+        }
+        file.layouts.push_back(std::move(layout));
+    }
+    return file;
+}
+
+struct Fixture {
+    Fixture() {
+        std::string pattern = (fs::temp_directory_path() / "ordalux-bench-XXXXXX").string();
+        home = mkdtemp(pattern.data());
+        Paths::setDataHomeOverride(home);
+        bytes = OrdaluxJSON::encoder().encode(makeFile());
+        std::ofstream(Paths::file(LayoutStore::fileName), std::ios::binary) << bytes;
+    }
+    ~Fixture() {
+        std::error_code ignored;
+        fs::remove_all(home, ignored);
+    }
+    fs::path home;
+    std::string bytes;
+};
+
+Fixture& fixture() {
+    static Fixture instance;
+    return instance;
+}
+
+void BM_LayoutStoreLoad(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) {
+        LayoutStore store;
+        benchmark::DoNotOptimize(store.file().layouts.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
+}
+
+void BM_LayoutStoreSave(benchmark::State& state) {
+    auto& f = fixture();
+    LayoutStore store;
+    int n = 0;
+    for (auto _ : state) store.renameDesk("c0", "Desk " + std::to_string(n++ % 2));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
+}
+
+void BM_OrdaluxDecode(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(OrdaluxJSON::decoder().decode<LayoutFile>(f.bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
+}
+
+void BM_OrdaluxEncode(benchmark::State& state) {
+    auto& f = fixture();
+    const LayoutFile file = OrdaluxJSON::decoder().decode<LayoutFile>(f.bytes);
+    for (auto _ : state) benchmark::DoNotOptimize(OrdaluxJSON::encoder().encode(file));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
+}
+
+void BM_NlohmannParse(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(Json::parse(f.bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
+}
+
+void BM_NlohmannDump(benchmark::State& state) {
+    auto& f = fixture();
+    const Json json = Json::parse(f.bytes);
+    for (auto _ : state) benchmark::DoNotOptimize(json.dump(2));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
+}
+
+BENCHMARK(BM_LayoutStoreLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutStoreSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdaluxDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdaluxEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Date.h"
+#include "platform/ProcessID.h"
+
+namespace ordalux {
+
+// How an application takes part in the user interface.
+enum class ActivationPolicy { regular, accessory, prohibited };
+
+// One running application as the workspace lists it (NSRunningApplication).
+struct RunningApplication {
+    Pid pid = 0;
+    std::optional<std::string> bundleIdentifier;
+    std::optional<std::string> localizedName;
+    std::optional<std::string> location;  // the application bundle's path
+    std::optional<Date> launchDate;
+    bool isHidden = false;
+    ActivationPolicy activationPolicy = ActivationPolicy::regular;
+
+    bool operator==(const RunningApplication&) const = default;
+};
+
+// The workspace: running applications, where applications live and how to open them, and
+// a few system-wide settings.
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+
+    // Running applications, in the workspace's order.
+    virtual std::vector<RunningApplication> runningApplications() = 0;
+    // This program's own process ID.
+    virtual Pid currentProcessID() = 0;
+    // Where the application with this bundle identifier is installed, if anywhere.
+    virtual std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) = 0;
+    // Opens (launches, or reopens when running) the application at `location` without
+    // waiting for it; `activates` false keeps it from coming to the front.
+    virtual void openApplication(const std::string& location, bool activates) = 0;
+    // accessibilityDisplayShouldReduceMotion, asked anew on each call.
+    virtual bool accessibilityDisplayShouldReduceMotion() = 0;
+    // Registers a handler for "this program became the active application", delivered on
+    // the main loop; never removed.
+    virtual void addDidBecomeActiveObserver(std::function<void()> handler) = 0;
+
+    // The running application with this process ID (NSRunningApplication(processIdentifier:)).
+    std::optional<RunningApplication> runningApplication(Pid pid) {
+        for (auto& app : runningApplications())
+            if (app.pid == pid) return app;
+        return std::nullopt;
+    }
+};
+
+}  // namespace ordalux

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/MainLoop.h"
+#include "platform/PreferenceDomains.h"
+
+namespace ordalux {
+
+// One call of the program on the preference domains, with its virtual time.
+struct SimPreferenceCall {
+    enum class Kind { synchronize, copyValue };
+    Duration time{0};
+    Kind kind = Kind::copyValue;
+    std::string domain;
+    std::string key;                    // empty for synchronize
+    std::optional<PropertyList> value;  // what a read answered
+
+    bool operator==(const SimPreferenceCall&) const = default;
+};
+
+// Preference domains in memory. What other programs have stored ("disk") is separate from
+// this process's cached copy of each domain: the cache is filled from disk at the first
+// read of the domain and refreshed only by `synchronize`, so a read without it may answer
+// a stale value. Timed writes (the Dock recording a binding 1 s after a press) are kept in
+// a timeline and applied whenever the program touches the domains.
+class SimPreferenceDomains final : public PreferenceDomains {
+  public:
+    explicit SimPreferenceDomains(MainLoop& loop) : loop_(loop) {}
+    SimPreferenceDomains(const SimPreferenceDomains&) = delete;
+    SimPreferenceDomains& operator=(const SimPreferenceDomains&) = delete;
+
+    void synchronize(const std::string& domain) override;
+    std::optional<PropertyList> copyValue(const std::string& key, const std::string& domain) override;
+
+    // Another program stores a value now (nothing: removes the key).
+    void store(const std::string& domain, const std::string& key, std::optional<PropertyList> value);
+    // ... or `delay` from now.
+    void storeAfter(Duration delay, const std::string& domain, const std::string& key,
+                    std::optional<PropertyList> value);
+
+    // What is stored, as another program would read it (no cache, nothing journaled).
+    std::optional<PropertyList> stored(const std::string& domain, const std::string& key);
+
+    const std::vector<SimPreferenceCall>& journal() const { return journal_; }
+    void clearJournal() { journal_.clear(); }
+    std::size_t synchronizeCount(const std::string& domain) const;
+    std::size_t readCount(const std::string& domain, const std::string& key) const;
+
+  private:
+    using Domain = std::map<std::string, PropertyList>;
+    struct PendingWrite {
+        Duration due{0};
+        std::string domain;
+        std::string key;
+        std::optional<PropertyList> value;
+    };
+
+    void applyDue();
+    void apply(const std::string& domain, const std::string& key, std::optional<PropertyList> value);
+
+    MainLoop& loop_;
+    std::map<std::string, Domain> disk_;
+    std::map<std::string, Domain> cache_;  // domains this process has loaded
+    std::vector<PendingWrite> timeline_;   // in the order scheduled
+    std::vector<SimPreferenceCall> journal_;
+};
+
+}  // namespace ordalux
