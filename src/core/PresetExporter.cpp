@@ -48,7 +48,13 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
-std::string quoted(const std::string& text) { return "\"" + escaped(text) + "\""; }
+std::string quoted(const std::string& text) {
+    // Built by appending: g++ 12 at -O2 warns falsely (-Wrestrict) on `"\"" + std::string`.
+    std::string out(1, '"');
+    out += escaped(text);
+    out += '"';
+    return out;
+}
 
 const std::string indent4(4, ' ');
 const std::string indent12(12, ' ');
