@@ -40,5 +40,13 @@ check engine "$allowed_engine"
 check app "$allowed_app"
 check ui "$allowed_ui"
 
+# ICU is wrapped by one module so that every text rule lives in one place.
+while IFS= read -r file; do
+  if [ "$file" != "core/Text.cpp" ]; then
+    echo "layer violation: $file includes ICU; go through core/Text.h"
+    status=1
+  fi
+done < <(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<unicode/' . | sed 's|^\./||' || true)
+
 if [ $status -eq 0 ]; then echo "layers: ok"; fi
 exit $status

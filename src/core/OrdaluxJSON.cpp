@@ -207,15 +207,17 @@ std::string Encoder::render(const Json& json) const {
         throw EncodingError(std::string("cannot write text that is not UTF-8 (") + error.what() + ")");
     }
     // A "/" can only occur inside strings, so escaping every one keeps the JSON valid.
-    std::size_t slashes = 0;
-    for (char c : text) slashes += c == '/';
-    if (slashes == 0) return text;
+    std::size_t slash = text.find('/');
+    if (slash == std::string::npos) return text;
     std::string escaped;
-    escaped.reserve(text.size() + slashes);
-    for (char c : text) {
-        if (c == '/') escaped += '\\';
-        escaped += c;
+    escaped.reserve(text.size() + text.size() / 16);
+    std::size_t from = 0;
+    while (slash != std::string::npos) {
+        escaped.append(text, from, slash - from).append("\\/");
+        from = slash + 1;
+        slash = text.find('/', from);
     }
+    escaped.append(text, from, std::string::npos);
     return escaped;
 }
 

@@ -123,6 +123,35 @@ std::size_t graphemeCount(std::string_view text) {
     return count;
 }
 
+std::string folded(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::UnicodeString source = fromUtf8(text);
+    icu::UnicodeString decomposed = U_SUCCESS(status) ? nfd->normalize(source, status) : source;
+    if (U_FAILURE(status)) decomposed = source;
+    icu::UnicodeString stripped;
+    for (int32_t i = 0; i < decomposed.length();) {
+        const UChar32 c = decomposed.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK) stripped.append(c);
+        i += U16_LENGTH(c);
+    }
+    stripped.foldCase();
+    return toUtf8(stripped);
+}
+
+std::string trimmedOfWhiteSpace(std::string_view text) {
+    const icu::UnicodeString u = fromUtf8(text);
+    int32_t start = 0;
+    int32_t end = u.length();
+    while (start < end && u_isUWhiteSpace(u.char32At(start))) start = u.moveIndex32(start, 1);
+    while (end > start) {
+        const int32_t last = u.moveIndex32(end, -1);
+        if (!u_isUWhiteSpace(u.char32At(last))) break;
+        end = last;
+    }
+    return toUtf8(u.tempSubStringBetween(start, end));
+}
+
 std::vector<std::string> graphemes(std::string_view text) {
     std::vector<std::string> out;
     if (text.empty()) return out;

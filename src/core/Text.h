@@ -26,6 +26,12 @@ bool hasSuffix(std::string_view text, std::string_view suffix);
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
 
+// Diacritics removed and letter case folded, for comparisons that ignore both ("CAFE" ~ "Café").
+std::string folded(std::string_view text);
+
+// The text without leading and trailing white space (Unicode White_Space).
+std::string trimmedOfWhiteSpace(std::string_view text);
+
 // Number of user-perceived characters (extended grapheme clusters).
 std::size_t graphemeCount(std::string_view text);
 

@@ -11,11 +11,19 @@ namespace {
 
 // Depth-first enumeration of every partial one-to-one assignment over a precomputed score
 // table. Among equal totals the first candidate found wins unless a later one has more pairs.
+// Subtrees that cannot reach the best total are cut; the result is that of the full search.
 class ExhaustiveSearch {
 public:
     ExhaustiveSearch(std::size_t recordCount, std::size_t liveCount, std::vector<double> scores)
-        : records_(recordCount), live_(liveCount), scores_(std::move(scores)), used_(liveCount, false) {
+        : records_(recordCount), live_(liveCount), scores_(std::move(scores)), used_(liveCount, false),
+          reachable_(recordCount + 1, 0.0) {
         current_.reserve(recordCount);
+        // The most records i… could still add: each its best window, free or not.
+        for (std::size_t i = recordCount; i-- > 0;) {
+            double best = 0;
+            for (std::size_t j = 0; j < liveCount; ++j) best = std::max(best, scores_[i * liveCount + j]);
+            reachable_[i] = reachable_[i + 1] + best;
+        }
     }
 
     Assignment run() {
@@ -25,6 +33,9 @@ public:
 
 private:
     void visit(std::size_t i, double score) {
+        // No candidate below here can beat the best, nor tie it: skip the subtree. Ties must be
+        // explored (more pairs win them), and the margin keeps rounding from hiding one.
+        if (score + reachable_[i] + pruneMargin < bestScore_) return;
         if (i == records_) {
             if (score > bestScore_ || (score == bestScore_ && current_.size() > best_.size())) {
                 bestScore_ = score;
@@ -50,6 +61,8 @@ private:
     Assignment current_;
     Assignment best_;
     double bestScore_ = -1;
+    std::vector<double> reachable_;
+    static constexpr double pruneMargin = 1e-9;
 };
 
 }  // namespace

@@ -53,3 +53,10 @@ TEST(Text, GraphemesAndLetterOrNumber) {
     EXPECT_FALSE(Text::startsWithLetterOrNumber(" "));
     EXPECT_FALSE(Text::startsWithLetterOrNumber("\xE2\x80\x94"));  // em dash
 }
+
+TEST(Text, FoldingAndTrimming) {
+    EXPECT_EQ(Text::folded("CAFE"), Text::folded("Caf\xC3\xA9"));
+    EXPECT_EQ(Text::folded(kDecomposed), "cafe");
+    EXPECT_EQ(Text::trimmedOfWhiteSpace("\xC2\xA0 Deep work \t\n"), "Deep work");  // no-break space too
+    EXPECT_EQ(Text::trimmedOfWhiteSpace("   "), "");
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+
 #include "core/WindowMatcher.h"
 
 namespace ordalux {
@@ -102,6 +105,53 @@ TEST(WindowMatcher, EqualTotalsKeepTheFirstCandidateUnlessMorePairs) {
     // One window scoring 0 for both: the first record gets it (assigning is tried before skipping).
     const std::vector<LiveWindow> far{live(9, "com.a", "p", 5000, 5000)};
     EXPECT_EQ(WindowMatcher::bestAssignment(records, far, 8), (WindowMatcher::Assignment{{0, 0}}));
+}
+
+// The search as written out plainly, without cutting anything: every partial assignment,
+// assign before skip, replace on a greater total or an equal total with more pairs.
+WindowMatcher::Assignment referenceSearch(const std::vector<WindowRecord>& records,
+                                          const std::vector<LiveWindow>& live) {
+    WindowMatcher::Assignment best, current;
+    double bestScore = -1;
+    std::vector<bool> used(live.size(), false);
+    std::function<void(std::size_t, double)> visit = [&](std::size_t i, double score) {
+        if (i == records.size()) {
+            if (score > bestScore || (score == bestScore && current.size() > best.size())) {
+                bestScore = score;
+                best = current;
+            }
+            return;
+        }
+        for (std::size_t j = 0; j < live.size(); ++j) {
+            if (used[j]) continue;
+            used[j] = true;
+            current.emplace_back(i, j);
+            visit(i + 1, score + WindowMatcher::pairScore(records[i], live[j]));
+            current.pop_back();
+            used[j] = false;
+        }
+        visit(i + 1, score);
+    };
+    visit(0, 0);
+    return best;
+}
+
+TEST(WindowMatcher, ExhaustiveSearchAgreesWithThePlainSearch) {
+    // Few titles and sizes, so that equal totals are common and the tie rules decide.
+    std::mt19937 random(20260101);
+    const char* titles[] = {"", "Doc", "Doc 2", "Mail"};
+    const double sides[] = {400, 400, 900, 3000};
+    for (int round = 0; round < 400; ++round) {
+        const int recordCount = static_cast<int>(random() % 6) + 1;
+        const int liveCount = static_cast<int>(random() % 6) + 1;
+        std::vector<WindowRecord> records;
+        std::vector<LiveWindow> windows;
+        for (int i = 0; i < recordCount; ++i)
+            records.push_back(record("com.a", titles[random() % 4], sides[random() % 4], sides[random() % 4]));
+        for (int j = 0; j < liveCount; ++j)
+            windows.push_back(live(j, "com.a", titles[random() % 4], sides[random() % 4], sides[random() % 4]));
+        ASSERT_EQ(WindowMatcher::bestAssignment(records, windows, 8), referenceSearch(records, windows)) << round;
+    }
 }
 
 TEST(WindowMatcher, ApplicationsNeverShareWindows) {
