@@ -63,6 +63,22 @@ struct FinalAwaiter {
     void await_resume() noexcept {}
 };
 
+template <class T>
+struct ValuePromise : PromiseBase {
+    std::optional<T> value;
+    template <class U>
+    void return_value(U&& v) {
+        value.emplace(std::forward<U>(v));
+    }
+    T take() { return std::move(*value); }
+};
+
+template <>
+struct ValuePromise<void> : PromiseBase {
+    void return_void() {}
+    void take() {}
+};
+
 }  // namespace detail
 
 // A lazily started coroutine on the main loop. It runs when co_awaited by another Task or
@@ -70,14 +86,9 @@ struct FinalAwaiter {
 template <class T = void>
 class [[nodiscard]] Task {
 public:
-    struct promise_type : detail::PromiseBase {
-        std::optional<T> value;
+    struct promise_type : detail::ValuePromise<T> {
         Task get_return_object() { return Task{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         detail::FinalAwaiter final_suspend() noexcept { return {}; }
-        template <class U>
-        void return_value(U&& v) {
-            value.emplace(std::forward<U>(v));
-        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -104,52 +115,7 @@ public:
     }
     T await_resume() {
         if (handle_.promise().error) std::rethrow_exception(handle_.promise().error);
-        return std::move(*handle_.promise().value);
-    }
-
-    Handle release() { return std::exchange(handle_, {}); }
-
-private:
-    void reset() {
-        if (handle_) handle_.destroy();
-        handle_ = {};
-    }
-    Handle handle_;
-};
-
-template <>
-class [[nodiscard]] Task<void> {
-public:
-    struct promise_type : detail::PromiseBase {
-        Task get_return_object() { return Task{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-        detail::FinalAwaiter final_suspend() noexcept { return {}; }
-        void return_void() {}
-    };
-    using Handle = std::coroutine_handle<promise_type>;
-
-    Task() = default;
-    explicit Task(Handle h) : handle_(h) {}
-    Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
-    Task& operator=(Task&& other) noexcept {
-        if (this != &other) {
-            reset();
-            handle_ = std::exchange(other.handle_, {});
-        }
-        return *this;
-    }
-    Task(const Task&) = delete;
-    Task& operator=(const Task&) = delete;
-    ~Task() { reset(); }
-
-    bool await_ready() const noexcept { return false; }
-    template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
-        handle_.promise().continuation = parent;
-        handle_.promise().state = parent.promise().state;
-        return handle_;
-    }
-    void await_resume() {
-        if (handle_.promise().error) std::rethrow_exception(handle_.promise().error);
+        return handle_.promise().take();
     }
 
     Handle release() { return std::exchange(handle_, {}); }
