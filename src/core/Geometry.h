@@ -44,7 +44,20 @@ struct Rect {
     bool isFinite() const { return origin.isFinite() && size.isFinite(); }
     bool isEmpty() const { return size.width == 0 || size.height == 0; }
 
-    Rect standardized() const { return make(minX(), minY(), maxX() - minX(), maxY() - minY()); }
+    // A negative size turned around; a positive one is kept exactly (right minus left could
+    // differ from it in the last bits).
+    Rect standardized() const {
+        Rect r = *this;
+        if (r.size.width < 0) {
+            r.origin.x += r.size.width;
+            r.size.width = -r.size.width;
+        }
+        if (r.size.height < 0) {
+            r.origin.y += r.size.height;
+            r.size.height = -r.size.height;
+        }
+        return r;
+    }
     Rect offsetBy(double dx, double dy) const { return make(origin.x + dx, origin.y + dy, size.width, size.height); }
     Rect insetBy(double dx, double dy) const {
         Rect s = standardized();

@@ -21,6 +21,11 @@ std::string dashNonAlphanumerics(const std::string& text) {
     return result;
 }
 
+// A rectangle's size as the window system reads it: the size itself, turned around when negative
+// (not maxX - minX, which can differ from it in the last bits).
+double extentWidth(const Rect& r) { return std::abs(r.size.width); }
+double extentHeight(const Rect& r) { return std::abs(r.size.height); }
+
 // value × 100 rounded half away from zero, divided by 100.
 double roundedToHundredths(double value) { return std::round(value * 100) / 100; }
 
@@ -103,13 +108,13 @@ ScenePreset preset(const Layout& layout, const std::string& name) {
         const std::string key = Text::nfc(window.displayUUID);
         Rect unitRect = Rect::make(0, 0, 0, 0);
         if (auto found = visibleFrameByUuid.find(key); found != visibleFrameByUuid.end()) {
-            const Rect v = found->second.standardized();
-            if (v.width() > 0 && v.height() > 0) {
-                const Rect f = window.frame.standardized();
-                unitRect = Rect::make(roundedToHundredths((f.minX() - v.minX()) / v.width()),
-                                      roundedToHundredths((f.minY() - v.minY()) / v.height()),
-                                      roundedToHundredths(f.width() / v.width()),
-                                      roundedToHundredths(f.height() / v.height()));
+            const Rect v = found->second;
+            if (extentWidth(v) > 0 && extentHeight(v) > 0) {
+                const Rect& f = window.frame;
+                unitRect = Rect::make(roundedToHundredths((f.minX() - v.minX()) / extentWidth(v)),
+                                      roundedToHundredths((f.minY() - v.minY()) / extentHeight(v)),
+                                      roundedToHundredths(extentWidth(f) / extentWidth(v)),
+                                      roundedToHundredths(extentHeight(f) / extentHeight(v)));
             }
         }
         auto index = indexByUuid.find(key);

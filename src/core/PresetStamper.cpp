@@ -12,6 +12,28 @@ namespace {
 // Cell edges this close to the visible frame's edge count as lying on it.
 constexpr double edgeTolerance = 0.0001;
 
+// A rectangle's edges and size as the window system reads them: a negative size is turned
+// around, any other size is taken as it is. Working out a width as maxX - minX instead would
+// change it in its last bits (0.7 + 0.3 - 0.7 is not 0.3), and frames would drift by that much.
+struct Extent {
+    double minX, minY, width, height;
+    double maxX() const { return minX + width; }
+    double maxY() const { return minY + height; }
+};
+
+Extent extent(const Rect& r) {
+    Extent e{r.origin.x, r.origin.y, r.size.width, r.size.height};
+    if (e.width < 0) {
+        e.minX += e.width;
+        e.width = -e.width;
+    }
+    if (e.height < 0) {
+        e.minY += e.height;
+        e.height = -e.height;
+    }
+    return e;
+}
+
 bool sameUuid(const std::string& a, const std::string& b) { return Text::canonicallyEqual(a, b); }
 
 // The frame of a cell on a display, or nothing when the cell cannot give a usable frame. Cells come
@@ -94,18 +116,18 @@ std::string uniqueName(const std::string& base, const std::vector<std::string>& 
 }
 
 Rect applyGutter(const Rect& cell, const Rect& within, double gutter) {
-    const Rect c = cell.standardized();
-    const Rect r = within.standardized();
-    const double x = r.minX() + c.minX() * r.width();
-    const double y = r.minY() + c.minY() * r.height();
-    const double width = c.width() * r.width();
-    const double height = c.height() * r.height();
+    const Extent c = extent(cell);
+    const Extent r = extent(within);
+    const double x = r.minX + c.minX * r.width;
+    const double y = r.minY + c.minY * r.height;
+    const double width = c.width * r.width;
+    const double height = c.height * r.height;
 
     // An edge on the visible frame's edge keeps a full gutter; an inner edge half of it, so that
     // two touching cells end up exactly one gutter apart.
     const double half = gutter / 2;
-    const double left = c.minX() <= edgeTolerance ? gutter : half;
-    const double top = c.minY() <= edgeTolerance ? gutter : half;
+    const double left = c.minX <= edgeTolerance ? gutter : half;
+    const double top = c.minY <= edgeTolerance ? gutter : half;
     const double right = c.maxX() >= 1 - edgeTolerance ? gutter : half;
     const double bottom = c.maxY() >= 1 - edgeTolerance ? gutter : half;
 
@@ -113,12 +135,12 @@ Rect applyGutter(const Rect& cell, const Rect& within, double gutter) {
 }
 
 Rect clamp(const Rect& rect, const Rect& within) {
-    const Rect q = rect.standardized();
-    const Rect r = within.standardized();
-    const double width = std::min(q.width(), r.width());
-    const double height = std::min(q.height(), r.height());
-    const double x = std::min(std::max(q.minX(), r.minX()), r.maxX() - width);
-    const double y = std::min(std::max(q.minY(), r.minY()), r.maxY() - height);
+    const Extent q = extent(rect);
+    const Extent r = extent(within);
+    const double width = std::min(q.width, r.width);
+    const double height = std::min(q.height, r.height);
+    const double x = std::min(std::max(q.minX, r.minX), r.maxX() - width);
+    const double y = std::min(std::max(q.minY, r.minY), r.maxY() - height);
     return Rect::make(x, y, width, height);
 }
 

@@ -140,11 +140,15 @@ TEST(PresetExporter, CellsNeedADisplayWithAnArea) {
     const DisplayInfo flat = display("FLAT", Rect::make(0, 0, 1000, 0), Rect::make(0, 0, 1000, 0));
     const DisplayInfo main = display("MAIN", Rect::make(0, 0, 1000, 1000), Rect::make(0, 0, 1000, 1000));
     const Layout layout = layoutWith({main, flat}, {window("A", "FLAT", Rect::make(0, 0, 100, 100)),
-                                                    window("B", "MAIN", Rect::make(333, 0, 100, 100))});
+                                                    window("B", "MAIN", Rect::make(333, 0, 100, 100)),
+                                                    window("C", "MAIN", Rect::make(3.2, 0, 125, 100))});
     const ScenePreset preset = PresetExporter::preset(layout, "x");
     EXPECT_EQ(preset.slots[0].unitRect, Rect::make(0, 0, 0, 0));
     EXPECT_EQ(preset.slots[0].displayIndex, 1);
     EXPECT_EQ(preset.slots[1].unitRect, Rect::make(0.33, 0, 0.1, 0.1));
+    // The window's own width is divided (125 / 1000 = 0.125, rounded up), not its right edge less
+    // its left edge, which is a hair short of 125 here.
+    EXPECT_EQ(preset.slots[2].unitRect, Rect::make(0, 0, 0.13, 0.1));
 
     // With no displays at all every window gets a zero cell on display 0.
     const ScenePreset bare = PresetExporter::preset(layoutWith({}, {window("A", "MAIN", Rect::make(0, 0, 1, 1))}), "x");

@@ -117,6 +117,9 @@ TEST(PresetStamper, ApplyGutterNeverGivesANegativeSize) {
     // A sliver inside the frame with the big gutter: both insets are half a gutter.
     const Rect frame = PresetStamper::applyGutter(Rect::make(0.5, 0.5, 0.001, 0.001), Rect::make(0, 0, 1000, 1000), 24);
     EXPECT_EQ(frame, Rect::make(512, 512, 0, 0));
+    // The cell's own width is scaled, to the last bit (not its right edge less its left edge).
+    EXPECT_EQ(PresetStamper::applyGutter(Rect::make(0.7, 0, 0.3, 1), Rect::make(0, 0, 1000, 100), 0),
+              Rect::make(700, 0, 300, 100));
     // Edges within 0.0001 of the frame's edge take the full gutter.
     expectRectNear(PresetStamper::applyGutter(Rect::make(0.0001, 0.00011, 0.99985, 0.5), Rect::make(0, 0, 1000, 100), 10),
                    Rect::make(10.1, 5.011, 979.85, 40), "edge tolerance");
@@ -132,6 +135,7 @@ TEST(PresetStamper, ClampShrinksAndMovesInside) {
         {Rect::make(1400, 900, 300, 200), Rect::make(1212, 782, 300, 200)},       // overhanging bottom right
         {Rect::make(-50, 0, 300, 200), Rect::make(0, 25, 300, 200)},              // overhanging top left
         {Rect::make(100, 100, 300, 200), Rect::make(100, 100, 300, 200)},         // inside: unchanged
+        {Rect::make(1058.4, 25, 453.6, 957), Rect::make(1058.4, 25, 453.6, 957)}, // to the last bit
     };
     for (const Case& c : cases) EXPECT_EQ(PresetStamper::clamp(c.in, bounds), c.out);
 }
@@ -409,8 +413,7 @@ TEST(PresetStamper, CellsThatGiveNoFiniteFrameAreNotPlaced) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<Rect> hostile{Rect::make(nan, 0, 0.5, 0.5),  Rect::make(0, 0, inf, 0.5),
-                                    Rect::make(-inf, 0, 1, 1),     Rect::make(-1e308, 0, -1e308, 1),
-                                    Rect::make(0, 0, nan, nan)};
+                                    Rect::make(-inf, 0, 1, 1),     Rect::make(0, 0, nan, nan)};
     const Rect fallback = Rect::make(0.5, 0.5, 0.5, 0.5);
     for (const Rect& cell : hostile) {
         ScenePreset preset;
@@ -437,11 +440,15 @@ TEST(PresetStamper, CellsThatGiveNoFiniteFrameAreNotPlaced) {
         const Rect before = scene.layout.windows[0].frame;
         EXPECT_EQ(PresetStamper::reGutter(scene, PresetGutter::big).layout.windows[0].frame, before);
     }
-    // Huge but finite cells are clamped into the display like any other.
+    // Huge but finite cells are clamped into the display like any other, also one whose edges
+    // overflow once its negative width is turned around.
     ScenePreset huge;
-    huge.slots = {PresetSlot{"Huge", {}, Rect::make(1e300, 1e300, 1e300, 1e300), false, 0, std::nullopt}};
+    huge.slots = {PresetSlot{"Huge", {}, Rect::make(1e300, 1e300, 1e300, 1e300), false, 0, std::nullopt},
+                  PresetSlot{"Flipped", {}, Rect::make(-1e308, 0, -1e308, 1), false, 0, std::nullopt}};
     auto scene = stampOn(huge, {kMain});
     ASSERT_TRUE(scene);
-    EXPECT_TRUE(scene->layout.windows[0].frame.isFinite());
+    ASSERT_EQ(scene->layout.windows.size(), 2u);
     EXPECT_EQ(scene->layout.windows[0].frame, kMain.visibleFrame);
+    EXPECT_TRUE(scene->layout.windows[1].frame.isFinite());
+    EXPECT_TRUE(liesInside(scene->layout.windows[1].frame, kMain.visibleFrame));
 }
