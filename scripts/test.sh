@@ -10,8 +10,9 @@ build="$root/build/release"
 flags=(-DCMAKE_BUILD_TYPE=Release -DORDALUX_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build/asan"
-  # Benchmarks are not run under the sanitizers, so they are not built there.
-  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDALUX_WERROR=ON -DORDALUX_SANITIZE=ON -DORDALUX_BENCHMARKS=OFF)
+  # Benchmarks are not run under the sanitizers, so they are not built there. Warnings are
+  # enforced by the release build: g++ 12's flow warnings are unreliable on instrumented code.
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDALUX_WERROR=OFF -DORDALUX_SANITIZE=ON -DORDALUX_BENCHMARKS=OFF)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi

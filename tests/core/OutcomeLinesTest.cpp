@@ -59,6 +59,8 @@ TEST(ZeroMoveReason, DerivedFromReport) {
         {"no permission beats not-running notes",
          with([](RestoreReport& r) { r.notes = {"skipped: Mail, app not running"}; }), false,
          ZeroMoveReason::noPermission()},
+        {"no permission beats failed windows", with([](RestoreReport& r) { r.failed = 2; }), false,
+         ZeroMoveReason::noPermission()},
         {"failed windows", with([](RestoreReport& r) { r.failed = 2; r.notes = {"skipped: Mail, app not running"}; }),
          true, ZeroMoveReason::wouldNotMove(2)},
         {"not running, repeats dropped",
@@ -80,6 +82,15 @@ TEST(ZeroMoveReason, DerivedFromReport) {
          ZeroMoveReason::windowsNotOpen()},
         {"left alone", with([](RestoreReport& r) { r.notes = {"skipped: Mail, ignored by rule"}; r.skipped = 2; }),
          true, ZeroMoveReason::leftAlone()},
+        {"windows not open beats left alone",
+         with([](RestoreReport& r) { r.notes = {"skipped: Mail, ignored by rule", "skipped: Notes, no windows"}; }),
+         true, ZeroMoveReason::windowsNotOpen()},
+        {"unresolved beats left alone",
+         with([](RestoreReport& r) {
+             r.notes = {"skipped: Mail, ignored by rule"};
+             r.unresolved = {someRecord()};
+         }),
+         true, ZeroMoveReason::windowsNotOpen()},
         {"empty report", RestoreReport{}, true, ZeroMoveReason::nothingSaved()},
         {"all already in place", with([](RestoreReport& r) { r.restored = 3; r.alreadyInPlace = 3; }), true,
          ZeroMoveReason::alreadyInPlace()},

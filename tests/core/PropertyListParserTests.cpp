@@ -223,7 +223,7 @@ Bytes xml(const std::string& body) {
 
 Bytes truncatedBinary() {
     Bytes b = fromHex(domainBinaryHex);
-    b.resize(b.size() - 40);
+    b.resize(b.size() > 40 ? b.size() - 40 : 0);
     return b;
 }
 

@@ -102,6 +102,7 @@ TEST(WindowMatcher, EqualTotalsKeepTheFirstCandidateUnlessMorePairs) {
     const std::vector<WindowRecord> records{record("com.a", "x", 100, 100), record("com.a", "y", 100, 100)};
     const std::vector<LiveWindow> windows{live(1, "com.a", "p", 100, 100), live(2, "com.a", "q", 100, 100)};
     EXPECT_EQ(WindowMatcher::bestAssignment(records, windows, 8), (WindowMatcher::Assignment{{0, 0}, {1, 1}}));
+    EXPECT_EQ(WindowMatcher::greedyAssignment(records, windows), (WindowMatcher::Assignment{{0, 0}, {1, 1}}));
     // One window scoring 0 for both: the first record gets it (assigning is tried before skipping).
     const std::vector<LiveWindow> far{live(9, "com.a", "p", 5000, 5000)};
     EXPECT_EQ(WindowMatcher::bestAssignment(records, far, 8), (WindowMatcher::Assignment{{0, 0}}));
