@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 namespace ordalux {
 
@@ -84,6 +86,58 @@ int digits(std::string_view text, std::size_t from, std::size_t count) {
     int value = 0;
     for (std::size_t i = from; i < from + count; ++i) value = value * 10 + (text[i] - '0');
     return value;
+}
+
+// Outputs for the serializer that Json::dump itself uses, so the bytes are dump's own.
+using SerializerOutput = nlohmann::detail::output_adapter_protocol<char>;
+
+// Counts the bytes the escaped text will take, without keeping them.
+class MeasuredOutput final : public SerializerOutput {
+  public:
+    std::size_t size = 0;
+
+    void write_character(char c) override { size += c == '/' ? 2 : 1; }
+    void write_characters(const char* s, std::size_t length) override {
+        size += length;
+        const char* end = s + length;
+        while ((s = static_cast<const char*>(std::memchr(s, '/', static_cast<std::size_t>(end - s))))) {
+            ++size;
+            ++s;
+        }
+    }
+};
+
+// Appends the text to a string, writing every "/" as "\/".
+class SlashEscapingOutput final : public SerializerOutput {
+  public:
+    explicit SlashEscapingOutput(std::string& out) : out_(out) {}
+
+    void write_character(char c) override {
+        if (c == '/') out_.push_back('\\');
+        out_.push_back(c);
+    }
+    void write_characters(const char* s, std::size_t length) override {
+        const char* end = s + length;
+        for (;;) {
+            const char* slash = static_cast<const char*>(std::memchr(s, '/', static_cast<std::size_t>(end - s)));
+            if (!slash) {
+                out_.append(s, static_cast<std::size_t>(end - s));
+                return;
+            }
+            out_.append(s, static_cast<std::size_t>(slash - s)).append("\\/", 2);
+            s = slash + 1;
+        }
+    }
+
+  private:
+    std::string& out_;
+};
+
+// As json.dump(2, ' ', false, strict): two-space indentation, UTF-8 unescaped, throwing on text
+// that is not UTF-8.
+void serializePretty(const Json& json, std::shared_ptr<SerializerOutput> output) {
+    nlohmann::detail::serializer<Json> serializer(std::move(output), ' ', Json::error_handler_t::strict);
+    serializer.dump(json, true, false, 2);
 }
 
 }  // namespace
@@ -200,25 +254,20 @@ Json number(double value) {
 }
 
 std::string Encoder::render(const Json& json) const {
-    std::string text;
+    // The text of json.dump(2) with every "/" escaped. A "/" can only occur inside strings, so
+    // escaping every one keeps the JSON valid. The first pass only measures, so that the second
+    // writes once into a buffer of the final size: growing a multi-megabyte string and copying it
+    // again for the escapes cost far more than the serializing itself.
     try {
-        text = json.dump(2, ' ', false, Json::error_handler_t::strict);
+        auto measure = std::make_shared<MeasuredOutput>();
+        serializePretty(json, measure);
+        std::string text;
+        text.reserve(measure->size);
+        serializePretty(json, std::make_shared<SlashEscapingOutput>(text));
+        return text;
     } catch (const Json::exception& error) {
         throw EncodingError(std::string("cannot write text that is not UTF-8 (") + error.what() + ")");
     }
-    // A "/" can only occur inside strings, so escaping every one keeps the JSON valid.
-    std::size_t slash = text.find('/');
-    if (slash == std::string::npos) return text;
-    std::string escaped;
-    escaped.reserve(text.size() + text.size() / 16);
-    std::size_t from = 0;
-    while (slash != std::string::npos) {
-        escaped.append(text, from, slash - from).append("\\/");
-        from = slash + 1;
-        slash = text.find('/', from);
-    }
-    escaped.append(text, from, std::string::npos);
-    return escaped;
 }
 
 Json Decoder::parse(std::string_view bytes) const {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "PersistTestSupport.h"
 #include "core/AppRuleStore.h"
@@ -261,6 +265,47 @@ TEST(JSONStoreTest, TwoBadFilesInOneSecondBothSurviveUnderDistinctNames) {
     ASSERT_EQ(lines.size(), 2u);
     for (const auto& line : lines)
         EXPECT_EQ(line.rfind("store: scenes.json was corrupt, moved aside (", 0), 0u);
+}
+
+// Sets an environment variable for the scope, then puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(PathsTest, DataFolderFollowsXdgDataHomeAndComesBackAtEveryCall) {
+    PersistEnvironment env;  // only for a temporary folder; its override is lifted here
+    Paths::setDataHomeOverride(std::nullopt);
+    const fs::path root = env.dataDir().parent_path();
+    {
+        ScopedEnv home("HOME", (root / "home").string());
+        ScopedEnv xdg("XDG_DATA_HOME", (root / "xdg").string());
+        EXPECT_EQ(Paths::dataDir(), root / "xdg" / "Ordalux");
+        EXPECT_FALSE(fs::exists(root / "xdg"));  // reading it creates nothing
+        EXPECT_EQ(Paths::file("rules.json"), root / "xdg" / "Ordalux" / "rules.json");
+        EXPECT_TRUE(fs::is_directory(root / "xdg" / "Ordalux"));
+        fs::remove_all(root / "xdg");
+        Paths::file("app.log");
+        EXPECT_TRUE(fs::is_directory(root / "xdg" / "Ordalux"));
+
+        ScopedEnv relative("XDG_DATA_HOME", "relative/path");  // not absolute: ignored
+        EXPECT_EQ(Paths::dataDir(), root / "home" / ".local" / "share" / "Ordalux");
+    }
+    Paths::setDataHomeOverride(root);
 }
 
 // Real file operations, except the ones a test makes fail.

@@ -30,6 +30,12 @@ TEST(HotKeyComboTest, DisplayStringPutsModifiersInFixedOrderBeforeTheKey) {
     for (const auto& c : cases)
         EXPECT_EQ((HotKeyCombo{c.keyCode, c.modifiers}.displayString()), c.text) << c.keyCode;
     EXPECT_EQ(HotKeyCombo::keyNames().size(), 52u);
+    // The whole table in key-code order; 10 and 52 have no row.
+    std::string table;
+    for (const auto& [code, name] : HotKeyCombo::keyNames()) table += name + " ";
+    EXPECT_EQ(table,
+              "A S D F H G Z X C V B Q W E R Y T 1 2 3 4 6 5 = 9 7 - 8 0 ] O U [ I P ↩ L J ' K ; \\ , / N M . "
+              "⇥ Space ` ⌫ ⎋ ");
     EXPECT_EQ(std::hash<HotKeyCombo>{}(HotKeyCombo{1, 0x100}),
               std::hash<HotKeyCombo>{}(HotKeyCombo{1, 0x100}));
     EXPECT_NE(std::hash<HotKeyCombo>{}(HotKeyCombo{1, 0x100}),
@@ -85,7 +91,7 @@ TEST(PersistedRecordCoding, EveryRecordSurvivesARoundTripByteForByte) {
     scene.wallpaperPath = "/Users/me/Pictures/a.jpg";
     scene.hotKey = HotKeyCombo{17, 0x1100};
     scene.gutter = PresetGutter::big;
-    scene.desktopAssignments = {{"com.b", "S-2"}, {"com.a", "S-1"}};
+    scene.desktopAssignments = {{"com.b", "S-2"}, {"com.a", "S-1"}, {"org/x", "S-3"}};
     scene.layout.windows[0].unitCell = Rect::make(0, 0, 0.5, 1);
     scene.layout.windows[0].cellDisplayIndex = 1;
     SceneFile scenes{{{"c1", scene.id.uuidString()}}, {scene, sampleScene("Plain")}};
@@ -108,6 +114,7 @@ TEST(PersistedRecordCoding, EveryRecordSurvivesARoundTripByteForByte) {
 
     EXPECT_NE(scenesText.find(R"("wallpaperPath": "\/Users\/me\/Pictures\/a.jpg")"), std::string::npos);
     EXPECT_LT(scenesText.find("\"com.a\""), scenesText.find("\"com.b\""));
+    EXPECT_NE(scenesText.find(R"("org\/x": "S-3")"), std::string::npos);  // keys are escaped too
     EXPECT_NE(scenesText.find("\"" + scene.id.uuidString() + "\""), std::string::npos);
     EXPECT_NE(scenesText.find(R"("createdAt": "2025-01-31T05:06:40Z")"), std::string::npos);
 }
