@@ -16,6 +16,7 @@
 #include "core/Layout.h"
 #include "core/Paths.h"
 #include "core/SceneRecord.h"
+#include "support/TestDataHome.h"
 
 namespace ordalux::persisttest {
 
@@ -38,68 +39,15 @@ inline void writeBytes(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-// A data home of its own in a temporary folder, with the log captured: the data folder is
-// <temp>/Ordalux and every log line is kept (without its time stamp) for the test to read.
-class PersistEnvironment {
+// A test data home whose log lines carry the fixed test time.
+class PersistEnvironment : public testsupport::TestDataHome {
   public:
-    PersistEnvironment() {
-        std::string pattern = (fs::temp_directory_path() / "ordalux-persist-XXXXXX").string();
-        home_ = mkdtemp(pattern.data());
-        Paths::setDataHomeOverride(home_);
-        AppLog::Options options;
-        options.clock = [] { return testNow(); };
-        options.folder = home_ / "log";
-        options.sink = [this](const std::string& line) {
-            std::lock_guard lock(mutex_);
-            auto end = line.find("] ");
-            lines_.push_back(end == std::string::npos ? line : line.substr(end + 2));
-        };
-        log_ = std::make_unique<ScopedSharedLog>(AppLog::make(options));
-    }
-    ~PersistEnvironment() {
-        log_.reset();
-        Paths::setDataHomeOverride(std::nullopt);
-        std::error_code ignored;
-        fs::remove_all(home_, ignored);
-    }
-    PersistEnvironment(const PersistEnvironment&) = delete;
-    PersistEnvironment& operator=(const PersistEnvironment&) = delete;
-
-    fs::path dataDir() const { return home_ / "Ordalux"; }
-    fs::path file(const std::string& name) const { return dataDir() / name; }
-
-    // Log messages so far (the log is flushed first).
-    std::vector<std::string> logLines() {
-        log_->log().flush();
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    void clearLog() {
-        log_->log().flush();
-        std::lock_guard lock(mutex_);
-        lines_.clear();
-    }
+    PersistEnvironment() : TestDataHome([] { return testNow(); }) {}
 
     // Options for stores: the fixed test clock and, when given, replaced file operations.
     static JSONStoreOptions options(std::shared_ptr<StoreFiles> files = nullptr) {
         return JSONStoreOptions{[] { return testNow(); }, std::move(files)};
     }
-
-    // Names in the data folder, sorted.
-    std::vector<std::string> folderEntries() const {
-        std::vector<std::string> names;
-        std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(dataDir(), ignored))
-            names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-  private:
-    fs::path home_;
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    std::unique_ptr<ScopedSharedLog> log_;
 };
 
 inline DisplayInfo sampleDisplay(const std::string& uuid = "D-1") {
