@@ -79,6 +79,12 @@ TEST_F(RestoreEngineTest, ApplicationsWithoutWindowsToMove) {
              w.app("com.example.mail", "Mail");
          },
          true, 0, {"com.example.mail"}, "reopened: Mail, no windows", true},
+        {"running without windows, revived, but its bundle is gone",
+         [](SimWorld& w) {
+             w.app("com.example.mail", "Mail");
+             w.uninstall("com.example.mail");
+         },
+         true, 2, {}, "skipped: Mail, no windows", false},
         {"running without windows, not revived",
          [](SimWorld& w) {
              w.installed("com.example.mail", "Mail", "/Applications/Mail.app");

@@ -232,6 +232,9 @@ public:
     AppBuilder edit(Pid pid) { return AppBuilder(*this, pid); }
     // An application that is installed but not running.
     SimInstalledApp& installed(std::string bundleID, std::string name, std::string location);
+    // The application's bundle is gone from disk (moved or deleted) while it may still run:
+    // the workspace no longer finds a location for it.
+    void uninstall(const std::string& bundleID) { installed_.erase(bundleID); }
     // A display with bounds in top-left-origin global coordinates; visible frame without a
     // 25-point menu bar unless set.
     DisplayBuilder display(const Rect& bounds);
