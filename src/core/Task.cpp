@@ -33,6 +33,14 @@ void JoinAwaiter::suspend(std::coroutine_handle<> h, const std::shared_ptr<TaskS
     }
 }
 
+void PauseAwaiter::suspend(std::coroutine_handle<> h, const std::shared_ptr<TaskState>& state) {
+    if (state) {
+        loop_.after(duration_, resumer(h, state));
+    } else {
+        loop_.after(duration_, [h] { h.resume(); });
+    }
+}
+
 bool SleepAwaiter::suspend(std::coroutine_handle<> h, std::shared_ptr<TaskState> state) {
     state_ = std::move(state);
     if (state_ && state_->cancelled) {

@@ -214,6 +214,29 @@ private:
 
 inline SleepAwaiter sleepFor(MainLoop& loop, Duration d) { return SleepAwaiter{loop, d}; }
 
+// co_await pauseFor(loop, d): suspends the task for the whole of `d`, whether or not the task
+// is cancelled meanwhile. Polls that wait for their own deadline use it: a cancelled task must
+// neither end such a wait early nor turn it into a loop in which no time passes.
+class PauseAwaiter {
+public:
+    PauseAwaiter(MainLoop& loop, Duration d) : loop_(loop), duration_(d) {}
+
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h) {
+        suspend(h, h.promise().state);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    void suspend(std::coroutine_handle<> h, const std::shared_ptr<TaskState>& state);
+
+    MainLoop& loop_;
+    Duration duration_;
+};
+
+inline PauseAwaiter pauseFor(MainLoop& loop, Duration d) { return PauseAwaiter{loop, d}; }
+
 // co_await currentTaskCancelled(): whether the running task was cancelled. Never suspends.
 class CancelledAwaiter {
 public:

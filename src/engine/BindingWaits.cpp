@@ -1,6 +1,6 @@
 #include "engine/BindingWaits.h"
 
-#include "engine/Pause.h"
+#include "core/Task.h"
 
 namespace ordalux::BindingWaits {
 

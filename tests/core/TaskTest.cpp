@@ -139,3 +139,23 @@ TEST(Task, JoinWaitsForAnotherTaskAndResumesWaitersInOrder) {
     loop.runUntilIdle();
     EXPECT_EQ(steps.back(), "late");
 }
+
+namespace {
+Task<void> pauser(MainLoop& loop, std::vector<Duration>* times) {
+    for (int i = 0; i < 3; ++i) {
+        co_await pauseFor(loop, seconds(1));
+        times->push_back(loop.now());
+    }
+}
+}  // namespace
+
+TEST(Task, PauseKeepsItsTimeWhenTheTaskIsCancelled) {
+    ManualMainLoop loop;
+    std::vector<Duration> times;
+    auto h = spawn(loop, pauser(loop, &times));
+    loop.advance(seconds(1.5));
+    h.cancel();
+    loop.advance(seconds(5));
+    EXPECT_EQ(times, (std::vector<Duration>{seconds(1), seconds(2), seconds(3)}));
+    EXPECT_TRUE(h.isDone());
+}
