@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/AppLog.h"
+#include "core/base/AppLog.h"
 
 namespace {
 

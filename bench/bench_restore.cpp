@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "core/AppLog.h"
-#include "core/AppRuleStore.h"
-#include "core/ManualMainLoop.h"
-#include "core/Paths.h"
-#include "core/WindowMatcher.h"
-#include "engine/RestoreEngine.h"
+#include "core/base/AppLog.h"
+#include "core/store/AppRuleStore.h"
+#include "core/async/ManualMainLoop.h"
+#include "core/base/Paths.h"
+#include "core/windows/WindowMatcher.h"
+#include "engine/windows/RestoreEngine.h"
 #include "platform/sim/SimWorld.h"
 
 namespace ordalux {

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/LayoutStore.h"
-#include "core/OrdaluxJSON.h"
-#include "core/Paths.h"
+#include "core/store/LayoutStore.h"
+#include "core/base/OrdaluxJSON.h"
+#include "core/base/Paths.h"
 
 namespace {
 

@@ -1,49 +1,58 @@
 #!/usr/bin/env bash
-# Keeps the library layering true: a folder may include only from the folders below it,
-# nothing outside src/ui includes Qt, and the engine never sees the simulated world.
+# Keeps the layering true: a folder may include only from the folders listed for it below
+# (so dependencies between libraries and between subsystem folders stay one-way), nothing
+# outside src/ui includes Qt, ICU is wrapped by one module, and the engine never sees the
+# simulated world. A new source folder must be given its line here.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root/src"
 
-allowed_core="core"
-allowed_platform="core platform"
-allowed_sim="core platform platform/sim"
-allowed_engine="core platform engine"
-allowed_app="core platform engine app"
-allowed_ui="core platform engine app ui"
+declare -A allowed=(
+  [core/base]="core/base"
+  [core/async]="core/base core/async"
+  [core/model]="core/base core/async core/model"
+  [core/store]="core/base core/async core/model core/store"
+  [core/windows]="core/base core/async core/model core/windows"
+  [core/spaces]="core/base core/async core/model core/spaces"
+  [core/presets]="core/base core/async core/model core/presets"
+  [platform]="core/* platform"
+  [platform/sim]="core/* platform platform/sim"
+  [engine/windows]="core/* platform engine/windows"
+  [engine/spaces]="core/* platform engine/spaces"
+)
 
 status=0
-check() {
-  local folder="$1" allowed="$2" file inc target ok a
-  [ -d "$folder" ] || return 0
-  while IFS= read -r file; do
-    while IFS= read -r inc; do
-      target="${inc%/*}"
-      ok=0
-      for a in $allowed; do [ "$target" = "$a" ] && ok=1; done
-      if [ $ok -eq 0 ]; then
-        echo "layer violation: $file includes \"$inc\""
-        status=1
-      fi
-    done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$file" | grep '/' || true)
-    if [ "$folder" != "ui" ] && grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file" >/dev/null; then
-      echo "layer violation: $file includes Qt outside src/ui"
+while IFS= read -r file; do
+  folder="${file%/*}"
+  [ "$folder" = "$file" ] && continue   # the composition root (main.cpp) may include anything
+  if [ -z "${allowed[$folder]+set}" ]; then
+    echo "layer violation: $folder has no entry in scripts/check-layers.sh"
+    status=1
+    continue
+  fi
+  while IFS= read -r inc; do
+    target="${inc%/*}"
+    ok=0
+    for pattern in ${allowed[$folder]}; do
+      # shellcheck disable=SC2053 # the pattern is a glob on purpose
+      [[ "$target" == $pattern ]] && ok=1
+    done
+    if [ $ok -eq 0 ]; then
+      echo "layer violation: $file includes \"$inc\""
       status=1
     fi
-  done < <(find "$folder" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \))
-}
-
-check core "$allowed_core"
-check platform "$allowed_platform"
-check platform/sim "$allowed_sim"
-check engine "$allowed_engine"
-check app "$allowed_app"
-check ui "$allowed_ui"
+  done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$file" | grep '/' || true)
+  if [[ "$folder" != ui && "$folder" != ui/* ]] &&
+     grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
+    echo "layer violation: $file includes Qt outside src/ui"
+    status=1
+  fi
+done < <(find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort)
 
 # ICU is wrapped by one module so that every text rule lives in one place.
 while IFS= read -r file; do
-  if [ "$file" != "core/Text.cpp" ]; then
-    echo "layer violation: $file includes ICU; go through core/Text.h"
+  if [ "$file" != "core/base/Text.cpp" ]; then
+    echo "layer violation: $file includes ICU; go through core/base/Text.h"
     status=1
   fi
 done < <(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<unicode/' . | sed 's|^\./||' || true)

@@ -11,15 +11,15 @@
 #include <iostream>
 #include <string>
 
-#include "core/AppLog.h"
-#include "core/AppRuleStore.h"
-#include "core/LayoutStore.h"
-#include "core/ManualMainLoop.h"
-#include "core/OutcomeLines.h"
-#include "core/Paths.h"
-#include "engine/DisplayWatcher.h"
-#include "engine/RestoreEngine.h"
-#include "engine/WindowSnapshotter.h"
+#include "core/base/AppLog.h"
+#include "core/store/AppRuleStore.h"
+#include "core/store/LayoutStore.h"
+#include "core/async/ManualMainLoop.h"
+#include "core/windows/OutcomeLines.h"
+#include "core/base/Paths.h"
+#include "engine/windows/DisplayWatcher.h"
+#include "engine/windows/RestoreEngine.h"
+#include "engine/windows/WindowSnapshotter.h"
 #include "platform/sim/SimWorld.h"
 
 using namespace ordalux;

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/Geometry.h"
+#include "core/base/Geometry.h"
 #include "platform/ProcessID.h"
 
 namespace ordalux {

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/Geometry.h"
+#include "core/base/Geometry.h"
 
 namespace ordalux {
 

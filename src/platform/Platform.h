@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MainLoop.h"
+#include "core/async/MainLoop.h"
 #include "platform/Accessibility.h"
 #include "platform/Displays.h"
 #include "platform/WindowList.h"

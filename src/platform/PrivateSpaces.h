@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/PropertyList.h"
+#include "core/spaces/PropertyList.h"
 
 namespace ordalux {
 

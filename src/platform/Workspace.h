@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Date.h"
+#include "core/base/Date.h"
 #include "platform/ProcessID.h"
 
 namespace ordalux {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/AppLog.h"
-#include "core/Date.h"
-#include "core/Paths.h"
+#include "core/base/AppLog.h"
+#include "core/base/Date.h"
+#include "core/base/Paths.h"
 
 namespace ordalux::testsupport {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MainLoop.h"
+#include "core/async/MainLoop.h"
 #include "platform/PreferenceDomains.h"
 
 namespace ordalux {

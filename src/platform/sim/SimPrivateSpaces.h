@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MainLoop.h"
+#include "core/async/MainLoop.h"
 #include "platform/PrivateSpaces.h"
 
 namespace ordalux {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/PropertyList.h"
+#include "core/spaces/PropertyList.h"
 
 namespace ordalux {
 

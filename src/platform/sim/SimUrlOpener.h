@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MainLoop.h"
+#include "core/async/MainLoop.h"
 #include "platform/UrlOpener.h"
 
 namespace ordalux {

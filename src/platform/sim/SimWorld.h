@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Geometry.h"
-#include "core/MainLoop.h"
+#include "core/base/Geometry.h"
+#include "core/async/MainLoop.h"
 #include "platform/Accessibility.h"
 #include "platform/Displays.h"
 #include "platform/Platform.h"

@@ -1,0 +1,17 @@
+#include "core/base/FrameCodec.h"
+
+#include "core/base/OrdaluxJSON.h"
+
+namespace ordalux::FrameCodec {
+
+std::vector<std::vector<double>> encode(const Rect& rect) {
+    return {{rect.origin.x, rect.origin.y}, {rect.size.width, rect.size.height}};
+}
+
+Rect decode(const std::vector<std::vector<double>>& arrays) {
+    if (arrays.size() != 2 || arrays[0].size() != 2 || arrays[1].size() != 2)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, "", "frame must be [[x,y],[w,h]]");
+    return Rect::make(arrays[0][0], arrays[0][1], arrays[1][0], arrays[1][1]);
+}
+
+}  // namespace ordalux::FrameCodec

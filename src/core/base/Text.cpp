@@ -1,0 +1,189 @@
+#include "core/base/Text.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+
+namespace ordalux::Text {
+
+namespace {
+
+icu::UnicodeString fromUtf8(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// Creating a break iterator is costly; each thread keeps one.
+icu::BreakIterator* characterIterator() {
+    thread_local std::unique_ptr<icu::BreakIterator> it = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) made.reset();
+        return made;
+    }();
+    return it.get();
+}
+
+const icu::Normalizer2* nfcNormalizer() {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
+    return U_SUCCESS(status) ? n : nullptr;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view text) {
+    int32_t i = 0;
+    const auto length = static_cast<int32_t>(text.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+std::string nfc(std::string_view text) {
+    const icu::Normalizer2* n = nfcNormalizer();
+    if (n == nullptr || !isValidUtf8(text)) return std::string(text);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString normalized = n->normalize(fromUtf8(text), status);
+    if (U_FAILURE(status)) return std::string(text);
+    return toUtf8(normalized);
+}
+
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    return nfc(a) == nfc(b);
+}
+
+bool hasPrefix(std::string_view text, std::string_view prefix) {
+    if (prefix.empty()) return true;
+    const std::string t = nfc(text);
+    const std::string p = nfc(prefix);
+    if (t.compare(0, p.size(), p) != 0) return false;
+    if (t.size() == p.size()) return true;
+    // The prefix must end on a character boundary of the whole text: a combining mark that
+    // follows it would make the last character a different one.
+    const icu::UnicodeString whole = fromUtf8(t);
+    const icu::UnicodeString head = fromUtf8(p);
+    icu::BreakIterator* it = characterIterator();
+    if (it == nullptr) return true;
+    it->setText(whole);
+    return it->isBoundary(head.length());
+}
+
+bool hasSuffix(std::string_view text, std::string_view suffix) {
+    if (suffix.empty()) return true;
+    const std::string t = nfc(text);
+    const std::string s = nfc(suffix);
+    if (s.size() > t.size() || t.compare(t.size() - s.size(), s.size(), s) != 0) return false;
+    if (t.size() == s.size()) return true;
+    const icu::UnicodeString whole = fromUtf8(t);
+    const icu::UnicodeString tail = fromUtf8(s);
+    icu::BreakIterator* it = characterIterator();
+    if (it == nullptr) return true;
+    it->setText(whole);
+    return it->isBoundary(whole.length() - tail.length());
+}
+
+std::string lowercased(std::string_view text) {
+    icu::UnicodeString u = fromUtf8(text);
+    u.toLower(icu::Locale::getRoot());
+    return toUtf8(u);
+}
+
+std::string uppercased(std::string_view text) {
+    icu::UnicodeString u = fromUtf8(text);
+    u.toUpper(icu::Locale::getRoot());
+    return toUtf8(u);
+}
+
+std::size_t graphemeCount(std::string_view text) {
+    if (text.empty()) return 0;
+    const icu::UnicodeString u = fromUtf8(text);
+    icu::BreakIterator* it = characterIterator();
+    if (it == nullptr) return static_cast<std::size_t>(u.countChar32());
+    it->setText(u);
+    std::size_t count = 0;
+    for (int32_t pos = it->next(); pos != icu::BreakIterator::DONE; pos = it->next()) ++count;
+    return count;
+}
+
+std::string folded(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::UnicodeString source = fromUtf8(text);
+    icu::UnicodeString decomposed = U_SUCCESS(status) ? nfd->normalize(source, status) : source;
+    if (U_FAILURE(status)) decomposed = source;
+    icu::UnicodeString stripped;
+    for (int32_t i = 0; i < decomposed.length();) {
+        const UChar32 c = decomposed.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK) stripped.append(c);
+        i += U16_LENGTH(c);
+    }
+    stripped.foldCase();
+    return toUtf8(stripped);
+}
+
+std::string trimmedOfWhiteSpace(std::string_view text) {
+    const icu::UnicodeString u = fromUtf8(text);
+    int32_t start = 0;
+    int32_t end = u.length();
+    while (start < end && u_isUWhiteSpace(u.char32At(start))) start = u.moveIndex32(start, 1);
+    while (end > start) {
+        const int32_t last = u.moveIndex32(end, -1);
+        if (!u_isUWhiteSpace(u.char32At(last))) break;
+        end = last;
+    }
+    return toUtf8(u.tempSubStringBetween(start, end));
+}
+
+std::vector<std::string> graphemes(std::string_view text) {
+    std::vector<std::string> out;
+    if (text.empty()) return out;
+    const icu::UnicodeString u = fromUtf8(text);
+    icu::BreakIterator* it = characterIterator();
+    if (it == nullptr) {
+        for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) out.push_back(toUtf8(icu::UnicodeString(u.char32At(i))));
+        return out;
+    }
+    it->setText(u);
+    int32_t start = it->first();
+    for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next())
+        out.push_back(toUtf8(icu::UnicodeString(u, start, end - start)));
+    return out;
+}
+
+bool startsWithLetterOrNumber(std::string_view text) {
+    if (text.empty()) return false;
+    const icu::UnicodeString u = fromUtf8(text);
+    const UChar32 c = u.char32At(0);
+    return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+int localizedCompare(std::string_view a, std::string_view b) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    if (U_FAILURE(status)) return a < b ? -1 : (a == b ? 0 : 1);
+    UErrorCode cmpStatus = U_ZERO_ERROR;
+    UCollationResult r = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                               icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), cmpStatus);
+    if (U_FAILURE(cmpStatus)) return a < b ? -1 : (a == b ? 0 : 1);
+    return r == UCOL_LESS ? -1 : (r == UCOL_EQUAL ? 0 : 1);
+}
+
+}  // namespace ordalux::Text

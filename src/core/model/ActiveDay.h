@@ -1,0 +1,18 @@
+#pragma once
+
+#include <date/tz.h>
+
+#include <string>
+
+#include "core/base/Date.h"
+
+namespace ordalux {
+
+// The key of one calendar day, for the once-a-day analytics event.
+namespace ActiveDay {
+
+// "%04d-%02d-%02d" of the date's year, month and day in the given time zone, e.g. "2025-03-07".
+std::string key(Date date, const date::time_zone& zone);
+
+}  // namespace ActiveDay
+}  // namespace ordalux

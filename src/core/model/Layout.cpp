@@ -1,0 +1,55 @@
+#include "core/model/Layout.h"
+
+#include "core/model/RecordEquality.h"
+
+namespace ordalux {
+
+bool Layout::operator==(const Layout& other) const {
+    return RecordEquality::text(configID, other.configID) && RecordEquality::text(name, other.name) &&
+           RecordEquality::text(layoutName, other.layoutName) && savedAt == other.savedAt &&
+           displays == other.displays && windows == other.windows;
+}
+
+bool LayoutFile::operator==(const LayoutFile& other) const {
+    return RecordEquality::textMaps(activeLayouts, other.activeLayouts) && layouts == other.layouts;
+}
+
+Json JSONCoding<Layout>::encode(const Layout& value) {
+    Json object = Json::object();
+    object["configID"] = value.configID;
+    object["name"] = value.name;
+    object["layoutName"] = value.layoutName;
+    object["savedAt"] = JSONCoding<Date>::encode(value.savedAt);
+    object["displays"] = JSONCoding<std::vector<DisplayInfo>>::encode(value.displays);
+    object["windows"] = JSONCoding<std::vector<WindowRecord>>::encode(value.windows);
+    return object;
+}
+
+Layout JSONCoding<Layout>::decode(const JSONReader& reader) {
+    reader.expectObject();
+    Layout value;
+    value.configID = reader.required<std::string>("configID");
+    value.name = reader.required<std::string>("name");
+    value.layoutName = reader.required<std::string>("layoutName");
+    value.savedAt = reader.required<Date>("savedAt");
+    value.displays = reader.required<std::vector<DisplayInfo>>("displays");
+    value.windows = reader.required<std::vector<WindowRecord>>("windows");
+    return value;
+}
+
+Json JSONCoding<LayoutFile>::encode(const LayoutFile& value) {
+    Json object = Json::object();
+    object["activeLayouts"] = JSONCoding<std::map<std::string, std::string>>::encode(value.activeLayouts);
+    object["layouts"] = JSONCoding<std::vector<Layout>>::encode(value.layouts);
+    return object;
+}
+
+LayoutFile JSONCoding<LayoutFile>::decode(const JSONReader& reader) {
+    reader.expectObject();
+    LayoutFile value;
+    value.activeLayouts = reader.required<std::map<std::string, std::string>>("activeLayouts");
+    value.layouts = reader.required<std::vector<Layout>>("layouts");
+    return value;
+}
+
+}  // namespace ordalux

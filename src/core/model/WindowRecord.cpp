@@ -1,0 +1,44 @@
+#include "core/model/WindowRecord.h"
+
+#include "core/base/FrameCodec.h"
+#include "core/model/RecordEquality.h"
+
+namespace ordalux {
+
+using Frame = std::vector<std::vector<double>>;
+
+bool WindowRecord::operator==(const WindowRecord& other) const {
+    return RecordEquality::text(appName, other.appName) && RecordEquality::text(bundleID, other.bundleID) &&
+           RecordEquality::text(title, other.title) && RecordEquality::text(displayUUID, other.displayUUID) &&
+           frame == other.frame && zOrder == other.zOrder && unitCell == other.unitCell &&
+           cellDisplayIndex == other.cellDisplayIndex;
+}
+
+Json JSONCoding<WindowRecord>::encode(const WindowRecord& value) {
+    Json object = Json::object();
+    object["appName"] = value.appName;
+    object["bundleID"] = value.bundleID;
+    object["title"] = value.title;
+    object["displayUUID"] = value.displayUUID;
+    object["frame"] = JSONCoding<Frame>::encode(FrameCodec::encode(value.frame));
+    object["zOrder"] = value.zOrder;
+    if (value.unitCell) object["unitCell"] = JSONCoding<Frame>::encode(FrameCodec::encode(*value.unitCell));
+    if (value.cellDisplayIndex) object["cellDisplayIndex"] = *value.cellDisplayIndex;
+    return object;
+}
+
+WindowRecord JSONCoding<WindowRecord>::decode(const JSONReader& reader) {
+    reader.expectObject();
+    WindowRecord value;
+    value.appName = reader.required<std::string>("appName");
+    value.bundleID = reader.required<std::string>("bundleID");
+    value.title = reader.required<std::string>("title");
+    value.displayUUID = reader.required<std::string>("displayUUID");
+    value.frame = FrameCodec::decode(reader.required<Frame>("frame"));
+    value.zOrder = reader.required<std::int64_t>("zOrder");
+    if (auto cell = reader.optional<Frame>("unitCell")) value.unitCell = FrameCodec::decode(*cell);
+    value.cellDisplayIndex = reader.optional<std::int64_t>("cellDisplayIndex");
+    return value;
+}
+
+}  // namespace ordalux

@@ -1,0 +1,75 @@
+#include "core/store/JSONStore.h"
+
+#include <chrono>
+
+#include "core/base/AppLog.h"
+
+namespace ordalux {
+
+namespace {
+
+// Distinct names tried for one file moved aside within the same second.
+constexpr int maxAsideNames = 1000;
+
+}  // namespace
+
+JSONStoreFile::JSONStoreFile(std::filesystem::path url, JSONStoreOptions options)
+    : url_(std::move(url)), options_(std::move(options)) {
+    if (!options_.files) options_.files = StoreFiles::standard();
+}
+
+Date JSONStoreFile::now() const {
+    return options_.clock ? options_.clock() : std::chrono::system_clock::now();
+}
+
+std::optional<std::string> JSONStoreFile::read() {
+    protectsBadFile_ = false;
+    auto result = options_.files->readAll(url_);
+    if (result.bytes) return std::move(result.bytes);
+    if (!result.missing) setAside(result.error, true);
+    return std::nullopt;
+}
+
+void JSONStoreFile::setAside(const std::string& description, bool unreadable) {
+    const std::string what = "store: " + name() + (unreadable ? " could not be read, " : " was corrupt, ");
+    const std::string base = name() + ".corrupt-" + std::to_string(unixSeconds(now()));
+    std::string moveError;
+    for (int n = 0; n < maxAsideNames; ++n) {
+        const std::string target = n == 0 ? base : base + "-" + std::to_string(n);
+        auto error = options_.files->moveNoReplace(url_, url_.parent_path() / target);
+        if (!error) {
+            AppLog::shared().log(what + "moved aside (" + description + ")");
+            return;
+        }
+        if (error == std::errc::no_such_file_or_directory) {
+            // Someone removed it meanwhile: there is nothing left to protect.
+            AppLog::shared().log(what + "gone before it could be moved aside (" + description + ")");
+            return;
+        }
+        moveError = error.message();
+        // Only a taken name is worth another try.
+        if (error != std::errc::file_exists) break;
+    }
+    protectsBadFile_ = true;
+    AppLog::shared().log(what + "left in place (" + description + "); moving it aside failed (" + moveError +
+                         "), so it will not be saved over");
+}
+
+void JSONStoreFile::write(const std::function<std::string()>& encode) {
+    if (protectsBadFile_) {
+        AppLog::shared().log("store: failed to save " + name() +
+                             ": the bad file in its place could not be moved aside and is kept");
+        return;
+    }
+    std::string bytes;
+    try {
+        bytes = encode();
+    } catch (const EncodingError& error) {
+        AppLog::shared().log("store: failed to save " + name() + ": " + error.description());
+        return;
+    }
+    if (auto error = options_.files->writeAtomically(url_, bytes))
+        AppLog::shared().log("store: failed to save " + name() + ": " + *error);
+}
+
+}  // namespace ordalux

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/base/Date.h"
+#include "core/base/OrdaluxJSON.h"
+#include "core/store/StoreFiles.h"
+
+namespace ordalux {
+
+// What a store takes from its surroundings; tests replace either part.
+struct JSONStoreOptions {
+    std::function<Date()> clock;  // wall clock for names of files moved aside; the system clock when empty
+    std::shared_ptr<StoreFiles> files;  // the real file system when null
+};
+
+// The untyped half of JSONStore: reading, moving aside, writing and the log lines.
+class JSONStoreFile {
+  public:
+    JSONStoreFile(std::filesystem::path url, JSONStoreOptions options);
+
+    const std::filesystem::path& url() const { return url_; }
+    Date now() const;
+
+    // The file's bytes; nothing when no file is there, or when it exists but cannot be read (it is
+    // then set aside like an undecodable one).
+    std::optional<std::string> read();
+    // Moves an undecodable (or unreadable) file to "<name>.corrupt-<unix seconds>", adding
+    // "-<n>" when that name is taken, and logs. A file that cannot be moved is protected: no
+    // later write replaces it.
+    void setAside(const std::string& description, bool unreadable);
+    // Encodes and writes the whole file atomically, logging any failure.
+    void write(const std::function<std::string()>& encode);
+
+    // True when a bad file sits at url() that could not be moved aside, so saves are refused.
+    bool protectsBadFile() const { return protectsBadFile_; }
+
+  private:
+    std::string name() const { return url_.filename().string(); }
+
+    std::filesystem::path url_;
+    JSONStoreOptions options_;
+    bool protectsBadFile_ = false;
+};
+
+// Reads and writes one JSON file whole. The value is decoded all or nothing; a file that cannot
+// be decoded is moved aside and load gives nothing. Nothing here throws.
+template <class T>
+class JSONStore final {
+  public:
+    explicit JSONStore(std::filesystem::path url, JSONStoreOptions options = {})
+        : file_(std::move(url), std::move(options)) {}
+
+    const std::filesystem::path& url() const { return file_.url(); }
+    Date now() const { return file_.now(); }
+    bool protectsBadFile() const { return file_.protectsBadFile(); }
+
+    // The decoded value; nothing when the file is missing, unreadable or undecodable.
+    std::optional<T> load() {
+        auto bytes = file_.read();
+        if (!bytes) return std::nullopt;
+        try {
+            return OrdaluxJSON::decoder().decode<T>(*bytes);
+        } catch (const DecodingError& error) {
+            file_.setAside(error.description(), false);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& error) {
+            file_.setAside(error.what(), false);
+        }
+        return std::nullopt;
+    }
+
+    // Writes the whole value; a failure is logged and the file left as it was.
+    void save(const T& value) {
+        file_.write([&value] { return OrdaluxJSON::encoder().encode(value); });
+    }
+
+  private:
+    JSONStoreFile file_;
+};
+
+}  // namespace ordalux

@@ -1,0 +1,140 @@
+#include "engine/windows/WindowSnapshotter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "core/base/Text.h"
+
+namespace ordalux::WindowSnapshotter {
+
+namespace {
+
+double overlapArea(const Rect& a, const Rect& b) {
+    auto i = a.intersection(b);
+    return i ? i->width() * i->height() : 0;
+}
+
+bool joins(const Rect& frame, const Rect& bounds) {
+    auto near = [](double a, double b) { return std::abs(a - b) <= joinTolerance; };
+    Rect f = frame.standardized(), g = bounds.standardized();
+    return near(f.minX(), g.minX()) && near(f.minY(), g.minY()) && near(f.width(), g.width()) &&
+           near(f.height(), g.height());
+}
+
+}  // namespace
+
+std::vector<CGEntry> cgEntries(const Platform& platform) {
+    auto entries = platform.windowList
+                       .copyWindowInfo(WindowListOption::onScreenOnly | WindowListOption::excludeDesktopElements)
+                       .dictionaries();
+    if (!entries) return {};
+    const Pid own = platform.workspace.currentProcessID();
+    std::vector<CGEntry> out;
+    for (std::size_t i = 0; i < entries->size(); ++i) {
+        const WindowInfo& entry = (*entries)[i];
+        auto layer = WindowInfoRead::integer(entry, WindowInfoKey::layer);
+        if (!layer || *layer != 0) continue;
+        auto pid = WindowInfoRead::integer32(entry, WindowInfoKey::ownerPID);
+        if (!pid || *pid == own) continue;
+        auto bounds = WindowInfoRead::rect(entry, WindowInfoKey::bounds);
+        if (!bounds) continue;
+        Rect b = bounds->standardized();
+        if (!(b.width() >= minimumSide && b.height() >= minimumSide)) continue;
+        if (auto alpha = WindowInfoRead::number(entry, WindowInfoKey::alpha); alpha && !(*alpha > 0)) continue;
+        out.push_back(CGEntry{*pid, *bounds, static_cast<std::int64_t>(i)});
+    }
+    return out;
+}
+
+std::string displayUUID(const Rect& frame, const std::vector<DisplayInfo>& displays) {
+    if (displays.empty()) return "";
+    const DisplayInfo* best = &displays.front();
+    double bestArea = overlapArea(best->frame, frame);
+    for (std::size_t i = 1; i < displays.size(); ++i) {
+        double area = overlapArea(displays[i].frame, frame);
+        if (area > bestArea) {
+            best = &displays[i];
+            bestArea = area;
+        }
+    }
+    return best->uuid;
+}
+
+std::vector<WindowRecord> snapshot(const Platform& platform, const std::vector<DisplayInfo>& displays) {
+    std::vector<CGEntry> entries = cgEntries(platform);
+    std::vector<Pid> pids;
+    for (const auto& e : entries)
+        if (std::find(pids.begin(), pids.end(), e.pid) == pids.end()) pids.push_back(e.pid);
+    if (pids.empty()) return {};
+
+    std::map<Pid, RunningApplication> running;
+    for (auto& app : platform.workspace.runningApplications()) running.emplace(app.pid, std::move(app));
+
+    std::vector<WindowRecord> records;
+    for (Pid pid : pids) {
+        auto app = running.find(pid);
+        if (app == running.end()) continue;
+        if (app->second.activationPolicy != ActivationPolicy::regular || !app->second.bundleIdentifier) continue;
+        const std::string& bundleID = *app->second.bundleIdentifier;
+        const std::string appName = app->second.localizedName.value_or(bundleID);
+
+        for (const AXWindow& window : AXWindow::windows(platform.accessibility, pid)) {
+            if (window.isMinimized || window.isFullScreen) continue;
+            // A frame that is not a real place can never be put back; keep it out of layouts.
+            if (!window.frame.isFinite()) continue;
+            auto entry = std::find_if(entries.begin(), entries.end(), [&](const CGEntry& e) {
+                return e.pid == pid && joins(window.frame, e.bounds);
+            });
+            if (entry == entries.end()) continue;
+            WindowRecord record;
+            record.appName = appName;
+            record.bundleID = bundleID;
+            record.title = window.title;
+            record.displayUUID = displayUUID(window.frame, displays);
+            record.frame = window.frame;
+            record.zOrder = entry->order;
+            records.push_back(std::move(record));
+        }
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const WindowRecord& a, const WindowRecord& b) { return a.zOrder < b.zOrder; });
+    for (std::size_t i = 0; i < records.size(); ++i) records[i].zOrder = static_cast<std::int64_t>(i);
+    return records;
+}
+
+std::vector<LiveWindowPair> liveWindows(const Platform& platform,
+                                        const std::optional<std::set<std::string>>& bundleIDs,
+                                        bool includeMinimized) {
+    std::vector<LiveWindowPair> out;
+    if (bundleIDs && bundleIDs->empty()) return out;
+    std::int64_t next = 0;
+    for (const auto& app : platform.workspace.runningApplications()) {
+        if (app.activationPolicy != ActivationPolicy::regular || !app.bundleIdentifier) continue;
+        const std::string& bundleID = *app.bundleIdentifier;
+        if (bundleIDs && std::none_of(bundleIDs->begin(), bundleIDs->end(), [&](const std::string& wanted) {
+                return Text::canonicallyEqual(wanted, bundleID);
+            }))
+            continue;
+        for (AXWindow& window : AXWindow::windows(platform.accessibility, app.pid)) {
+            if (!includeMinimized && window.isMinimized) continue;
+            LiveWindow live{next++, bundleID, window.title, window.frame};
+            out.push_back(LiveWindowPair{std::move(window), std::move(live)});
+        }
+    }
+    return out;
+}
+
+std::set<Pid> onScreenOwnerPIDs(const Platform& platform) {
+    std::set<Pid> out;
+    for (const auto& e : cgEntries(platform)) out.insert(e.pid);
+    return out;
+}
+
+Fingerprint fingerprint(const Platform& platform) {
+    Fingerprint out;
+    for (const auto& e : cgEntries(platform)) out.push_back(FingerprintEntry{e.pid, e.bounds});
+    return out;
+}
+
+}  // namespace ordalux::WindowSnapshotter
