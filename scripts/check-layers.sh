@@ -15,17 +15,26 @@ declare -A allowed=(
   [core/windows]="core/base core/async core/model core/windows"
   [core/spaces]="core/base core/async core/model core/spaces"
   [core/presets]="core/base core/async core/model core/presets"
+  [core/automation]="core/base core/async core/model core/store core/automation"
   [platform]="core/* platform"
   [platform/sim]="core/* platform platform/sim"
   [engine/windows]="core/* platform engine/windows"
-  [engine/spaces]="core/* platform engine/spaces"
+  [engine/spaces]="core/* platform engine/windows engine/spaces"
+  [engine/scenes]="core/* platform engine/windows engine/spaces engine/scenes"
+  [engine/automation]="core/* platform engine/automation"
+  [platform/x11]="core/* platform platform/x11"
+  [app]="core/* platform engine/* app app/*"
+  [ui]="core/* platform engine/* app app/* ui ui/*"
 )
 
 status=0
 while IFS= read -r file; do
   folder="${file%/*}"
   [ "$folder" = "$file" ] && continue   # the composition root (main.cpp) may include anything
-  if [ -z "${allowed[$folder]+set}" ]; then
+  # app and ui may group their files in folders of their own; those share the library's line.
+  key="$folder"
+  while [ -z "${allowed[$key]+set}" ] && [[ "$key" == app/* || "$key" == ui/* ]]; do key="${key%/*}"; done
+  if [ -z "${allowed[$key]+set}" ]; then
     echo "layer violation: $folder has no entry in scripts/check-layers.sh"
     status=1
     continue
@@ -33,7 +42,7 @@ while IFS= read -r file; do
   while IFS= read -r inc; do
     target="${inc%/*}"
     ok=0
-    for pattern in ${allowed[$folder]}; do
+    for pattern in ${allowed[$key]}; do
       # shellcheck disable=SC2053 # the pattern is a glob on purpose
       [[ "$target" == $pattern ]] && ok=1
     done
