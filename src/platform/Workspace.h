@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,13 @@ struct RunningApplication {
     bool operator==(const RunningApplication&) const = default;
 };
 
+// Notifications the workspace posts about other applications.
+enum class WorkspaceNotification { didLaunchApplication, didTerminateApplication };
+
+// Receives a notification with the application it is about (absent when the notification
+// carries none).
+using ApplicationNotificationHandler = std::function<void(const std::optional<RunningApplication>& application)>;
+
 // The workspace: running applications, where applications live and how to open them, and
 // a few system-wide settings.
 class Workspace {
@@ -46,6 +54,16 @@ public:
     // Registers a handler for "this program became the active application", delivered on
     // the main loop; never removed.
     virtual void addDidBecomeActiveObserver(std::function<void()> handler) = 0;
+
+    // Registers a handler for launches or quits of applications, delivered on the main loop;
+    // gives back a token naming the registration.
+    virtual std::uint64_t addApplicationObserver(WorkspaceNotification notification,
+                                                 ApplicationNotificationHandler handler) = 0;
+    // The application that receives key events (NSWorkspace.frontmostApplication).
+    virtual std::optional<RunningApplication> frontmostApplication() = 0;
+    // Asks the application to hide or unhide its windows; false when it refused at once.
+    virtual bool hideApplication(Pid pid) = 0;
+    virtual bool unhideApplication(Pid pid) = 0;
 
     // The running application with this process ID (NSRunningApplication(processIdentifier:)).
     std::optional<RunningApplication> runningApplication(Pid pid) {

@@ -324,6 +324,7 @@ void SimWorld::quit(Pid pid) {
     SimApp& app = application(pid);
     for (SimWindowID id : std::vector<SimWindowID>(app.windows)) closeWindow(id);
     app.running = false;
+    postApplicationNotification(WorkspaceNotification::didTerminateApplication, pid);
 }
 
 Pid SimWorld::launch(const std::string& bundleID) {
@@ -340,7 +341,21 @@ Pid SimWorld::launch(const std::string& bundleID) {
     app.launchDate = loop_.wallNow();
     apps_.emplace(pid, std::move(app));
     appOrder_.push_back(pid);
-    for (const SimWindow& w : entry.windowsAtLaunch) {
+    if (entry.windowsDelay > Duration{0}) {
+        std::vector<SimWindow> windows = entry.windowsAtLaunch;
+        afterDelay(entry.windowsDelay, [pid, windows](SimWorld& world) {
+            SimApp* launched = world.findApplication(pid);
+            if (launched && launched->running) world.addLaunchWindows(pid, windows);
+        });
+    } else {
+        addLaunchWindows(pid, entry.windowsAtLaunch);
+    }
+    postApplicationNotification(WorkspaceNotification::didLaunchApplication, pid);
+    return pid;
+}
+
+void SimWorld::addLaunchWindows(Pid pid, const std::vector<SimWindow>& windows) {
+    for (const SimWindow& w : windows) {
         SimWindowID id = addWindow(pid, w.title, w.frame, true);
         SimWindow& added = window(id);
         std::int64_t remote = added.remoteElementID;
@@ -349,7 +364,6 @@ Pid SimWorld::launch(const std::string& bundleID) {
         added.pid = pid;
         if (w.remoteElementID < 0) added.remoteElementID = remote;
     }
-    return pid;
 }
 
 void SimWorld::raise(SimWindowID id) {
@@ -850,5 +864,59 @@ bool SimWorld::accessibilityDisplayShouldReduceMotion() {
 void SimWorld::addDidBecomeActiveObserver(std::function<void()> handler) {
     activationObservers_.push_back(std::move(handler));
 }
+
+// ----- Workspace notifications, hiding and the frontmost application -----
+
+RunningApplication SimWorld::describe(const SimApp& app) const {
+    RunningApplication r;
+    r.pid = app.pid;
+    r.bundleIdentifier = app.bundleID;
+    r.localizedName = app.name;
+    r.location = app.location;
+    r.launchDate = app.launchDate;
+    r.isHidden = app.hidden;
+    r.activationPolicy = app.policy;
+    return r;
+}
+
+void SimWorld::postApplicationNotification(WorkspaceNotification notification, std::optional<Pid> pid) {
+    std::optional<RunningApplication> subject;
+    if (pid) subject = describe(application(*pid));
+    for (const auto& [kind, handler] : applicationObservers_) {
+        if (kind != notification) continue;
+        loop_.post([handler, subject] { handler(subject); });
+    }
+}
+
+std::uint64_t SimWorld::addApplicationObserver(WorkspaceNotification notification,
+                                               ApplicationNotificationHandler handler) {
+    applicationObservers_.emplace_back(notification, std::move(handler));
+    return applicationObservers_.size();
+}
+
+std::optional<RunningApplication> SimWorld::frontmostApplication() {
+    SimCall call;
+    call.kind = SimCallKind::frontmostApplication;
+    enterCall(call, Duration{0});
+    if (!settings.frontmostPID) return std::nullopt;
+    const SimApp* app = findApplication(*settings.frontmostPID);
+    if (!app || !app->running) return std::nullopt;
+    return describe(*app);
+}
+
+bool SimWorld::setHidden(SimCallKind kind, Pid pid, bool hidden) {
+    SimCall call;
+    call.kind = kind;
+    call.pid = pid;
+    enterCall(call, Duration{0});
+    SimApp* app = findApplication(pid);
+    if (!app || !app->running) return false;
+    if (hidden && app->refusesHide) return false;
+    app->hidden = hidden;
+    return true;
+}
+
+bool SimWorld::hideApplication(Pid pid) { return setHidden(SimCallKind::hideApplication, pid, true); }
+bool SimWorld::unhideApplication(Pid pid) { return setHidden(SimCallKind::unhideApplication, pid, false); }
 
 }  // namespace ordalux

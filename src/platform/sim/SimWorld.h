@@ -64,6 +64,7 @@ struct SimApp {
     std::optional<AXError> brokenWith;
     std::int64_t nextRemoteElementID = 1;
     std::map<std::string, AXCopyResult, std::less<>> readOverrides;  // on the application element
+    bool refusesHide = false;  // a request to hide is declined
 };
 
 // An application that can be opened: where it lives and what it shows once launched.
@@ -73,6 +74,7 @@ struct SimInstalledApp {
     std::string location;
     Duration launchDelay{0};
     std::vector<SimWindow> windowsAtLaunch;  // id and pid are filled in at launch
+    Duration windowsDelay{0};                // the launch windows open this long after launch
 };
 
 // One connected display. Bounds and visible frame are kept in top-left-origin global
@@ -107,6 +109,9 @@ enum class SimCallKind {
     urlForApplication,
     openApplication,
     reduceMotion,
+    hideApplication,
+    unhideApplication,
+    frontmostApplication,
 };
 
 // One call of the program, with the virtual time it was made at.
@@ -134,6 +139,8 @@ struct SimSettings {
     bool displayListFails = false;
     // The display list reports at most this many, whatever room it was given.
     std::optional<std::uint32_t> displayListLimit;
+    // The application that receives key events; none when unset or not running.
+    std::optional<Pid> frontmostPID;
 };
 
 // The simulated desktop: one coherent model of applications, windows and displays behind
@@ -273,6 +280,10 @@ public:
     void unplugDisplay(DisplayID id);
     // "This program became active": the observers run on the main loop.
     void activateOwnApp();
+    // Posts a launch or quit notification about the application (none: a notification that
+    // carries no application) to the observers, on the main loop. launch() and quit() post
+    // theirs themselves.
+    void postApplicationNotification(WorkspaceNotification notification, std::optional<Pid> pid);
 
     // ----- Journal -----
     const std::vector<SimCall>& journal() const { return journal_; }
@@ -314,6 +325,12 @@ public:
     void openApplication(const std::string& location, bool activates) override;
     bool accessibilityDisplayShouldReduceMotion() override;
     void addDidBecomeActiveObserver(std::function<void()> handler) override;
+    std::uint64_t addApplicationObserver(WorkspaceNotification notification,
+                                         ApplicationNotificationHandler handler) override;
+    std::optional<RunningApplication> frontmostApplication() override;
+    bool hideApplication(Pid pid) override;
+    bool unhideApplication(Pid pid) override;
+    std::size_t applicationObserverCount() const { return applicationObservers_.size(); }
 
 private:
     struct Slot {
@@ -332,6 +349,9 @@ private:
     // Journals a call on an element, charges its answer time and brings the world up to date.
     void enterCall(SimCall call, Duration latency);
     Duration latencyOf(AXElement element) const;
+    RunningApplication describe(const SimApp& app) const;
+    void addLaunchWindows(Pid pid, const std::vector<SimWindow>& windows);
+    bool setHidden(SimCallKind kind, Pid pid, bool hidden);
 
     MainLoop& loop_;
     std::map<Pid, SimApp> apps_;
@@ -350,6 +370,7 @@ private:
     DisplayID nextDisplayID_ = 1;
     int prompts_ = 0;
     bool applying_ = false;
+    std::vector<std::pair<WorkspaceNotification, ApplicationNotificationHandler>> applicationObservers_;
 };
 
 }  // namespace ordalux
