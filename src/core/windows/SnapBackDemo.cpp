@@ -39,10 +39,18 @@ std::optional<E> valueOf(const std::array<std::pair<E, std::string_view>, N>& na
 
 }  // namespace
 
-std::string toString(Outcome outcome) { return nameOf(outcomeNames, outcome); }
-std::string toString(Blocker blocker) { return nameOf(blockerNames, blocker); }
-std::optional<Outcome> outcomeFromString(std::string_view text) { return valueOf(outcomeNames, text); }
-std::optional<Blocker> blockerFromString(std::string_view text) { return valueOf(blockerNames, text); }
+std::string toString(Outcome outcome) {
+    return nameOf(outcomeNames, outcome);
+}
+std::string toString(Blocker blocker) {
+    return nameOf(blockerNames, blocker);
+}
+std::optional<Outcome> outcomeFromString(std::string_view text) {
+    return valueOf(outcomeNames, text);
+}
+std::optional<Blocker> blockerFromString(std::string_view text) {
+    return valueOf(blockerNames, text);
+}
 
 std::vector<WindowRecord> windows(const std::vector<WindowRecord>& records) {
     std::vector<WindowRecord> sorted = records;
@@ -52,7 +60,8 @@ std::vector<WindowRecord> windows(const std::vector<WindowRecord>& records) {
     return sorted;
 }
 
-std::vector<WindowRecord> nudged(const std::vector<WindowRecord>& records, const std::vector<DisplayInfo>& displays) {
+std::vector<WindowRecord> nudged(const std::vector<WindowRecord>& records,
+                                 const std::vector<DisplayInfo>& displays) {
     std::vector<WindowRecord> out;
     out.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -71,7 +80,9 @@ std::vector<WindowRecord> nudged(const std::vector<WindowRecord>& records, const
         const double dx = (odd ? -0.2 : 0.2) * v.width();
         const double dy = 24.0 * static_cast<double>(i) + 0.3 * v.height();
 
-        auto clampX = [&](double a) { return std::min(v.maxX() - minVisible, std::max(v.minX() - w + minVisible, a)); };
+        auto clampX = [&](double a) {
+            return std::min(v.maxX() - minVisible, std::max(v.minX() - w + minVisible, a));
+        };
         auto clampY = [&](double a) { return std::min(v.maxY() - minVisible, std::max(v.minY(), a)); };
         const Point a{clampX(x + dx), clampY(y + dy)};
         const Point b{clampX(x - dx), clampY(y - dy)};
@@ -83,9 +94,12 @@ std::vector<WindowRecord> nudged(const std::vector<WindowRecord>& records, const
     return out;
 }
 
-Outcome outcome(int moved) { return moved > 0 ? Outcome::shown : Outcome::nothingMoved; }
+Outcome outcome(int moved) {
+    return moved > 0 ? Outcome::shown : Outcome::nothingMoved;
+}
 
-std::optional<Blocker> blocker(bool paused, bool hasAccessibility, const std::function<bool()>& accessibilityWorks) {
+std::optional<Blocker> blocker(bool paused, bool hasAccessibility,
+                               const std::function<bool()>& accessibilityWorks) {
     if (paused) return Blocker::paused;
     if (!hasAccessibility) return Blocker::noAccessibility;
     if (!accessibilityWorks || !accessibilityWorks()) return Blocker::accessibilityNotWorking;

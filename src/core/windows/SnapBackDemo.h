@@ -49,12 +49,14 @@ std::vector<WindowRecord> windows(const std::vector<WindowRecord>& records);
 
 // Each record pushed aside by its position in the list, kept mostly on its display's
 // visible area; a record whose display is not in `displays` comes back unchanged.
-std::vector<WindowRecord> nudged(const std::vector<WindowRecord>& records, const std::vector<DisplayInfo>& displays);
+std::vector<WindowRecord> nudged(const std::vector<WindowRecord>& records,
+                                 const std::vector<DisplayInfo>& displays);
 
 Outcome outcome(int moved);
 
 // `accessibilityWorks` is asked only when neither earlier reason applies.
-std::optional<Blocker> blocker(bool paused, bool hasAccessibility, const std::function<bool()>& accessibilityWorks);
+std::optional<Blocker> blocker(bool paused, bool hasAccessibility,
+                               const std::function<bool()>& accessibilityWorks);
 
 }  // namespace SnapBackDemo
 }  // namespace ordalux

@@ -44,7 +44,8 @@ std::shared_ptr<CoexistenceMonitor> CoexistenceMonitor::shared() {
     return sharedMonitor;
 }
 
-std::shared_ptr<CoexistenceMonitor> CoexistenceMonitor::setShared(std::shared_ptr<CoexistenceMonitor> monitor) {
+std::shared_ptr<CoexistenceMonitor> CoexistenceMonitor::setShared(
+    std::shared_ptr<CoexistenceMonitor> monitor) {
     std::lock_guard lock(sharedMutex);
     std::swap(sharedMonitor, monitor);
     return monitor;
@@ -82,7 +83,8 @@ void CoexistenceMonitor::recompute() {
     bool pause = false;
     for (const RunningApplication& app : workspace_.runningApplications()) {
         if (app.pid == ownPID || !isWatched(app.bundleIdentifier)) continue;
-        if (CoexistenceGate::shouldPause(app.launchDate, ownLaunchDate_, *app.bundleIdentifier, ownBundleID_)) {
+        if (CoexistenceGate::shouldPause(app.launchDate, ownLaunchDate_, *app.bundleIdentifier,
+                                         ownBundleID_)) {
             pause = true;
             break;
         }

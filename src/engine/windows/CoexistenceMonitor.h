@@ -14,7 +14,7 @@ namespace ordalux {
 // Watches for another running copy of the program (the other distribution channel's build,
 // or a second copy of this build) and tells its owner whether this copy must pause.
 class CoexistenceMonitor final : public std::enable_shared_from_this<CoexistenceMonitor> {
-public:
+  public:
     // The other channel's build.
     static constexpr const char* otherBundleID = "com.quorvane.ordalux";
 
@@ -25,7 +25,8 @@ public:
     static std::shared_ptr<CoexistenceMonitor> create(MainLoop& loop, Workspace& workspace,
                                                       std::optional<Date> ownLaunchDate = std::nullopt,
                                                       std::optional<std::string> ownBundleID = std::nullopt,
-                                                      std::vector<std::string> otherBuildIDs = {otherBundleID});
+                                                      std::vector<std::string> otherBuildIDs = {
+                                                          otherBundleID});
 
     // The process-wide monitor, as installed by the composition root (null until then).
     static std::shared_ptr<CoexistenceMonitor> shared();
@@ -48,14 +49,14 @@ public:
     // later calls do nothing.
     void start();
 
-private:
+  private:
     struct Passkey {};
 
-public:
-    CoexistenceMonitor(Passkey, MainLoop& loop, Workspace& workspace, Date ownLaunchDate, std::string ownBundleID,
-                       std::vector<std::string> watched);
+  public:
+    CoexistenceMonitor(Passkey, MainLoop& loop, Workspace& workspace, Date ownLaunchDate,
+                       std::string ownBundleID, std::vector<std::string> watched);
 
-private:
+  private:
     void handle(const std::optional<RunningApplication>& application);
     void recompute();
     bool isWatched(const std::optional<std::string>& bundleID) const;

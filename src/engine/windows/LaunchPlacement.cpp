@@ -11,7 +11,8 @@
 
 namespace ordalux {
 
-std::shared_ptr<LaunchPlacement> LaunchPlacement::create(Platform platform, std::shared_ptr<LayoutStore> layouts,
+std::shared_ptr<LaunchPlacement> LaunchPlacement::create(Platform platform,
+                                                         std::shared_ptr<LayoutStore> layouts,
                                                          std::shared_ptr<AppRuleStore> rules,
                                                          std::function<std::string()> currentConfigID) {
     return std::make_shared<LaunchPlacement>(Passkey{}, platform, std::move(layouts), std::move(rules),
@@ -19,7 +20,8 @@ std::shared_ptr<LaunchPlacement> LaunchPlacement::create(Platform platform, std:
 }
 
 LaunchPlacement::LaunchPlacement(Passkey, Platform platform, std::shared_ptr<LayoutStore> layouts,
-                                 std::shared_ptr<AppRuleStore> rules, std::function<std::string()> currentConfigID)
+                                 std::shared_ptr<AppRuleStore> rules,
+                                 std::function<std::string()> currentConfigID)
     : platform_(platform),
       layouts_(std::move(layouts)),
       rules_(std::move(rules)),
@@ -30,7 +32,8 @@ void LaunchPlacement::start() {
     started_ = true;
     std::weak_ptr<LaunchPlacement> weak = weak_from_this();
     observerToken_ = platform_.workspace.addApplicationObserver(
-        WorkspaceNotification::didLaunchApplication, [weak](const std::optional<RunningApplication>& application) {
+        WorkspaceNotification::didLaunchApplication,
+        [weak](const std::optional<RunningApplication>& application) {
             if (auto self = weak.lock()) self->handleLaunch(application);
         });
 }
@@ -71,15 +74,16 @@ void LaunchPlacement::place(const std::string& bundleID, Pid pid, int attempt) {
 
     std::vector<LiveWindow> live;
     for (std::size_t i = 0; i < windows.size(); ++i)
-        live.push_back(LiveWindow{static_cast<std::int64_t>(i), bundleID, windows[i].title, windows[i].frame});
+        live.push_back(
+            LiveWindow{static_cast<std::int64_t>(i), bundleID, windows[i].title, windows[i].frame});
 
     int moved = 0;
     for (const MatchResult& result : WindowMatcher::match(records, live)) {
         if (!result.liveID) continue;
         const AXWindow& window = windows[static_cast<std::size_t>(*result.liveID)];
         // The saved size is always applied here, whatever the size preference or rule says.
-        const AXError position = platform_.accessibility.setAttributeValue(window.element, AXAttribute::position,
-                                                                           AXValue(result.record.frame.origin));
+        const AXError position = platform_.accessibility.setAttributeValue(
+            window.element, AXAttribute::position, AXValue(result.record.frame.origin));
         const AXError size = platform_.accessibility.setAttributeValue(window.element, AXAttribute::size,
                                                                        AXValue(result.record.frame.size));
         // Only windows whose application took both writes count as moved.

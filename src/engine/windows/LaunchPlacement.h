@@ -16,7 +16,7 @@ namespace ordalux {
 // desk's learned layout, as soon as it shows one: a chain of attempts per launch, each
 // writing position and size of every matched window at once (no glide, no verification).
 class LaunchPlacement final : public std::enable_shared_from_this<LaunchPlacement> {
-public:
+  public:
     static constexpr int maxAttempts = 40;
     static constexpr Duration retryDelay = seconds(0.5);
 
@@ -29,21 +29,23 @@ public:
 
     // True while a scene that is applying or settling places this application: its windows
     // are the scene's to place. Asked on every attempt; the owner wires it to the scene applier.
-    std::function<bool(const std::string& bundleID)> isPlacedByScene = [](const std::string&) { return false; };
+    std::function<bool(const std::string& bundleID)> isPlacedByScene = [](const std::string&) {
+        return false;
+    };
     // True while the desk is stashed. Asked on every attempt; the owner wires it to the stash.
     std::function<bool()> isDeskStashed = [] { return false; };
 
     // Registers the launch observer once; later calls do nothing.
     void start();
 
-private:
+  private:
     struct Passkey {};
 
-public:
+  public:
     LaunchPlacement(Passkey, Platform platform, std::shared_ptr<LayoutStore> layouts,
                     std::shared_ptr<AppRuleStore> rules, std::function<std::string()> currentConfigID);
 
-private:
+  private:
     void handleLaunch(const std::optional<RunningApplication>& application);
     void place(const std::string& bundleID, Pid pid, int attempt);
 

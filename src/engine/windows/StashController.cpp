@@ -9,7 +9,8 @@
 
 namespace ordalux {
 
-std::shared_ptr<StashController> StashController::create(Platform platform, std::shared_ptr<RestoreEngine> engine,
+std::shared_ptr<StashController> StashController::create(Platform platform,
+                                                         std::shared_ptr<RestoreEngine> engine,
                                                          std::shared_ptr<UsageStore> usage) {
     return std::make_shared<StashController>(Passkey{}, platform, std::move(engine), std::move(usage));
 }
@@ -78,7 +79,8 @@ void StashController::logStillVisible(const Platform& platform) {
     const std::vector<RunningApplication> apps = platform.workspace.runningApplications();
     std::vector<std::string> names;
     for (Pid pid : stillVisible) {
-        auto app = std::find_if(apps.begin(), apps.end(), [&](const RunningApplication& a) { return a.pid == pid; });
+        auto app =
+            std::find_if(apps.begin(), apps.end(), [&](const RunningApplication& a) { return a.pid == pid; });
         if (app != apps.end() && app->localizedName) names.push_back(*app->localizedName);
     }
     std::string joined;
@@ -92,9 +94,9 @@ void StashController::unstash(bool alsoRestoreSize) {
     for (const RunningApplication& app : platform_.workspace.runningApplications()) {
         bool recorded = false;
         if (app.bundleIdentifier)
-            recorded = std::any_of(hiddenBundleIDs_.begin(), hiddenBundleIDs_.end(), [&](const std::string& id) {
-                return Text::canonicallyEqual(id, *app.bundleIdentifier);
-            });
+            recorded = std::any_of(
+                hiddenBundleIDs_.begin(), hiddenBundleIDs_.end(),
+                [&](const std::string& id) { return Text::canonicallyEqual(id, *app.bundleIdentifier); });
         else
             recorded = std::find(hiddenPIDs_.begin(), hiddenPIDs_.end(), app.pid) != hiddenPIDs_.end();
         if (recorded) platform_.workspace.unhideApplication(app.pid);

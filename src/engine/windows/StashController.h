@@ -17,7 +17,7 @@ namespace ordalux {
 // One level of stash: record every window, hide every other application that shows
 // something, and later unhide exactly those and put their windows back.
 class StashController final : public std::enable_shared_from_this<StashController> {
-public:
+  public:
     // After a stash: when the sweep is checked and the stash stops settling.
     static constexpr Duration sweepCheckDelay = seconds(0.5);
     // After a bring-back: when the windows are put back.
@@ -37,14 +37,14 @@ public:
     // A stash or bring-back is still working.
     bool isSettling() const { return isSettling_; }
 
-private:
+  private:
     struct Passkey {};
 
-public:
+  public:
     StashController(Passkey, Platform platform, std::shared_ptr<RestoreEngine> engine,
                     std::shared_ptr<UsageStore> usage);
 
-private:
+  private:
     void stash(const std::vector<DisplayInfo>& displays, const std::string& configID);
     void unstash(bool alsoRestoreSize);
     static void logStillVisible(const Platform& platform);

@@ -8,7 +8,8 @@
 namespace ordalux {
 namespace {
 
-WindowRecord record(std::string title, std::int64_t zOrder, const Rect& frame = {}, std::string display = "D1") {
+WindowRecord record(std::string title, std::int64_t zOrder, const Rect& frame = {},
+                    std::string display = "D1") {
     WindowRecord r;
     r.appName = "App";
     r.bundleID = "com.example.app";
@@ -116,7 +117,8 @@ TEST(SnapBackDemo, BlockerAsksWhetherAccessibilityWorksOnlyLast) {
     EXPECT_EQ(SnapBackDemo::blocker(true, false, works(false)), SnapBackDemo::Blocker::paused);
     EXPECT_EQ(SnapBackDemo::blocker(false, false, works(false)), SnapBackDemo::Blocker::noAccessibility);
     EXPECT_EQ(asked, 0);
-    EXPECT_EQ(SnapBackDemo::blocker(false, true, works(false)), SnapBackDemo::Blocker::accessibilityNotWorking);
+    EXPECT_EQ(SnapBackDemo::blocker(false, true, works(false)),
+              SnapBackDemo::Blocker::accessibilityNotWorking);
     EXPECT_EQ(SnapBackDemo::blocker(false, true, works(true)), std::nullopt);
     EXPECT_EQ(asked, 2);
 }

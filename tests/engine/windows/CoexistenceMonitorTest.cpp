@@ -39,13 +39,14 @@ TEST(CoexistenceGate, WhoPauses) {
 
 // The world as one copy sees it: its own process and the other copy.
 class CoexistenceMonitorTest : public ::testing::Test {
-protected:
+  protected:
     ManualMainLoop loop;
     SimWorld world{loop};
     std::vector<bool> answers;
 
     std::shared_ptr<CoexistenceMonitor> startMonitor(std::vector<std::string> otherBuildIDs = {fixedID}) {
-        auto monitor = CoexistenceMonitor::create(loop, world, std::nullopt, std::nullopt, std::move(otherBuildIDs));
+        auto monitor =
+            CoexistenceMonitor::create(loop, world, std::nullopt, std::nullopt, std::move(otherBuildIDs));
         monitor->onOtherInstanceChange = [this](bool pause) { answers.push_back(pause); };
         monitor->start();
         return monitor;
@@ -81,12 +82,15 @@ TEST_F(CoexistenceMonitorTest, ExactlyOneOfTwoCopiesPauses) {
             SimWorld sideWorld{sideLoop};
             const Date start = sideLoop.wallNow();
             // This process is listed first: it must not count as its own other copy.
-            sideWorld.ownApp(self.bundleID, "Ordalux").launchedAt(start + std::chrono::seconds(self.launchedAt));
-            sideWorld.app(other.bundleID, "Ordalux").launchedAt(start + std::chrono::seconds(other.launchedAt));
+            sideWorld.ownApp(self.bundleID, "Ordalux")
+                .launchedAt(start + std::chrono::seconds(self.launchedAt));
+            sideWorld.app(other.bundleID, "Ordalux")
+                .launchedAt(start + std::chrono::seconds(other.launchedAt));
             // The fixed build knows the other channel's identifier.
             std::vector<std::string> otherBuilds = {fixedID, directID};
             std::vector<bool> seen;
-            auto monitor = CoexistenceMonitor::create(sideLoop, sideWorld, std::nullopt, std::nullopt, otherBuilds);
+            auto monitor =
+                CoexistenceMonitor::create(sideLoop, sideWorld, std::nullopt, std::nullopt, otherBuilds);
             monitor->onOtherInstanceChange = [&](bool pause) { seen.push_back(pause); };
             monitor->start();
             const bool expected = side == 0 ? c.firstPauses : c.secondPauses;
@@ -97,7 +101,8 @@ TEST_F(CoexistenceMonitorTest, ExactlyOneOfTwoCopiesPauses) {
 
 TEST_F(CoexistenceMonitorTest, PausesUntilTheEarlierCopyQuits) {
     world.ownApp(directID, "Ordalux");
-    const Pid other = world.app(fixedID, "Ordalux").launchedAt(loop.wallNow() - std::chrono::seconds(10)).pid();
+    const Pid other =
+        world.app(fixedID, "Ordalux").launchedAt(loop.wallNow() - std::chrono::seconds(10)).pid();
     auto monitor = startMonitor();
     EXPECT_EQ(answers, std::vector<bool>{true});
 

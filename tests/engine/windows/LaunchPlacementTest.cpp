@@ -37,9 +37,10 @@ struct Rig {
 
     Rig() {
         world.display(Rect::make(0, 0, 1920, 1080));
-        layouts->saveLearned(layoutOf({savedWindow("Mail", mailID, "Inbox", savedInbox),
-                                       savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(0, 0, 300, 300)),
-                                       savedWindow("Mail", mailID, "Draft", savedDraft)}));
+        layouts->saveLearned(
+            layoutOf({savedWindow("Mail", mailID, "Inbox", savedInbox),
+                      savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(0, 0, 300, 300)),
+                      savedWindow("Mail", mailID, "Draft", savedDraft)}));
         // Rules persist in the shared data home: start from none that ignores Mail.
         rules->set(AppRule{mailID, false, false});
         placement->start();
@@ -69,7 +70,7 @@ struct Rig {
 };
 
 class LaunchPlacementTest : public ::testing::Test {
-protected:
+  protected:
     restoretest::Environment env;
     Rig r;
 
@@ -127,10 +128,15 @@ TEST_F(LaunchPlacementTest, LeavesAloneWhatItMayNotTouch) {
         bool attempted;  // the application's windows were asked for at all
     };
     const Case cases[] = {
-        {"ignored by rule", [](Rig& t) { t.rules->set(AppRule{mailID, true, false}); }, false},
+        {"ignored by rule",
+         [](Rig& t) {
+             t.rules->set(AppRule{mailID, true, false});
+         },
+         false},
         {"desk without a layout", [](Rig& t) { t.configID = "other desk"; }, false},
         {"a scene applying places it",
-         [](Rig& t) { t.placement->isPlacedByScene = [](const std::string& id) { return id == mailID; }; }, false},
+         [](Rig& t) { t.placement->isPlacedByScene = [](const std::string& id) { return id == mailID; }; },
+         false},
         {"desk stashed", [](Rig& t) { t.placement->isDeskStashed = [] { return true; }; }, false},
         {"another application's scene applying",
          [](Rig& t) {
@@ -149,7 +155,8 @@ TEST_F(LaunchPlacementTest, LeavesAloneWhatItMayNotTouch) {
     }
 
     // An accessory application is never looked at.
-    const Pid accessory = r.world.app(mailID, "Mail").accessory().window("Inbox", Rect::make(500, 500, 600, 400)).pid();
+    const Pid accessory =
+        r.world.app(mailID, "Mail").accessory().window("Inbox", Rect::make(500, 500, 600, 400)).pid();
     r.world.postApplicationNotification(WorkspaceNotification::didLaunchApplication, accessory);
     r.loop.advanceSeconds(25);
     EXPECT_TRUE(r.attemptTimes(accessory).empty());

@@ -12,7 +12,7 @@ namespace ordalux {
 namespace {
 
 class StashControllerTest : public ::testing::Test {
-protected:
+  protected:
     restoretest::Environment env;
     ManualMainLoop loop;
     SimWorld world{loop};
@@ -33,9 +33,15 @@ protected:
         mail = m.pid();
         inbox = m.lastWindow();
         notes = world.app("com.example.notes", "Notes").window("Ideas", Rect::make(300, 300, 500, 500)).pid();
-        helper = world.app("com.example.helper", "Helper").accessory().window("Palette", Rect::make(0, 40, 200, 200)).pid();
+        helper = world.app("com.example.helper", "Helper")
+                     .accessory()
+                     .window("Palette", Rect::make(0, 40, 200, 200))
+                     .pid();
         agent = world.app("com.example.agent", "Agent").accessory().pid();
-        music = world.app("com.example.music", "Music").hidden().window("Library", Rect::make(0, 40, 600, 400)).pid();
+        music = world.app("com.example.music", "Music")
+                    .hidden()
+                    .window("Library", Rect::make(0, 40, 600, 400))
+                    .pid();
         tool = world.app("tool", "Tool").noBundleID().window("Console", Rect::make(50, 600, 400, 300)).pid();
         env.clearLog();
     }
@@ -130,8 +136,9 @@ TEST_F(StashControllerTest, BroughtBackInsideHalfASecond) {
     EXPECT_TRUE(stash->isSettling());
     loop.advanceSeconds(0.05);
     EXPECT_FALSE(stash->isSettling());
-    EXPECT_EQ(env.logLines(), (std::vector<std::string>{"stash: hid 3 apps", "stash: brought desk back",
-                                                         "restore report: 2/2 restored, 0 failed, 0 skipped, 0.00s"}));
+    EXPECT_EQ(env.logLines(),
+              (std::vector<std::string>{"stash: hid 3 apps", "stash: brought desk back",
+                                        "restore report: 2/2 restored, 0 failed, 0 skipped, 0.00s"}));
 }
 
 TEST_F(StashControllerTest, StashedAgainBeforeTheWindowsWereBack) {
