@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,6 +54,17 @@ public:
             if (app.pid == pid) return app;
         return std::nullopt;
     }
+
+    // ----- Hiding, quitting and the desktop picture -----
+    // Each answers whether the system accepted the request; the application may still
+    // refuse or delay what it was asked.
+    virtual bool hide(Pid pid) = 0;
+    virtual bool unhide(Pid pid) = 0;
+    // The ordinary quit request (not a forced one).
+    virtual bool terminate(Pid pid) = 0;
+    // Sets the picture at `fileURL` on the screen at `screenIndex` of the screen list, with
+    // empty options.
+    virtual bool setDesktopImage(const std::string& fileURL, std::size_t screenIndex) = 0;
 };
 
 }  // namespace ordalux
