@@ -78,6 +78,8 @@ void SceneApplier::finishRetryTally(bool canceled) {
 
 void SceneApplier::apply(const SceneRecord& scene, bool alsoRestoreSize, std::optional<Duration> stageDelay,
                          Completion completion) {
+    // The owner's callbacks run inside; they may drop their last reference to the applier.
+    const std::shared_ptr<SceneApplier> keepAlive = shared_from_this();
     finishRetryTally(true);
     ++generation_;
     isSettling_ = true;
@@ -378,6 +380,7 @@ void SceneApplier::runPendingPass(const Layout& layout, bool alsoRestoreSize, in
 }
 
 void SceneApplier::cancelPendingPasses() {
+    const std::shared_ptr<SceneApplier> keepAlive = shared_from_this();
     finishRetryTally(true);
     ++generation_;
     pendingPassActive_ = false;
@@ -390,6 +393,7 @@ void SceneApplier::cancelPendingPasses() {
 // ----- Revert -----
 
 void SceneApplier::revertLast() {
+    const std::shared_ptr<SceneApplier> keepAlive = shared_from_this();
     cancelPendingPasses();
     if (!preApplySnapshot_) {
         activeSceneID_.reset();
