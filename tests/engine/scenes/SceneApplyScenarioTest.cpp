@@ -25,8 +25,9 @@ class SceneApplyScenarioTest : public ::testing::Test, protected scenetest::Scen
 // Three applications, one of them not running; a full-screen window that leaves, one that
 // will not; another application quit. The scene is staged (triggered).
 TEST_F(SceneApplyScenarioTest, OpensQuitsClearsTheStageAndPlacesTheLateWindowOnARetryPass) {
-    const SimWindowID inbox =
-        world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 400, 600, 400)).lastWindow();
+    auto mail = world.app("com.example.mail", "Mail");
+    const SimWindowID inbox = mail.window("Inbox", Rect::make(700, 400, 600, 400)).lastWindow();
+    const SimWindowID drafts = mail.window("Drafts", Rect::make(900, 500, 400, 300)).lastWindow();  // not in the scene
     const SimWindowID notes =
         world.app("com.example.editor", "Editor").window("notes.txt", Rect::make(100, 100, 500, 500)).lastWindow();
     SimInstalledApp& calendar = world.installed("com.example.calendar", "Calendar", "/Applications/Calendar.app");
@@ -51,6 +52,8 @@ TEST_F(SceneApplyScenarioTest, OpensQuitsClearsTheStageAndPlacesTheLateWindowOnA
         world.ownApp("com.quorvane.ordalux", "Ordalux").window("Settings", Rect::make(400, 200, 600, 500)).lastWindow();
     const SimWindowID palette =
         world.app("com.example.helper", "Helper").accessory().window("Palette", Rect::make(10, 40, 200, 300)).lastWindow();
+    const SimWindowID badge =
+        world.app("com.example.agent", "Agent").prohibited().window("Badge", Rect::make(1400, 40, 100, 100)).lastWindow();
 
     SceneRecord scene = sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957)),
                                           savedWindow("Editor", "com.example.editor", "notes.txt", Rect::make(756, 25, 756, 957)),
@@ -120,7 +123,7 @@ TEST_F(SceneApplyScenarioTest, OpensQuitsClearsTheStageAndPlacesTheLateWindowOnA
     ASSERT_EQ(movieMinimized.size(), 1u);
     EXPECT_EQ(movieMinimized[0].time, seconds(0.75));
     EXPECT_EQ(world.writes(library, AXAttribute::minimized).size(), 1u);
-    for (SimWindowID untouched : {settings, palette}) {
+    for (SimWindowID untouched : {drafts, settings, palette, badge}) {
         for (const SimCall& call : world.journal()) EXPECT_FALSE(call.kind == SimCallKind::axWrite && call.window == untouched);
     }
 
@@ -422,6 +425,55 @@ TEST_F(SceneApplyScenarioTest, RevertBringsBackExactlyTheWindowsTheStageClearing
     EXPECT_TRUE(world.window(old).minimized);
     EXPECT_TRUE(world.writes(old, AXAttribute::minimized).empty());
     EXPECT_TRUE(world.application(world.window(todo).pid).hidden);  // not closed by the scene: left hidden
+}
+
+TEST_F(SceneApplyScenarioTest, ARevertBeforeThePlacementNamesNoSceneAndStopsThePendingPlacement) {
+    const SimWindowID inbox =
+        world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 400, 600, 400)).lastWindow();
+    const SimWindowID movie = world.app("com.example.video", "Video")
+                                  .window("Movie", Rect::make(0, 0, 1512, 982))
+                                  .fullScreen()
+                                  .fullScreenTransition(0.3)
+                                  .lastWindow();
+    world.window(movie).windowedFrame = Rect::make(200, 150, 800, 500);
+
+    applier->revertLast();  // nothing applied yet
+    EXPECT_TRUE(env.logLines().empty());
+    EXPECT_TRUE(world.calls(SimCallKind::axWrite).empty());
+
+    SceneRecord scene = sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
+    scene.hidesOtherApps = true;
+    applier->apply(scene, false, std::nullopt, record("focus"));
+    loop.advance(seconds(0.5));  // the movie has left full screen; the scene is not placed yet
+    applier->revertLast();
+    loop.advance(seconds(3));
+
+    EXPECT_TRUE(completions.empty());
+    EXPECT_EQ(world.window(inbox).frame, Rect::make(700, 400, 600, 400));
+    EXPECT_TRUE(world.window(movie).fullScreen);
+    EXPECT_EQ(env.logLines(), (std::vector<std::string>{"restore report: 1/1 restored, 0 failed, 0 skipped, 0.00s",
+                                                        "scene reverted: ?",
+                                                        "scene revert: put \u201CMovie\u201D back into full screen"}));
+    EXPECT_FALSE(applier->isSettling());
+}
+
+TEST_F(SceneApplyScenarioTest, ANewSceneDuringTheStageDelaySupersedesTheFirst) {
+    world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 400, 600, 400));
+    world.app("com.example.music", "Music").window("Library", Rect::make(50, 500, 700, 400));
+    SceneRecord first = sceneOf("First", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
+    first.hidesOtherApps = true;
+    SceneRecord second = sceneOf("Second", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(100, 125, 600, 500))});
+
+    applier->apply(first, false, SceneApplier::stageDelay, record("first"));
+    loop.advance(seconds(0.5));
+    applier->apply(second, false, SceneApplier::stageDelay, record("second"));
+    loop.advance(seconds(3));
+
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].label, "second");
+    EXPECT_EQ(applier->activeSceneName(), "Second");
+    const auto lines = env.logLines();
+    for (const std::string& line : lines) EXPECT_EQ(line.find("First"), std::string::npos) << line;
 }
 
 // A window that will not minimize is reported, not taken for cleared.
