@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -61,9 +62,6 @@ public:
                                                  ApplicationNotificationHandler handler) = 0;
     // The application that receives key events (NSWorkspace.frontmostApplication).
     virtual std::optional<RunningApplication> frontmostApplication() = 0;
-    // Asks the application to hide or unhide its windows; false when it refused at once.
-    virtual bool hideApplication(Pid pid) = 0;
-    virtual bool unhideApplication(Pid pid) = 0;
 
     // The running application with this process ID (NSRunningApplication(processIdentifier:)).
     std::optional<RunningApplication> runningApplication(Pid pid) {
@@ -71,6 +69,17 @@ public:
             if (app.pid == pid) return app;
         return std::nullopt;
     }
+
+    // ----- Hiding, quitting and the desktop picture -----
+    // Each answers whether the system accepted the request; the application may still
+    // refuse or delay what it was asked.
+    virtual bool hide(Pid pid) = 0;
+    virtual bool unhide(Pid pid) = 0;
+    // The ordinary quit request (not a forced one).
+    virtual bool terminate(Pid pid) = 0;
+    // Sets the picture at `fileURL` on the screen at `screenIndex` of the screen list, with
+    // empty options.
+    virtual bool setDesktopImage(const std::string& fileURL, std::size_t screenIndex) = 0;
 };
 
 }  // namespace ordalux

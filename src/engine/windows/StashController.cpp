@@ -53,7 +53,7 @@ void StashController::stash(const std::vector<DisplayInfo>& displays, const std:
             hiddenBundleIDs_.push_back(*app.bundleIdentifier);
         else
             hiddenPIDs_.push_back(app.pid);
-        platform_.workspace.hideApplication(app.pid);
+        platform_.workspace.hide(app.pid);
     }
 
     isStashed_ = true;
@@ -99,7 +99,7 @@ void StashController::unstash(bool alsoRestoreSize) {
                 [&](const std::string& id) { return Text::canonicallyEqual(id, *app.bundleIdentifier); });
         else
             recorded = std::find(hiddenPIDs_.begin(), hiddenPIDs_.end(), app.pid) != hiddenPIDs_.end();
-        if (recorded) platform_.workspace.unhideApplication(app.pid);
+        if (recorded) platform_.workspace.unhide(app.pid);
     }
 
     if (!stashedLayout_) {

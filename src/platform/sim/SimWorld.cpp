@@ -264,6 +264,7 @@ void SimWorld::applyDue() {
     applying_ = true;
     while (!timeline_.empty() && timeline_.begin()->first.first <= loop_.now()) {
         Change change = std::move(timeline_.begin()->second);
+        applyingAt_ = timeline_.begin()->first.first;
         timeline_.erase(timeline_.begin());
         change.apply(*this);
     }
@@ -561,7 +562,7 @@ AXError SimWorld::setAttributeValue(AXElement element, std::string_view attribut
         if (attribute == AXAttribute::minimized) {
             auto b = value.boolean();
             if (!b) return AXError::illegalArgument;
-            w.minimized = *b;
+            if (!(*b && w.refusesMinimize)) w.minimized = *b;
             return AXError::success;
         }
         if (attribute == AXAttribute::fullScreen) {
@@ -572,10 +573,10 @@ AXError SimWorld::setAttributeValue(AXElement element, std::string_view attribut
                 SimWindowID id = w.id;
                 afterDelay(w.fullScreenTransition, [id, target](SimWorld& world) {
                     auto it = world.windows_.find(id);
-                    if (it != world.windows_.end() && !it->second.closed) it->second.fullScreen = target;
+                    if (it != world.windows_.end() && !it->second.closed) world.setWindowFullScreen(id, target);
                 });
             } else {
-                w.fullScreen = target;
+                setWindowFullScreen(w.id, target);
             }
             return AXError::success;
         }
@@ -916,7 +917,64 @@ bool SimWorld::setHidden(SimCallKind kind, Pid pid, bool hidden) {
     return true;
 }
 
-bool SimWorld::hideApplication(Pid pid) { return setHidden(SimCallKind::hideApplication, pid, true); }
-bool SimWorld::unhideApplication(Pid pid) { return setHidden(SimCallKind::unhideApplication, pid, false); }
+bool SimWorld::hide(Pid pid) { return setHidden(SimCallKind::hide, pid, true); }
+bool SimWorld::unhide(Pid pid) { return setHidden(SimCallKind::unhide, pid, false); }
+
+// ----- Hiding, quitting, the desktop picture and full-screen changes -----
+
+bool SimWorld::terminate(Pid pid) {
+    SimCall call;
+    call.kind = SimCallKind::terminate;
+    call.pid = pid;
+    enterCall(std::move(call), Duration{0});
+    SimApp* app = findApplication(pid);
+    if (!app || !app->running) return false;
+    if (!app->quitsAfter) return true;  // asked; it stays
+    if (*app->quitsAfter <= Duration{0}) {
+        quit(pid);
+    } else {
+        afterDelay(*app->quitsAfter, [pid](SimWorld& world) {
+            SimApp* later = world.findApplication(pid);
+            if (later && later->running) world.quit(pid);
+        });
+    }
+    return true;
+}
+
+bool SimWorld::setDesktopImage(const std::string& fileURL, std::size_t screenIndex) {
+    SimCall call;
+    call.kind = SimCallKind::setDesktopImage;
+    call.name = fileURL;
+    call.options = static_cast<std::uint32_t>(screenIndex);
+    enterCall(std::move(call), Duration{0});
+    if (desktopImageFails || screenIndex >= displays_.size()) return false;
+    desktopImages[displays_[screenIndex].id] = fileURL;
+    return true;
+}
+
+void SimWorld::setWindowFullScreen(SimWindowID id, bool fullScreen) {
+    SimWindow& w = window(id);
+    if (w.closed || w.fullScreen == fullScreen) return;
+    w.fullScreen = fullScreen;
+    if (fullScreen) {
+        // It covers the display it overlaps most.
+        const SimDisplay* best = nullptr;
+        double bestArea = -1;
+        for (const auto& d : displays_) {
+            std::optional<Rect> cut = d.bounds.intersection(w.frame);
+            double area = cut ? cut->area() : 0;
+            if (area > bestArea) {
+                bestArea = area;
+                best = &d;
+            }
+        }
+        w.windowedFrame = w.frame;
+        if (best) w.frame = best->bounds;
+    } else {
+        if (w.windowedFrame) w.frame = *w.windowedFrame;
+        w.onCurrentSpace = true;
+        w.listedByAX = true;
+    }
+}
 
 }  // namespace ordalux

@@ -44,6 +44,9 @@ struct SimWindow {
     // Forced answers for reads of an attribute, and error codes for writes of one.
     std::map<std::string, AXCopyResult, std::less<>> readOverrides;
     std::map<std::string, AXError, std::less<>> writeErrors;
+    // The frame it takes back when it leaves full screen; set when it enters full screen.
+    std::optional<Rect> windowedFrame;
+    bool refusesMinimize = false;  // minimize writes succeed but change nothing
 };
 
 // One running (or quit) simulated application.
@@ -65,6 +68,8 @@ struct SimApp {
     std::int64_t nextRemoteElementID = 1;
     std::map<std::string, AXCopyResult, std::less<>> readOverrides;  // on the application element
     bool refusesHide = false;  // a request to hide is declined
+    // How long it takes to quit when asked; never when absent.
+    std::optional<Duration> quitsAfter = Duration{0};
 };
 
 // An application that can be opened: where it lives and what it shows once launched.
@@ -109,9 +114,11 @@ enum class SimCallKind {
     urlForApplication,
     openApplication,
     reduceMotion,
-    hideApplication,
-    unhideApplication,
     frontmostApplication,
+    hide,
+    unhide,
+    terminate,
+    setDesktopImage,
 };
 
 // One call of the program, with the virtual time it was made at.
@@ -252,7 +259,10 @@ public:
 
     // Applies `change` at the given virtual time, or `delay` from now.
     void at(Duration when, std::function<void(SimWorld&)> change);
-    void afterDelay(Duration delay, std::function<void(SimWorld&)> change) { at(loop_.now() + delay, std::move(change)); }
+    // Inside a timed change, `delay` counts from the time that change was due.
+    void afterDelay(Duration delay, std::function<void(SimWorld&)> change) {
+        at((applying_ ? applyingAt_ : loop_.now()) + delay, std::move(change));
+    }
     // Applies every timed change that is due now.
     void applyDue();
 
@@ -328,9 +338,20 @@ public:
     std::uint64_t addApplicationObserver(WorkspaceNotification notification,
                                          ApplicationNotificationHandler handler) override;
     std::optional<RunningApplication> frontmostApplication() override;
-    bool hideApplication(Pid pid) override;
-    bool unhideApplication(Pid pid) override;
     std::size_t applicationObserverCount() const { return applicationObservers_.size(); }
+
+    // ----- Hiding, quitting, the desktop picture and full-screen changes -----
+    bool hide(Pid pid) override;
+    bool unhide(Pid pid) override;
+    // Quits the application after its `quitsAfter`, or never.
+    bool terminate(Pid pid) override;
+    // Refused while `desktopImageFails`; otherwise kept per display in `desktopImages`.
+    bool setDesktopImage(const std::string& fileURL, std::size_t screenIndex) override;
+    bool desktopImageFails = false;
+    std::map<DisplayID, std::string> desktopImages;
+    // Takes a window into full screen (it covers its display and keeps its frame as the
+    // windowed one) or out of it (back to its windowed frame, on the current Space).
+    void setWindowFullScreen(SimWindowID id, bool fullScreen);
 
 private:
     struct Slot {
@@ -371,6 +392,7 @@ private:
     int prompts_ = 0;
     bool applying_ = false;
     std::vector<std::pair<WorkspaceNotification, ApplicationNotificationHandler>> applicationObservers_;
+    Duration applyingAt_{0};  // the due time of the timed change being applied
 };
 
 }  // namespace ordalux

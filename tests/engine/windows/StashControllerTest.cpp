@@ -62,7 +62,7 @@ TEST_F(StashControllerTest, StashesAndBringsTheDeskBack) {
     EXPECT_TRUE(stash->isSettling());
     // Regular applications, and the accessory one that shows a window; not the user-hidden
     // one, not the accessory one without a window, never this program.
-    EXPECT_EQ(callsOf(SimCallKind::hideApplication), (std::vector<Pid>{mail, notes, helper, tool}));
+    EXPECT_EQ(callsOf(SimCallKind::hide), (std::vector<Pid>{mail, notes, helper, tool}));
     EXPECT_EQ(usage->data().stashUses, 1);
     // The application without a bundle identifier is hidden but not counted.
     EXPECT_EQ(env.logLines(), std::vector<std::string>{"stash: hid 3 apps"});
@@ -77,7 +77,7 @@ TEST_F(StashControllerTest, StashesAndBringsTheDeskBack) {
     loop.advanceSeconds(5);
     toggle();
     // Unhidden at once, the bundle-less one by its process; the user-hidden one stays hidden.
-    EXPECT_EQ(callsOf(SimCallKind::unhideApplication), (std::vector<Pid>{mail, notes, helper, tool}));
+    EXPECT_EQ(callsOf(SimCallKind::unhide), (std::vector<Pid>{mail, notes, helper, tool}));
     EXPECT_FALSE(hidden(mail) || hidden(notes) || hidden(helper) || hidden(tool));
     EXPECT_TRUE(hidden(music));
     EXPECT_FALSE(stash->isStashed());

@@ -66,13 +66,13 @@ TEST(SimWorkspace, HiddenApplicationsLeaveTheScreen) {
         return world.copyWindowInfo(WindowListOption::onScreenOnly).dictionaries()->size();
     };
 
-    EXPECT_TRUE(world.hideApplication(notes));
-    EXPECT_FALSE(world.hideApplication(stubborn));
+    EXPECT_TRUE(world.hide(notes));
+    EXPECT_FALSE(world.hide(stubborn));
     EXPECT_TRUE(world.runningApplication(notes)->isHidden);
     EXPECT_EQ(onScreenCount(), 1u);
-    EXPECT_TRUE(world.unhideApplication(notes));
+    EXPECT_TRUE(world.unhide(notes));
     EXPECT_EQ(onScreenCount(), 2u);
-    EXPECT_EQ(world.calls(SimCallKind::hideApplication).size(), 2u);
+    EXPECT_EQ(world.calls(SimCallKind::hide).size(), 2u);
 
     EXPECT_FALSE(world.frontmostApplication());
     world.settings.frontmostPID = notes;
