@@ -2,6 +2,21 @@
 
 namespace ordalux {
 
+CalendarAuthorization authorizationFromStatus(int raw) {
+    switch (raw) {
+        case 0:
+            return CalendarAuthorization::notDetermined;
+        case 1:
+            return CalendarAuthorization::restricted;
+        case 3:
+            return CalendarAuthorization::fullAccess;
+        case 4:
+            return CalendarAuthorization::writeOnly;
+        default:
+            return CalendarAuthorization::denied;
+    }
+}
+
 CalendarAccessAction buttonAction(CalendarAuthorization state) {
     switch (state) {
         case CalendarAuthorization::notDetermined:

@@ -10,6 +10,10 @@ enum class CalendarAuthorization { notDetermined, fullAccess, writeOnly, denied,
 // What the calendar-access button does.
 enum class CalendarAccessAction { requestPermission, openSystemSettings, alreadyGranted };
 
+// The calendar store's raw status for events: 0 not determined, 1 restricted, 2 denied, 3 full
+// access, 4 write only; any other value counts as denied.
+CalendarAuthorization authorizationFromStatus(int raw);
+
 CalendarAccessAction buttonAction(CalendarAuthorization state);
 // True exactly when a calendar trigger is added while the user was never asked: the request for
 // full access follows the add.
