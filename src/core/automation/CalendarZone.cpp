@@ -1,7 +1,6 @@
 #include "core/automation/CalendarZone.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -98,15 +97,20 @@ std::optional<PosixZoneRule> PosixZoneRule::parse(std::string_view text) {
     for (RuleDate* when : {&rule.start_, &rule.end_}) {
         if (!in.take(',')) return std::nullopt;
         if (in.take('M')) {
-            auto month = in.number();
-            auto week = in.take('.') ? in.number() : std::nullopt;
-            auto weekday = in.take('.') ? in.number() : std::nullopt;
-            if (!month || !week || !weekday || *month < 1 || *month > 12 || *week < 1 || *week > 5 || *weekday > 6)
-                return std::nullopt;
+            // Plain integers: optionals here trip a false maybe-uninitialized warning of GCC 12.
+            int month = -1, week = -1, weekday = -1;
+            if (auto m = in.number()) month = *m;
+            if (in.take('.')) {
+                if (auto w = in.number()) week = *w;
+            }
+            if (in.take('.')) {
+                if (auto d = in.number()) weekday = *d;
+            }
+            if (month < 1 || month > 12 || week < 1 || week > 5 || weekday < 0 || weekday > 6) return std::nullopt;
             when->form = RuleDate::Form::monthWeekDay;
-            when->month = *month;
-            when->week = *week;
-            when->weekday = *weekday;
+            when->month = month;
+            when->week = week;
+            when->weekday = weekday;
         } else {
             bool julian = in.take('J');
             auto day = in.number();
@@ -217,8 +221,8 @@ date::local_info PosixZoneRule::info(date::local_seconds local) const {
 namespace {
 
 std::shared_ptr<const PosixZoneRule> readOngoingRule(const std::string& zoneName) {
-    const char* folder = std::getenv("TZDIR");
-    std::string path = std::string(folder && *folder ? folder : "/usr/share/zoneinfo") + "/" + zoneName;
+    // The folder the zone library itself reads.
+    const std::string path = "/usr/share/zoneinfo/" + zoneName;
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
