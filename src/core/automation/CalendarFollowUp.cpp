@@ -1,6 +1,7 @@
 #include "core/automation/CalendarFollowUp.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ordalux {
 
@@ -26,6 +27,16 @@ const char* caseName(Action::Case kind) {
     return "";
 }
 
+bool isWithin(Date earlier, Date later, std::int64_t minutes, std::int64_t extraSeconds) {
+    // Whole seconds that still convert to the clock's ticks; the span between two dates lies
+    // within one second more than that either way, so a bound beyond it decides alone.
+    constexpr std::int64_t widest = std::numeric_limits<Date::rep>::max() / (Date::period::den / Date::period::num);
+    if (minutes > (widest - extraSeconds) / 60) return true;
+    if (minutes < -(widest + extraSeconds) / 60) return false;
+    const std::int64_t bound = minutes * 60 + extraSeconds;
+    return later - earlier <= std::chrono::seconds{bound};
+}
+
 Action decide(const Phase& phase, Date trackedStart, std::optional<Date> currentStart, Date now,
               std::int64_t leadMinutes) {
     using Case = Action::Case;
@@ -34,8 +45,7 @@ Action decide(const Phase& phase, Date trackedStart, std::optional<Date> current
     } else if (*currentStart <= now) {
         return Action::of(Case::stopFollowing);
     } else {
-        const auto allowance = std::chrono::seconds{leadMinutes * 60 + slipAllowanceSeconds};
-        if (*currentStart - now <= allowance) return Action::keep(*currentStart);
+        if (isWithin(now, *currentStart, leadMinutes, slipAllowanceSeconds)) return Action::keep(*currentStart);
     }
     // The meeting was cancelled or moved away.
     if (std::holds_alternative<Phase::Countdown>(phase.value)) return Action::of(Case::cancelCountdown);

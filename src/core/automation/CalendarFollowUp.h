@@ -77,6 +77,10 @@ struct Action {
 // "keep", "stopFollowing", "cancelCountdown", "revert", "leaveAlone".
 const char* caseName(Action::Case kind);
 
+// Whether `later` - `earlier` is at most minutes × 60 + extraSeconds seconds, without overflow
+// for any count a hand-edited file can hold.
+bool isWithin(Date earlier, Date later, std::int64_t minutes, std::int64_t extraSeconds = 0);
+
 // The decision for one follow-up step; `currentStart` is absent when the meeting is gone or
 // cancelled.
 Action decide(const Phase& phase, Date trackedStart, std::optional<Date> currentStart, Date now,

@@ -92,7 +92,7 @@ void CalendarTriggerMonitor::tick() {
         if (fired_.contains(*event.identifier, event.start)) continue;
         for (const TriggerRecord& trigger : triggers) {
             const std::int64_t lead = trigger.kind.asCalendarVideo()->leadMinutes;
-            if (event.start <= now || event.start - now > std::chrono::seconds{lead * 60}) continue;
+            if (event.start <= now || !CalendarFollowUp::isWithin(now, event.start, lead)) continue;
             fired_.insert(*event.identifier, event.start);
             const std::string title = event.title.value_or("meeting");
             fire_(trigger, CalendarMeeting{*event.identifier, title, event.start, lead});

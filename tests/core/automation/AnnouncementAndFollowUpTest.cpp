@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 
 #include "core/automation/CalendarAccess.h"
@@ -123,10 +124,17 @@ INSTANTIATE_TEST_SUITE_P(
                    Action::of(Case::leaveAlone)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CalendarFollowUpTest, LeadTimesFarBeyondThirtyTwoBitsDoNotOverflow) {
-    const std::int64_t lead = std::int64_t{1} << 40;
-    EXPECT_EQ(CalendarFollowUp::decide(kActive, at("12:05:00"), at("14:00:00"), at("12:00:00"), lead),
-              Action::keep(at("14:00:00")));
+TEST(CalendarFollowUpTest, LeadTimesOfAnySizeDoNotOverflow) {
+    for (std::int64_t lead : {std::int64_t{1} << 40, std::int64_t{153722867280912930}, INT64_MAX})
+        EXPECT_EQ(CalendarFollowUp::decide(kActive, at("12:05:00"), at("14:00:00"), at("12:00:00"), lead),
+                  Action::keep(at("14:00:00")))
+            << lead;
+    for (std::int64_t lead : {std::int64_t{-1} << 40, INT64_MIN})
+        EXPECT_EQ(CalendarFollowUp::decide(kActive, at("12:05:00"), at("12:00:01"), at("12:00:00"), lead),
+                  Action::of(Case::revert))
+            << lead;
+    EXPECT_TRUE(CalendarFollowUp::isWithin(at("12:00:00"), at("12:05:00"), 5));
+    EXPECT_FALSE(CalendarFollowUp::isWithin(at("12:00:00"), at("12:05:00") + std::chrono::nanoseconds{1}, 5));
 }
 
 TEST(CalendarFollowUpTest, DeskUnchangedIsMultisetEquality) {

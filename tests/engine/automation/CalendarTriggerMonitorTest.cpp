@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 
 #include "core/async/ManualMainLoop.h"
@@ -120,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         PollCase{"untitled", {5}, meeting(120, std::nullopt), {"fire 5"}},
         PollCase{"only_the_longer_lead_covers_it", {10, 5}, meeting(7 * 60), {"fire 10"}},
         PollCase{"both_leads_cover_it", {10, 5}, meeting(4 * 60), {"fire 10", "fire 5"}},
-        PollCase{"equal_leads_both_fire", {5, 5}, meeting(4 * 60), {"fire 5", "fire 5"}}),
+        PollCase{"equal_leads_both_fire", {5, 5}, meeting(4 * 60), {"fire 5", "fire 5"}},
+        PollCase{"a_hand_edited_huge_lead", {INT64_MAX}, meeting(120), {"fire 9223372036854775807"}},
+        PollCase{"a_hand_edited_negative_lead", {-5}, meeting(120), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MonitorTest, AMeetingMarkedByOneLeadNeverFiresTheShorterOneLater) {
