@@ -53,6 +53,9 @@ class CalendarZone {
     date::sys_info info(date::sys_seconds moment) const;
     date::local_info info(date::local_seconds local) const;
 
+    // The rule read from the zone file's footer, when there is one.
+    const PosixZoneRule* ongoingRule() const { return ongoing_.get(); }
+
     // The wall-clock reading of a moment.
     date::local_seconds toLocal(date::sys_seconds moment) const;
 

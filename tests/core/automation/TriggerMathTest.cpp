@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 #include "core/automation/TriggerMath.h"
 #include "core/base/OrdaluxJSON.h"
@@ -117,6 +118,47 @@ TEST(PosixZoneRuleTest, ReadsTheRuleFormsOfZoneFiles) {
     const auto leap = rule.info(date::sys_days{date::year{2044} / date::March / 1} + std::chrono::hours{1});
     EXPECT_EQ(leap.abbrev, "BBB");
     EXPECT_EQ(leap.begin, date::sys_seconds{date::sys_days{date::year{2044} / date::March / 1}});
+}
+
+// The rule of each zone file's footer must say what the listed transitions say, in the years
+// both cover, for moments and for wall-clock times (gaps and repeats included).
+TEST(PosixZoneRuleTest, AgreesWithTheListedTransitions) {
+    using namespace std::chrono;
+    for (const char* name : {"America/New_York", "Europe/Berlin", "Australia/Lord_Howe", "Australia/Sydney",
+                             "America/Santiago", "Pacific/Chatham", "Asia/Tokyo", "America/Godthab"}) {
+        const auto zone = CalendarZone::named(name);
+        ASSERT_TRUE(zone) << name;
+        const PosixZoneRule* rule = zone->ongoingRule();
+        ASSERT_NE(rule, nullptr) << name;
+        const date::time_zone* listed = date::locate_zone(name);
+        const auto from = date::sys_days{date::year{2030} / 1 / 1};
+        const auto to = date::sys_days{date::year{2036} / 1 / 1};
+        // Around every listed transition, a quarter of an hour apart.
+        std::vector<date::sys_seconds> samples;
+        for (date::sys_seconds t{from}; t < to; t = listed->get_info(t).end)
+            for (auto s = t - hours{3}; s <= t + hours{3}; s += minutes{15}) samples.push_back(s);
+        ASSERT_GE(samples.size(), 25u) << name;
+        int mismatches = 0;
+        for (const date::sys_seconds t : samples) {
+            if (mismatches >= 3) break;
+            const auto expected = listed->get_info(t);
+            const auto actual = rule->info(t);
+            if (expected.offset != actual.offset || expected.abbrev != actual.abbrev) {
+                ++mismatches;
+                ADD_FAILURE() << name << " at " << t.time_since_epoch().count();
+            }
+            const date::local_seconds local{t.time_since_epoch() + expected.offset};
+            const auto expectedLocal = listed->get_info(local);
+            const auto actualLocal = rule->info(local);
+            if (expectedLocal.result != actualLocal.result || expectedLocal.first.offset != actualLocal.first.offset ||
+                (expectedLocal.result != date::local_info::unique &&
+                 (expectedLocal.second.offset != actualLocal.second.offset ||
+                  expectedLocal.second.begin != actualLocal.second.begin))) {
+                ++mismatches;
+                ADD_FAILURE() << name << " at local " << local.time_since_epoch().count();
+            }
+        }
+    }
 }
 
 }  // namespace
