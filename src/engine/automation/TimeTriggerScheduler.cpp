@@ -43,7 +43,7 @@ void TimeTriggerScheduler::arm() {
     armed_.reset();
 
     const Date now = loop_.wallNow();
-    const Date after = handled_ ? std::max(now, *handled_) : now;
+    const Date after = handled_ && *handled_ > now && *handled_ - now <= handledHorizon ? *handled_ : now;
     const CalendarZone zone = clock_.zone();
     std::optional<std::pair<TriggerRecord, Date>> earliest;
     for (const TriggerRecord& record : store_->all()) {

@@ -21,6 +21,8 @@ class TimeTriggerScheduler final : public std::enable_shared_from_this<TimeTrigg
 
     // How late a firing may come and still run.
     static constexpr Duration lateness = std::chrono::seconds{60};
+    // How far back a clock may be set and still not repeat moments already handled.
+    static constexpr Duration handledHorizon = std::chrono::hours{24};
 
     static std::shared_ptr<TimeTriggerScheduler> make(std::shared_ptr<const TriggerStore> store, Fire fire,
                                                       MainLoop& loop, WallClock& clock);
@@ -59,7 +61,8 @@ class TimeTriggerScheduler final : public std::enable_shared_from_this<TimeTrigg
     WallClock& clock_;
     std::optional<Armed> armed_;
     // The last moment that fired or was skipped: moments are sought after it even when the
-    // clock reads earlier, so a clock set back cannot fire the same moment twice.
+    // clock reads up to a day earlier, so a clock set back cannot fire the same moment twice.
+    // A clock set back further was plainly wrong before, and the triggers follow the corrected one.
     std::optional<Date> handled_;
     std::uint64_t clockObserver_ = 0;
 };

@@ -165,6 +165,20 @@ TEST_F(SchedulerTest, AClockSetBackNeverFiresOneMomentTwice) {
     EXPECT_EQ(fired.size(), 1u);
 }
 
+TEST_F(SchedulerTest, AClockCorrectedBackByDaysFollowsTheCorrectedCalendar) {
+    add(TriggerKind::time(7, 30));
+    auto scheduler = makeScheduler();
+    scheduler->reload();
+    loop.advanceSeconds(30 * 60);
+    ASSERT_EQ(fired.size(), 1u);
+
+    // The clock was two days ahead and is put right on Thursday at 07:30: Friday's 07:30 is
+    // still to come.
+    clock.step(-std::chrono::hours{48});
+    loop.runUntilIdle();
+    EXPECT_EQ(scheduler->pendingMoment(), utc("2025-06-06T05:30:00Z"));
+}
+
 TEST_F(SchedulerTest, ATimerThatRunsAheadOfAClockSetBackWaitsForTheMoment) {
     add(TriggerKind::time(7, 30));
     auto scheduler = makeScheduler();
