@@ -59,10 +59,10 @@ std::filesystem::path FileUserDefaults::defaultLocation() { return LinuxFiles::a
 
 FileUserDefaults::FileUserDefaults(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
-void FileUserDefaults::load() {
+bool FileUserDefaults::load() {
     stored_.clear();
     std::error_code error;
-    if (!std::filesystem::exists(file_, error)) return;
+    if (!std::filesystem::exists(file_, error)) return true;
     std::string problem;
     Json json;
     const auto size = std::filesystem::file_size(file_, error);
@@ -84,11 +84,17 @@ void FileUserDefaults::load() {
         std::filesystem::rename(file_, aside, error);
         AppLog::shared().log("preferences: " + file_.string() + " unreadable (" + problem + "), set aside as " +
                              aside.filename().string());
-        return;
+        return false;
     }
     for (const auto& [key, entry] : json.items()) {
         if (auto value = fromJson(entry)) stored_[key] = std::move(*value);
     }
+    return true;
+}
+
+void FileUserDefaults::synchronize() {
+    auto held = stored_;
+    if (!load()) stored_ = std::move(held);
 }
 
 void FileUserDefaults::registerDefaults(const std::map<std::string, DefaultsValue>& defaults) {
@@ -106,7 +112,8 @@ void FileUserDefaults::set(const std::string& key, DefaultsValue value) { change
 void FileUserDefaults::remove(const std::string& key) { change(key, std::nullopt); }
 
 void FileUserDefaults::change(const std::string& key, std::optional<DefaultsValue> value) {
-    load();  // what another copy wrote since stays
+    // What another copy wrote since stays; a file spoilt since then gives way to what we hold.
+    synchronize();
     if (value) {
         stored_[key] = std::move(*value);
     } else {

@@ -24,12 +24,13 @@ class FileUserDefaults final : public UserDefaults {
     std::optional<DefaultsValue> object(const std::string& key) override;
     void set(const std::string& key, DefaultsValue value) override;
     void remove(const std::string& key) override;
-    void synchronize() override { load(); }
+    void synchronize() override;
 
     const std::filesystem::path& file() const { return file_; }
 
   private:
-    void load();
+    // False when the file was there but unreadable (it has been set aside).
+    bool load();
     void change(const std::string& key, std::optional<DefaultsValue> value);
 
     std::filesystem::path file_;

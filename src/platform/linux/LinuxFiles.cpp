@@ -19,6 +19,13 @@ std::filesystem::path configHome() {
 
 std::filesystem::path appConfigDir() { return configHome() / "Ordalux"; }
 
+std::optional<std::filesystem::path> executablePath() {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || path.empty()) return std::nullopt;
+    return path;
+}
+
 std::optional<std::string> writeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);

@@ -16,6 +16,10 @@ std::filesystem::path configHome();
 // The program's own configuration folder: <config home>/Ordalux.
 std::filesystem::path appConfigDir();
 
+// The running program's executable, with links resolved (for the autostart entry); nothing when
+// the system does not say.
+std::optional<std::filesystem::path> executablePath();
+
 // Writes a new file next to `path` with the given permissions, flushes it to the disk and
 // renames it over `path`, so a reader sees the old file or the new one, never a part.
 // Creates the folder when missing. The error's description, or nothing.

@@ -85,6 +85,16 @@ TEST_F(FileUserDefaultsTest, UnreadableFileIsSetAsideAndTheStoreStartsEmpty) {
                                       " unreadable (not a JSON object), set aside as preferences.json.corrupt");
 }
 
+TEST_F(FileUserDefaultsTest, FileSpoiltWhileRunningGivesWayToWhatThisCopyHolds) {
+    FileUserDefaults defaults(file);
+    defaults.set("hasOnboarded", true);
+    write("garbage");
+    defaults.set("tipDismissed", true);
+    FileUserDefaults again(file);
+    EXPECT_TRUE(again.boolValue("hasOnboarded"));
+    EXPECT_TRUE(again.boolValue("tipDismissed"));
+}
+
 TEST_F(FileUserDefaultsTest, TwoCopiesKeepEachOthersChanges) {
     FileUserDefaults first(file), second(file);
     first.set("ordalux.analytics.sessionOpen", true);

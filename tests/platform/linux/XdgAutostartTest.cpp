@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/linux/LinuxFiles.h"
 #include "support/TestDataHome.h"
 
 namespace ordalux {
@@ -60,6 +61,14 @@ TEST_F(XdgAutostartTest, RegisterWritesTheEntryAndUnregisterRemovesIt) {
     EXPECT_EQ(item.unregisterMainApp(), std::nullopt);
     EXPECT_FALSE(item.isRegistered());
     EXPECT_EQ(item.unregisterMainApp(), std::nullopt);
+}
+
+TEST_F(XdgAutostartTest, TheRunningProgramCanBeRegistered) {
+    auto executable = LinuxFiles::executablePath();
+    ASSERT_TRUE(executable);
+    EXPECT_EQ(executable->filename(), "ordalux_platform_linux_tests");
+    XdgAutostart item({directory, "ordalux.desktop", {executable->string()}, "Ordalux"});
+    EXPECT_EQ(item.registerMainApp(), std::nullopt);
 }
 
 TEST_F(XdgAutostartTest, CommandsThatCannotBeWrittenAndUnwritableFoldersFail) {
