@@ -163,8 +163,8 @@ void CurlAnalyticsClient::run() {
 // Sends one batch with the lock released during the transfer; true when it went out.
 bool CurlAnalyticsClient::sendOnce(std::unique_lock<std::mutex>& lock) {
     const std::size_t count = std::min(queue_.size(), options_.batchSize);
-    const std::optional<std::uint64_t> lastSent =
-        count > 0 ? std::optional(queue_[count - 1].sequence) : std::nullopt;
+    const bool anyEvent = count > 0;
+    const std::uint64_t lastSent = anyEvent ? queue_[count - 1].sequence : 0;
     std::string body = "{\"token\":" + dump(Json(config_.token)) + ",\"distinct_id\":" + dump(Json(distinctID_)) +
                        ",\"events\":[";
     for (std::size_t i = 0; i < count; ++i) {
@@ -191,7 +191,7 @@ bool CurlAnalyticsClient::sendOnce(std::unique_lock<std::mutex>& lock) {
     }
     lastSendFailed_ = false;
     // The queue may have moved meanwhile (an opt-out emptied it, a full queue dropped its oldest).
-    while (lastSent && !queue_.empty() && queue_.front().sequence <= *lastSent) queue_.pop_front();
+    while (anyEvent && !queue_.empty() && queue_.front().sequence <= lastSent) queue_.pop_front();
     if (profile && pendingProfile_ == profile) pendingProfile_.reset();
     return true;
 }

@@ -30,7 +30,11 @@ std::optional<std::string> writeAtomically(const std::filesystem::path& path, st
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) return error.message();
-    std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    // Built by appending: g++ 12 at -O2 warns falsely (-Wrestrict) on `"." + std::string`.
+    std::string name(1, '.');
+    name += path.filename().string();
+    name += ".XXXXXX";
+    std::string temporary = (path.parent_path() / name).string();
     const int fd = mkstemp(temporary.data());
     if (fd < 0) return std::strerror(errno);
     auto fail = [&](int code) -> std::optional<std::string> {

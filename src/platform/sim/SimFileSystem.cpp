@@ -17,6 +17,13 @@ std::string parentOf(const std::string& path) {
     return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
 }
 
+// Appends "/" and the part; built by appending, as g++ 12 at -O2 warns falsely (-Wrestrict) on
+// `"/" + std::string`.
+void appendComponent(std::string& path, const std::string& part) {
+    path += '/';
+    path += part;
+}
+
 std::vector<std::string> components(const std::string& path) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -104,7 +111,7 @@ std::optional<std::string> SimFileSystem::canonicalPath(const std::string& path)
         }
         resolved.push_back(part);
         std::string current;
-        for (const auto& p : resolved) current += "/" + p;
+        for (const auto& p : resolved) appendComponent(current, p);
         if (auto link = links_.find(current); link != links_.end()) {
             if (++hops > 32) return std::nullopt;
             auto target = components(link->second);
@@ -112,9 +119,9 @@ std::optional<std::string> SimFileSystem::canonicalPath(const std::string& path)
             resolved.clear();
         }
     }
+    if (resolved.empty()) return std::string(1, '/');
     std::string result;
-    for (const auto& p : resolved) result += "/" + p;
-    if (result.empty()) result = "/";
+    for (const auto& p : resolved) appendComponent(result, p);
     if (!exists(result)) return std::nullopt;
     return result;
 }
@@ -124,7 +131,7 @@ void SimFileSystem::releaseFromQuarantine(const std::string& path) { record(Op::
 void SimFileSystem::addFolder(const std::string& path) {
     std::string current;
     for (const auto& part : components(path)) {
-        current += "/" + part;
+        appendComponent(current, part);
         nodes_.emplace(current, Node{true, {}});
     }
 }

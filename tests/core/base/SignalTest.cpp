@@ -11,9 +11,9 @@ using ::testing::ElementsAre;
 TEST(SignalTest, CallsObserversInOrderAndStopsAfterDisconnect) {
     Signal<int> signal;
     std::vector<std::string> calls;
-    auto first = signal.connect([&](int v) { calls.push_back("a" + std::to_string(v)); });
+    auto first = signal.connect([&](int v) { calls.push_back(std::string("a").append(std::to_string(v))); });
     {
-        Signal<int>::ScopedConnection scoped = signal.connect([&](int v) { calls.push_back("b" + std::to_string(v)); });
+        Signal<int>::ScopedConnection scoped = signal.connect([&](int v) { calls.push_back(std::string("b").append(std::to_string(v))); });
         signal.emit(1);
     }
     signal.emit(2);
