@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libicu-dev libssl-dev libhowardhinnant-date-dev uuid-dev
+  libcurl4-openssl-dev
 )
 
 missing=()
