@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ struct RunningApplication {
     std::optional<Date> launchDate;
     bool isHidden = false;
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
+    bool isTerminated = false;
+    bool isFinishedLaunching = true;
 
     bool operator==(const RunningApplication&) const = default;
 };
@@ -46,6 +49,20 @@ public:
     // Registers a handler for "this program became the active application", delivered on
     // the main loop; never removed.
     virtual void addDidBecomeActiveObserver(std::function<void()> handler) = 0;
+
+    // The application in front, if any.
+    virtual std::optional<RunningApplication> frontmostApplication() = 0;
+    // Brings a running application to the front with the given activation options; false
+    // when the system refused.
+    virtual bool activate(Pid pid, std::uint32_t options) = 0;
+
+    // The running applications with exactly this bundle identifier, in the workspace's order.
+    std::vector<RunningApplication> runningApplicationsWithBundleIdentifier(const std::string& bundleIdentifier) {
+        std::vector<RunningApplication> out;
+        for (auto& app : runningApplications())
+            if (app.bundleIdentifier == bundleIdentifier) out.push_back(std::move(app));
+        return out;
+    }
 
     // The running application with this process ID (NSRunningApplication(processIdentifier:)).
     std::optional<RunningApplication> runningApplication(Pid pid) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@
 #include "platform/Platform.h"
 #include "platform/WindowList.h"
 #include "platform/Workspace.h"
+#include "platform/sim/SimDesktopEvent.h"
+#include "platform/sim/SimDock.h"
+#include "platform/sim/SimPreferenceDomains.h"
+#include "platform/sim/SimPrivateSpaces.h"
+#include "platform/sim/SimSpaces.h"
+#include "platform/sim/SimSyntheticInput.h"
 
 namespace ordalux {
 
@@ -64,6 +71,7 @@ struct SimApp {
     std::optional<AXError> brokenWith;
     std::int64_t nextRemoteElementID = 1;
     std::map<std::string, AXCopyResult, std::less<>> readOverrides;  // on the application element
+    bool finishedLaunching = true;
 };
 
 // An application that can be opened: where it lives and what it shows once launched.
@@ -147,7 +155,9 @@ public:
     SimWorld(const SimWorld&) = delete;
     SimWorld& operator=(const SimWorld&) = delete;
 
-    Platform platform() { return Platform{loop_, *this, *this, *this, *this}; }
+    Platform platform() {
+        return Platform{loop_, *this, *this, *this, *this, *preferences_, *privateSpaces_, *input_, *processes_};
+    }
     MainLoop& loop() { return loop_; }
 
     SimSettings settings;
@@ -315,7 +325,38 @@ public:
     bool accessibilityDisplayShouldReduceMotion() override;
     void addDidBecomeActiveObserver(std::function<void()> handler) override;
 
+    // ----- Desktops: Spaces, the Dock, other programs' preferences, posted input -----
+    // One model behind the window server's Spaces, the preference domains, the Dock's menus
+    // and posted keys: a Dock press binds to the Space a display shows, a posted shortcut
+    // switches the display under the pointer. Presses, posted keys, warps, switches and the
+    // Dock's binding writes go into the Desktop journal with their virtual time. Process
+    // start times are the applications' launch dates.
+    SimPreferenceDomains& preferences() { return *preferences_; }
+    SimPrivateSpaces& privateSpaces() { return *privateSpaces_; }
+    SimSpaces& spaces() { return *spaces_; }
+    SimDock& dock() { return *dock_; }
+    SimSyntheticInput& input() { return *input_; }
+    const std::vector<SimDesktopEvent>& desktopJournal() const { return desktopJournal_; }
+    void clearDesktopJournal() { desktopJournal_.clear(); }
+    void noteDesktopEvent(std::string what);
+    // The application in front; nothing makes no application frontmost.
+    void setFrontmost(std::optional<Pid> pid) { frontmost_ = pid; }
+    std::optional<RunningApplication> frontmostApplication() override;
+    bool activate(Pid pid, std::uint32_t options) override;
+
 private:
+    std::unique_ptr<SimPreferenceDomains> preferences_;
+    std::unique_ptr<SimPrivateSpaces> privateSpaces_;
+    std::unique_ptr<SimSpaces> spaces_;
+    std::unique_ptr<SimDock> dock_;
+    std::unique_ptr<SimSyntheticInput> input_;
+    std::unique_ptr<ProcessInfo> processes_;
+    std::vector<SimDesktopEvent> desktopJournal_;
+    std::optional<Pid> frontmost_;
+    void joinDesktops();
+    RunningApplication describe(const SimApp& app) const;
+
+
     struct Slot {
         SimWindowID window = 0;  // 0: a raw entry
         std::optional<WindowInfo> raw;
