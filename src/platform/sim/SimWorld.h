@@ -353,6 +353,7 @@ private:
     std::unique_ptr<ProcessInfo> processes_;
     std::vector<SimDesktopEvent> desktopJournal_;
     std::optional<Pid> frontmost_;
+    std::optional<Duration> changeTime_;  // the due time of the timed change being applied
     void joinDesktops();
     RunningApplication describe(const SimApp& app) const;
 
