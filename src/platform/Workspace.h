@@ -50,8 +50,16 @@ public:
     // the main loop; never removed.
     virtual void addDidBecomeActiveObserver(std::function<void()> handler) = 0;
 
-    // The application in front, if any.
+    // The application that receives key events (NSWorkspace.frontmostApplication).
     virtual std::optional<RunningApplication> frontmostApplication() = 0;
+
+    // The running application with this process ID (NSRunningApplication(processIdentifier:)).
+    std::optional<RunningApplication> runningApplication(Pid pid) {
+        for (auto& app : runningApplications())
+            if (app.pid == pid) return app;
+        return std::nullopt;
+    }
+
     // Brings a running application to the front with the given activation options; false
     // when the system refused.
     virtual bool activate(Pid pid, std::uint32_t options) = 0;
@@ -62,13 +70,6 @@ public:
         for (auto& app : runningApplications())
             if (app.bundleIdentifier == bundleIdentifier) out.push_back(std::move(app));
         return out;
-    }
-
-    // The running application with this process ID (NSRunningApplication(processIdentifier:)).
-    std::optional<RunningApplication> runningApplication(Pid pid) {
-        for (auto& app : runningApplications())
-            if (app.pid == pid) return app;
-        return std::nullopt;
     }
 };
 

@@ -40,7 +40,7 @@ struct DesktopWorld {
         mail = world.app("com.y.Mail", "Mail").window("Inbox", Rect::make(200, 200, 900, 700)).pid();
         world.dock().tile("Editor", "com.x.Editor");
         world.dock().tile("Mail", "com.y.Mail");
-        world.setFrontmost(mail);
+        world.settings.frontmostPID = mail;
         world.input().pointer = {300, 400};
     }
 

@@ -391,6 +391,81 @@ void SimWorld::activateOwnApp() {
     for (const auto& handler : activationObservers_) loop_.post(handler);
 }
 
+// ----- Desktops -----
+
+namespace {
+
+// Start times from the model: a running application's launch date.
+class SimProcessInfo final : public ProcessInfo {
+public:
+    explicit SimProcessInfo(SimWorld& world) : world_(world) {}
+    std::optional<Date> processStartTime(Pid pid) override {
+        world_.applyDue();
+        SimApp* app = world_.findApplication(pid);
+        if (!app || !app->running) return std::nullopt;
+        return app->launchDate;
+    }
+
+private:
+    SimWorld& world_;
+};
+
+}  // namespace
+
+void SimWorld::joinDesktops() {
+    preferences_ = std::make_unique<SimPreferenceDomains>(loop_);
+    privateSpaces_ = std::make_unique<SimPrivateSpaces>(loop_);
+    spaces_ = std::make_unique<SimSpaces>(*this);
+    dock_ = std::make_unique<SimDock>(*this);
+    input_ = std::make_unique<SimSyntheticInput>(*this);
+    processes_ = std::make_unique<SimProcessInfo>(*this);
+    preferences_->setBeforeEachCall([this] { applyDue(); });
+    privateSpaces_->setManagedDisplaySpacesSource([this]() -> std::optional<PropertyList> {
+        applyDue();
+        return spaces_->monitors();
+    });
+}
+
+void SimWorld::noteDesktopEvent(std::string what) {
+    // A timed change is journaled at the time it was due, however late the world caught up.
+    desktopJournal_.push_back({changeTime_.value_or(loop_.now()), std::move(what)});
+}
+
+RunningApplication SimWorld::runningApplicationOf(const SimApp& app) const {
+    RunningApplication r;
+    r.pid = app.pid;
+    r.bundleIdentifier = app.bundleID;
+    r.localizedName = app.name;
+    r.location = app.location;
+    r.launchDate = app.launchDate;
+    r.isHidden = app.hidden;
+    r.activationPolicy = app.policy;
+    r.isTerminated = !app.running;
+    r.isFinishedLaunching = app.finishedLaunching;
+    return r;
+}
+
+std::optional<RunningApplication> SimWorld::frontmostApplication() {
+    applyDue();
+    if (!settings.frontmostPID) return std::nullopt;
+    SimApp* app = findApplication(*settings.frontmostPID);
+    if (!app || !app->running) return std::nullopt;
+    return runningApplicationOf(*app);
+}
+
+bool SimWorld::activate(Pid pid, std::uint32_t options) {
+    applyDue();
+    SimApp* app = findApplication(pid);
+    const std::string name = app && app->bundleID ? *app->bundleID : "process " + std::to_string(pid);
+    if (!app || !app->running) {
+        noteDesktopEvent("activate " + name + " refused");
+        return false;
+    }
+    noteDesktopEvent("activate " + name + " options " + std::to_string(options));
+    settings.frontmostPID = pid;
+    return true;
+}
+
 // ----- Journal -----
 
 void SimWorld::record(SimCall call) {
@@ -857,81 +932,6 @@ bool SimWorld::accessibilityDisplayShouldReduceMotion() {
 
 void SimWorld::addDidBecomeActiveObserver(std::function<void()> handler) {
     activationObservers_.push_back(std::move(handler));
-}
-
-// ----- Desktops -----
-
-namespace {
-
-// Start times from the model: a running application's launch date.
-class SimProcessInfo final : public ProcessInfo {
-public:
-    explicit SimProcessInfo(SimWorld& world) : world_(world) {}
-    std::optional<Date> processStartTime(Pid pid) override {
-        world_.applyDue();
-        SimApp* app = world_.findApplication(pid);
-        if (!app || !app->running) return std::nullopt;
-        return app->launchDate;
-    }
-
-private:
-    SimWorld& world_;
-};
-
-}  // namespace
-
-void SimWorld::joinDesktops() {
-    preferences_ = std::make_unique<SimPreferenceDomains>(loop_);
-    privateSpaces_ = std::make_unique<SimPrivateSpaces>(loop_);
-    spaces_ = std::make_unique<SimSpaces>(*this);
-    dock_ = std::make_unique<SimDock>(*this);
-    input_ = std::make_unique<SimSyntheticInput>(*this);
-    processes_ = std::make_unique<SimProcessInfo>(*this);
-    preferences_->setBeforeEachCall([this] { applyDue(); });
-    privateSpaces_->setManagedDisplaySpacesSource([this]() -> std::optional<PropertyList> {
-        applyDue();
-        return spaces_->monitors();
-    });
-}
-
-void SimWorld::noteDesktopEvent(std::string what) {
-    // A timed change is journaled at the time it was due, however late the world caught up.
-    desktopJournal_.push_back({changeTime_.value_or(loop_.now()), std::move(what)});
-}
-
-RunningApplication SimWorld::describe(const SimApp& app) const {
-    RunningApplication r;
-    r.pid = app.pid;
-    r.bundleIdentifier = app.bundleID;
-    r.localizedName = app.name;
-    r.location = app.location;
-    r.launchDate = app.launchDate;
-    r.isHidden = app.hidden;
-    r.activationPolicy = app.policy;
-    r.isTerminated = !app.running;
-    r.isFinishedLaunching = app.finishedLaunching;
-    return r;
-}
-
-std::optional<RunningApplication> SimWorld::frontmostApplication() {
-    applyDue();
-    if (!frontmost_) return std::nullopt;
-    SimApp* app = findApplication(*frontmost_);
-    if (!app || !app->running) return std::nullopt;
-    return describe(*app);
-}
-
-bool SimWorld::activate(Pid pid, std::uint32_t options) {
-    applyDue();
-    SimApp* app = findApplication(pid);
-    const std::string name = app && app->bundleID ? *app->bundleID : "process " + std::to_string(pid);
-    if (!app || !app->running) {
-        noteDesktopEvent("activate " + name + " refused");
-        return false;
-    }
-    noteDesktopEvent("activate " + name + " options " + std::to_string(options));
-    frontmost_ = pid;
-    return true;
 }
 
 }  // namespace ordalux

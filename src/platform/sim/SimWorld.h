@@ -63,6 +63,7 @@ struct SimApp {
     bool hidden = false;
     ActivationPolicy policy = ActivationPolicy::regular;
     bool running = true;
+    bool finishedLaunching = true;
     std::vector<SimWindowID> windows;  // in the order the application lists them
     std::optional<SimWindowID> focusedWindow;  // the first listed window when absent
     Duration latency{0};                       // answer time of each Accessibility call
@@ -71,7 +72,6 @@ struct SimApp {
     std::optional<AXError> brokenWith;
     std::int64_t nextRemoteElementID = 1;
     std::map<std::string, AXCopyResult, std::less<>> readOverrides;  // on the application element
-    bool finishedLaunching = true;
 };
 
 // An application that can be opened: where it lives and what it shows once launched.
@@ -142,6 +142,8 @@ struct SimSettings {
     bool displayListFails = false;
     // The display list reports at most this many, whatever room it was given.
     std::optional<std::uint32_t> displayListLimit;
+    // The application that receives key events; none when unset or not running.
+    std::optional<Pid> frontmostPID;
 };
 
 // The simulated desktop: one coherent model of applications, windows and displays behind
@@ -293,6 +295,24 @@ public:
     int promptCount() const { return prompts_; }
     std::size_t displayCallbackCount() const { return displayCallbacks_.size(); }
 
+    // ----- Desktops: Spaces, the Dock, other programs' preferences, posted input -----
+    // One model behind the window server's Spaces, the preference domains, the Dock's menus
+    // and posted keys: a Dock press binds to the Space a display shows, a posted shortcut
+    // switches the display under the pointer. Presses, posted keys, warps, switches and the
+    // Dock's binding writes go into the Desktop journal with their virtual time. Process
+    // start times are the applications' launch dates.
+    SimPreferenceDomains& preferences() { return *preferences_; }
+    SimPrivateSpaces& privateSpaces() { return *privateSpaces_; }
+    SimSpaces& spaces() { return *spaces_; }
+    SimDock& dock() { return *dock_; }
+    SimSyntheticInput& input() { return *input_; }
+    const std::vector<SimDesktopEvent>& desktopJournal() const { return desktopJournal_; }
+    void clearDesktopJournal() { desktopJournal_.clear(); }
+    void noteDesktopEvent(std::string what);
+    // The frontmost application is settings.frontmostPID; activating one makes it frontmost.
+    std::optional<RunningApplication> frontmostApplication() override;
+    bool activate(Pid pid, std::uint32_t options) override;
+
     // ----- Accessibility -----
     AXElement createApplication(Pid pid) override;
     AXCopyResult copyAttributeValue(AXElement element, std::string_view attribute) override;
@@ -325,25 +345,6 @@ public:
     bool accessibilityDisplayShouldReduceMotion() override;
     void addDidBecomeActiveObserver(std::function<void()> handler) override;
 
-    // ----- Desktops: Spaces, the Dock, other programs' preferences, posted input -----
-    // One model behind the window server's Spaces, the preference domains, the Dock's menus
-    // and posted keys: a Dock press binds to the Space a display shows, a posted shortcut
-    // switches the display under the pointer. Presses, posted keys, warps, switches and the
-    // Dock's binding writes go into the Desktop journal with their virtual time. Process
-    // start times are the applications' launch dates.
-    SimPreferenceDomains& preferences() { return *preferences_; }
-    SimPrivateSpaces& privateSpaces() { return *privateSpaces_; }
-    SimSpaces& spaces() { return *spaces_; }
-    SimDock& dock() { return *dock_; }
-    SimSyntheticInput& input() { return *input_; }
-    const std::vector<SimDesktopEvent>& desktopJournal() const { return desktopJournal_; }
-    void clearDesktopJournal() { desktopJournal_.clear(); }
-    void noteDesktopEvent(std::string what);
-    // The application in front; nothing makes no application frontmost.
-    void setFrontmost(std::optional<Pid> pid) { frontmost_ = pid; }
-    std::optional<RunningApplication> frontmostApplication() override;
-    bool activate(Pid pid, std::uint32_t options) override;
-
 private:
     std::unique_ptr<SimPreferenceDomains> preferences_;
     std::unique_ptr<SimPrivateSpaces> privateSpaces_;
@@ -352,11 +353,9 @@ private:
     std::unique_ptr<SimSyntheticInput> input_;
     std::unique_ptr<ProcessInfo> processes_;
     std::vector<SimDesktopEvent> desktopJournal_;
-    std::optional<Pid> frontmost_;
     std::optional<Duration> changeTime_;  // the due time of the timed change being applied
     void joinDesktops();
-    RunningApplication describe(const SimApp& app) const;
-
+    RunningApplication runningApplicationOf(const SimApp& app) const;
 
     struct Slot {
         SimWindowID window = 0;  // 0: a raw entry
