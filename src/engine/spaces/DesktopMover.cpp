@@ -62,6 +62,13 @@ Task<std::vector<DesktopMoveReport>> DesktopMover::run(std::map<std::string, std
     return runTask(shared_from_this(), std::move(assignments), std::move(sceneName), std::move(isSuperseded));
 }
 
+DesktopMover::Run DesktopMover::runner() {
+    return [self = shared_from_this()](std::map<std::string, std::string> assignments, std::string sceneName,
+                                       IsSuperseded isSuperseded) {
+        return self->run(std::move(assignments), std::move(sceneName), std::move(isSuperseded));
+    };
+}
+
 bool DesktopMover::stageManagerEnabled() {
     return DesktopRules::stageManagerEnabled(platform_.preferences.copyValue(stageManagerKey, stageManagerDomain));
 }

@@ -28,14 +28,10 @@ namespace ordalux {
 // front is activated again. Every step is logged under "desktops: ".
 //
 // The scene applier owns one mover for the life of the program (the Dock's display numbers
-// are cached in it) and runs one `run` at a time, each awaited inside an operation of its
-// serial task queue:
-//
-//     queue->enqueue(desktopStep(mover, scene.desktopAssignments, scene.name,
-//                                [weak, generation] { auto a = weak.lock(); return !a || a->generation() != generation; }));
-//
-// where the operation awaits `mover->run(...)` and hands every report on. A run keeps its
-// mover alive until it returns.
+// are cached in it) and runs one `run` at a time: each run is awaited inside one operation of
+// the applier's serial task queue, with a callback that answers whether that scene
+// application has been superseded since (its generation changed, or the applier is gone).
+// `runner()` hands the run over as a plain function that keeps the mover alive.
 class DesktopMover final : public std::enable_shared_from_this<DesktopMover> {
   public:
     // True once the scene application that queued the run has been superseded (or its applier
@@ -62,6 +58,11 @@ class DesktopMover final : public std::enable_shared_from_this<DesktopMover> {
     // used in log lines only.
     Task<std::vector<DesktopMoveReport>> run(std::map<std::string, std::string> assignments, std::string sceneName,
                                              IsSuperseded isSuperseded);
+
+    using Run = std::function<Task<std::vector<DesktopMoveReport>>(std::map<std::string, std::string> assignments,
+                                                                   std::string sceneName, IsSuperseded isSuperseded)>;
+    // `run` of this mover, as a function that holds the mover.
+    Run runner();
 
     // The Dock display number that last reached a Desktop of this display, if cached.
     std::optional<std::int64_t> cachedDockNumber(const std::string& displayID) const;

@@ -266,11 +266,10 @@ void SimWorld::applyDue() {
     applying_ = true;
     while (!timeline_.empty() && timeline_.begin()->first.first <= loop_.now()) {
         Change change = std::move(timeline_.begin()->second);
-        changeTime_ = timeline_.begin()->first.first;
+        applyingAt_ = timeline_.begin()->first.first;
         timeline_.erase(timeline_.begin());
         change.apply(*this);
     }
-    changeTime_.reset();
     applying_ = false;
 }
 
@@ -428,7 +427,7 @@ void SimWorld::joinDesktops() {
 
 void SimWorld::noteDesktopEvent(std::string what) {
     // A timed change is journaled at the time it was due, however late the world caught up.
-    desktopJournal_.push_back({changeTime_.value_or(loop_.now()), std::move(what)});
+    desktopJournal_.push_back({applying_ ? applyingAt_ : loop_.now(), std::move(what)});
 }
 
 RunningApplication SimWorld::runningApplicationOf(const SimApp& app) const {

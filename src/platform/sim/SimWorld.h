@@ -353,7 +353,6 @@ private:
     std::unique_ptr<SimSyntheticInput> input_;
     std::unique_ptr<ProcessInfo> processes_;
     std::vector<SimDesktopEvent> desktopJournal_;
-    std::optional<Duration> changeTime_;  // the due time of the timed change being applied
     void joinDesktops();
     RunningApplication runningApplicationOf(const SimApp& app) const;
 
@@ -391,6 +390,7 @@ private:
     DisplayID nextDisplayID_ = 1;
     int prompts_ = 0;
     bool applying_ = false;
+    Duration applyingAt_{0};  // the due time of the timed change being applied
 };
 
 }  // namespace ordalux

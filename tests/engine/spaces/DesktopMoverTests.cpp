@@ -280,29 +280,31 @@ TEST(DesktopMover, ARecentlyRestartedDockIsWaitedForWithinTenSeconds) {
     }
 }
 
+// How the scene applier drives the mover: one queued operation per scene, each awaiting a run.
+Task<void> desktopStep(DesktopMover::Run run, std::map<std::string, std::string> assignments, std::string name,
+                       std::vector<std::string>* finished) {
+    Reports reports = co_await run(std::move(assignments), name, [] { return false; });
+    finished->push_back(name + " " + toString(reports.at(0).outcome));
+}
+
 TEST(DesktopMover, TwoRunsOnASerialQueueGoOneAfterTheOther) {
     Mover m;
     m.world.app("com.b.Two", "Two").window("2", Rect::make(0, 0, 400, 300));
     m.world.dock().tile("Two", "com.b.Two");
     auto queue = SerialTaskQueue::make(m.loop);
-    std::vector<std::pair<std::string, Duration>> finished;
-    auto step = [&](std::map<std::string, std::string> assignments, std::string name) {
-        queue->enqueue([](std::shared_ptr<DesktopMover> mover, std::map<std::string, std::string> a, std::string n,
-                          std::vector<std::pair<std::string, Duration>>* out, MainLoop* loop) -> Task<void> {
-            Reports reports = co_await mover->run(std::move(a), n, {});
-            out->emplace_back(n + " " + toString(reports.at(0).outcome), loop->now());
-        }(m.mover, std::move(assignments), std::move(name), &finished, &m.loop));
-    };
-    step({{"com.x.Editor", "UB3"}}, "First");
-    step({{"com.b.Two", "UB2"}}, "Second");
+    std::vector<std::string> finished;
+    DesktopMover::Run run = m.mover->runner();
+    std::weak_ptr<DesktopMover> weak = m.mover;
+    m.mover.reset();  // the runner keeps it
+    queue->enqueue(desktopStep(run, {{"com.x.Editor", "UB3"}}, "First", &finished));
+    queue->enqueue(desktopStep(run, {{"com.b.Two", "UB2"}}, "Second", &finished));
     m.loop.runUntil([&] { return finished.size() == 2; }, seconds(60));
-    ASSERT_EQ(finished.size(), 2u);
-    EXPECT_EQ(finished[0].first, "First moved");
-    EXPECT_EQ(finished[1].first, "Second moved");
+    EXPECT_EQ(finished, (std::vector<std::string>{"First moved", "Second moved"}));
     const Lines lines = m.desktopLines();
     const auto second = std::find(lines.begin(), lines.end(), "scene \u201CSecond\u201D: 1 app(s) across 1 Desktop(s)");
     const auto firstDone = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.starts_with("done"); });
     EXPECT_LT(firstDone, second);
+    EXPECT_FALSE(weak.expired());
 }
 
 struct BadInput {
