@@ -285,11 +285,12 @@ void SimDock::writeBindings(std::map<std::string, std::optional<std::string>> ch
     if (auto stored = prefs.stored(spacesDomain, bindingsKey); stored && stored->dictionary())
         entries = stored->dictionary()->entries();
     for (const auto& [key, value] : changes) {
-        std::erase_if(entries, [&](const auto& entry) { return entry.first.text() && *entry.first.text() == key; });
+        const std::size_t removed = std::erase_if(
+            entries, [&](const auto& entry) { return entry.first.text() && *entry.first.text() == key; });
         if (value) {
             entries.emplace_back(key, *value);
             world_.noteDesktopEvent("Dock bound " + key + " to " + *value);
-        } else {
+        } else if (removed > 0) {
             world_.noteDesktopEvent("Dock unbound " + key);
         }
     }

@@ -103,6 +103,17 @@ TEST(DesktopMover, ACachedNumberThatNowLandsElsewhereIsDroppedAndTheOthersAreTri
     EXPECT_EQ(m.mover->cachedDockNumber("D-B"), std::nullopt);
 }
 
+TEST(DesktopMover, WithASingleDisplayThisDesktopIsPressed) {
+    Mover m;
+    m.world.unplugDisplay(2);
+    m.world.spaces().clear();
+    m.world.spaces().setDisplay({"D-A", {{"UA1", 1}, {"UA2", 2}}, 0});
+    auto [reports, took] = m.move({{"com.x.Editor", "UA2"}});
+    EXPECT_EQ(reports, (Reports{{"com.x.Editor", Outcome::moved, 1400, ""}}));
+    EXPECT_EQ(m.journal({"press Editor > Options >"}),
+              (Lines{"1850 press Editor > Options > This Desktop", "2550 press Editor > Options > None"}));
+}
+
 TEST(DesktopMover, AnAppAlreadyPinnedIsLeftAloneAndNothingIsTouched) {
     Mover m;
     m.bind(Dict{{"com.x.editor", "UA2"}});
@@ -150,6 +161,16 @@ TEST(DesktopMover, ShortcutsOffLeaveTheGroupWhereItIs) {
                                 {"com.y.Mail", Outcome::noHotkeyPath, 0, detail}}));
     EXPECT_EQ(m.desktopLines().back(), "done in 0 ms: 2 no_hotkey_path");
     EXPECT_EQ(m.journal(), (Lines{"0 activate com.y.Mail options 0"}));
+}
+
+TEST(DesktopMover, ThisProgramInFrontIsNotActivatedAgain) {
+    Mover m;
+    m.world.ownApp("com.ordalux.Ordalux", "Ordalux");
+    m.world.settings.frontmostPID = m.world.settings.ownPID;
+    auto [reports, took] = m.move({{"com.x.Editor", "UA1"}});
+    EXPECT_EQ(reports.at(0).outcome, Outcome::moved);
+    EXPECT_TRUE(m.journal({"activate"}).empty());
+    EXPECT_EQ(m.desktopLines().back(), "done in 1400 ms: 1 moved");
 }
 
 TEST(DesktopMover, AWindowThatNeverAppearsEndsTheMoveAfterSixSeconds) {
@@ -333,9 +354,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadInput{"DockNotRunning", [](Mover& m) { m.world.quit(*m.world.dock().pid()); }, Outcome::dockRefused,
                  "the Dock is not running"},
-        BadInput{"NoTile", [](Mover& m) { m.world.dock().tiles().front().title = AXValue("editor"); },
+        BadInput{"NoTile", [](Mover& m) { m.world.dock().tiles().front().title.emplace("editor"); },
                  Outcome::dockRefused, "no Dock tile titled \u201CEditor\u201D"},
-        BadInput{"TileTitleNotText", [](Mover& m) { m.world.dock().tiles().front().title = AXValue(3.5); },
+        BadInput{"TileTitleNotText", [](Mover& m) { m.world.dock().tiles().front().title.emplace(3.5); },
                  Outcome::dockRefused, "no Dock tile titled \u201CEditor\u201D"},
         BadInput{"MenuNeverOpens", [](Mover& m) { m.world.dock().findTile("Editor")->menuOpens = false; },
                  Outcome::dockRefused, "the Dock menu for Editor did not open"},

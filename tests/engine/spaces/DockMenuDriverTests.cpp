@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "no Dock tile titled \u201Ceditor\u201D"},
         PressCase{"TileTitleNotText",
                   [](DesktopWorld& d) {
-                      d.world.dock().findTile("Editor")->title = AXValue(42);
+                      d.world.dock().findTile("Editor")->title.emplace(42);
                   },
                   "Editor", "None", "no Dock tile titled \u201CEditor\u201D"},
         PressCase{"TileWithoutTitle", [](DesktopWorld& d) { d.world.dock().findTile("Editor")->title.reset(); },
