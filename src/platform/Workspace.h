@@ -24,6 +24,8 @@ struct RunningApplication {
     std::optional<Date> launchDate;
     bool isHidden = false;
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
+    bool isTerminated = false;
+    bool isFinishedLaunching = true;
 
     bool operator==(const RunningApplication&) const = default;
 };
@@ -45,6 +47,16 @@ public:
     virtual std::vector<RunningApplication> runningApplications() = 0;
     // This program's own process ID.
     virtual Pid currentProcessID() = 0;
+    // The running applications with exactly this bundle identifier, in the workspace's order.
+    std::vector<RunningApplication> runningApplicationsWithBundleIdentifier(const std::string& bundleIdentifier) {
+        std::vector<RunningApplication> out;
+        for (auto& app : runningApplications())
+            if (app.bundleIdentifier == bundleIdentifier) out.push_back(std::move(app));
+        return out;
+    }
+    // Brings a running application to the front with the given activation options; false
+    // when the system refused.
+    virtual bool activate(Pid pid, std::uint32_t options) = 0;
     // Where the application with this bundle identifier is installed, if anywhere.
     virtual std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) = 0;
     // Opens (launches, or reopens when running) the application at `location` without

@@ -19,7 +19,9 @@ std::string defaultDisplayUUID(DisplayID id) {
 
 }  // namespace
 
-SimWorld::SimWorld(MainLoop& loop) : loop_(loop) {}
+SimWorld::SimWorld(MainLoop& loop) : loop_(loop) {
+    joinDesktops();
+}
 SimWorld::~SimWorld() = default;
 
 // ----- Builders -----
@@ -402,6 +404,73 @@ void SimWorld::activateOwnApp() {
     for (const auto& handler : activationObservers_) loop_.post(handler);
 }
 
+// ----- Desktops -----
+
+namespace {
+
+// Start times from the model: a running application's launch date.
+class SimProcessInfo final : public ProcessInfo {
+public:
+    explicit SimProcessInfo(SimWorld& world) : world_(world) {}
+    std::optional<Date> processStartTime(Pid pid) override {
+        world_.applyDue();
+        SimApp* app = world_.findApplication(pid);
+        if (!app || !app->running) return std::nullopt;
+        return app->launchDate;
+    }
+
+private:
+    SimWorld& world_;
+};
+
+}  // namespace
+
+void SimWorld::joinDesktops() {
+    preferences_ = std::make_unique<SimPreferenceDomains>(loop_);
+    privateSpaces_ = std::make_unique<SimPrivateSpaces>(loop_);
+    spaces_ = std::make_unique<SimSpaces>(*this);
+    dock_ = std::make_unique<SimDock>(*this);
+    input_ = std::make_unique<SimSyntheticInput>(*this);
+    processes_ = std::make_unique<SimProcessInfo>(*this);
+    preferences_->setBeforeEachCall([this] { applyDue(); });
+    privateSpaces_->setManagedDisplaySpacesSource([this]() -> std::optional<PropertyList> {
+        applyDue();
+        return spaces_->monitors();
+    });
+}
+
+void SimWorld::noteDesktopEvent(std::string what) {
+    // A timed change is journaled at the time it was due, however late the world caught up.
+    desktopJournal_.push_back({applying_ ? applyingAt_ : loop_.now(), std::move(what)});
+}
+
+RunningApplication SimWorld::runningApplicationOf(const SimApp& app) const {
+    RunningApplication r;
+    r.pid = app.pid;
+    r.bundleIdentifier = app.bundleID;
+    r.localizedName = app.name;
+    r.location = app.location;
+    r.launchDate = app.launchDate;
+    r.isHidden = app.hidden;
+    r.activationPolicy = app.policy;
+    r.isTerminated = !app.running;
+    r.isFinishedLaunching = app.finishedLaunching;
+    return r;
+}
+
+bool SimWorld::activate(Pid pid, std::uint32_t options) {
+    applyDue();
+    SimApp* app = findApplication(pid);
+    const std::string name = app && app->bundleID ? *app->bundleID : "process " + std::to_string(pid);
+    if (!app || !app->running) {
+        noteDesktopEvent("activate " + name + " refused");
+        return false;
+    }
+    noteDesktopEvent("activate " + name + " options " + std::to_string(options));
+    settings.frontmostPID = pid;
+    return true;
+}
+
 // ----- Journal -----
 
 void SimWorld::record(SimCall call) {
@@ -468,6 +537,7 @@ AXCopyResult SimWorld::copyAttributeValue(AXElement element, std::string_view at
     auto answer = [&]() -> AXCopyResult {
         if (!settings.trusted) return AXCopyResult::failed(AXError::apiDisabled);
         if (element.isNull()) return AXCopyResult::failed(AXError::illegalArgument);
+        if (auto dockAnswer = dock_->copyAttributeValue(element, attribute)) return *dockAnswer;
         if (isApp) {
             SimApp* app = findApplication(call.pid);
             if (!app || !app->running) return AXCopyResult::failed(AXError::cannotComplete);
@@ -601,6 +671,8 @@ AXError SimWorld::performAction(AXElement element, std::string_view action) {
     AXError result = AXError::actionUnsupported;
     if (!settings.trusted) {
         result = AXError::apiDisabled;
+    } else if (auto dockResult = dock_->performAction(element, action)) {
+        result = *dockResult;
     } else if (found != windows_.end() && !found->second.closed && action == "AXRaise") {
         raise(found->first);
         result = AXError::success;
@@ -818,6 +890,7 @@ std::vector<RunningApplication> SimWorld::runningApplications() {
         r.launchDate = app.launchDate;
         r.isHidden = app.hidden;
         r.activationPolicy = app.policy;
+        r.isFinishedLaunching = app.finishedLaunching;
         out.push_back(std::move(r));
     }
     return out;
@@ -868,21 +941,9 @@ void SimWorld::addDidBecomeActiveObserver(std::function<void()> handler) {
 
 // ----- Workspace notifications, hiding and the frontmost application -----
 
-RunningApplication SimWorld::describe(const SimApp& app) const {
-    RunningApplication r;
-    r.pid = app.pid;
-    r.bundleIdentifier = app.bundleID;
-    r.localizedName = app.name;
-    r.location = app.location;
-    r.launchDate = app.launchDate;
-    r.isHidden = app.hidden;
-    r.activationPolicy = app.policy;
-    return r;
-}
-
 void SimWorld::postApplicationNotification(WorkspaceNotification notification, std::optional<Pid> pid) {
     std::optional<RunningApplication> subject;
-    if (pid) subject = describe(application(*pid));
+    if (pid) subject = runningApplicationOf(application(*pid));
     for (const auto& [kind, handler] : applicationObservers_) {
         if (kind != notification) continue;
         loop_.post([handler, subject] { handler(subject); });
@@ -902,7 +963,7 @@ std::optional<RunningApplication> SimWorld::frontmostApplication() {
     if (!settings.frontmostPID) return std::nullopt;
     const SimApp* app = findApplication(*settings.frontmostPID);
     if (!app || !app->running) return std::nullopt;
-    return describe(*app);
+    return runningApplicationOf(*app);
 }
 
 bool SimWorld::setHidden(SimCallKind kind, Pid pid, bool hidden) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@
 #include "platform/Platform.h"
 #include "platform/WindowList.h"
 #include "platform/Workspace.h"
+#include "platform/sim/SimDesktopEvent.h"
+#include "platform/sim/SimDock.h"
+#include "platform/sim/SimPreferenceDomains.h"
+#include "platform/sim/SimPrivateSpaces.h"
+#include "platform/sim/SimSpaces.h"
+#include "platform/sim/SimSyntheticInput.h"
 
 namespace ordalux {
 
@@ -59,6 +66,7 @@ struct SimApp {
     bool hidden = false;
     ActivationPolicy policy = ActivationPolicy::regular;
     bool running = true;
+    bool finishedLaunching = true;
     std::vector<SimWindowID> windows;  // in the order the application lists them
     std::optional<SimWindowID> focusedWindow;  // the first listed window when absent
     Duration latency{0};                       // answer time of each Accessibility call
@@ -161,7 +169,9 @@ public:
     SimWorld(const SimWorld&) = delete;
     SimWorld& operator=(const SimWorld&) = delete;
 
-    Platform platform() { return Platform{loop_, *this, *this, *this, *this}; }
+    Platform platform() {
+        return Platform{loop_, *this, *this, *this, *this, *preferences_, *privateSpaces_, *input_, *processes_};
+    }
     MainLoop& loop() { return loop_; }
 
     SimSettings settings;
@@ -304,6 +314,23 @@ public:
     int promptCount() const { return prompts_; }
     std::size_t displayCallbackCount() const { return displayCallbacks_.size(); }
 
+    // ----- Desktops: Spaces, the Dock, other programs' preferences, posted input -----
+    // One model behind the window server's Spaces, the preference domains, the Dock's menus
+    // and posted keys: a Dock press binds to the Space a display shows, a posted shortcut
+    // switches the display under the pointer. Presses, posted keys, warps, switches and the
+    // Dock's binding writes go into the Desktop journal with their virtual time. Process
+    // start times are the applications' launch dates.
+    SimPreferenceDomains& preferences() { return *preferences_; }
+    SimPrivateSpaces& privateSpaces() { return *privateSpaces_; }
+    SimSpaces& spaces() { return *spaces_; }
+    SimDock& dock() { return *dock_; }
+    SimSyntheticInput& input() { return *input_; }
+    const std::vector<SimDesktopEvent>& desktopJournal() const { return desktopJournal_; }
+    void clearDesktopJournal() { desktopJournal_.clear(); }
+    void noteDesktopEvent(std::string what);
+    // Activating an application makes it frontmost (settings.frontmostPID).
+    bool activate(Pid pid, std::uint32_t options) override;
+
     // ----- Accessibility -----
     AXElement createApplication(Pid pid) override;
     AXCopyResult copyAttributeValue(AXElement element, std::string_view attribute) override;
@@ -354,6 +381,16 @@ public:
     void setWindowFullScreen(SimWindowID id, bool fullScreen);
 
 private:
+    std::unique_ptr<SimPreferenceDomains> preferences_;
+    std::unique_ptr<SimPrivateSpaces> privateSpaces_;
+    std::unique_ptr<SimSpaces> spaces_;
+    std::unique_ptr<SimDock> dock_;
+    std::unique_ptr<SimSyntheticInput> input_;
+    std::unique_ptr<ProcessInfo> processes_;
+    std::vector<SimDesktopEvent> desktopJournal_;
+    void joinDesktops();
+    RunningApplication runningApplicationOf(const SimApp& app) const;
+
     struct Slot {
         SimWindowID window = 0;  // 0: a raw entry
         std::optional<WindowInfo> raw;
@@ -370,7 +407,6 @@ private:
     // Journals a call on an element, charges its answer time and brings the world up to date.
     void enterCall(SimCall call, Duration latency);
     Duration latencyOf(AXElement element) const;
-    RunningApplication describe(const SimApp& app) const;
     void addLaunchWindows(Pid pid, const std::vector<SimWindow>& windows);
     bool setHidden(SimCallKind kind, Pid pid, bool hidden);
 
