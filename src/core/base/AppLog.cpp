@@ -157,7 +157,7 @@ std::string AppLog::formatLine(Date when, std::string_view message) {
 }
 
 void AppLog::log(const std::string& message) {
-    Date now = options_.clock ? options_.clock() : std::chrono::system_clock::now();
+    Date now = options_.clock ? options_.clock() : currentDate();
     enqueue(Item{Item::Kind::line, formatLine(now, message), nullptr});
 }
 

@@ -231,7 +231,7 @@ std::optional<Date> ISODateFormatter::date(std::string_view text) const {
     if (!ymd.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
     const std::int64_t total = static_cast<std::int64_t>(sys_days{ymd}.time_since_epoch().count()) * 86400 +
                                hour * 3600 + minute * 60 + second;
-    // The clock holds only a few centuries around 1970; a year outside them is not a time it can hold.
+    // Every four-digit year fits the clock's range; the check guards a narrower clock type.
     const std::int64_t latest = floor<seconds>(Date::max()).time_since_epoch().count();
     const std::int64_t earliest = ceil<seconds>(Date::min()).time_since_epoch().count();
     if (total > latest || total < earliest) return std::nullopt;

@@ -19,7 +19,7 @@ JSONStoreFile::JSONStoreFile(std::filesystem::path url, JSONStoreOptions options
 }
 
 Date JSONStoreFile::now() const {
-    return options_.clock ? options_.clock() : std::chrono::system_clock::now();
+    return options_.clock ? options_.clock() : currentDate();
 }
 
 std::optional<std::string> JSONStoreFile::read() {

@@ -36,9 +36,38 @@ TEST(OrdaluxJSONDates, RejectsEveryOtherForm) {
          {"2025-01-31T08:05:09.900Z", "2025-01-31", "2025-01-31 08:05:09Z", "2025-01-31t08:05:09z",
           "2025-01-31T08:05:09+01:00", "2025-01-31T08:05:09", "2025-02-30T08:05:09Z", "2025-13-01T00:00:00Z",
           "2025-01-31T24:00:00Z", "2025-01-31T08:60:09Z", "2025-01-31T08:05:60Z", "+025-01-31T08:05:09Z",
-          "9999-12-31T23:59:59Z", ""}) {
+          "-001-01-01T00:00:00Z", "10000-01-01T00:00:00Z", ""}) {
         EXPECT_FALSE(OrdaluxJSON::iso.date(text).has_value()) << text;
     }
+}
+
+// Any four-digit year is a date of the file format: it reads, and is written back unchanged,
+// also far outside the few centuries around 1970 that a nanosecond clock holds.
+TEST(OrdaluxJSONDates, EveryFourDigitYearReadsAndIsWrittenBackUnchanged) {
+    struct Case {
+        const char* text;
+        std::int64_t unixSeconds;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"0000-01-01T00:00:00Z", -62167219200},
+                                                     {"0001-01-01T00:00:00Z", -62135596800},
+                                                     {"1600-02-29T12:00:00Z", -11670955200},
+                                                     {"1677-09-21T00:12:43Z", -9223372037},
+                                                     {"2262-04-11T23:47:17Z", 9223372037},
+                                                     {"4001-01-01T00:00:00Z", 64092211200},
+                                                     {"9999-12-31T23:59:59Z", 253402300799}}) {
+        const auto date = OrdaluxJSON::iso.date(c.text);
+        ASSERT_TRUE(date.has_value()) << c.text;
+        EXPECT_EQ(unixSeconds(*date), c.unixSeconds) << c.text;
+        EXPECT_EQ(OrdaluxJSON::iso.string(*date), c.text);
+    }
+
+    // A whole file with such dates loads and saves to the same bytes.
+    const std::string json = "{\n  \"deskIDs\": [],\n  \"firstRecordedAt\": \"1503-07-14T09:30:00Z\",\n"
+                             "  \"restores\": 0,\n  \"sceneSwitches\": 0,\n  \"stashUses\": 0,\n"
+                             "  \"undoUses\": 0,\n  \"windowsPutBack\": 0\n}";
+    const UsageData usage = OrdaluxJSON::decoder().decode<UsageData>(json);
+    EXPECT_EQ(OrdaluxJSON::iso.string(usage.firstRecordedAt), "1503-07-14T09:30:00Z");
+    EXPECT_EQ(OrdaluxJSON::encoder().encode(usage), json);
 }
 
 TEST(OrdaluxJSONDates, DecodingABadDateNamesTheTextAndTheField) {
