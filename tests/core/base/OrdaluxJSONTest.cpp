@@ -175,7 +175,19 @@ TEST(OrdaluxJSONDecoder, IntegersAreRangeCheckedNeverConvertedBlindly) {
         {"9223372036854775807", true, false},
         {"9223372036854775808", false, false},
         {"-9223372036854775808", true, false},
-        {"-9223372036854775809", true, false},  // beyond int64, so parsed as the double -2^63, which fits
+        // Beyond int64 although the parser rounds each to the double -2^63, which would fit: the
+        // decision is taken from the number's own text.
+        {"-9223372036854775809", false, false},
+        {"-9223372036854775809.0", false, false},
+        {"-92233720368547758090e-1", false, false},
+        {"-9223372036854775808.0", true, false},
+        {"-9.223372036854775808e18", true, false},
+        {"-9223372036854775808000e-3", true, false},
+        // Fractions too small for a double are still fractions.
+        {"1.0000000000000000001", false, false},
+        {"4294967295.00000000001", false, false},
+        {"4294967295.000000000000", true, true},
+        {"18446744073709551616", false, false},
         {"18446744073709551615", false, false},
         {"1e30", false, false},
         {"-1e30", false, false},
@@ -201,6 +213,28 @@ TEST(OrdaluxJSONDecoder, IntegersAreRangeCheckedNeverConvertedBlindly) {
               std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(OrdaluxJSON::decoder().decode<std::uint32_t>("4294967295"), 4294967295u);
     EXPECT_THROW(OrdaluxJSON::decoder().decode<double>("1e999"), DecodingError);
+}
+
+TEST(OrdaluxJSONDecoder, ARoundedIntegerFailsTheFileButStillReadsAsADouble) {
+    try {
+        OrdaluxJSON::decoder().decode<UsageData>(
+            R"({"deskIDs":[],"firstRecordedAt":"2025-01-31T08:05:09Z","restores":0,"sceneSwitches":0,)"
+            R"("stashUses":0,"undoUses":0,"windowsPutBack":-9223372036854775809})");
+        FAIL() << "decoded";
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+        EXPECT_EQ(error.description(),
+                  "windowsPutBack: number -9223372036854775809 does not fit in a 64-bit integer");
+    }
+    // Deep inside arrays and objects the number is still found by its place.
+    EXPECT_THROW(OrdaluxJSON::decoder().decode<std::vector<std::vector<std::int64_t>>>(
+                     "[[1, 2], [3, 18446744073709551615.5, 4]]"),
+                 DecodingError);
+    EXPECT_EQ(OrdaluxJSON::decoder().decode<std::vector<std::vector<std::int64_t>>>("[[1, 2], [3, 4.0]]"),
+              (std::vector<std::vector<std::int64_t>>{{1, 2}, {3, 4}}));
+    // Where a double is wanted, the rounded value is the value.
+    EXPECT_EQ(OrdaluxJSON::decoder().decode<std::vector<double>>("[1, -9223372036854775809]"),
+              (std::vector<double>{1, -9223372036854775808.0}));
 }
 
 TEST(OrdaluxJSONDecoder, ErrorsNameTheirPathAndKind) {
