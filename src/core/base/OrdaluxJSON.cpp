@@ -260,6 +260,34 @@ Json number(double value) {
     return Json(value);
 }
 
+bool repairText(Json& json) {
+    bool changed = false;
+    if (json.is_string()) {
+        std::string& text = json.get_ref<std::string&>();
+        if (!Text::isValidUtf8(text)) {
+            text = Text::repairedUtf8(text);
+            changed = true;
+        }
+    } else if (json.is_array()) {
+        for (Json& element : json) changed = repairText(element) || changed;
+    } else if (json.is_object()) {
+        bool badKey = false;
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            changed = repairText(it.value()) || changed;
+            badKey = badKey || !Text::isValidUtf8(it.key());
+        }
+        if (badKey) {
+            Json repaired = Json::object();
+            // Two keys that repair to the same text keep the first.
+            for (auto it = json.begin(); it != json.end(); ++it)
+                repaired.emplace(Text::repairedUtf8(it.key()), std::move(it.value()));
+            json = std::move(repaired);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 std::string Encoder::render(const Json& json) const {
     // The text of json.dump(2) with every "/" escaped. A "/" can only occur inside strings, so
     // escaping every one keeps the JSON valid. The first pass only measures, so that the second

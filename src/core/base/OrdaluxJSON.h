@@ -187,6 +187,10 @@ inline Decoder decoder() {
     return Decoder{};
 }
 
+// Replaces every text (object keys included) that is not UTF-8 by its repaired form
+// (Text::repairedUtf8); true when anything changed.
+bool repairText(Json& json);
+
 // A double as JSON: integral values that a double holds exactly are written as integers, others
 // as reals. Throws EncodingError when the number is not finite.
 Json number(double value);

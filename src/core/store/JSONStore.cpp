@@ -55,6 +55,10 @@ void JSONStoreFile::setAside(const std::string& description, bool unreadable) {
                          "), so it will not be saved over");
 }
 
+void JSONStoreFile::noteRepairedText() {
+    AppLog::shared().log("store: " + name() + " held text that is not UTF-8; saved with U+FFFD in its place");
+}
+
 void JSONStoreFile::write(const std::function<std::string()>& encode) {
     if (protectsBadFile_) {
         AppLog::shared().log("store: failed to save " + name() +

@@ -35,6 +35,8 @@ class JSONStoreFile {
     void setAside(const std::string& description, bool unreadable);
     // Encodes and writes the whole file atomically, logging any failure.
     void write(const std::function<std::string()>& encode);
+    // Logs that the value held text that is not UTF-8 and was written repaired.
+    void noteRepairedText();
 
     // True when a bad file sits at url() that could not be moved aside, so saves are refused.
     bool protectsBadFile() const { return protectsBadFile_; }
@@ -77,7 +79,18 @@ class JSONStore final {
 
     // Writes the whole value; a failure is logged and the file left as it was.
     void save(const T& value) {
-        file_.write([&value] { return OrdaluxJSON::encoder().encode(value); });
+        file_.write([this, &value] {
+            Json json = JSONCoding<T>::encode(value);
+            try {
+                return OrdaluxJSON::encoder().render(json);
+            } catch (const EncodingError&) {
+                // Text that is not UTF-8 is repaired where it enters; should some still get here, it
+                // must not make this and every later save fail.
+                if (!OrdaluxJSON::repairText(json)) throw;
+                file_.noteRepairedText();
+                return OrdaluxJSON::encoder().render(json);
+            }
+        });
     }
 
   private:

@@ -363,6 +363,33 @@ TEST(JSONStoreTest, AFileThatExistsButCannotBeReadIsMovedAsideNotReplacedSilentl
     EXPECT_EQ(lines[0], "store: usage.json could not be read, moved aside (Permission denied)");
 }
 
+// Text that is not UTF-8 is repaired where it enters; should a record still hold some, the save
+// writes it repaired (and says so) rather than failing this and every later save.
+TEST(JSONStoreTest, TextThatIsNotUtf8NeverStopsASave) {
+    PersistEnvironment env;
+    LayoutStore store(PersistEnvironment::options());
+    Layout layout = sampleLayout("c1");
+    layout.windows[0].title = "Caf\xE9 menu";
+    layout.displays[0].name = "\xFF";
+    env.clearLog();
+    store.saveLearned(layout);
+
+    const auto lines = env.logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "store: layouts.json held text that is not UTF-8; saved with U+FFFD in its place");
+    EXPECT_EQ(lines[1], "learned layout: 2 windows for Desk setup [Default]");
+    LayoutStore reloaded(PersistEnvironment::options());
+    ASSERT_EQ(reloaded.allLayouts().size(), 1u);
+    EXPECT_EQ(reloaded.allLayouts()[0].windows[0].title, "Caf\xEF\xBF\xBD menu");
+    EXPECT_EQ(reloaded.allLayouts()[0].displays[0].name, "\xEF\xBF\xBD");
+
+    // Keys are repaired too (a bundle identifier used as a map key).
+    JSONStore<std::map<std::string, std::string>> map(env.file("map.json"), PersistEnvironment::options());
+    map.save({{"com.example.\xC0", "x"}, {"ok", "\xE2\x82"}});
+    EXPECT_EQ(map.load(), (std::map<std::string, std::string>{{"com.example.\xEF\xBF\xBD", "x"},
+                                                                {"ok", "\xEF\xBF\xBD"}}));
+}
+
 TEST(JSONStoreTest, SaveFailuresAreLoggedAndLeaveTheFileAsItWas) {
     PersistEnvironment env;
     LayoutStore store(PersistEnvironment::options());
