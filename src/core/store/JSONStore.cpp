@@ -24,9 +24,22 @@ Date JSONStoreFile::now() const {
 
 std::optional<std::string> JSONStoreFile::read() {
     protectsBadFile_ = false;
-    auto result = options_.files->readAll(url_);
+    // Saves cut off by a crash may have left their temporary files; nothing else does.
+    options_.files->removeStaleTemporaries(url_);
+    StoreFiles::ReadResult result;
+    try {
+        result = options_.files->readAll(url_);
+    } catch (const std::bad_alloc&) {
+        // Failing here again at every start would keep the program from ever starting.
+        setAside(notEnoughMemory, true);
+        return std::nullopt;
+    }
     if (result.bytes) return std::move(result.bytes);
-    if (!result.missing) setAside(result.error, true);
+    if (result.tooLarge) {
+        setAside(result.error, false);
+    } else if (!result.missing) {
+        setAside(result.error, true);
+    }
     return std::nullopt;
 }
 

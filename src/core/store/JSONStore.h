@@ -21,13 +21,16 @@ struct JSONStoreOptions {
 // The untyped half of JSONStore: reading, moving aside, writing and the log lines.
 class JSONStoreFile {
   public:
+    static constexpr const char* notEnoughMemory = "not enough memory to read it";
+
     JSONStoreFile(std::filesystem::path url, JSONStoreOptions options);
 
     const std::filesystem::path& url() const { return url_; }
     Date now() const;
 
-    // The file's bytes; nothing when no file is there, or when it exists but cannot be read (it is
-    // then set aside like an undecodable one).
+    // The file's bytes; nothing when no file is there, or when it exists but cannot be read or
+    // is far too large (it is then set aside like an undecodable one). Removes the temporary
+    // files of saves that were cut off first.
     std::optional<std::string> read();
     // Moves an undecodable (or unreadable) file to "<name>.corrupt-<unix seconds>", adding
     // "-<n>" when that name is taken, and logs. A file that cannot be moved is protected: no
@@ -70,7 +73,8 @@ class JSONStore final {
         } catch (const DecodingError& error) {
             file_.setAside(error.description(), false);
         } catch (const std::bad_alloc&) {
-            throw;
+            // As for reading: set aside, so that the next start does not fail the same way.
+            file_.setAside(JSONStoreFile::notEnoughMemory, true);
         } catch (const std::exception& error) {
             file_.setAside(error.what(), false);
         }
