@@ -67,7 +67,9 @@ std::string randomSuffix() {
 }
 
 std::string temporaryName(const std::string& fileName) {
-    return "." + fileName + temporaryMark + std::to_string(::getpid()) + "-" + randomSuffix();
+    std::string name(1, '.');
+    name.append(fileName).append(temporaryMark).append(std::to_string(::getpid()));
+    return name.append(1, '-').append(randomSuffix());
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -190,7 +192,8 @@ std::optional<std::string> write(const std::filesystem::path& path, std::string_
 }
 
 std::optional<long long> temporaryOwner(std::string_view entry, std::string_view fileName) {
-    const std::string prefix = "." + std::string(fileName) + temporaryMark;
+    std::string prefix(1, '.');
+    prefix.append(fileName).append(temporaryMark);
     if (entry.substr(0, prefix.size()) != prefix) return std::nullopt;
     std::string_view rest = entry.substr(prefix.size());
     const std::size_t dash = rest.find('-');

@@ -258,8 +258,8 @@ TEST(PropertyListParser, BothFormsAgreeOnFarDatesAndLargeIntegers) {
     constexpr double referenceDate = 978307200;  // 2001-01-01T00:00:00Z
     auto binaryDate = [&](Date date) {
         const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(unixSeconds(date)) - referenceDate);
-        Bytes object{0x33};
-        for (int shift = 56; shift >= 0; shift -= 8) object.push_back(static_cast<std::uint8_t>(bits >> shift));
+        Bytes object(9, 0x33);
+        for (std::size_t i = 0; i < 8; ++i) object[1 + i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
         return binaryPlist({object});
     };
     for (const Date date : {utc(1, 1, 1, 0, 0, 0), utc(1600, 2, 29, 23, 59, 59), utc(4001, 1, 1, 0, 0, 0),
@@ -276,11 +276,10 @@ TEST(PropertyListParser, BothFormsAgreeOnFarDatesAndLargeIntegers) {
         Bytes binaryObject;  // a 16-byte integer object, as writers store values above 2^63 - 1
         std::int64_t value;
     };
-    const Bytes zeros(8, 0);
-    auto wide = [&](Bytes low) {
-        Bytes object{0x14};
-        object.insert(object.end(), zeros.begin(), zeros.end());
-        object.insert(object.end(), low.begin(), low.end());
+    auto wide = [](const Bytes& low) {
+        Bytes object(17, 0);
+        object[0] = 0x14;
+        for (std::size_t i = 0; i < low.size() && i < 8; ++i) object[9 + i] = low[i];
         return object;
     };
     for (const IntegerCase& c : {
