@@ -7,7 +7,7 @@ namespace ordalux {
 Date ManualMainLoop::defaultWallStart() { return dateFromUnixSeconds(1767225600); }  // 2026-01-01T00:00:00Z
 
 ManualMainLoop::ManualMainLoop(Date wallStart) : mainThread_(std::this_thread::get_id()) {
-    wallOffset_ = std::chrono::duration_cast<Duration>(wallStart.time_since_epoch());
+    wallOffset_ = wallStart.time_since_epoch();
 }
 
 ManualMainLoop::~ManualMainLoop() {
@@ -16,11 +16,11 @@ ManualMainLoop::~ManualMainLoop() {
 }
 
 Date ManualMainLoop::wallNow() const {
-    return Date{std::chrono::duration_cast<Date::duration>(wallOffset_ + now_)};
+    return Date{wallOffset_ + std::chrono::floor<Date::duration>(now_)};
 }
 
 void ManualMainLoop::setWallNow(Date wall) {
-    wallOffset_ = std::chrono::duration_cast<Duration>(wall.time_since_epoch()) - now_;
+    wallOffset_ = wall.time_since_epoch() - std::chrono::floor<Date::duration>(now_);
 }
 
 TimerHandle ManualMainLoop::schedule(Duration due, Item item) {

@@ -62,7 +62,9 @@ private:
     bool runNextDue(Duration limit);
 
     Duration now_{0};
-    Duration wallOffset_{0};  // wall time at now_ == 0, since the Unix epoch
+    // Wall time at now_ == 0, since the Unix epoch, in the wall clock's own unit: a wall clock
+    // set to any year a file can hold must not overflow.
+    Date::duration wallOffset_{0};
     Duration blocked_{0};
     std::uint64_t sequence_ = 0;
     std::uint64_t dispatched_ = 0;

@@ -1,15 +1,17 @@
 #include "core/base/AppLog.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
-#include <vector>
 
+#include "core/base/AtomicFile.h"
 #include "core/base/OrdaluxJSON.h"
 #include "core/base/Paths.h"
 
@@ -55,43 +57,52 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// The whole content of a regular file; nothing when it cannot be read.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path, mode_t* mode) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    if (mode) *mode = st.st_mode & 07777;
-    std::string data;
-    data.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        data.append(buffer, static_cast<std::size_t>(n));
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+bool lockFile(int fd, int operation) {
+    while (::flock(fd, operation) != 0) {
+        if (errno != EINTR) return false;
     }
-    ::close(fd);
-    return data;
+    return true;
 }
 
-// Writes to a temporary file beside the target and moves it into place.
-void writeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
-    std::string pattern = path.string() + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(name.data(), path.c_str()) != 0) ::unlink(name.data());
+// Whether the open file is still the one at `path`: another running copy's trim replaces the
+// file, and a line must go into the file that stays.
+bool isStillAt(int fd, const std::filesystem::path& path) {
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// Opens the log file locked as asked (appenders share the lock, a trim takes it alone), never
+// through a symbolic link planted in its place and never anything but a regular file (a FIFO
+// there must not block the log). Gives -1 when that is not possible.
+int openLocked(const std::filesystem::path& path, int flags, int lock) {
+    // A few tries: each failed one means another copy replaced the file right then.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+        if (fd < 0) return -1;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !lockFile(fd, lock)) {
+            ::close(fd);
+            return -1;
+        }
+        if (isStillAt(fd, path)) return fd;
+        ::close(fd);
+    }
+    return -1;
 }
 
 }  // namespace
@@ -157,7 +168,7 @@ std::string AppLog::formatLine(Date when, std::string_view message) {
 }
 
 void AppLog::log(const std::string& message) {
-    Date now = options_.clock ? options_.clock() : std::chrono::system_clock::now();
+    Date now = options_.clock ? options_.clock() : currentDate();
     enqueue(Item{Item::Kind::line, formatLine(now, message), nullptr});
 }
 
@@ -228,12 +239,28 @@ std::filesystem::path AppLog::location() const {
 
 void AppLog::trimFile() {
     const std::filesystem::path path = location();
-    mode_t mode = 0644;
-    std::optional<std::string> contents = readWholeFile(path, &mode);
-    if (!contents) return;
-    std::optional<std::string> tail = trimmedTail(*contents, trimCap, trimKeep);
-    if (!tail) return;
-    writeAtomically(path, *tail, mode);
+    // Alone on the file: every running copy's appends wait, so no line is written into the
+    // file this trim is about to replace.
+    Descriptor fd(openLocked(path, O_RDONLY, LOCK_EX));
+    if (fd.get() < 0) return;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || st.st_size <= trimCap) return;
+    // Only the tail matters: a large file is never read whole.
+    const std::int64_t keep = std::min<std::int64_t>(trimKeep, st.st_size);
+    std::string tail(static_cast<std::size_t>(keep), '\0');
+    std::size_t got = 0;
+    while (got < tail.size()) {
+        const ssize_t n = ::pread(fd.get(), tail.data() + got, tail.size() - got,
+                                  static_cast<off_t>(st.st_size - keep + static_cast<std::int64_t>(got)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        got += static_cast<std::size_t>(n);
+    }
+    AtomicFile::removeStaleTemporaries(path);
+    AtomicFile::Options options;
+    options.throughLinks = false;
+    AtomicFile::write(path, fromFirstLine(tail), options);
+    // Closing the descriptor lets the waiting appenders go on, into the new file.
 }
 
 void AppLog::appendLine(const std::string& line) {
@@ -244,17 +271,20 @@ void AppLog::appendLine(const std::string& line) {
         if (options_.sink) options_.sink(text);
     }
     const std::filesystem::path path = location();
-    // Appending mode, so a second running copy's lines are never overwritten.
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    writeAll(fd, line);
-    ::close(fd);
+    // Appending mode, so a second running copy's lines are never overwritten; the shared lock
+    // keeps a trim in another copy from dropping the line.
+    Descriptor fd(openLocked(path, O_WRONLY | O_APPEND | O_CREAT, LOCK_SH));
+    if (fd.get() < 0) return;
+    writeAll(fd.get(), line);
 }
 
 std::optional<std::string> AppLog::trimmedTail(std::string_view data, std::int64_t cap, std::int64_t keep) {
     if (static_cast<std::int64_t>(data.size()) <= cap) return std::nullopt;
     const std::size_t keepBytes = keep <= 0 ? 0 : static_cast<std::size_t>(keep);
-    std::string_view tail = data.size() > keepBytes ? data.substr(data.size() - keepBytes) : data;
+    return fromFirstLine(data.size() > keepBytes ? data.substr(data.size() - keepBytes) : data);
+}
+
+std::string AppLog::fromFirstLine(std::string_view tail) {
     const std::size_t feed = tail.find('\n');
     if (feed != std::string_view::npos && feed != tail.size() - 1) tail.remove_prefix(feed + 1);
     return std::string(tail);

@@ -20,6 +20,9 @@ namespace ordalux {
 // The program's diagnostic log: one line per event appended to app.log in the data folder.
 // log() only formats and queues; a worker thread (the serial queue "ordalux.log") does every
 // file access, in queue order. The first work item of an instance cuts an oversized file.
+// Several running copies may share the file: appends hold a shared advisory lock (flock) on
+// it, the trim an exclusive one, so a trim never drops another copy's line. The file is never
+// opened through a symbolic link.
 class AppLog final {
   public:
     struct Options {
@@ -64,6 +67,9 @@ class AppLog final {
     // The trimming rule: nothing when `data` holds `cap` bytes or fewer; otherwise its last
     // `keep` bytes, from just after their first line feed unless that is their last byte.
     static std::optional<std::string> trimmedTail(std::string_view data, std::int64_t cap, std::int64_t keep);
+
+    // The kept tail of a trim: from just after its first line feed, unless that is its last byte.
+    static std::string fromFirstLine(std::string_view tail);
 
     // The message as it goes into a line: CR and LF become the two characters \r and \n.
     static std::string escapedMessage(std::string_view message);

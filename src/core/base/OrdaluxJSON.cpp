@@ -2,6 +2,7 @@
 
 #include "core/base/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -196,6 +197,12 @@ std::optional<JSONReader> JSONReader::member(std::string_view key) const {
     return JSONReader(*found, this, key, 0, false);
 }
 
+const std::string* JSONReader::roundedNumberText() const {
+    if (!rounded_ || !value_->is_number_float()) return nullptr;
+    auto found = rounded_->find(value_);
+    return found == rounded_->end() ? nullptr : &found->second;
+}
+
 JSONReader JSONReader::element(std::size_t index) const {
     return JSONReader((*value_)[index], this, {}, index, true);
 }
@@ -231,7 +238,7 @@ std::optional<Date> ISODateFormatter::date(std::string_view text) const {
     if (!ymd.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
     const std::int64_t total = static_cast<std::int64_t>(sys_days{ymd}.time_since_epoch().count()) * 86400 +
                                hour * 3600 + minute * 60 + second;
-    // The clock holds only a few centuries around 1970; a year outside them is not a time it can hold.
+    // Every four-digit year fits the clock's range; the check guards a narrower clock type.
     const std::int64_t latest = floor<seconds>(Date::max()).time_since_epoch().count();
     const std::int64_t earliest = ceil<seconds>(Date::min()).time_since_epoch().count();
     if (total > latest || total < earliest) return std::nullopt;
@@ -253,6 +260,34 @@ Json number(double value) {
     return Json(value);
 }
 
+bool repairText(Json& json) {
+    bool changed = false;
+    if (json.is_string()) {
+        std::string& text = json.get_ref<std::string&>();
+        if (!Text::isValidUtf8(text)) {
+            text = Text::repairedUtf8(text);
+            changed = true;
+        }
+    } else if (json.is_array()) {
+        for (Json& element : json) changed = repairText(element) || changed;
+    } else if (json.is_object()) {
+        bool badKey = false;
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            changed = repairText(it.value()) || changed;
+            badKey = badKey || !Text::isValidUtf8(it.key());
+        }
+        if (badKey) {
+            Json repaired = Json::object();
+            // Two keys that repair to the same text keep the first.
+            for (auto it = json.begin(); it != json.end(); ++it)
+                repaired.emplace(Text::repairedUtf8(it.key()), std::move(it.value()));
+            json = std::move(repaired);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 std::string Encoder::render(const Json& json) const {
     // The text of json.dump(2) with every "/" escaped. A "/" can only occur inside strings, so
     // escaping every one keeps the JSON valid. The first pass only measures, so that the second
@@ -270,32 +305,178 @@ std::string Encoder::render(const Json& json) const {
     }
 }
 
+namespace {
+
+// Whether the decimal text of a JSON number denotes exactly `value`, a whole number of
+// magnitude below 2^64.
+bool denotesExactly(std::string_view text, double value) {
+    std::size_t at = 0;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (negative) ++at;
+    std::string digits;
+    std::int64_t exponent = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) digits += text[at];
+    if (at < text.size() && text[at] == '.') {
+        for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+            digits += text[at];
+            --exponent;
+        }
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        const bool negativeExponent = at < text.size() && text[at] == '-';
+        if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+        std::int64_t written = 0;
+        // Beyond a few hundred the exponent's size no longer matters; keep it from overflowing.
+        for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+            written = std::min<std::int64_t>(written * 10 + (text[at] - '0'), 100000);
+        exponent += negativeExponent ? -written : written;
+    }
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    if (digits.empty()) return value == 0;
+    while (digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    if (exponent < 0) return false;  // a fraction remains
+    if (static_cast<std::int64_t>(digits.size()) + exponent > 20) return false;
+    digits.append(static_cast<std::size_t>(exponent), '0');
+    if (negative != (value < 0)) return false;
+    return digits == std::to_string(static_cast<std::uint64_t>(std::fabs(value)));
+}
+
+// Builds the document's tree like Json::parse, noting where a number that looks whole was rounded.
+class DocumentBuilder final : public nlohmann::json_sax<Json> {
+  public:
+    explicit DocumentBuilder(Json& root) : root_(root) {}
+
+    std::vector<std::pair<Json::json_pointer, std::string>> rounded;
+
+    bool null() override { return add(nullptr) != nullptr; }
+    bool boolean(bool value) override { return add(value) != nullptr; }
+    bool number_integer(number_integer_t value) override { return add(value) != nullptr; }
+    bool number_unsigned(number_unsigned_t value) override { return add(value) != nullptr; }
+    bool number_float(number_float_t value, const string_t& text) override {
+        Json* leaf = add(value);
+        // Only whole values matter: they are the ones an integer field would take.
+        if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 0x1p64 &&
+            !denotesExactly(text, value))
+            rounded.emplace_back(pointerTo(leaf), text);
+        return true;
+    }
+    bool string(string_t& value) override { return add(std::move(value)) != nullptr; }
+    bool binary(binary_t& value) override { return add(Json::binary(std::move(value))) != nullptr; }
+    bool start_object(std::size_t) override {
+        stack_.push_back(add(Json::value_t::object));
+        return true;
+    }
+    bool key(string_t& key) override {
+        slot_ = &(*stack_.back())[key];
+        return true;
+    }
+    bool end_object() override {
+        stack_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        stack_.push_back(add(Json::value_t::array));
+        return true;
+    }
+    bool end_array() override {
+        stack_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const Json::exception& error) override { throw error; }
+
+  private:
+    template <class Value>
+    Json* add(Value&& value) {
+        if (stack_.empty()) {
+            root_ = Json(std::forward<Value>(value));
+            return &root_;
+        }
+        Json& container = *stack_.back();
+        if (container.is_array()) {
+            container.push_back(Json(std::forward<Value>(value)));
+            return &container.back();
+        }
+        *slot_ = Json(std::forward<Value>(value));
+        return slot_;
+    }
+
+    // Where the value just added sits. Arrays still growing may move their elements, so the
+    // place is kept as a path and looked up once the tree is complete.
+    Json::json_pointer pointerTo(const Json* leaf) const {
+        Json::json_pointer pointer;
+        for (std::size_t i = 0; i < stack_.size(); ++i) {
+            const Json& parent = *stack_[i];
+            const Json* child = i + 1 < stack_.size() ? stack_[i + 1] : leaf;
+            if (parent.is_array()) {
+                pointer /= parent.size() - 1;  // the value being built is always the last
+                continue;
+            }
+            for (auto it = parent.begin(); it != parent.end(); ++it) {
+                if (&*it == child) {
+                    pointer /= it.key();
+                    break;
+                }
+            }
+        }
+        return pointer;
+    }
+
+    Json& root_;
+    std::vector<Json*> stack_;
+    Json* slot_ = nullptr;
+};
+
+[[noreturn]] void failAsNotJSON(const Json::exception& error) {
+    std::string message = error.what();
+    // Drop nlohmann's "[json.exception.parse_error.101] " prefix.
+    if (auto end = message.find("] ");
+        message.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
+        message.erase(0, end + 2);
+    // The message quotes the bytes last read, which need not be UTF-8.
+    if (!Text::isValidUtf8(message)) {
+        std::string clean;
+        for (unsigned char c : message) {
+            if (c < 0x80) {
+                clean += static_cast<char>(c);
+            } else {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                clean += hex;
+            }
+        }
+        message = std::move(clean);
+    }
+    throw DecodingError(DecodingError::Kind::dataCorrupted, "", "not valid JSON: " + message);
+}
+
+}  // namespace
+
+Document::Document(std::string_view bytes) {
+    DocumentBuilder builder(json_);
+    try {
+        Json::sax_parse(bytes.begin(), bytes.end(), &builder);
+    } catch (const Json::exception& error) {
+        failAsNotJSON(error);
+    }
+    for (const auto& [pointer, text] : builder.rounded) {
+        const Json& value = json_.at(pointer);
+        // A later duplicate key may have replaced the number.
+        if (value.is_number_float()) rounded_.emplace(&value, text);
+    }
+}
+
 Json Decoder::parse(std::string_view bytes) const {
     try {
         return Json::parse(bytes.begin(), bytes.end());
     } catch (const Json::exception& error) {
-        std::string message = error.what();
-        // Drop nlohmann's "[json.exception.parse_error.101] " prefix.
-        if (auto end = message.find("] ");
-            message.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
-            message.erase(0, end + 2);
-        // The message quotes the bytes last read, which need not be UTF-8.
-        if (!Text::isValidUtf8(message)) {
-            std::string clean;
-            for (unsigned char c : message) {
-                if (c < 0x80) {
-                    clean += static_cast<char>(c);
-                } else {
-                    char hex[8];
-                    std::snprintf(hex, sizeof hex, "\\x%02X", c);
-                    clean += hex;
-                }
-            }
-            message = std::move(clean);
-        }
-        throw DecodingError(DecodingError::Kind::dataCorrupted, "", "not valid JSON: " + message);
+        failAsNotJSON(error);
     }
 }
+
 
 }  // namespace OrdaluxJSON
 
@@ -313,16 +494,20 @@ bool JSONCoding<bool>::decode(const JSONReader& reader) {
 
 std::int64_t JSONCoding<std::int64_t>::decode(const JSONReader& reader) {
     if (!reader.json().is_number()) mismatch(reader, "a number");
-    auto value = integral<std::int64_t>(reader.json());
-    if (!value) reader.corrupted("number " + numberText(reader.json()) + " does not fit in a 64-bit integer");
+    const std::string* rounded = reader.roundedNumberText();
+    auto value = rounded ? std::nullopt : integral<std::int64_t>(reader.json());
+    if (!value)
+        reader.corrupted("number " + (rounded ? *rounded : numberText(reader.json())) +
+                         " does not fit in a 64-bit integer");
     return *value;
 }
 
 std::uint32_t JSONCoding<std::uint32_t>::decode(const JSONReader& reader) {
     if (!reader.json().is_number()) mismatch(reader, "a number");
-    auto value = integral<std::uint32_t>(reader.json());
+    const std::string* rounded = reader.roundedNumberText();
+    auto value = rounded ? std::nullopt : integral<std::uint32_t>(reader.json());
     if (!value)
-        reader.corrupted("number " + numberText(reader.json()) +
+        reader.corrupted("number " + (rounded ? *rounded : numberText(reader.json())) +
                          " does not fit in an unsigned 32-bit integer");
     return *value;
 }

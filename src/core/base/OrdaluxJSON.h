@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/base/Date.h"
@@ -50,6 +51,11 @@ class EncodingError : public std::exception {
 
 class JSONReader;
 
+// The numbers of a parsed text that a double holds only rounded although they look whole (such
+// as -9223372036854775809, read as the smallest 64-bit integer), with their text as written, so
+// that integer fields decide from the text itself.
+using RoundedNumbers = std::unordered_map<const Json*, std::string>;
+
 // How one type is written to and read from JSON. Specialised for the primitives below and for
 // every persisted record:
 //   static Json encode(const T&);            throws EncodingError
@@ -61,7 +67,8 @@ struct JSONCoding;
 // their parent, so a child must not outlive the reader it came from.
 class JSONReader {
   public:
-    explicit JSONReader(const Json& value) : value_(&value) {}
+    explicit JSONReader(const Json& value, const RoundedNumbers* rounded = nullptr)
+        : value_(&value), rounded_(rounded) {}
 
     const Json& json() const { return *value_; }
     bool isNull() const { return value_->is_null(); }
@@ -82,6 +89,8 @@ class JSONReader {
     // The element at index of this array (the caller checks the bound).
     JSONReader element(std::size_t index) const;
     std::size_t size() const { return value_->size(); }
+    // The text of this number as written, when the parsed double holds it only rounded.
+    const std::string* roundedNumberText() const;
 
     // This value decoded as T.
     template <class T>
@@ -104,10 +113,11 @@ class JSONReader {
   private:
     JSONReader(const Json& value, const JSONReader* parent, std::string_view key, std::size_t index,
                bool isIndex)
-        : value_(&value), parent_(parent), key_(key), index_(index), isIndex_(isIndex) {}
+        : value_(&value), rounded_(parent->rounded_), parent_(parent), key_(key), index_(index), isIndex_(isIndex) {}
     void appendPath(std::string& out) const;
 
     const Json* value_;
+    const RoundedNumbers* rounded_ = nullptr;
     const JSONReader* parent_ = nullptr;
     std::string_view key_;
     std::size_t index_ = 0;
@@ -141,14 +151,31 @@ class Encoder {
     std::string render(const Json& json) const;
 };
 
+// One parsed JSON text, with the numbers it holds only rounded. Stays in place: readers and
+// the rounded numbers refer into it.
+class Document {
+  public:
+    // Throws DecodingError (data corrupted) when the text is not JSON.
+    explicit Document(std::string_view bytes);
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    const Json& json() const { return json_; }
+    JSONReader reader() const { return JSONReader(json_, &rounded_); }
+
+  private:
+    Json json_;
+    RoundedNumbers rounded_;
+};
+
 // Reads values from JSON text; dates by iso. Decoding is all or nothing: the first fault met
 // fails the whole text with a DecodingError.
 class Decoder {
   public:
     template <class T>
     T decode(std::string_view bytes) const {
-        Json json = parse(bytes);
-        return JSONReader(json).as<T>();
+        const Document document(bytes);
+        return document.reader().as<T>();
     }
     Json parse(std::string_view bytes) const;
 };
@@ -159,6 +186,10 @@ inline Encoder encoder() {
 inline Decoder decoder() {
     return Decoder{};
 }
+
+// Replaces every text (object keys included) that is not UTF-8 by its repaired form
+// (Text::repairedUtf8); true when anything changed.
+bool repairText(Json& json);
 
 // A double as JSON: integral values that a double holds exactly are written as integers, others
 // as reals. Throws EncodingError when the number is not finite.

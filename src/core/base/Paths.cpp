@@ -1,6 +1,7 @@
 #include "core/base/Paths.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -53,7 +54,10 @@ std::filesystem::path dataDir() {
 std::filesystem::path file(std::string_view name) {
     const auto dir = dataDir();
     std::error_code ignored;
-    std::filesystem::create_directories(dir, ignored);
+    std::filesystem::create_directories(dir.parent_path(), ignored);
+    // Private to the user: it keeps window titles and document names. A folder that is there
+    // already keeps whatever permissions it has.
+    ::mkdir(dir.c_str(), 0700);
     return dir / name;
 }
 

@@ -14,8 +14,8 @@ namespace Paths {
 std::filesystem::path dataDir();
 
 // The location of a file in the data folder. Every call first tries to create the data folder
-// (intermediate folders included, failures ignored), so a folder removed while the program runs
-// comes back at the next call.
+// (intermediate folders included, failures ignored; the data folder itself private to the user,
+// 0700), so a folder removed while the program runs comes back at the next call.
 std::filesystem::path file(std::string_view name);
 
 // Replaces the user's data folder (the folder that holds "Ordalux") for this process, so that

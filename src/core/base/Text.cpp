@@ -186,4 +186,27 @@ int localizedCompare(std::string_view a, std::string_view b) {
     return r == UCOL_LESS ? -1 : (r == UCOL_EQUAL ? 0 : 1);
 }
 
+std::string repairedUtf8(std::string_view text) {
+    const auto length = static_cast<int32_t>(text.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    std::string out;
+    out.reserve(text.size());
+    int32_t i = 0;
+    while (i < length) {
+        const int32_t start = i;
+        if (bytes[i] < 0x80) {
+            out += static_cast<char>(bytes[i++]);
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);  // on an ill-formed sequence, steps over its maximal part
+        if (c < 0) {
+            out += "\xEF\xBF\xBD";
+        } else {
+            out.append(text.data() + start, static_cast<std::size_t>(i - start));
+        }
+    }
+    return out;
+}
+
 }  // namespace ordalux::Text

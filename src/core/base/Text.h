@@ -46,5 +46,11 @@ int localizedCompare(std::string_view a, std::string_view b);
 
 bool isValidUtf8(std::string_view text);
 
+// The text with every ill-formed byte sequence replaced by U+FFFD (one for each maximal
+// ill-formed part, as the Unicode standard recommends); valid text comes back unchanged.
+// Text from other programs (window titles, application names) goes through it where it
+// enters, since everything the program keeps and writes must be UTF-8.
+std::string repairedUtf8(std::string_view text);
+
 }  // namespace Text
 }  // namespace ordalux

@@ -95,8 +95,8 @@ std::string PresetFile::encode(const ScenePreset& preset) {
 }
 
 ScenePreset PresetFile::decode(std::string_view data) {
-    const Json json = OrdaluxJSON::decoder().parse(data);
-    const JSONReader root(json);
+    const OrdaluxJSON::Document document(data);
+    const JSONReader root = document.reader();
     // Look at the version alone first, so that a file of another version is refused for that
     // reason whatever else it holds.
     root.expectObject();

@@ -186,7 +186,7 @@ std::optional<SceneRecord> stamp(const ScenePreset& preset, const std::map<std::
                                  const std::string& configID, const std::string& deskName,
                                  const std::vector<std::string>& existingSceneNames) {
     return stamp(preset, assignments, appName, displays, configID, deskName, existingSceneNames, Uuid::random(),
-                 std::chrono::system_clock::now());
+                 currentDate());
 }
 
 SceneRecord reGutter(const SceneRecord& scene, PresetGutter gutter) {

@@ -1,6 +1,7 @@
 #include "core/spaces/DesktopMovePlanner.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/base/Text.h"
 
@@ -8,12 +9,15 @@ namespace ordalux::DesktopMovePlanner {
 
 Plan plan(const std::map<std::string, SpaceInfo>& resolved, const Bindings& bindings) {
     const Bindings normalized = SpacesPlist::normalizedBindings(bindings);
+    // Bundle identifiers are the same when canonically equivalent, here as everywhere else.
+    std::set<std::string> boundKeys;
+    for (const auto& [key, space] : normalized) boundKeys.insert(Text::nfc(key));
 
     Plan result;
     // Groups in the order their first application is met (the map's ascending order), so
     // that groups equal in display and index still come out the same way every time.
     for (const auto& [bundleID, space] : resolved) {
-        if (normalized.contains(Text::lowercased(bundleID))) {
+        if (boundKeys.contains(Text::nfc(Text::lowercased(bundleID)))) {
             result.pinned.push_back(bundleID);
             continue;
         }

@@ -1,14 +1,50 @@
 #include "core/spaces/PropertyList.h"
 
+#include <unordered_map>
+
 namespace ordalux {
 
 PropertyList::Dictionary::Dictionary(std::initializer_list<std::pair<std::string, PropertyList>> entries) {
-    for (const auto& [key, value] : entries) set(PropertyList(key), value);
+    std::vector<Entry> all;
+    all.reserve(entries.size());
+    for (const auto& [key, value] : entries) all.emplace_back(PropertyList(key), value);
+    *this = withEntries(std::move(all));
 }
 
-PropertyList::Dictionary PropertyList::Dictionary::withEntries(const std::vector<Entry>& entries) {
+PropertyList::Dictionary PropertyList::Dictionary::withEntries(std::vector<Entry> entries) {
     Dictionary dictionary;
-    for (const auto& [key, value] : entries) dictionary.set(key, value);
+    // Reserved whole, so the kept keys never move and the views into them stay valid.
+    dictionary.entries_.reserve(entries.size());
+    std::unordered_map<std::string_view, std::size_t> textKeys;
+    textKeys.reserve(entries.size());
+    std::vector<std::size_t> otherKeys;  // rare: scanned
+    for (Entry& entry : entries) {
+        std::size_t* found = nullptr;
+        std::size_t other = 0;
+        if (const std::string* text = entry.first.text()) {
+            auto it = textKeys.find(*text);
+            if (it != textKeys.end()) found = &it->second;
+        } else {
+            for (std::size_t index : otherKeys) {
+                if (dictionary.entries_[index].first == entry.first) {
+                    other = index;
+                    found = &other;
+                    break;
+                }
+            }
+        }
+        if (found) {
+            dictionary.entries_[*found].second = std::move(entry.second);
+            continue;
+        }
+        const std::size_t index = dictionary.entries_.size();
+        dictionary.entries_.push_back(std::move(entry));
+        if (const std::string* text = dictionary.entries_.back().first.text()) {
+            textKeys.emplace(*text, index);
+        } else {
+            otherKeys.push_back(index);
+        }
+    }
     return dictionary;
 }
 

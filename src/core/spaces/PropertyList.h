@@ -31,8 +31,9 @@ class PropertyList {
         Dictionary() = default;
         // Text keys, in the order given (a repeated key keeps its first place and last value).
         Dictionary(std::initializer_list<std::pair<std::string, PropertyList>> entries);
-        // Any keys, in the order given (same rule for a repeated key).
-        static Dictionary withEntries(const std::vector<Entry>& entries);
+        // Any keys, in the order given (same rule for a repeated key), in time linear in their
+        // number: parsers build every dictionary this way.
+        static Dictionary withEntries(std::vector<Entry> entries);
 
         void set(PropertyList key, PropertyList value);
         // The value under a text key; nothing when absent.

@@ -240,15 +240,16 @@ class BinaryReader {
                 if (!count || *count > std::numeric_limits<std::uint64_t>::max() / 2) return std::nullopt;
                 const auto both = refs(pos, *count * 2);
                 if (!both) return std::nullopt;
-                PropertyList::Dictionary dictionary;
+                std::vector<PropertyList::Dictionary::Entry> entries;
+                entries.reserve(static_cast<std::size_t>(*count));
                 for (std::size_t i = 0; i < static_cast<std::size_t>(*count); ++i) {
                     auto key = object((*both)[i], depth + 1);
                     if (!key) return std::nullopt;
                     auto value = object((*both)[i + static_cast<std::size_t>(*count)], depth + 1);
                     if (!value) return std::nullopt;
-                    dictionary.set(std::move(*key), std::move(*value));
+                    entries.emplace_back(std::move(*key), std::move(*value));
                 }
-                return PropertyList(std::move(dictionary));
+                return PropertyList(PropertyList::Dictionary::withEntries(std::move(entries)));
             }
             default:
                 return std::nullopt;
@@ -295,10 +296,8 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     constexpr std::uint64_t maxPositive =
         static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (!negative) {
-        if (magnitude > maxPositive) return std::nullopt;
-        return static_cast<std::int64_t>(magnitude);
-    }
+    // Up to 2^64 - 1 the value keeps its 64 bits, as the binary form reads the same number.
+    if (!negative) return std::bit_cast<std::int64_t>(magnitude);
     if (magnitude > maxPositive + 1) return std::nullopt;
     return magnitude == maxPositive + 1 ? std::numeric_limits<std::int64_t>::min()
                                         : -static_cast<std::int64_t>(magnitude);
@@ -546,15 +545,15 @@ class XmlReader {
         if (depth > maxDepth || open.closing) return std::nullopt;
         const std::string& name = open.name;
         if (name == "dict") {
-            PropertyList::Dictionary dictionary;
-            if (open.selfClosing) return PropertyList(std::move(dictionary));
+            std::vector<PropertyList::Dictionary::Entry> entries;
+            if (open.selfClosing) return PropertyList(PropertyList::Dictionary{});
             while (true) {
                 if (!skipMisc()) return std::nullopt;
                 auto tag = readTag();
                 if (!tag) return std::nullopt;
                 if (tag->closing) {
                     if (tag->name != "dict") return std::nullopt;
-                    return PropertyList(std::move(dictionary));
+                    return PropertyList(PropertyList::Dictionary::withEntries(std::move(entries)));
                 }
                 if (tag->name != "key") return std::nullopt;
                 auto key = content(*tag);
@@ -563,7 +562,7 @@ class XmlReader {
                 if (!valueTag) return std::nullopt;
                 auto item = value(*valueTag, depth + 1);
                 if (!item) return std::nullopt;
-                dictionary.set(PropertyList(std::move(*key)), std::move(*item));
+                entries.emplace_back(PropertyList(std::move(*key)), std::move(*item));
             }
         }
         if (name == "array") {

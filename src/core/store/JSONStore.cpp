@@ -19,14 +19,27 @@ JSONStoreFile::JSONStoreFile(std::filesystem::path url, JSONStoreOptions options
 }
 
 Date JSONStoreFile::now() const {
-    return options_.clock ? options_.clock() : std::chrono::system_clock::now();
+    return options_.clock ? options_.clock() : currentDate();
 }
 
 std::optional<std::string> JSONStoreFile::read() {
     protectsBadFile_ = false;
-    auto result = options_.files->readAll(url_);
+    // Saves cut off by a crash may have left their temporary files; nothing else does.
+    options_.files->removeStaleTemporaries(url_);
+    StoreFiles::ReadResult result;
+    try {
+        result = options_.files->readAll(url_);
+    } catch (const std::bad_alloc&) {
+        // Failing here again at every start would keep the program from ever starting.
+        setAside(notEnoughMemory, true);
+        return std::nullopt;
+    }
     if (result.bytes) return std::move(result.bytes);
-    if (!result.missing) setAside(result.error, true);
+    if (result.tooLarge) {
+        setAside(result.error, false);
+    } else if (!result.missing) {
+        setAside(result.error, true);
+    }
     return std::nullopt;
 }
 
@@ -53,6 +66,10 @@ void JSONStoreFile::setAside(const std::string& description, bool unreadable) {
     protectsBadFile_ = true;
     AppLog::shared().log(what + "left in place (" + description + "); moving it aside failed (" + moveError +
                          "), so it will not be saved over");
+}
+
+void JSONStoreFile::noteRepairedText() {
+    AppLog::shared().log("store: " + name() + " held text that is not UTF-8; saved with U+FFFD in its place");
 }
 
 void JSONStoreFile::write(const std::function<std::string()>& encode) {

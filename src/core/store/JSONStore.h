@@ -21,13 +21,16 @@ struct JSONStoreOptions {
 // The untyped half of JSONStore: reading, moving aside, writing and the log lines.
 class JSONStoreFile {
   public:
+    static constexpr const char* notEnoughMemory = "not enough memory to read it";
+
     JSONStoreFile(std::filesystem::path url, JSONStoreOptions options);
 
     const std::filesystem::path& url() const { return url_; }
     Date now() const;
 
-    // The file's bytes; nothing when no file is there, or when it exists but cannot be read (it is
-    // then set aside like an undecodable one).
+    // The file's bytes; nothing when no file is there, or when it exists but cannot be read or
+    // is far too large (it is then set aside like an undecodable one). Removes the temporary
+    // files of saves that were cut off first.
     std::optional<std::string> read();
     // Moves an undecodable (or unreadable) file to "<name>.corrupt-<unix seconds>", adding
     // "-<n>" when that name is taken, and logs. A file that cannot be moved is protected: no
@@ -35,6 +38,8 @@ class JSONStoreFile {
     void setAside(const std::string& description, bool unreadable);
     // Encodes and writes the whole file atomically, logging any failure.
     void write(const std::function<std::string()>& encode);
+    // Logs that the value held text that is not UTF-8 and was written repaired.
+    void noteRepairedText();
 
     // True when a bad file sits at url() that could not be moved aside, so saves are refused.
     bool protectsBadFile() const { return protectsBadFile_; }
@@ -68,7 +73,8 @@ class JSONStore final {
         } catch (const DecodingError& error) {
             file_.setAside(error.description(), false);
         } catch (const std::bad_alloc&) {
-            throw;
+            // As for reading: set aside, so that the next start does not fail the same way.
+            file_.setAside(JSONStoreFile::notEnoughMemory, true);
         } catch (const std::exception& error) {
             file_.setAside(error.what(), false);
         }
@@ -77,7 +83,18 @@ class JSONStore final {
 
     // Writes the whole value; a failure is logged and the file left as it was.
     void save(const T& value) {
-        file_.write([&value] { return OrdaluxJSON::encoder().encode(value); });
+        file_.write([this, &value] {
+            Json json = JSONCoding<T>::encode(value);
+            try {
+                return OrdaluxJSON::encoder().render(json);
+            } catch (const EncodingError&) {
+                // Text that is not UTF-8 is repaired where it enters; should some still get here, it
+                // must not make this and every later save fail.
+                if (!OrdaluxJSON::repairText(json)) throw;
+                file_.noteRepairedText();
+                return OrdaluxJSON::encoder().render(json);
+            }
+        });
     }
 
   private:

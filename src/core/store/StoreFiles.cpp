@@ -1,10 +1,11 @@
 #include "core/store/StoreFiles.h"
 
+#include "core/base/AtomicFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -67,6 +68,12 @@ StoreFiles::ReadResult StoreFiles::readAll(const std::filesystem::path& path) {
         result.error = "not a regular file";
         return result;
     }
+    auto tooLarge = [&](std::int64_t size) {
+        result.tooLarge = true;
+        result.error = "a file of " + std::to_string(size) + " bytes is larger than any store file";
+        return result;
+    };
+    if (info.st_size > maxFileSize) return tooLarge(info.st_size);
     std::string bytes;
     if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
@@ -79,6 +86,9 @@ StoreFiles::ReadResult StoreFiles::readAll(const std::filesystem::path& path) {
         }
         if (count == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(count));
+        // A file still growing while it is read stops here too.
+        if (static_cast<std::int64_t>(bytes.size()) > maxFileSize)
+            return tooLarge(static_cast<std::int64_t>(bytes.size()));
     }
     result.bytes = std::move(bytes);
     return result;
@@ -107,41 +117,11 @@ std::error_code StoreFiles::moveNoReplace(const std::filesystem::path& from,
 
 std::optional<std::string> StoreFiles::writeAtomically(const std::filesystem::path& path,
                                                        std::string_view bytes) {
-    static std::atomic<unsigned> counter{0};
-    const std::filesystem::path folder = path.parent_path();
-    std::filesystem::path temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        std::string name(1, '.');
-        name.append(path.filename().string()).append(".tmp-").append(std::to_string(::getpid()));
-        name.append(1, '-').append(std::to_string(counter.fetch_add(1)));
-        temporary = folder / name;
-        // 0666 before the umask: the same permissions as any new file of the user.
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno != EEXIST) return "cannot create a temporary file: " + errnoText(errno);
-    }
-    if (fd < 0) return "cannot create a temporary file: " + errnoText(EEXIST);
-    FileDescriptor file(fd);
-    auto fail = [&](const std::string& what, int error) -> std::optional<std::string> {
-        ::unlink(temporary.c_str());
-        return what + ": " + errnoText(error);
-    };
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t count = ::write(file.get(), bytes.data() + written, bytes.size() - written);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return fail("cannot write", errno);
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    if (::fsync(file.get()) != 0) return fail("cannot flush", errno);
-    if (file.close() != 0) return fail("cannot write", errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace the file", errno);
-    // Make the rename itself durable; a failure here leaves a correct file behind.
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-    return std::nullopt;
+    return AtomicFile::write(path, bytes);
+}
+
+void StoreFiles::removeStaleTemporaries(const std::filesystem::path& path) {
+    AtomicFile::removeStaleTemporaries(path);
 }
 
 std::shared_ptr<StoreFiles> StoreFiles::standard() {

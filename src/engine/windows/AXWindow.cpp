@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/Text.h"
 #include "core/spaces/OffSpaceFullScreen.h"
 
 namespace ordalux {
@@ -10,7 +11,8 @@ namespace {
 
 std::string readTitle(Accessibility& ax, AXElement element) {
     auto v = AXWindow::axCopy(ax, element, AXAttribute::title);
-    if (v && v->string()) return *v->string();
+    // Another program's text: made valid UTF-8 here, before anything keeps it.
+    if (v && v->string()) return Text::repairedUtf8(*v->string());
     return "";
 }
 

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "core/base/AppLog.h"
+#include "core/base/Text.h"
 #include "core/model/ConfigID.h"
 #include "core/windows/CoordSpace.h"
 
@@ -84,9 +85,11 @@ std::vector<DisplayInfo> DisplayWatcher::currentDisplays(Displays& displays) {
         auto id = displayNumber(screen);
         if (!id) continue;
         DisplayInfo info;
-        info.uuid = displays.displayUUID(*id).value_or("");
+        // Names and identities come from the system and the display's own data: made valid
+        // UTF-8 before the layouts keep them.
+        info.uuid = Text::repairedUtf8(displays.displayUUID(*id).value_or(""));
         info.edidUUID = edidUUID(displays.vendorNumber(*id), displays.modelNumber(*id), displays.serialNumber(*id));
-        info.name = screen.localizedName;
+        info.name = Text::repairedUtf8(screen.localizedName);
         info.isBuiltin = displays.isBuiltin(*id);
         // The toolkit counts y upwards from the primary display's bottom; everything the
         // program keeps counts it downwards from its top.

@@ -86,7 +86,7 @@ RestoreEngine::RestoreEngine(Passkey, Platform platform, std::shared_ptr<AppRule
     : platform_(platform), rules_(std::move(rules)) {}
 
 bool RestoreEngine::isRunning(const std::string& bundleID) {
-    const auto apps = platform_.workspace.runningApplications();
+    const auto apps = WindowSnapshotter::runningApplications(platform_);
     return std::any_of(apps.begin(), apps.end(), [&](const RunningApplication& app) {
         return app.bundleIdentifier && Text::canonicallyEqual(*app.bundleIdentifier, bundleID);
     });

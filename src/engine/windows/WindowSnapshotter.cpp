@@ -47,6 +47,15 @@ std::vector<CGEntry> cgEntries(const Platform& platform) {
     return out;
 }
 
+std::vector<RunningApplication> runningApplications(const Platform& platform) {
+    std::vector<RunningApplication> apps = platform.workspace.runningApplications();
+    for (RunningApplication& app : apps) {
+        if (app.bundleIdentifier) app.bundleIdentifier = Text::repairedUtf8(*app.bundleIdentifier);
+        if (app.localizedName) app.localizedName = Text::repairedUtf8(*app.localizedName);
+    }
+    return apps;
+}
+
 std::string displayUUID(const Rect& frame, const std::vector<DisplayInfo>& displays) {
     if (displays.empty()) return "";
     const DisplayInfo* best = &displays.front();
@@ -69,7 +78,7 @@ std::vector<WindowRecord> snapshot(const Platform& platform, const std::vector<D
     if (pids.empty()) return {};
 
     std::map<Pid, RunningApplication> running;
-    for (auto& app : platform.workspace.runningApplications()) running.emplace(app.pid, std::move(app));
+    for (auto& app : runningApplications(platform)) running.emplace(app.pid, std::move(app));
 
     std::vector<WindowRecord> records;
     for (Pid pid : pids) {
@@ -109,7 +118,7 @@ std::vector<LiveWindowPair> liveWindows(const Platform& platform,
     std::vector<LiveWindowPair> out;
     if (bundleIDs && bundleIDs->empty()) return out;
     std::int64_t next = 0;
-    for (const auto& app : platform.workspace.runningApplications()) {
+    for (const auto& app : runningApplications(platform)) {
         if (app.activationPolicy != ActivationPolicy::regular || !app.bundleIdentifier) continue;
         const std::string& bundleID = *app.bundleIdentifier;
         if (bundleIDs && std::none_of(bundleIDs->begin(), bundleIDs->end(), [&](const std::string& wanted) {

@@ -60,6 +60,10 @@ Fingerprint fingerprint(const Platform& platform);
 // The qualifying entries of the on-screen window list.
 std::vector<CGEntry> cgEntries(const Platform& platform);
 
+// The workspace's running applications, with names and bundle identifiers made valid UTF-8
+// (another program's text may not be): everything the engine keeps comes through here.
+std::vector<RunningApplication> runningApplications(const Platform& platform);
+
 // The `uuid` of the display sharing the largest area with `frame` (ties and no overlap:
 // the earliest); "" with no displays.
 std::string displayUUID(const Rect& frame, const std::vector<DisplayInfo>& displays);

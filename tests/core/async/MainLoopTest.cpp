@@ -79,6 +79,15 @@ TEST(ManualMainLoop, WallClockFollowsTheVirtualClock) {
     loop.setWallNow(dateFromUnixSeconds(5000));
     EXPECT_EQ(loop.wallNow(), dateFromUnixSeconds(5000));
     EXPECT_EQ(loop.now(), seconds(2.5));
+
+    // A wall clock set centuries away from 1970 keeps running with the virtual one.
+    const Date farFuture = dateFromUnixSeconds(64092211200);  // 4001-01-01T00:00:00Z
+    loop.setWallNow(farFuture);
+    loop.advance(seconds(1.5));
+    EXPECT_EQ(loop.wallNow(), farFuture + std::chrono::milliseconds(1500));
+    ManualMainLoop early(dateFromUnixSeconds(-11670955200));  // 1600-02-29T12:00:00Z
+    early.advance(seconds(60));
+    EXPECT_EQ(unixSeconds(early.wallNow()), -11670955200 + 60);
 }
 
 TEST(ManualMainLoop, RunUntilStopsWhenDoneOrAtTheLimit) {

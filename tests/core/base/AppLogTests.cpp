@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -294,6 +297,68 @@ TEST_F(StartupTrim, TrimComesBeforeTheFirstLineOfTheRun) {
     log->log("new");
     log->flush();
     EXPECT_EQ(readFile(file()), "old\n[2025-01-31T08:05:09Z] new\n");
+}
+
+// Another running copy in the middle of an append holds the shared lock: the trim waits for it,
+// so the line it appends is part of what the trim keeps.
+TEST_F(StartupTrim, WaitsForAnotherCopysAppendAndKeepsItsLine) {
+    fs::create_directories(folder.path() / "Ordalux");
+    writeFile(file(), std::string(AppLog::trimCap, 'a') + "\nold\n");
+    const int other = ::open(file().c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_SH), 0);
+
+    auto log = makeLog();  // its trim now waits for the lock
+    log->log("mine");
+    const std::string theirs = "[2025-01-31T08:05:10Z] from the other copy\n";
+    ASSERT_EQ(::write(other, theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
+    ::close(other);  // the other copy's append is done
+    log->flush();
+
+    EXPECT_EQ(readFile(file()), "old\n" + theirs + "[2025-01-31T08:05:09Z] mine\n");
+}
+
+// Another copy trimming holds the lock alone and replaces the file: a line appended meanwhile
+// waits, then goes into the new file rather than into the one being replaced.
+TEST_F(StartupTrim, AnAppendDuringAnotherCopysTrimGoesIntoTheNewFile) {
+    auto log = makeLog();
+    log->log("before");
+    log->flush();
+    const int trimming = ::open(file().c_str(), O_RDONLY);
+    ASSERT_GE(trimming, 0);
+    ASSERT_EQ(::flock(trimming, LOCK_EX), 0);
+
+    log->log("during");
+    writeFile(file().string() + ".new", "kept tail\n");
+    fs::rename(file().string() + ".new", file());
+    ::close(trimming);
+    log->flush();
+
+    EXPECT_EQ(readFile(file()), "kept tail\n[2025-01-31T08:05:09Z] during\n");
+}
+
+// A symbolic link planted in place of app.log is never followed: neither an append nor the
+// trim reaches the file it points to, and the link is left as it is.
+TEST_F(StartupTrim, ALinkInPlaceOfTheLogIsNeverFollowed) {
+    fs::create_directories(folder.path() / "Ordalux");
+    const fs::path victim = folder.path() / "victim";
+    const std::string precious = std::string(AppLog::trimCap, 'v') + "\nprecious\n";
+    writeFile(victim, precious);
+    fs::create_symlink(victim, file());
+
+    auto log = makeLog();
+    log->log("line");
+    log->flush();
+
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(readFile(victim), precious);
+    EXPECT_EQ(sunk, std::vector<std::string>{"[2025-01-31T08:05:09Z] line"});  // still reaches the sink
+
+    // A dangling link is not followed to create a file either.
+    fs::remove(victim);
+    log->log("again");
+    log->flush();
+    EXPECT_FALSE(fs::exists(victim));
 }
 
 // --- LogBuffer ---

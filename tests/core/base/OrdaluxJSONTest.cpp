@@ -36,9 +36,38 @@ TEST(OrdaluxJSONDates, RejectsEveryOtherForm) {
          {"2025-01-31T08:05:09.900Z", "2025-01-31", "2025-01-31 08:05:09Z", "2025-01-31t08:05:09z",
           "2025-01-31T08:05:09+01:00", "2025-01-31T08:05:09", "2025-02-30T08:05:09Z", "2025-13-01T00:00:00Z",
           "2025-01-31T24:00:00Z", "2025-01-31T08:60:09Z", "2025-01-31T08:05:60Z", "+025-01-31T08:05:09Z",
-          "9999-12-31T23:59:59Z", ""}) {
+          "-001-01-01T00:00:00Z", "10000-01-01T00:00:00Z", ""}) {
         EXPECT_FALSE(OrdaluxJSON::iso.date(text).has_value()) << text;
     }
+}
+
+// Any four-digit year is a date of the file format: it reads, and is written back unchanged,
+// also far outside the few centuries around 1970 that a nanosecond clock holds.
+TEST(OrdaluxJSONDates, EveryFourDigitYearReadsAndIsWrittenBackUnchanged) {
+    struct Case {
+        const char* text;
+        std::int64_t unixSeconds;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"0000-01-01T00:00:00Z", -62167219200},
+                                                     {"0001-01-01T00:00:00Z", -62135596800},
+                                                     {"1600-02-29T12:00:00Z", -11670955200},
+                                                     {"1677-09-21T00:12:43Z", -9223372037},
+                                                     {"2262-04-11T23:47:17Z", 9223372037},
+                                                     {"4001-01-01T00:00:00Z", 64092211200},
+                                                     {"9999-12-31T23:59:59Z", 253402300799}}) {
+        const auto date = OrdaluxJSON::iso.date(c.text);
+        ASSERT_TRUE(date.has_value()) << c.text;
+        EXPECT_EQ(unixSeconds(*date), c.unixSeconds) << c.text;
+        EXPECT_EQ(OrdaluxJSON::iso.string(*date), c.text);
+    }
+
+    // A whole file with such dates loads and saves to the same bytes.
+    const std::string json = "{\n  \"deskIDs\": [],\n  \"firstRecordedAt\": \"1503-07-14T09:30:00Z\",\n"
+                             "  \"restores\": 0,\n  \"sceneSwitches\": 0,\n  \"stashUses\": 0,\n"
+                             "  \"undoUses\": 0,\n  \"windowsPutBack\": 0\n}";
+    const UsageData usage = OrdaluxJSON::decoder().decode<UsageData>(json);
+    EXPECT_EQ(OrdaluxJSON::iso.string(usage.firstRecordedAt), "1503-07-14T09:30:00Z");
+    EXPECT_EQ(OrdaluxJSON::encoder().encode(usage), json);
 }
 
 TEST(OrdaluxJSONDates, DecodingABadDateNamesTheTextAndTheField) {
@@ -146,7 +175,19 @@ TEST(OrdaluxJSONDecoder, IntegersAreRangeCheckedNeverConvertedBlindly) {
         {"9223372036854775807", true, false},
         {"9223372036854775808", false, false},
         {"-9223372036854775808", true, false},
-        {"-9223372036854775809", true, false},  // beyond int64, so parsed as the double -2^63, which fits
+        // Beyond int64 although the parser rounds each to the double -2^63, which would fit: the
+        // decision is taken from the number's own text.
+        {"-9223372036854775809", false, false},
+        {"-9223372036854775809.0", false, false},
+        {"-92233720368547758090e-1", false, false},
+        {"-9223372036854775808.0", true, false},
+        {"-9.223372036854775808e18", true, false},
+        {"-9223372036854775808000e-3", true, false},
+        // Fractions too small for a double are still fractions.
+        {"1.0000000000000000001", false, false},
+        {"4294967295.00000000001", false, false},
+        {"4294967295.000000000000", true, true},
+        {"18446744073709551616", false, false},
         {"18446744073709551615", false, false},
         {"1e30", false, false},
         {"-1e30", false, false},
@@ -172,6 +213,28 @@ TEST(OrdaluxJSONDecoder, IntegersAreRangeCheckedNeverConvertedBlindly) {
               std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(OrdaluxJSON::decoder().decode<std::uint32_t>("4294967295"), 4294967295u);
     EXPECT_THROW(OrdaluxJSON::decoder().decode<double>("1e999"), DecodingError);
+}
+
+TEST(OrdaluxJSONDecoder, ARoundedIntegerFailsTheFileButStillReadsAsADouble) {
+    try {
+        OrdaluxJSON::decoder().decode<UsageData>(
+            R"({"deskIDs":[],"firstRecordedAt":"2025-01-31T08:05:09Z","restores":0,"sceneSwitches":0,)"
+            R"("stashUses":0,"undoUses":0,"windowsPutBack":-9223372036854775809})");
+        FAIL() << "decoded";
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+        EXPECT_EQ(error.description(),
+                  "windowsPutBack: number -9223372036854775809 does not fit in a 64-bit integer");
+    }
+    // Deep inside arrays and objects the number is still found by its place.
+    EXPECT_THROW(OrdaluxJSON::decoder().decode<std::vector<std::vector<std::int64_t>>>(
+                     "[[1, 2], [3, 18446744073709551615.5, 4]]"),
+                 DecodingError);
+    EXPECT_EQ(OrdaluxJSON::decoder().decode<std::vector<std::vector<std::int64_t>>>("[[1, 2], [3, 4.0]]"),
+              (std::vector<std::vector<std::int64_t>>{{1, 2}, {3, 4}}));
+    // Where a double is wanted, the rounded value is the value.
+    EXPECT_EQ(OrdaluxJSON::decoder().decode<std::vector<double>>("[1, -9223372036854775809]"),
+              (std::vector<double>{1, -9223372036854775808.0}));
 }
 
 TEST(OrdaluxJSONDecoder, ErrorsNameTheirPathAndKind) {

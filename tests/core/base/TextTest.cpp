@@ -60,3 +60,31 @@ TEST(Text, FoldingAndTrimming) {
     EXPECT_EQ(Text::trimmedOfWhiteSpace("\xC2\xA0 Deep work \t\n"), "Deep work");  // no-break space too
     EXPECT_EQ(Text::trimmedOfWhiteSpace("   "), "");
 }
+
+// Ill-formed input becomes U+FFFD once per maximal ill-formed part; everything valid stays.
+TEST(Text, RepairReplacesEachIllFormedPartWithTheReplacementCharacter) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        std::string input;
+        std::string repaired;
+    };
+    const Case cases[] = {
+        {"Report.pdf", "Report.pdf"},
+        {kDecomposed, kDecomposed},                                   // valid, and not normalised
+        {"\xF0\x9F\x98\x80 ok", "\xF0\x9F\x98\x80 ok"},               // four-byte character
+        {std::string("nul\0inside", 10), std::string("nul\0inside", 10)},
+        {"a\xFF" "b", "a" + fffd + "b"},                              // a byte never used
+        {"Caf\xE9 Noir", "Caf" + fffd + " Noir"},                     // Latin-1 text
+        {"end\xE2\x82", "end" + fffd},                                // cut-off sequence: one part
+        {"\xE2\x82x", fffd + "x"},
+        {"\xC0\xAF", fffd + fffd},                                    // overlong form of "/"
+        {"\xED\xA0\x80", fffd + fffd + fffd},                         // an encoded surrogate
+        {"\x80\x80", fffd + fffd},                                    // stray continuation bytes
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},              // beyond U+10FFFF
+    };
+    for (const Case& c : cases) {
+        const std::string repaired = Text::repairedUtf8(c.input);
+        EXPECT_EQ(repaired, c.repaired) << c.input;
+        EXPECT_TRUE(Text::isValidUtf8(repaired)) << c.input;
+    }
+}

@@ -129,6 +129,21 @@ TEST(DesktopMovePlanner, BindingsThatClashAfterLowerCasingCountOnce) {
     EXPECT_EQ(plan.groups, (std::vector<DesktopMoveGroup>{{a1, {"com.y"}}}));
 }
 
+// "Already pinned" compares bundle identifiers like every other comparison of them: by
+// canonical equivalence, whichever side is composed and whichever decomposed.
+TEST(DesktopMovePlanner, PinnedBindingsMatchByCanonicalEquivalence) {
+    const SpaceInfo a1 = sp("D-A", 1, "UA1");
+    const std::string composed = "com.example.caf\xC3\xA9";     // é as one character
+    const std::string decomposed = "com.example.cafe\xCC\x81";  // e and a combining accent
+    const std::string upperDecomposed = "COM.Example.CAFE\xCC\x81";
+    for (const auto& [scene, binding] : std::vector<std::pair<std::string, std::string>>{
+             {composed, decomposed}, {decomposed, composed}, {upperDecomposed, composed}}) {
+        const auto plan = DesktopMovePlanner::plan({{scene, a1}, {"com.other", a1}}, {{binding, "U1"}});
+        EXPECT_EQ(plan.pinned, std::vector<std::string>{scene}) << scene;
+        EXPECT_EQ(plan.groups, (std::vector<DesktopMoveGroup>{{a1, {"com.other"}}})) << scene;
+    }
+}
+
 TEST(DesktopMovePlanner, DockDisplayCandidates) {
     using V = std::vector<std::int64_t>;
     EXPECT_EQ(DesktopMovePlanner::dockDisplayCandidates(0, 1), V{1});

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
+#include <limits>
 #include <cmath>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "core/base/OrdaluxJSON.h"
 #include "core/spaces/PropertyListParser.h"
 #include "core/spaces/SpacesPlist.h"
 #include "support/SpacesTestSupport.h"
@@ -141,7 +144,7 @@ const std::string domainXML = R"(<?xml version="1.0" encoding="UTF-8"?>
 	<key>big</key>
 	<integer>1099511627776</integer>
 	<key>huge</key>
-	<integer>-9223372036854775803</integer>
+	<integer>9223372036854775813</integer>
 	<key>emoji</key>
 	<string>&#x1F600; ok</string>
 </dict>
@@ -249,6 +252,78 @@ Bytes sharedLevels(std::uint8_t levels) {
     return binaryPlist(objects);
 }
 
+// The two forms of one file read alike: dates far from today (years 1 and 4001 are common
+// "never" dates) and integers up to 2^64 - 1, which keep their 64 bits.
+TEST(PropertyListParser, BothFormsAgreeOnFarDatesAndLargeIntegers) {
+    constexpr double referenceDate = 978307200;  // 2001-01-01T00:00:00Z
+    auto binaryDate = [&](Date date) {
+        const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(unixSeconds(date)) - referenceDate);
+        Bytes object(9, 0x33);
+        for (std::size_t i = 0; i < 8; ++i) object[1 + i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
+        return binaryPlist({object});
+    };
+    for (const Date date : {utc(1, 1, 1, 0, 0, 0), utc(1600, 2, 29, 23, 59, 59), utc(4001, 1, 1, 0, 0, 0),
+                            utc(9999, 12, 31, 23, 59, 59)}) {
+        const std::string text = OrdaluxJSON::iso.string(date);
+        const auto xmlDate = PropertyListParser::parse(xml("<date>" + text + "</date>"));
+        ASSERT_TRUE(xmlDate.has_value()) << text;
+        EXPECT_EQ(xmlDate->date(), date) << text;
+        EXPECT_EQ(PropertyListParser::parse(binaryDate(date)), xmlDate) << text;
+    }
+
+    struct IntegerCase {
+        const char* xmlText;
+        Bytes binaryObject;  // a 16-byte integer object, as writers store values above 2^63 - 1
+        std::int64_t value;
+    };
+    auto wide = [](const Bytes& low) {
+        Bytes object(17, 0);
+        object[0] = 0x14;
+        for (std::size_t i = 0; i < low.size() && i < 8; ++i) object[9 + i] = low[i];
+        return object;
+    };
+    for (const IntegerCase& c : {
+             IntegerCase{"18446744073709551615", wide(Bytes(8, 0xFF)), -1},
+             IntegerCase{"9223372036854775808", wide({0x80, 0, 0, 0, 0, 0, 0, 0}),
+                         std::numeric_limits<std::int64_t>::min()},
+             IntegerCase{"0xFFFFFFFFFFFFFFFE", wide({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}), -2},
+         }) {
+        const auto fromXML = PropertyListParser::parse(xml(std::string("<integer>") + c.xmlText + "</integer>"));
+        EXPECT_EQ(fromXML, PropertyList(c.value)) << c.xmlText;
+        EXPECT_EQ(PropertyListParser::parse(binaryPlist({c.binaryObject})), fromXML) << c.xmlText;
+    }
+    // Beyond 64 bits there is nothing to keep.
+    EXPECT_EQ(PropertyListParser::parse(xml("<integer>18446744073709551616</integer>")), std::nullopt);
+    EXPECT_EQ(PropertyListParser::parse(xml("<integer>-9223372036854775809</integer>")), std::nullopt);
+}
+
+// Dictionaries are built in linear time; the rule for repeated keys is kept for every kind of
+// key: the first place, the last value.
+TEST(PropertyListDictionary, RepeatedKeysKeepTheirFirstPlaceAndLastValue) {
+    const Dict dictionary = Dict::withEntries({{"a", 1},
+                                               {PropertyList(1), "one"},
+                                               {"1", "text one"},
+                                               {"b", 2},
+                                               {PropertyList(1), "uno"},
+                                               {"a", 3},
+                                               {PropertyList(true), "yes"}});
+    const std::vector<Dict::Entry> expected{{"a", 3},
+                                            {PropertyList(1), "uno"},
+                                            {"1", "text one"},
+                                            {"b", 2},
+                                            {PropertyList(true), "yes"}};
+    EXPECT_EQ(dictionary.entries(), expected);
+
+    std::string body = "<dict>";
+    for (int i = 0; i < 3000; ++i) body += "<key>k" + std::to_string(i % 1000) + "</key><integer>" + std::to_string(i) + "</integer>";
+    body += "</dict>";
+    const auto parsed = PropertyListParser::parse(xml(body));
+    ASSERT_TRUE(parsed && parsed->dictionary());
+    ASSERT_EQ(parsed->dictionary()->size(), 1000u);
+    EXPECT_EQ(parsed->dictionary()->entries()[7].first, PropertyList("k7"));
+    EXPECT_EQ(*parsed->dictionary()->find("k7"), PropertyList(2007));
+}
+
 TEST(PropertyListParser, SharedObjectsAreReadWhereEachIsReferred) {
     const Array pair{1, 1};
     EXPECT_EQ(PropertyListParser::parse(sharedLevels(2)), PropertyList(Array{pair, pair}));
@@ -280,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"XMLUnknownElement", xml("<number>1</number>")},
                       BadCase{"XMLUnknownEntity", xml("<string>&nbsp;</string>")},
                       BadCase{"XMLIntegerNotANumber", xml("<integer>12a</integer>")},
-                      BadCase{"XMLIntegerTooLarge", xml("<integer>9223372036854775808</integer>")},
+                      BadCase{"XMLIntegerTooLarge", xml("<integer>18446744073709551616</integer>")},
                       BadCase{"XMLRealNotANumber", xml("<real>one</real>")},
                       BadCase{"XMLBadDate", xml("<date>2024-02-30T00:00:00Z</date>")},
                       BadCase{"XMLBadBase64", xml("<data>AA*=</data>")},

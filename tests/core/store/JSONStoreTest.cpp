@@ -313,8 +313,10 @@ class FaultyFiles : public StoreFiles {
   public:
     std::optional<std::string> readError;
     std::optional<std::errc> moveError;
+    bool outOfMemory = false;
 
     ReadResult readAll(const fs::path& path) override {
+        if (outOfMemory) throw std::bad_alloc();
         if (readError) return ReadResult{std::nullopt, false, *readError};
         return StoreFiles::readAll(path);
     }
@@ -361,6 +363,122 @@ TEST(JSONStoreTest, AFileThatExistsButCannotBeReadIsMovedAsideNotReplacedSilentl
     const auto lines = env.logLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "store: usage.json could not be read, moved aside (Permission denied)");
+}
+
+TEST(PathsTest, TheDataFolderIsCreatedPrivateToTheUser) {
+    PersistEnvironment env;
+    const mode_t previousMask = ::umask(022);
+    Paths::file("layouts.json");
+    EXPECT_EQ(fs::status(env.dataDir()).permissions() & fs::perms::all, fs::perms::owner_all);
+    // A folder that is there already keeps what the user chose.
+    fs::permissions(env.dataDir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    Paths::file("layouts.json");
+    EXPECT_EQ(fs::status(env.dataDir()).permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ::umask(previousMask);
+}
+
+// What saves cut off by a crash left is cleared at the next load; a save keeps the file's
+// permissions and writes through a symbolic link.
+TEST(JSONStoreTest, LoadsClearCutOffSavesAndSavesKeepModeAndLink) {
+    PersistEnvironment env;
+    const fs::path synced = env.dataDir().parent_path() / "synced";
+    fs::create_directories(synced);
+    writeBytes(synced / "rules.json", goodRules);
+    fs::permissions(synced / "rules.json", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(synced / "rules.json", Paths::file("rules.json"));
+    writeBytes(synced / ".rules.json.tmp-999999999-5", "partial save");     // beside the real file
+    writeBytes(env.file(".rules.json.tmp-999999999-6"), "not where saves go");  // beside the link
+    writeBytes(synced / ".other.json.tmp-999999999-7", "another file's");
+
+    AppRuleStore store(PersistEnvironment::options());
+    EXPECT_TRUE(store.rule("com.a").ignored);
+    EXPECT_FALSE(fs::exists(synced / ".rules.json.tmp-999999999-5"));
+    EXPECT_TRUE(fs::exists(env.file(".rules.json.tmp-999999999-6")));
+    EXPECT_TRUE(fs::exists(synced / ".other.json.tmp-999999999-7"));
+
+    store.set({"com.b", false, true});
+    EXPECT_TRUE(fs::is_symlink(env.file("rules.json")));
+    EXPECT_NE(readBytes(synced / "rules.json").find("com.b"), std::string::npos);
+    EXPECT_EQ(fs::status(synced / "rules.json").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(env.logLines().empty());
+}
+
+TEST(JSONStoreTest, AFileFarLargerThanAnyStoreIsSetAsideUnread) {
+    PersistEnvironment env;
+    const fs::path path = Paths::file("layouts.json");
+    writeBytes(path, "{");
+    fs::resize_file(path, StoreFiles::maxFileSize + 1);  // sparse: no disk space, nothing to read
+
+    LayoutStore store(PersistEnvironment::options());
+    EXPECT_TRUE(store.allLayouts().empty());
+    EXPECT_EQ(fs::file_size(env.file("layouts.json" + asideSuffix)),
+              static_cast<std::uintmax_t>(StoreFiles::maxFileSize + 1));
+    EXPECT_EQ(env.logLines(),
+              std::vector<std::string>{"store: layouts.json was corrupt, moved aside (a file of 268435457 "
+                                       "bytes is larger than any store file)"});
+}
+
+// A type whose decoding runs out of memory.
+struct Greedy {
+    bool operator==(const Greedy&) const = default;
+};
+
+}  // namespace
+
+template <>
+struct JSONCoding<Greedy> {
+    static Json encode(const Greedy&) { return Json::object(); }
+    static Greedy decode(const JSONReader&) { throw std::bad_alloc(); }
+};
+
+namespace {
+
+// Running out of memory while reading a store must not end the program, or it would end the
+// same way at every start: the file is set aside like an unreadable one.
+TEST(JSONStoreTest, RunningOutOfMemoryWhileLoadingSetsTheFileAside) {
+    PersistEnvironment env;
+    auto files = std::make_shared<FaultyFiles>();
+    files->outOfMemory = true;
+    writeBytes(Paths::file("usage.json"), goodUsage);
+    UsageStore usage(PersistEnvironment::options(files));
+    EXPECT_EQ(usage.data().restores, 0);
+    EXPECT_EQ(readBytes(env.file("usage.json" + asideSuffix)), goodUsage);
+
+    writeBytes(Paths::file("greedy.json"), "{}");
+    EXPECT_EQ(JSONStore<Greedy>(Paths::file("greedy.json"), PersistEnvironment::options()).load(), std::nullopt);
+    EXPECT_EQ(readBytes(env.file("greedy.json" + asideSuffix)), "{}");
+    EXPECT_EQ(env.logLines(),
+              (std::vector<std::string>{"store: usage.json could not be read, moved aside (not enough memory to read it)",
+                                        "store: greedy.json could not be read, moved aside (not enough memory to read it)"}));
+}
+
+// Text that is not UTF-8 is repaired where it enters; should a record still hold some, the save
+// writes it repaired (and says so) rather than failing this and every later save.
+TEST(JSONStoreTest, TextThatIsNotUtf8NeverStopsASave) {
+    PersistEnvironment env;
+    LayoutStore store(PersistEnvironment::options());
+    Layout layout = sampleLayout("c1");
+    layout.windows[0].title = "Caf\xE9 menu";
+    layout.displays[0].name = "\xFF";
+    env.clearLog();
+    store.saveLearned(layout);
+
+    const auto lines = env.logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "store: layouts.json held text that is not UTF-8; saved with U+FFFD in its place");
+    EXPECT_EQ(lines[1], "learned layout: 2 windows for Desk setup [Default]");
+    LayoutStore reloaded(PersistEnvironment::options());
+    ASSERT_EQ(reloaded.allLayouts().size(), 1u);
+    EXPECT_EQ(reloaded.allLayouts()[0].windows[0].title, "Caf\xEF\xBF\xBD menu");
+    EXPECT_EQ(reloaded.allLayouts()[0].displays[0].name, "\xEF\xBF\xBD");
+
+    // Keys are repaired too (a bundle identifier used as a map key).
+    JSONStore<std::map<std::string, std::string>> map(env.file("map.json"), PersistEnvironment::options());
+    map.save({{"com.example.\xC0", "x"}, {"ok", "\xE2\x82"}});
+    EXPECT_EQ(map.load(), (std::map<std::string, std::string>{{"com.example.\xEF\xBF\xBD", "x"},
+                                                                {"ok", "\xEF\xBF\xBD"}}));
 }
 
 TEST(JSONStoreTest, SaveFailuresAreLoggedAndLeaveTheFileAsItWas) {

@@ -57,6 +57,13 @@ TEST_F(DisplayWatcherTest, EmptyUntilStartedAndStartReadsWithoutCallingBack) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+TEST_F(DisplayWatcherTest, ADisplayNameThatIsNotUtf8IsRepaired) {
+    world.display(Rect::make(0, 2000, 800, 600)).name("DELL U27\xFF\xFE");
+    watcher->start();
+    ASSERT_EQ(watcher->displays().size(), 3u);
+    EXPECT_EQ(watcher->displays()[2].name, "DELL U27\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST_F(DisplayWatcherTest, StartingTwiceRegistersAndRefreshesOnce) {
     watcher->start();
     watcher->start();

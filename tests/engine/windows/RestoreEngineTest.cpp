@@ -337,7 +337,7 @@ TEST_F(RestoreEngineTest, UndoSnapshotIsTakenBeforeAnythingMoves) {
     EXPECT_EQ(undo.configID, layout.configID);
     EXPECT_EQ(undo.name, layout.name);
     EXPECT_EQ(undo.displays, layout.displays);
-    EXPECT_EQ(undo.savedAt, loop.wallNow() - (loop.now() - seconds(5)));
+    EXPECT_EQ(undo.savedAt, loop.wallNow() - std::chrono::floor<Date::duration>(loop.now() - seconds(5)));
     ASSERT_EQ(undo.windows.size(), 1u);
     EXPECT_EQ(undo.windows[0].frame, Rect::make(100, 100, 500, 500));
     EXPECT_EQ(undo.windows[0].displayUUID, "D-1");

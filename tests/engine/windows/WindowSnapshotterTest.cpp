@@ -245,6 +245,26 @@ TEST_F(WindowSnapshotterTest, LiveWindowsByApplicationWithIdsAcrossTheCall) {
     EXPECT_TRUE(WindowSnapshotter::liveWindows(platform, std::set<std::string>{}, true).empty());
 }
 
+// Titles and names that other programs hand over as broken UTF-8 are repaired where they come
+// in, so layouts keep only text that can be written.
+TEST_F(WindowSnapshotterTest, TextFromOtherProgramsIsRepairedToUtf8) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    world.app("com.example.caf\xE9", "Caf\xE9 \xC0\xAF").window("Report \xFF.pdf", Rect::make(0, 0, 800, 600));
+
+    const auto records = WindowSnapshotter::snapshot(platform, displays);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].title, "Report " + fffd + ".pdf");
+    EXPECT_EQ(records[0].appName, "Caf" + fffd + " " + fffd + fffd);
+    EXPECT_EQ(records[0].bundleID, "com.example.caf" + fffd);
+
+    // The live side is repaired the same way, so the saved record still finds its window.
+    const auto live = WindowSnapshotter::liveWindows(platform, std::set<std::string>{records[0].bundleID}, false);
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0].live.title, records[0].title);
+    EXPECT_EQ(live[0].window.title, records[0].title);
+    EXPECT_EQ(live[0].live.bundleID, records[0].bundleID);
+}
+
 TEST_F(WindowSnapshotterTest, BundleIdentifiersMatchByCanonicalEquivalence) {
     world.app("com.example.caf\xC3\xA9", "Cafe").window("W", Rect::make(0, 0, 400, 300));  // composed é
     auto found = WindowSnapshotter::liveWindows(platform, std::set<std::string>{"com.example.cafe\xCC\x81"}, false);
