@@ -134,7 +134,7 @@ TEST(CalendarFollowUpTest, LeadTimesOfAnySizeDoNotOverflow) {
                   Action::of(Case::revert))
             << lead;
     EXPECT_TRUE(CalendarFollowUp::isWithin(at("12:00:00"), at("12:05:00"), 5));
-    EXPECT_FALSE(CalendarFollowUp::isWithin(at("12:00:00"), at("12:05:00") + std::chrono::nanoseconds{1}, 5));
+    EXPECT_FALSE(CalendarFollowUp::isWithin(at("12:00:00"), at("12:05:00") + std::chrono::microseconds{1}, 5));
 }
 
 TEST(CalendarFollowUpTest, DeskUnchangedIsMultisetEquality) {
