@@ -116,6 +116,14 @@ void BM_OrdaluxEncode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
 }
 
+// Rendering alone (the value already turned into JSON), beside BM_NlohmannDump.
+void BM_OrdaluxRender(benchmark::State& state) {
+    auto& f = fixture();
+    const Json json = Json::parse(f.bytes);
+    for (auto _ : state) benchmark::DoNotOptimize(OrdaluxJSON::encoder().render(json, f.bytes.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
+}
+
 void BM_NlohmannParse(benchmark::State& state) {
     auto& f = fixture();
     for (auto _ : state) benchmark::DoNotOptimize(Json::parse(f.bytes));
@@ -140,6 +148,7 @@ BENCHMARK(BM_LayoutStoreLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutStoreSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdaluxDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdaluxEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdaluxRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutStoreLoadSave)->Unit(benchmark::kMillisecond);

@@ -25,7 +25,10 @@ Date JSONStoreFile::now() const {
 std::optional<std::string> JSONStoreFile::read() {
     protectsBadFile_ = false;
     auto result = options_.files->readAll(url_);
-    if (result.bytes) return std::move(result.bytes);
+    if (result.bytes) {
+        lastSize_ = result.bytes->size();
+        return std::move(result.bytes);
+    }
     if (!result.missing) setAside(result.error, true);
     return std::nullopt;
 }
@@ -68,6 +71,7 @@ void JSONStoreFile::write(const std::function<std::string()>& encode) {
         AppLog::shared().log("store: failed to save " + name() + ": " + error.description());
         return;
     }
+    lastSize_ = bytes.size();
     if (auto error = options_.files->writeAtomically(url_, bytes))
         AppLog::shared().log("store: failed to save " + name() + ": " + *error);
 }

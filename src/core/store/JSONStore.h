@@ -35,6 +35,9 @@ class JSONStoreFile {
     void setAside(const std::string& description, bool unreadable);
     // Encodes and writes the whole file atomically, logging any failure.
     void write(const std::function<std::string()>& encode);
+    // The size of the file as last read or written (0 before either): the new text is
+    // usually about as long, so it can be allocated once.
+    std::size_t lastSize() const { return lastSize_; }
 
     // True when a bad file sits at url() that could not be moved aside, so saves are refused.
     bool protectsBadFile() const { return protectsBadFile_; }
@@ -45,6 +48,7 @@ class JSONStoreFile {
     std::filesystem::path url_;
     JSONStoreOptions options_;
     bool protectsBadFile_ = false;
+    std::size_t lastSize_ = 0;
 };
 
 // Reads and writes one JSON file whole. The value is decoded all or nothing; a file that cannot
@@ -77,7 +81,7 @@ class JSONStore final {
 
     // Writes the whole value; a failure is logged and the file left as it was.
     void save(const T& value) {
-        file_.write([&value] { return OrdaluxJSON::encoder().encode(value); });
+        file_.write([this, &value] { return OrdaluxJSON::encoder().encode(value, file_.lastSize()); });
     }
 
   private:
