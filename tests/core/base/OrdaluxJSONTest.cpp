@@ -107,6 +107,24 @@ TEST(OrdaluxJSONEncoder, PrettySortedEscapedWithIntegersForWholeNumbers) {
     EXPECT_EQ(Json::parse(text)["title"], "/Users/me/a.pdf");
 }
 
+TEST(OrdaluxJSONEncoder, LongTextIsDumpsOwnWithEscapedSlashesWhateverSizeIsExpected) {
+    // Slashes on both sides of every internal chunk boundary, many levels deep.
+    Json json = Json::object();
+    std::string path;
+    for (int i = 0; i < 9000; ++i) path += i % 3 ? "ab/" : "/\u00e9";
+    json["path"] = path;
+    Json nested = Json::array();
+    for (int i = 0; i < 500; ++i) nested = Json::array({nested, "x/y", i, 0.25 * i});
+    json["nested"] = nested;
+    std::string expected;
+    for (char c : json.dump(2)) {
+        if (c == '/') expected += '\\';
+        expected += c;
+    }
+    for (std::size_t expectedSize : {std::size_t{0}, std::size_t{10}, expected.size(), expected.size() * 3})
+        EXPECT_EQ(OrdaluxJSON::encoder().render(json, expectedSize), expected) << expectedSize;
+}
+
 TEST(OrdaluxJSONEncoder, EveryDoubleReadsBackToTheSameValue) {
     for (double value : {0.1, 1e-300, 1e300, -123456.789, 9007199254740993.0, 4503599627370496.5,
                          std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()}) {
