@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -211,6 +212,10 @@ struct BadCase {
     Bytes bytes;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << "rejected property list \"" << c.name << "\" of " << c.bytes.size() << " bytes";
+}
+
 class PropertyListParserRejects : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(PropertyListParserRejects, Damaged) {
@@ -308,6 +313,10 @@ struct BytesCase {
     SpacesResult spaces;
     BindingsResult bindings;
 };
+
+void PrintTo(const BytesCase& c, std::ostream* os) {
+    *os << "Spaces preferences \"" << c.name << "\" of " << c.bytes.size() << " bytes";
+}
 
 class SpacesPlistFromBadBytes : public ::testing::TestWithParam<BytesCase> {};
 
