@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/base/FrameCodec.h"
 #include "core/model/HotKeyCombo.h"
@@ -114,7 +115,7 @@ TEST(OrdaluxJSONEncoder, LongTextIsDumpsOwnWithEscapedSlashesWhateverSizeIsExpec
     for (int i = 0; i < 9000; ++i) path += i % 3 ? "ab/" : "/\u00e9";
     json["path"] = path;
     Json nested = Json::array();
-    for (int i = 0; i < 500; ++i) nested = Json::array({nested, "x/y", i, 0.25 * i});
+    for (int i = 0; i < 500; ++i) nested = Json::array({std::move(nested), "x/y", i, 0.25 * i});
     json["nested"] = nested;
     std::string expected;
     for (char c : json.dump(2)) {
