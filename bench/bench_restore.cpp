@@ -1,6 +1,6 @@
-// Engine overhead of one restore: 50 windows of 10 applications in a simulated world whose
-// answers take no time. Each iteration puts the windows back from the other of two
-// arrangements, so every window really moves.
+// Engine overhead of one restore: 5 windows per application (10 applications unless the
+// benchmark says otherwise) in a simulated world whose answers take no time. Each iteration
+// puts the windows back from the other of two arrangements, so every window really moves.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -13,14 +13,13 @@
 #include "core/store/AppRuleStore.h"
 #include "core/async/ManualMainLoop.h"
 #include "core/base/Paths.h"
-#include "core/windows/WindowMatcher.h"
 #include "engine/windows/RestoreEngine.h"
 #include "platform/sim/SimWorld.h"
 
 namespace ordalux {
 namespace {
 
-constexpr int appCount = 10;
+constexpr int defaultAppCount = 10;
 constexpr int windowsPerApp = 5;
 
 // Keeps the data folder and the log out of the real home for the whole run.
@@ -46,11 +45,12 @@ private:
     std::unique_ptr<ScopedSharedLog> log_;
 };
 
+// Every window stays on the one display, however many applications there are.
 Rect frameFor(int app, int window, double shift) {
-    return Rect::make(40 + 150 * window + shift, 40 + 90 * app + shift, 700 + 10 * window, 500);
+    return Rect::make(40 + 150 * window + shift, 40 + 8 * (app % 200) + shift, 700 + 10 * window, 500);
 }
 
-Layout arrangement(double shift) {
+Layout arrangement(int appCount, double shift) {
     Layout layout;
     layout.configID = "bench";
     layout.name = "Desk setup";
@@ -69,7 +69,7 @@ Layout arrangement(double shift) {
     return layout;
 }
 
-void runRestore(benchmark::State& state, bool animated, bool recordUndo) {
+void runRestore(benchmark::State& state, int appCount, bool animated, bool recordUndo) {
     BenchHome home;
     ManualMainLoop loop;
     SimWorld world{loop};
@@ -80,7 +80,7 @@ void runRestore(benchmark::State& state, bool animated, bool recordUndo) {
     }
     auto engine = RestoreEngine::create(world.platform(), AppRuleStore::make());
     engine->animationEnabled = [animated] { return animated; };
-    const Layout layouts[2] = {arrangement(60), arrangement(0)};
+    const Layout layouts[2] = {arrangement(appCount, 60), arrangement(appCount, 0)};
 
     std::size_t i = 0;
     for (auto _ : state) {
@@ -92,35 +92,25 @@ void runRestore(benchmark::State& state, bool animated, bool recordUndo) {
         state.ResumeTiming();
     }
     state.counters["windows"] = appCount * windowsPerApp;
+    state.SetComplexityN(appCount * windowsPerApp);
 }
 
 // The automatic restore after a display change: undo snapshot, no glide.
-void BM_Restore50Windows(benchmark::State& state) { runRestore(state, false, true); }
+void BM_Restore50Windows(benchmark::State& state) { runRestore(state, defaultAppCount, false, true); }
 // Without the undo snapshot (a scene's retry pass).
-void BM_Restore50WindowsNoUndo(benchmark::State& state) { runRestore(state, false, false); }
+void BM_Restore50WindowsNoUndo(benchmark::State& state) { runRestore(state, defaultAppCount, false, false); }
 // With the glide: its 20 frames of writes, the sleeps passing on the virtual clock.
-void BM_Restore50WindowsGliding(benchmark::State& state) { runRestore(state, true, true); }
-
-// The matcher's worst case within one application: eight records against eight windows
-// with no exact title, which the exhaustive search takes whole.
-void BM_MatchEightByEight(benchmark::State& state) {
-    std::vector<WindowRecord> records;
-    std::vector<LiveWindow> live;
-    for (int i = 0; i < 8; ++i) {
-        WindowRecord r;
-        r.bundleID = "com.example.app";
-        r.title = "Saved " + std::to_string(i);
-        r.frame = Rect::make(0, 0, 400 + 37 * i, 300 + 11 * i);
-        records.push_back(std::move(r));
-        live.push_back(LiveWindow{i, "com.example.app", "Live " + std::to_string(i), Rect::make(0, 0, 420 + 29 * i, 310)});
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(WindowMatcher::match(records, live));
+void BM_Restore50WindowsGliding(benchmark::State& state) { runRestore(state, defaultAppCount, true, true); }
+// Many applications of five windows each, the automatic restore: the cost should grow with
+// the number of windows, not with its square.
+void BM_RestoreApplications(benchmark::State& state) {
+    runRestore(state, static_cast<int>(state.range(0)), false, true);
 }
 
-BENCHMARK(BM_MatchEightByEight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Restore50Windows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Restore50WindowsNoUndo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Restore50WindowsGliding)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RestoreApplications)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 }  // namespace ordalux

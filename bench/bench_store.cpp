@@ -20,26 +20,32 @@ namespace fs = std::filesystem;
 constexpr int desks = 200;
 constexpr int windowsPerDesk = 40;
 
+// A prefix and a number ("D-12"), kept out of line: g++ 12 warns falsely on the inlined form.
+[[gnu::noinline]] std::string numbered(std::string prefix, int n) {
+    prefix += std::to_string(n);
+    return prefix;
+}
+
 LayoutFile makeFile() {
     LayoutFile file;
     for (int d = 0; d < desks; ++d) {
-        Layout layout{"c" + std::to_string(d),
-                      "Desk " + std::to_string(d),
+        Layout layout{numbered("c", d),
+                      numbered("Desk ", d),
                       "Default",
                       dateFromUnixSeconds(1738310709 + d),
                       {},
                       {}};
-        layout.displays.push_back(DisplayInfo{"D-" + std::to_string(d), "EDID-" + std::to_string(d),
+        layout.displays.push_back(DisplayInfo{numbered("D-", d), numbered("EDID-", d),
                                               "Display", true, Rect::make(0, 0, 1512, 982),
                                               Rect::make(0, 33, 1512, 949)});
-        layout.displays.push_back(DisplayInfo{"E-" + std::to_string(d), "EDID-E" + std::to_string(d),
+        layout.displays.push_back(DisplayInfo{numbered("E-", d), numbered("EDID-E", d),
                                               "External", false, Rect::make(1512, -200, 2560, 1440),
                                               Rect::make(1512, -175, 2560, 1415)});
         for (int w = 0; w < windowsPerDesk; ++w) {
             layout.windows.push_back(
-                WindowRecord{"Application " + std::to_string(w), "com.example.app" + std::to_string(w),
-                             "Document " + std::to_string(w) + " — /Users/me/Projects/file.txt",
-                             w % 2 ? "D-" + std::to_string(d) : "E-" + std::to_string(d),
+                WindowRecord{numbered("Application ", w), numbered("com.example.app", w),
+                             numbered("Document ", w) + " — /Users/me/Projects/file.txt",
+                             w % 2 ? numbered("D-", d) : numbered("E-", d),
                              Rect::make(20.0 * w, 33 + 7.5 * w, 800 + w, 600.25), w});
         }
         file.layouts.push_back(std::move(layout));
@@ -85,6 +91,18 @@ void BM_LayoutStoreSave(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
 }
 
+// What a change costs when the store starts cold: load the file, change one name, save it.
+void BM_LayoutStoreLoadSave(benchmark::State& state) {
+    auto& f = fixture();
+    const std::string names[2] = {"Desk 0", "Desk 1"};
+    int n = 0;
+    for (auto _ : state) {
+        LayoutStore store;
+        store.renameDesk("c0", names[n++ % 2]);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
+}
+
 void BM_OrdaluxDecode(benchmark::State& state) {
     auto& f = fixture();
     for (auto _ : state) benchmark::DoNotOptimize(OrdaluxJSON::decoder().decode<LayoutFile>(f.bytes));
@@ -95,6 +113,14 @@ void BM_OrdaluxEncode(benchmark::State& state) {
     auto& f = fixture();
     const LayoutFile file = OrdaluxJSON::decoder().decode<LayoutFile>(f.bytes);
     for (auto _ : state) benchmark::DoNotOptimize(OrdaluxJSON::encoder().encode(file));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
+}
+
+// Rendering alone (the value already turned into JSON), beside BM_NlohmannDump.
+void BM_OrdaluxRender(benchmark::State& state) {
+    auto& f = fixture();
+    const Json json = Json::parse(f.bytes);
+    for (auto _ : state) benchmark::DoNotOptimize(OrdaluxJSON::encoder().render(json, f.bytes.size()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
 }
 
@@ -111,12 +137,22 @@ void BM_NlohmannDump(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
 }
 
+// The yardstick for the store: nlohmann's own parse and dump of the same bytes.
+void BM_NlohmannParseDump(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(Json::parse(f.bytes).dump(2));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
+}
+
 BENCHMARK(BM_LayoutStoreLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutStoreSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdaluxDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdaluxEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdaluxRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutStoreLoadSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NlohmannParseDump)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,7 +12,11 @@ if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build/asan"
   # Benchmarks are not run under the sanitizers, so they are not built there. Warnings are
   # enforced by the release build: g++ 12's flow warnings are unreliable on instrumented code.
-  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDALUX_WERROR=OFF -DORDALUX_SANITIZE=ON -DORDALUX_BENCHMARKS=OFF)
+  # -O1 with line tables only (-g1): the optimisation the sanitizers recommend, with file and line
+  # in every report; it compiles in about half the time of -O2 with full debug information,
+  # which made this build two thirds of CI.
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+         -DORDALUX_WERROR=OFF -DORDALUX_SANITIZE=ON -DORDALUX_BENCHMARKS=OFF)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <ostream>
+#include <streambuf>
 
 namespace ordalux {
 
@@ -89,57 +91,50 @@ int digits(std::string_view text, std::size_t from, std::size_t count) {
     return value;
 }
 
-// Outputs for the serializer that Json::dump itself uses, so the bytes are dump's own.
-using SerializerOutput = nlohmann::detail::output_adapter_protocol<char>;
-
-// Counts the bytes the escaped text will take, without keeping them.
-class MeasuredOutput final : public SerializerOutput {
+// The stream buffer behind the encoder's output: the serializer writes into a small chunk of
+// the buffer's own, and each full chunk is appended to the text with every "/" written as
+// "\/". One pass over the value, one copy of the bytes, into a text reserved for its size.
+class SlashEscapingBuffer final : public std::streambuf {
   public:
-    std::size_t size = 0;
+    explicit SlashEscapingBuffer(std::string& out) : out_(out) { setp(chunk_, chunk_ + sizeof chunk_); }
+    SlashEscapingBuffer(const SlashEscapingBuffer&) = delete;
+    SlashEscapingBuffer& operator=(const SlashEscapingBuffer&) = delete;
 
-    void write_character(char c) override { size += c == '/' ? 2 : 1; }
-    void write_characters(const char* s, std::size_t length) override {
-        size += length;
-        const char* end = s + length;
-        while ((s = static_cast<const char*>(std::memchr(s, '/', static_cast<std::size_t>(end - s))))) {
-            ++size;
-            ++s;
+    // Appends what the chunk holds; the stream calls it on flush, the encoder at the end.
+    int sync() override {
+        drain();
+        return 0;
+    }
+
+  protected:
+    int_type overflow(int_type c) override {
+        drain();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
         }
+        return traits_type::not_eof(c);
     }
-};
 
-// Appends the text to a string, writing every "/" as "\/".
-class SlashEscapingOutput final : public SerializerOutput {
-  public:
-    explicit SlashEscapingOutput(std::string& out) : out_(out) {}
-
-    void write_character(char c) override {
-        if (c == '/') out_.push_back('\\');
-        out_.push_back(c);
-    }
-    void write_characters(const char* s, std::size_t length) override {
-        const char* end = s + length;
-        for (;;) {
+  private:
+    void drain() {
+        const char* s = pbase();
+        const char* end = pptr();
+        while (s != end) {
             const char* slash = static_cast<const char*>(std::memchr(s, '/', static_cast<std::size_t>(end - s)));
             if (!slash) {
                 out_.append(s, static_cast<std::size_t>(end - s));
-                return;
+                break;
             }
             out_.append(s, static_cast<std::size_t>(slash - s)).append("\\/", 2);
             s = slash + 1;
         }
+        setp(chunk_, chunk_ + sizeof chunk_);
     }
 
-  private:
     std::string& out_;
+    char chunk_[16384];
 };
-
-// As json.dump(2, ' ', false, strict): two-space indentation, UTF-8 unescaped, throwing on text
-// that is not UTF-8.
-void serializePretty(const Json& json, std::shared_ptr<SerializerOutput> output) {
-    nlohmann::detail::serializer<Json> serializer(std::move(output), ' ', Json::error_handler_t::strict);
-    serializer.dump(json, true, false, 2);
-}
 
 }  // namespace
 
@@ -288,21 +283,26 @@ bool repairText(Json& json) {
     return changed;
 }
 
-std::string Encoder::render(const Json& json) const {
+std::string Encoder::render(const Json& json, std::size_t expectedSize) const {
     // The text of json.dump(2) with every "/" escaped. A "/" can only occur inside strings, so
-    // escaping every one keeps the JSON valid. The first pass only measures, so that the second
-    // writes once into a buffer of the final size: growing a multi-megabyte string and copying it
-    // again for the escapes cost far more than the serializing itself.
+    // escaping every one keeps the JSON valid. The stream form of nlohmann's serializer is that
+    // of dump: the stream's width is the indentation, its fill the indent character, and text
+    // that is not UTF-8 throws. A little room past the expected size keeps a slightly larger
+    // text from copying itself once more at the end.
+    std::string text;
+    if (expectedSize > 0) text.reserve(expectedSize + expectedSize / 8 + 256);
+    SlashEscapingBuffer buffer(text);
+    std::ostream stream(&buffer);
+    stream.exceptions(std::ios::badbit);
+    stream.fill(' ');
+    stream.width(2);
     try {
-        auto measure = std::make_shared<MeasuredOutput>();
-        serializePretty(json, measure);
-        std::string text;
-        text.reserve(measure->size);
-        serializePretty(json, std::make_shared<SlashEscapingOutput>(text));
-        return text;
+        stream << json;
     } catch (const Json::exception& error) {
         throw EncodingError(std::string("cannot write text that is not UTF-8 (") + error.what() + ")");
     }
+    buffer.pubsync();
+    return text;
 }
 
 namespace {

@@ -142,13 +142,14 @@ inline constexpr ISODateFormatter iso{};
 // Writes values as pretty-printed JSON (two-space indentation, keys of every object sorted by
 // their bytes, "/" written as "\/"), dates by iso. Fails with EncodingError on a number that is
 // not finite or text that is not UTF-8; nothing is ever written as null in their place.
+// `expectedSize` (the size of the text last written, say) lets the text be allocated once.
 class Encoder {
   public:
     template <class T>
-    std::string encode(const T& value) const {
-        return render(JSONCoding<T>::encode(value));
+    std::string encode(const T& value, std::size_t expectedSize = 0) const {
+        return render(JSONCoding<T>::encode(value), expectedSize);
     }
-    std::string render(const Json& json) const;
+    std::string render(const Json& json, std::size_t expectedSize = 0) const;
 };
 
 // One parsed JSON text, with the numbers it holds only rounded. Stays in place: readers and

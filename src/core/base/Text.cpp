@@ -6,8 +6,10 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace ordalux::Text {
@@ -42,6 +44,35 @@ const icu::Normalizer2* nfcNormalizer() {
     return U_SUCCESS(status) ? n : nullptr;
 }
 
+// Most texts the program compares are plain ASCII, which is its own normal form; such texts
+// skip ICU altogether.
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether byte offset `at` of a UTF-8 text (in NFC) falls between two user-perceived characters.
+bool isCharacterBoundary(std::string_view text, std::size_t at) {
+    if (at == 0 || at >= text.size()) return true;
+    const auto before = static_cast<unsigned char>(text[at - 1]);
+    const auto after = static_cast<unsigned char>(text[at]);
+    // Between two ASCII characters the only cluster that spans them is CR LF.
+    if (before < 0x80 && after < 0x80) return !(before == '\r' && after == '\n');
+    icu::BreakIterator* it = characterIterator();
+    if (it == nullptr) return true;
+    UErrorCode status = U_ZERO_ERROR;
+    UText ut = UTEXT_INITIALIZER;
+    utext_openUTF8(&ut, text.data(), static_cast<int64_t>(text.size()), &status);
+    if (U_FAILURE(status)) return true;
+    it->setText(&ut, status);
+    // Offsets of a UTF-8 UText are byte offsets.
+    const bool boundary = U_FAILURE(status) || it->isBoundary(static_cast<int32_t>(at));
+    // The iterator keeps a shallow clone of the text; leave it pointing at nothing that dangles.
+    static const icu::UnicodeString nothing;
+    it->setText(nothing);
+    utext_close(&ut);
+    return boundary;
+}
+
 }  // namespace
 
 bool isValidUtf8(std::string_view text) {
@@ -57,9 +88,14 @@ bool isValidUtf8(std::string_view text) {
 }
 
 std::string nfc(std::string_view text) {
+    if (isAscii(text)) return std::string(text);
     const icu::Normalizer2* n = nfcNormalizer();
     if (n == nullptr || !isValidUtf8(text)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
+    // Text that is already composed (nearly all of it) needs no round trip through UTF-16.
+    const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
+    if (n->isNormalizedUTF8(piece, status) && U_SUCCESS(status)) return std::string(text);
+    status = U_ZERO_ERROR;
     icu::UnicodeString normalized = n->normalize(fromUtf8(text), status);
     if (U_FAILURE(status)) return std::string(text);
     return toUtf8(normalized);
@@ -67,37 +103,31 @@ std::string nfc(std::string_view text) {
 
 bool canonicallyEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
+    // Two different ASCII texts are both in normal form already.
+    if (isAscii(a) && isAscii(b)) return false;
     return nfc(a) == nfc(b);
+}
+
+bool hasNormalizedPrefix(std::string_view nfcText, std::string_view nfcPrefix) {
+    if (nfcText.substr(0, nfcPrefix.size()) != nfcPrefix) return false;
+    // The prefix must end on a character boundary of the whole text: a combining mark that
+    // follows it would make the last character a different one.
+    return isCharacterBoundary(nfcText, nfcPrefix.size());
 }
 
 bool hasPrefix(std::string_view text, std::string_view prefix) {
     if (prefix.empty()) return true;
-    const std::string t = nfc(text);
-    const std::string p = nfc(prefix);
-    if (t.compare(0, p.size(), p) != 0) return false;
-    if (t.size() == p.size()) return true;
-    // The prefix must end on a character boundary of the whole text: a combining mark that
-    // follows it would make the last character a different one.
-    const icu::UnicodeString whole = fromUtf8(t);
-    const icu::UnicodeString head = fromUtf8(p);
-    icu::BreakIterator* it = characterIterator();
-    if (it == nullptr) return true;
-    it->setText(whole);
-    return it->isBoundary(head.length());
+    if (isAscii(text) && isAscii(prefix)) return hasNormalizedPrefix(text, prefix);
+    return hasNormalizedPrefix(nfc(text), nfc(prefix));
 }
 
 bool hasSuffix(std::string_view text, std::string_view suffix) {
     if (suffix.empty()) return true;
-    const std::string t = nfc(text);
-    const std::string s = nfc(suffix);
+    const bool ascii = isAscii(text) && isAscii(suffix);
+    const std::string t = ascii ? std::string(text) : nfc(text);
+    const std::string s = ascii ? std::string(suffix) : nfc(suffix);
     if (s.size() > t.size() || t.compare(t.size() - s.size(), s.size(), s) != 0) return false;
-    if (t.size() == s.size()) return true;
-    const icu::UnicodeString whole = fromUtf8(t);
-    const icu::UnicodeString tail = fromUtf8(s);
-    icu::BreakIterator* it = characterIterator();
-    if (it == nullptr) return true;
-    it->setText(whole);
-    return it->isBoundary(whole.length() - tail.length());
+    return isCharacterBoundary(t, t.size() - s.size());
 }
 
 std::string lowercased(std::string_view text) {

@@ -21,6 +21,9 @@ bool canonicallyEqual(std::string_view a, std::string_view b);
 // Prefix and suffix tests under canonical equivalence (whole characters only).
 bool hasPrefix(std::string_view text, std::string_view prefix);
 bool hasSuffix(std::string_view text, std::string_view suffix);
+// The prefix test for texts already in the form `nfc` gives, without normalising again: for
+// callers that compare one text with many.
+bool hasNormalizedPrefix(std::string_view nfcText, std::string_view nfcPrefix);
 
 // Full Unicode case mapping (root locale), e.g. "ß" upper-cases to "SS".
 std::string lowercased(std::string_view text);

@@ -1,5 +1,8 @@
 #include "core/base/Uuid.h"
 
+#include <uuid/uuid.h>
+
+#include <cstring>
 #include <mutex>
 
 namespace ordalux {
@@ -45,12 +48,14 @@ Uuid Uuid::random() {
         std::lock_guard lock(generatorMutex());
         if (installedGenerator()) return versionFour(installedGenerator()());
     }
-    thread_local std::mt19937_64 engine{[] {
-        std::random_device device;
-        std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
-        return std::mt19937_64(seed);
-    }()};
-    return versionFour(randomBytes(engine));
+    // libuuid draws from the kernel's random source, so identifiers cannot be predicted from
+    // earlier ones (a seeded engine's can).
+    uuid_t drawn;
+    uuid_generate_random(drawn);
+    Bytes bytes{};
+    static_assert(sizeof drawn == sizeof bytes);
+    std::memcpy(bytes.data(), drawn, bytes.size());
+    return versionFour(bytes);
 }
 
 Uuid Uuid::random(std::mt19937_64& engine) {

@@ -24,7 +24,8 @@ class Uuid {
     constexpr Uuid() = default;
     explicit constexpr Uuid(const Bytes& bytes) : bytes_(bytes) {}
 
-    // A new random (version 4) identifier from the installed generator, or from the default one.
+    // A new random (version 4) identifier from the installed generator, or by default from the
+    // system's random source.
     static Uuid random();
     // A new random (version 4) identifier drawn from the given engine, for reproducible runs.
     static Uuid random(std::mt19937_64& engine);

@@ -34,7 +34,10 @@ std::optional<std::string> JSONStoreFile::read() {
         setAside(notEnoughMemory, true);
         return std::nullopt;
     }
-    if (result.bytes) return std::move(result.bytes);
+    if (result.bytes) {
+        lastSize_ = result.bytes->size();
+        return std::move(result.bytes);
+    }
     if (result.tooLarge) {
         setAside(result.error, false);
     } else if (!result.missing) {
@@ -85,6 +88,7 @@ void JSONStoreFile::write(const std::function<std::string()>& encode) {
         AppLog::shared().log("store: failed to save " + name() + ": " + error.description());
         return;
     }
+    lastSize_ = bytes.size();
     if (auto error = options_.files->writeAtomically(url_, bytes))
         AppLog::shared().log("store: failed to save " + name() + ": " + *error);
 }

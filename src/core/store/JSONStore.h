@@ -40,6 +40,9 @@ class JSONStoreFile {
     void write(const std::function<std::string()>& encode);
     // Logs that the value held text that is not UTF-8 and was written repaired.
     void noteRepairedText();
+    // The size of the file as last read or written (0 before either): the new text is
+    // usually about as long, so it can be allocated once.
+    std::size_t lastSize() const { return lastSize_; }
 
     // True when a bad file sits at url() that could not be moved aside, so saves are refused.
     bool protectsBadFile() const { return protectsBadFile_; }
@@ -50,6 +53,7 @@ class JSONStoreFile {
     std::filesystem::path url_;
     JSONStoreOptions options_;
     bool protectsBadFile_ = false;
+    std::size_t lastSize_ = 0;
 };
 
 // Reads and writes one JSON file whole. The value is decoded all or nothing; a file that cannot
@@ -86,13 +90,13 @@ class JSONStore final {
         file_.write([this, &value] {
             Json json = JSONCoding<T>::encode(value);
             try {
-                return OrdaluxJSON::encoder().render(json);
+                return OrdaluxJSON::encoder().render(json, file_.lastSize());
             } catch (const EncodingError&) {
                 // Text that is not UTF-8 is repaired where it enters; should some still get here, it
                 // must not make this and every later save fail.
                 if (!OrdaluxJSON::repairText(json)) throw;
                 file_.noteRepairedText();
-                return OrdaluxJSON::encoder().render(json);
+                return OrdaluxJSON::encoder().render(json, file_.lastSize());
             }
         });
     }

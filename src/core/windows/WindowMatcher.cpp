@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/base/Text.h"
 
@@ -65,22 +68,32 @@ private:
     static constexpr double pruneMargin = 1e-9;
 };
 
-}  // namespace
+// One side of a pair as scoring sees it: the title in normal form (made once per call, not
+// once per pair) and the size of the standardized frame.
+struct Scored {
+    std::string_view title;
+    bool titled = false;
+    double width = 0;
+    double height = 0;
+};
 
-double pairScore(const WindowRecord& record, const LiveWindow& live) {
+Scored scored(std::string_view nfcTitle, bool titled, const Rect& frame) {
+    const Rect r = frame.standardized();
+    return Scored{nfcTitle, titled, r.width(), r.height()};
+}
+
+double score(const Scored& record, const Scored& live) {
     double bonus = 0;
-    if (!record.title.empty() &&
-        (Text::hasPrefix(record.title, live.title) || Text::hasPrefix(live.title, record.title))) {
+    if (record.titled && (Text::hasNormalizedPrefix(record.title, live.title) ||
+                          Text::hasNormalizedPrefix(live.title, record.title))) {
         bonus = 0.5;
     }
-    const Rect r = record.frame.standardized();
-    const Rect l = live.frame.standardized();
-    const double sizeTerm =
-        std::max(0.0, 1 - (std::abs(r.width() - l.width()) + std::abs(r.height() - l.height())) / 2000);
+    const double sizeTerm = std::max(
+        0.0, 1 - (std::abs(record.width - live.width) + std::abs(record.height - live.height)) / 2000);
     return bonus + sizeTerm;
 }
 
-Assignment greedyAssignment(const std::vector<WindowRecord>& records, const std::vector<LiveWindow>& live) {
+Assignment greedy(const std::vector<Scored>& records, const std::vector<Scored>& live) {
     Assignment result;
     std::vector<bool> used(live.size(), false);
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -88,10 +101,10 @@ Assignment greedyAssignment(const std::vector<WindowRecord>& records, const std:
         double bestScore = 0;
         for (std::size_t j = 0; j < live.size(); ++j) {
             if (used[j]) continue;
-            const double score = pairScore(records[i], live[j]);
-            if (!best || score > bestScore) {
+            const double s = score(records[i], live[j]);
+            if (!best || s > bestScore) {
                 best = j;
-                bestScore = score;
+                bestScore = s;
             }
         }
         if (!best) break;
@@ -101,69 +114,138 @@ Assignment greedyAssignment(const std::vector<WindowRecord>& records, const std:
     return result;
 }
 
-Assignment bestAssignment(const std::vector<WindowRecord>& records, const std::vector<LiveWindow>& live,
-                          int maxExhaustive) {
+Assignment best(const std::vector<Scored>& records, const std::vector<Scored>& live, int maxExhaustive) {
     const auto bound = static_cast<std::size_t>(std::max(maxExhaustive, 0));
-    if (records.size() > bound || live.size() > bound) return greedyAssignment(records, live);
+    if (records.size() > bound || live.size() > bound) return greedy(records, live);
     std::vector<double> scores(records.size() * live.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-        for (std::size_t j = 0; j < live.size(); ++j) scores[i * live.size() + j] = pairScore(records[i], live[j]);
+        for (std::size_t j = 0; j < live.size(); ++j) scores[i * live.size() + j] = score(records[i], live[j]);
     }
     return ExhaustiveSearch(records.size(), live.size(), std::move(scores)).run();
 }
 
-std::vector<MatchResult> match(const std::vector<WindowRecord>& records, const std::vector<LiveWindow>& live) {
-    std::vector<std::optional<std::int64_t>> assigned(records.size());
-    // The pool holds indices into `live`, in live order; assigned windows leave it.
-    std::vector<std::size_t> pool(live.size());
-    for (std::size_t j = 0; j < live.size(); ++j) pool[j] = j;
-    // Bundle identifiers compare by canonical equivalence: normalise each once.
-    std::vector<std::string> liveKeys;
-    liveKeys.reserve(live.size());
-    for (const LiveWindow& window : live) liveKeys.push_back(Text::nfc(window.bundleID));
-    std::vector<std::string> recordKeys;
-    recordKeys.reserve(records.size());
-    for (const WindowRecord& record : records) recordKeys.push_back(Text::nfc(record.bundleID));
+// The normal forms of every record's and window's texts, made once for a whole call.
+struct NormalTexts {
+    std::vector<std::string> recordBundles, recordTitles, liveBundles, liveTitles;
 
-    // Exact pass: same application and the very same title (two empty titles are equal).
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        auto it = std::find_if(pool.begin(), pool.end(), [&](std::size_t j) {
-            return liveKeys[j] == recordKeys[i] && Text::canonicallyEqual(live[j].title, records[i].title);
-        });
-        if (it == pool.end()) continue;
-        assigned[i] = live[*it].id;
-        pool.erase(it);
+    NormalTexts(const std::vector<WindowRecord>& records, const std::vector<LiveWindow>& live) {
+        recordBundles.reserve(records.size());
+        recordTitles.reserve(records.size());
+        for (const WindowRecord& r : records) {
+            recordBundles.push_back(Text::nfc(r.bundleID));
+            recordTitles.push_back(Text::nfc(r.title));
+        }
+        liveBundles.reserve(live.size());
+        liveTitles.reserve(live.size());
+        for (const LiveWindow& l : live) {
+            liveBundles.push_back(Text::nfc(l.bundleID));
+            liveTitles.push_back(Text::nfc(l.title));
+        }
+    }
+};
+
+std::vector<Scored> scoredRecords(const std::vector<WindowRecord>& records, const NormalTexts& texts) {
+    std::vector<Scored> out;
+    out.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        out.push_back(scored(texts.recordTitles[i], !records[i].title.empty(), records[i].frame));
+    return out;
+}
+
+std::vector<Scored> scoredLive(const std::vector<LiveWindow>& live, const NormalTexts& texts) {
+    std::vector<Scored> out;
+    out.reserve(live.size());
+    for (std::size_t j = 0; j < live.size(); ++j) out.push_back(scored(texts.liveTitles[j], true, live[j].frame));
+    return out;
+}
+
+// Bundle identifier and title, both in normal form.
+using ExactKey = std::pair<std::string_view, std::string_view>;
+
+struct ExactKeyHash {
+    std::size_t operator()(const ExactKey& key) const {
+        const std::size_t a = std::hash<std::string_view>{}(key.first);
+        const std::size_t b = std::hash<std::string_view>{}(key.second);
+        return a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+    }
+};
+
+}  // namespace
+
+double pairScore(const WindowRecord& record, const LiveWindow& live) {
+    const std::string recordTitle = Text::nfc(record.title);
+    const std::string liveTitle = Text::nfc(live.title);
+    return score(scored(recordTitle, !record.title.empty(), record.frame), scored(liveTitle, true, live.frame));
+}
+
+Assignment greedyAssignment(const std::vector<WindowRecord>& records, const std::vector<LiveWindow>& live) {
+    const NormalTexts texts(records, live);
+    return greedy(scoredRecords(records, texts), scoredLive(live, texts));
+}
+
+Assignment bestAssignment(const std::vector<WindowRecord>& records, const std::vector<LiveWindow>& live,
+                          int maxExhaustive) {
+    const NormalTexts texts(records, live);
+    return best(scoredRecords(records, texts), scoredLive(live, texts), maxExhaustive);
+}
+
+std::vector<MatchResult> match(const std::vector<WindowRecord>& records, const std::vector<LiveWindow>& live) {
+    // Texts compare by canonical equivalence: normalise each once, then compare bytes.
+    const NormalTexts texts(records, live);
+    std::vector<std::optional<std::int64_t>> assigned(records.size());
+    std::vector<bool> taken(live.size(), false);
+
+    // Exact pass: same application and the very same title (two empty titles are equal). Each
+    // record takes the first window of its key still in the pool; only this pass takes windows
+    // so far, so every key's windows go in live order.
+    {
+        std::unordered_map<ExactKey, std::vector<std::size_t>, ExactKeyHash> byKey;
+        for (std::size_t j = 0; j < live.size(); ++j)
+            byKey[ExactKey{texts.liveBundles[j], texts.liveTitles[j]}].push_back(j);
+        std::unordered_map<ExactKey, std::size_t, ExactKeyHash> next;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const ExactKey key{texts.recordBundles[i], texts.recordTitles[i]};
+            auto found = byKey.find(key);
+            if (found == byKey.end()) continue;
+            std::size_t& cursor = next[key];
+            if (cursor == found->second.size()) continue;
+            const std::size_t j = found->second[cursor++];
+            assigned[i] = live[j].id;
+            taken[j] = true;
+        }
     }
 
-    // Scored pass, one application at a time; groups never compete for a window.
-    std::vector<bool> grouped(records.size(), false);
-    for (std::size_t first = 0; first < records.size(); ++first) {
-        if (assigned[first] || grouped[first]) continue;
-        const std::string& key = recordKeys[first];
-        std::vector<std::size_t> groupIndices;
-        for (std::size_t i = first; i < records.size(); ++i) {
-            if (assigned[i] || grouped[i]) continue;
-            if (recordKeys[i] != key) continue;
-            grouped[i] = true;
-            groupIndices.push_back(i);
-        }
-        std::vector<std::size_t> candidates;
-        for (std::size_t j : pool) {
-            if (liveKeys[j] == key) candidates.push_back(j);
-        }
-        if (candidates.empty()) continue;
-
-        std::vector<WindowRecord> groupRecords;
-        groupRecords.reserve(groupIndices.size());
-        for (std::size_t i : groupIndices) groupRecords.push_back(records[i]);
-        std::vector<LiveWindow> groupLive;
-        groupLive.reserve(candidates.size());
-        for (std::size_t j : candidates) groupLive.push_back(live[j]);
-
-        for (const auto& [r, l] : bestAssignment(groupRecords, groupLive, exhaustiveBound)) {
-            assigned[groupIndices[r]] = groupLive[l].id;
-            pool.erase(std::find(pool.begin(), pool.end(), candidates[l]));
-        }
+    // Scored pass, one application at a time, among the windows still in the pool (in pool
+    // order); groups never compete for a window.
+    struct Group {
+        std::vector<std::size_t> records;
+        std::vector<std::size_t> windows;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<std::string_view, std::size_t> groupOf;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (assigned[i]) continue;
+        auto [it, added] = groupOf.emplace(texts.recordBundles[i], groups.size());
+        if (added) groups.emplace_back();
+        groups[it->second].records.push_back(i);
+    }
+    for (std::size_t j = 0; j < live.size(); ++j) {
+        if (taken[j]) continue;
+        auto it = groupOf.find(texts.liveBundles[j]);
+        if (it != groupOf.end()) groups[it->second].windows.push_back(j);
+    }
+    const std::vector<Scored> allRecords = scoredRecords(records, texts);
+    const std::vector<Scored> allLive = scoredLive(live, texts);
+    for (const Group& group : groups) {
+        if (group.windows.empty()) continue;
+        std::vector<Scored> groupRecords;
+        groupRecords.reserve(group.records.size());
+        for (std::size_t i : group.records) groupRecords.push_back(allRecords[i]);
+        std::vector<Scored> groupLive;
+        groupLive.reserve(group.windows.size());
+        for (std::size_t j : group.windows) groupLive.push_back(allLive[j]);
+        for (const auto& [r, l] : best(groupRecords, groupLive, exhaustiveBound))
+            assigned[group.records[r]] = live[group.windows[l]].id;
     }
 
     std::vector<MatchResult> results;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,17 +53,36 @@ struct Group {
 
 std::vector<Group> groupByApplication(const std::vector<WindowRecord>& windows) {
     std::vector<Group> groups;
+    std::unordered_map<std::string, std::size_t> indexOf;
     for (const WindowRecord& record : windows) {
-        std::string key = Text::nfc(record.bundleID);
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.key == key; });
-        if (it == groups.end()) {
-            groups.push_back(Group{std::move(key), {}});
-            it = std::prev(groups.end());
-        }
-        it->records.push_back(record);
+        auto [it, added] = indexOf.try_emplace(Text::nfc(record.bundleID), groups.size());
+        if (added) groups.push_back(Group{it->first, {}});
+        groups[it->second].records.push_back(record);
     }
     return groups;
 }
+
+// The running applications of one restore, fetched once and found by the canonical form of
+// their bundle identifiers.
+class RunningApplications {
+public:
+    explicit RunningApplications(std::vector<RunningApplication> apps) {
+        for (RunningApplication& app : apps) {
+            if (!app.bundleIdentifier) continue;
+            byKey_[Text::nfc(*app.bundleIdentifier)].push_back(std::move(app));
+        }
+    }
+
+    // Those with this identifier (in canonical form), in the workspace's order.
+    const std::vector<RunningApplication>& with(const std::string& key) const {
+        auto found = byKey_.find(key);
+        return found == byKey_.end() ? none_ : found->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::vector<RunningApplication>> byKey_;
+    std::vector<RunningApplication> none_;
+};
 
 // Clears the busy flag on every way out of a restore.
 class RestoringScope {
@@ -84,13 +104,6 @@ std::shared_ptr<RestoreEngine> RestoreEngine::create(Platform platform, std::sha
 
 RestoreEngine::RestoreEngine(Passkey, Platform platform, std::shared_ptr<AppRuleStore> rules)
     : platform_(platform), rules_(std::move(rules)) {}
-
-bool RestoreEngine::isRunning(const std::string& bundleID) {
-    const auto apps = WindowSnapshotter::runningApplications(platform_);
-    return std::any_of(apps.begin(), apps.end(), [&](const RunningApplication& app) {
-        return app.bundleIdentifier && Text::canonicallyEqual(*app.bundleIdentifier, bundleID);
-    });
-}
 
 RestoreReport RestoreEngine::apply(const Layout& layout, bool alsoRestoreSize, bool revive, bool recordUndo) {
     const Duration start = platform_.loop.now();
@@ -117,6 +130,7 @@ RestoreReport RestoreEngine::apply(const Layout& layout, bool alsoRestoreSize, b
     RestoreReport report;
     std::vector<PlannedMove> planned;
     std::vector<WindowRecord> unminimized;
+    const RunningApplications running(WindowSnapshotter::runningApplications(platform_));
 
     for (Group& group : groupByApplication(source->windows)) {
         const WindowRecord& first = group.records.front();
@@ -131,11 +145,12 @@ RestoreReport RestoreEngine::apply(const Layout& layout, bool alsoRestoreSize, b
             continue;
         }
 
+        const std::vector<RunningApplication>& apps = running.with(group.key);
         const std::vector<LiveWindowPair> pairs =
-            WindowSnapshotter::liveWindows(platform_, std::set<std::string>{bundleID}, revive);
+            WindowSnapshotter::liveWindows(platform_, apps, std::set<std::string>{bundleID}, revive);
 
         if (pairs.empty()) {
-            if (!isRunning(bundleID)) {
+            if (apps.empty()) {
                 report.skipped += count;
                 report.notes.push_back(RestoreNotes::appNotRunning(name));
             } else if (auto location = revive ? platform_.workspace.urlForApplication(bundleID) : std::nullopt) {
@@ -152,15 +167,18 @@ RestoreReport RestoreEngine::apply(const Layout& layout, bool alsoRestoreSize, b
 
         std::vector<LiveWindow> live;
         live.reserve(pairs.size());
-        for (const LiveWindowPair& pair : pairs) live.push_back(pair.live);
+        std::unordered_map<std::int64_t, const LiveWindowPair*> pairWithID;
+        for (const LiveWindowPair& pair : pairs) {
+            live.push_back(pair.live);
+            pairWithID.emplace(pair.live.id, &pair);
+        }
         const bool resize = alsoRestoreSize || rule.restoreSize;
 
         for (MatchResult& result : WindowMatcher::match(group.records, live)) {
             const LiveWindowPair* pair = nullptr;
             if (result.liveID) {
-                auto it = std::find_if(pairs.begin(), pairs.end(),
-                                       [&](const LiveWindowPair& p) { return p.live.id == *result.liveID; });
-                if (it != pairs.end()) pair = &*it;
+                auto it = pairWithID.find(*result.liveID);
+                if (it != pairWithID.end()) pair = it->second;
             }
             if (!pair) {
                 report.skipped += 1;
@@ -212,11 +230,12 @@ RestoreReport RestoreEngine::apply(const Layout& layout, bool alsoRestoreSize, b
         }
     }
 
-    // A window just brought back from the Dock gets one more pass.
+    // A window just brought back from the Dock gets one more pass. Equal records have equal
+    // frames: compare those first, and the texts (by canonical equivalence) only then.
     for (WindowRecord& record : unminimized) {
-        if (std::find(report.unresolved.begin(), report.unresolved.end(), record) == report.unresolved.end()) {
-            report.unresolved.push_back(std::move(record));
-        }
+        const bool listed = std::any_of(report.unresolved.begin(), report.unresolved.end(),
+                                        [&](const WindowRecord& r) { return r.frame == record.frame && r == record; });
+        if (!listed) report.unresolved.push_back(std::move(record));
     }
 
     report.duration = toSeconds(platform_.loop.now() - start);

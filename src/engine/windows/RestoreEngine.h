@@ -48,8 +48,6 @@ public:
     RestoreEngine(Passkey, Platform platform, std::shared_ptr<AppRuleStore> rules);
 
 private:
-    bool isRunning(const std::string& bundleID);
-
     Platform platform_;
     std::shared_ptr<AppRuleStore> rules_;
     std::optional<Layout> lastUndo_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "core/base/Text.h"
 
@@ -72,9 +73,14 @@ std::string displayUUID(const Rect& frame, const std::vector<DisplayInfo>& displ
 
 std::vector<WindowRecord> snapshot(const Platform& platform, const std::vector<DisplayInfo>& displays) {
     std::vector<CGEntry> entries = cgEntries(platform);
+    // Each process's entries in list order, and the processes in order of their first entry.
     std::vector<Pid> pids;
-    for (const auto& e : entries)
-        if (std::find(pids.begin(), pids.end(), e.pid) == pids.end()) pids.push_back(e.pid);
+    std::unordered_map<Pid, std::vector<const CGEntry*>> entriesOf;
+    for (const auto& e : entries) {
+        auto [it, added] = entriesOf.try_emplace(e.pid);
+        if (added) pids.push_back(e.pid);
+        it->second.push_back(&e);
+    }
     if (pids.empty()) return {};
 
     std::map<Pid, RunningApplication> running;
@@ -87,15 +93,16 @@ std::vector<WindowRecord> snapshot(const Platform& platform, const std::vector<D
         if (app->second.activationPolicy != ActivationPolicy::regular || !app->second.bundleIdentifier) continue;
         const std::string& bundleID = *app->second.bundleIdentifier;
         const std::string appName = app->second.localizedName.value_or(bundleID);
+        const std::vector<const CGEntry*>& own = entriesOf[pid];
 
         for (const AXWindow& window : AXWindow::windows(platform.accessibility, pid)) {
             if (window.isMinimized || window.isFullScreen) continue;
             // A frame that is not a real place can never be put back; keep it out of layouts.
             if (!window.frame.isFinite()) continue;
-            auto entry = std::find_if(entries.begin(), entries.end(), [&](const CGEntry& e) {
-                return e.pid == pid && joins(window.frame, e.bounds);
-            });
-            if (entry == entries.end()) continue;
+            auto found = std::find_if(own.begin(), own.end(),
+                                      [&](const CGEntry* e) { return joins(window.frame, e->bounds); });
+            if (found == own.end()) continue;
+            const CGEntry* entry = *found;
             WindowRecord record;
             record.appName = appName;
             record.bundleID = bundleID;
@@ -115,10 +122,17 @@ std::vector<WindowRecord> snapshot(const Platform& platform, const std::vector<D
 std::vector<LiveWindowPair> liveWindows(const Platform& platform,
                                         const std::optional<std::set<std::string>>& bundleIDs,
                                         bool includeMinimized) {
+    if (bundleIDs && bundleIDs->empty()) return {};
+    return liveWindows(platform, runningApplications(platform), bundleIDs, includeMinimized);
+}
+
+std::vector<LiveWindowPair> liveWindows(const Platform& platform, const std::vector<RunningApplication>& running,
+                                        const std::optional<std::set<std::string>>& bundleIDs,
+                                        bool includeMinimized) {
     std::vector<LiveWindowPair> out;
     if (bundleIDs && bundleIDs->empty()) return out;
     std::int64_t next = 0;
-    for (const auto& app : runningApplications(platform)) {
+    for (const auto& app : running) {
         if (app.activationPolicy != ActivationPolicy::regular || !app.bundleIdentifier) continue;
         const std::string& bundleID = *app.bundleIdentifier;
         if (bundleIDs && std::none_of(bundleIDs->begin(), bundleIDs->end(), [&](const std::string& wanted) {

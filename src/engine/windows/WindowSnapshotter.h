@@ -50,6 +50,11 @@ std::vector<WindowRecord> snapshot(const Platform& platform, const std::vector<D
 std::vector<LiveWindowPair> liveWindows(const Platform& platform,
                                         const std::optional<std::set<std::string>>& bundleIDs,
                                         bool includeMinimized);
+// The same from a list of running applications the caller fetched, for callers that list the
+// windows of many applications in turn.
+std::vector<LiveWindowPair> liveWindows(const Platform& platform, const std::vector<RunningApplication>& running,
+                                        const std::optional<std::set<std::string>>& bundleIDs,
+                                        bool includeMinimized);
 
 // The processes that own a qualifying on-screen window.
 std::set<Pid> onScreenOwnerPIDs(const Platform& platform);

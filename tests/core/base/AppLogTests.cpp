@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -227,6 +229,11 @@ struct TrimCase {
     std::int64_t keep;
     std::optional<std::string> expected;
 };
+
+void PrintTo(const TrimCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.data) << " over a cap of " << c.cap << ", keeping " << c.keep << ", gives "
+        << (c.expected ? ::testing::PrintToString(*c.expected) : std::string("no trim"));
+}
 
 class TrimmedTail : public ::testing::TestWithParam<TrimCase> {};
 

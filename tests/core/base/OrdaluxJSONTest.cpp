@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/base/FrameCodec.h"
 #include "core/model/HotKeyCombo.h"
@@ -134,6 +135,24 @@ TEST(OrdaluxJSONEncoder, PrettySortedEscapedWithIntegersForWholeNumbers) {
     // A standard reader gives the same value back, escaped slashes included.
     EXPECT_EQ(OrdaluxJSON::decoder().decode<WindowRecord>(text), window);
     EXPECT_EQ(Json::parse(text)["title"], "/Users/me/a.pdf");
+}
+
+TEST(OrdaluxJSONEncoder, LongTextIsDumpsOwnWithEscapedSlashesWhateverSizeIsExpected) {
+    // Slashes on both sides of every internal chunk boundary, many levels deep.
+    Json json = Json::object();
+    std::string path;
+    for (int i = 0; i < 9000; ++i) path += i % 3 ? "ab/" : "/\u00e9";
+    json["path"] = path;
+    Json nested = Json::array();
+    for (int i = 0; i < 500; ++i) nested = Json::array({std::move(nested), "x/y", i, 0.25 * i});
+    json["nested"] = nested;
+    std::string expected;
+    for (char c : json.dump(2)) {
+        if (c == '/') expected += '\\';
+        expected += c;
+    }
+    for (std::size_t expectedSize : {std::size_t{0}, std::size_t{10}, expected.size(), expected.size() * 3})
+        EXPECT_EQ(OrdaluxJSON::encoder().render(json, expectedSize), expected) << expectedSize;
 }
 
 TEST(OrdaluxJSONEncoder, EveryDoubleReadsBackToTheSameValue) {

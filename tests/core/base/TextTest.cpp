@@ -26,6 +26,16 @@ TEST(Text, PrefixAndSuffixRespectCharacterBoundaries) {
     EXPECT_FALSE(Text::hasPrefix(kDecomposed, "Cafe"));
     EXPECT_TRUE(Text::hasPrefix("skipped: x", "skipped: "));
     EXPECT_FALSE(Text::hasSuffix("abc", "abcd"));
+    // CR LF is one character, in plain ASCII too; a skin tone belongs to the hand before it.
+    EXPECT_FALSE(Text::hasPrefix("Line\r\nnext", "Line\r"));
+    EXPECT_FALSE(Text::hasSuffix("Line\r\n", "\n"));
+    EXPECT_TRUE(Text::hasPrefix("Line\r\nnext", "Line\r\n"));
+    EXPECT_FALSE(Text::hasPrefix("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD ok", "\xF0\x9F\x91\x8D"));
+    EXPECT_TRUE(Text::hasPrefix("\xF0\x9F\x91\x8D ok", "\xF0\x9F\x91\x8D"));
+    // Already normal texts, compared as they are.
+    EXPECT_TRUE(Text::hasNormalizedPrefix(kComposed, "Caf"));
+    EXPECT_FALSE(Text::hasNormalizedPrefix("Cafe\xCC\x81", "Cafe"));
+    EXPECT_FALSE(Text::hasNormalizedPrefix("Ca", "Caf"));
 }
 
 TEST(Text, CaseMappingAndGraphemes) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ struct ConfigIDCase {
     std::vector<std::string> ids;
     std::string expected;
 };
+
+void PrintTo(const ConfigIDCase& c, std::ostream* os) {
+    *os << "display identities " << ::testing::PrintToString(c.ids) << " give " << c.expected;
+}
 
 class ConfigIDCompute : public ::testing::TestWithParam<ConfigIDCase> {};
 
@@ -46,6 +51,10 @@ struct GateCase {
     DeskActivity activity;
     bool expected;
 };
+
+void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << c.name << ": " << (c.expected ? "learns" : "does not learn");
+}
 
 class LearnGateDecision : public ::testing::TestWithParam<GateCase> {};
 

@@ -165,6 +165,11 @@ TEST(UuidTest, ParsesAnyCaseWritesUpperCaseAndGeneratesVersionFour) {
     EXPECT_EQ(Uuid::random(again), seeded);
     EXPECT_EQ(seeded.uuidString()[14], '4');
     EXPECT_NE(Uuid::random(), Uuid::random());
+    // The system's random source, shaped as version 4 of the standard variant.
+    const std::string drawn = Uuid::random().uuidString();
+    EXPECT_EQ(drawn[14], '4') << drawn;
+    EXPECT_NE(std::string("89AB").find(drawn[19]), std::string::npos) << drawn;
+    EXPECT_EQ(Uuid::fromString(drawn)->uuidString(), drawn);
 
     Uuid::setGenerator([] { return Uuid::Bytes{}; });
     EXPECT_EQ(Uuid::random().uuidString(), "00000000-0000-4000-8000-000000000000");

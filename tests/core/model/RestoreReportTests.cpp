@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "core/model/RestoreReport.h"
@@ -22,6 +23,10 @@ struct ReportCase {
     ScenePlacementOutcome outcome;
     std::string summary;
 };
+
+void PrintTo(const ReportCase& c, std::ostream* os) {
+    *os << c.name << ": " << toString(c.outcome) << ", \"" << c.summary << "\"";
+}
 
 RestoreReport make(int restored, int resizeRefused, int failed, int skipped, int unresolved = 0,
                    double duration = 0) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -150,6 +151,11 @@ struct InstallCase {
     const char* path;
     InstallLocation expected;
 };
+
+void PrintTo(const InstallCase& c, std::ostream* os) {
+    static const char* const names[] = {"applications", "dmgVolume", "translocated", "other"};
+    *os << c.path << " is in " << names[static_cast<int>(c.expected)];
+}
 
 class InstallLocationTest : public ::testing::TestWithParam<InstallCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ struct LabelCase {
     std::vector<DisplayInfo> displays;
     std::string expected;
 };
+
+void PrintTo(const LabelCase& c, std::ostream* os) {
+    *os << "Desktop \"" << c.name << "\" labelled \"" << c.expected << "\"";
+}
 
 class DesktopLabel : public ::testing::TestWithParam<LabelCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -39,6 +40,10 @@ struct ExitTimeline {
     std::optional<Rect> fullScreenFrame;
     std::vector<ExitPoll> polls;
 };
+
+void PrintTo(const ExitTimeline& c, std::ostream* os) {
+    *os << "leaving full screen, \"" << c.name << "\", over " << c.polls.size() << " polls";
+}
 
 std::vector<ExitPoll> repeat(double from, double to, const WindowSample& sample, ExitStep expected) {
     std::vector<ExitPoll> polls;
@@ -164,6 +169,10 @@ struct ReentryTimeline {
     std::vector<ReentryPoll> polls;
 };
 
+void PrintTo(const ReentryTimeline& c, std::ostream* os) {
+    *os << "going back to full screen, \"" << c.name << "\", over " << c.polls.size() << " polls";
+}
+
 class FullScreenReentryTimeline : public ::testing::TestWithParam<ReentryTimeline> {};
 
 TEST_P(FullScreenReentryTimeline, StepsPollByPoll) {
@@ -244,6 +253,11 @@ struct CandidateCase {
     bool isOnScreen;
     bool expected;
 };
+
+void PrintTo(const CandidateCase& c, std::ostream* os) {
+    *os << "window-list entry \"" << c.name << "\" " << (c.expected ? "is" : "is not")
+        << " a full-screen window on another Space";
+}
 
 class OffSpaceCandidate : public ::testing::TestWithParam<CandidateCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <ostream>
 #include <chrono>
 #include <limits>
 #include <cmath>
@@ -214,6 +215,10 @@ struct BadCase {
     Bytes bytes;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << "rejected property list \"" << c.name << "\" of " << c.bytes.size() << " bytes";
+}
+
 class PropertyListParserRejects : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(PropertyListParserRejects, Damaged) {
@@ -383,6 +388,10 @@ struct BytesCase {
     SpacesResult spaces;
     BindingsResult bindings;
 };
+
+void PrintTo(const BytesCase& c, std::ostream* os) {
+    *os << "Spaces preferences \"" << c.name << "\" of " << c.bytes.size() << " bytes";
+}
 
 class SpacesPlistFromBadBytes : public ::testing::TestWithParam<BytesCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include "core/spaces/SpaceBindingGuard.h"
 
 namespace ordalux {
@@ -23,6 +24,10 @@ struct UnexpectedCase {
     Expectation intended;
     Diff expected;
 };
+
+void PrintTo(const UnexpectedCase& c, std::ostream* os) {
+    *os << "binding changes \"" << c.name << "\"";
+}
 
 class Unexpected : public ::testing::TestWithParam<UnexpectedCase> {};
 

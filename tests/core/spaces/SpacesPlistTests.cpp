@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -62,6 +63,10 @@ struct MonitorsCase {
     std::vector<Dict> monitors;
     std::vector<SpaceInfo> expected;
 };
+
+void PrintTo(const MonitorsCase& c, std::ostream* os) {
+    *os << "monitors \"" << c.name << "\" read as " << c.expected.size() << " Spaces";
+}
 
 class LiveSpacesFromMonitors : public ::testing::TestWithParam<MonitorsCase> {};
 
@@ -143,6 +148,10 @@ struct ConfigurationCase {
     SpacesResult expected;
 };
 
+void PrintTo(const ConfigurationCase& c, std::ostream* os) {
+    *os << "Spaces configuration \"" << c.name << "\"";
+}
+
 class LiveSpacesFromConfiguration : public ::testing::TestWithParam<ConfigurationCase> {};
 
 TEST_P(LiveSpacesFromConfiguration, Reads) {
@@ -180,6 +189,10 @@ struct BindingsCase {
     PropertyList value;
     std::optional<BindingEntries> expected;
 };
+
+void PrintTo(const BindingsCase& c, std::ostream* os) {
+    *os << "binding entries \"" << c.name << "\" " << (c.expected ? "read" : "rejected");
+}
 
 class BindingEntriesTable : public ::testing::TestWithParam<BindingsCase> {};
 

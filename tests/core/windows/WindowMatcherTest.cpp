@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
+#include "core/base/Text.h"
 #include "core/windows/WindowMatcher.h"
 
 namespace ordalux {
@@ -152,6 +154,86 @@ TEST(WindowMatcher, ExhaustiveSearchAgreesWithThePlainSearch) {
         for (int j = 0; j < liveCount; ++j)
             windows.push_back(live(j, "com.a", titles[random() % 4], sides[random() % 4], sides[random() % 4]));
         ASSERT_EQ(WindowMatcher::bestAssignment(records, windows, 8), referenceSearch(records, windows)) << round;
+    }
+}
+
+// match written out plainly: a pool searched front to back for each exact title, then per
+// application the plain search (or a plain greedy pass past eight) among what is left.
+std::vector<std::optional<std::int64_t>> referenceMatch(const std::vector<WindowRecord>& records,
+                                                        const std::vector<LiveWindow>& live) {
+    std::vector<std::optional<std::int64_t>> assigned(records.size());
+    std::vector<LiveWindow> pool = live;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        for (auto it = pool.begin(); it != pool.end(); ++it) {
+            if (Text::canonicallyEqual(it->bundleID, records[i].bundleID) &&
+                Text::canonicallyEqual(it->title, records[i].title)) {
+                assigned[i] = it->id;
+                pool.erase(it);
+                break;
+            }
+        }
+    }
+    std::vector<bool> visited(records.size(), false);
+    for (std::size_t first = 0; first < records.size(); ++first) {
+        if (assigned[first] || visited[first]) continue;
+        std::vector<std::size_t> group;
+        std::vector<WindowRecord> groupRecords;
+        for (std::size_t i = first; i < records.size(); ++i) {
+            if (assigned[i] || visited[i] || !Text::canonicallyEqual(records[i].bundleID, records[first].bundleID))
+                continue;
+            visited[i] = true;
+            group.push_back(i);
+            groupRecords.push_back(records[i]);
+        }
+        std::vector<LiveWindow> windows;
+        for (const LiveWindow& w : pool)
+            if (Text::canonicallyEqual(w.bundleID, records[first].bundleID)) windows.push_back(w);
+        WindowMatcher::Assignment pairs;
+        if (groupRecords.size() <= 8 && windows.size() <= 8) {
+            pairs = referenceSearch(groupRecords, windows);
+        } else {
+            std::vector<bool> used(windows.size(), false);
+            for (std::size_t r = 0; r < groupRecords.size(); ++r) {
+                std::optional<std::size_t> bestIndex;
+                for (std::size_t j = 0; j < windows.size(); ++j) {
+                    if (used[j]) continue;
+                    if (!bestIndex || WindowMatcher::pairScore(groupRecords[r], windows[j]) >
+                                          WindowMatcher::pairScore(groupRecords[r], windows[*bestIndex]))
+                        bestIndex = j;
+                }
+                if (!bestIndex) break;
+                used[*bestIndex] = true;
+                pairs.emplace_back(r, *bestIndex);
+            }
+        }
+        for (const auto& [r, j] : pairs) {
+            assigned[group[r]] = windows[j].id;
+            pool.erase(std::find(pool.begin(), pool.end(), windows[j]));
+        }
+    }
+    return assigned;
+}
+
+TEST(WindowMatcher, MatchAgreesWithThePlainAlgorithm) {
+    // Composed and decomposed spellings, a title that is a prefix only up to a CR LF, repeated
+    // titles, and groups past the exhaustive bound.
+    std::mt19937 random(20261214);
+    const char* bundles[] = {"com.a", "com.caf\u00e9", "com.cafe\u0301", "com.b"};
+    const char* titles[] = {"",           "Doc",          "Doc 2",     "R\u00e9sum\u00e9",
+                            "Re\u0301sume\u0301", "Re\u0301sume\u0301 v2", "Line\r", "Line\r\nnext"};
+    const double sides[] = {400, 420, 900, 3000};
+    for (int round = 0; round < 300; ++round) {
+        const int recordCount = static_cast<int>(random() % 14);
+        const int liveCount = static_cast<int>(random() % 14);
+        std::vector<WindowRecord> records;
+        std::vector<LiveWindow> windows;
+        for (int i = 0; i < recordCount; ++i)
+            records.push_back(record(bundles[random() % 4], titles[random() % 8], sides[random() % 4],
+                                     sides[random() % 4]));
+        for (int j = 0; j < liveCount; ++j)
+            windows.push_back(live(100 + j, bundles[random() % 4], titles[random() % 8], sides[random() % 4],
+                                   sides[random() % 4]));
+        ASSERT_EQ(ids(WindowMatcher::match(records, windows)), referenceMatch(records, windows)) << round;
     }
 }
 

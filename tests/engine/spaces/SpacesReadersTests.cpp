@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include "core/async/ManualMainLoop.h"
 #include "support/SpacesTestSupport.h"
 #include "engine/spaces/MissionControlCheck.h"
@@ -59,6 +60,10 @@ struct MissingCase {
     std::size_t lookUps;
 };
 
+void PrintTo(const MissingCase& c, std::ostream* os) {
+    *os << "SkyLight missing its " << c.name << ", looked up " << c.lookUps << " times";
+}
+
 class SkyLightMissing : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(SkyLightMissing, EmptyOnEveryCallAndNeverRetried) {
@@ -93,6 +98,10 @@ struct AnswerCase {
     std::optional<PropertyList> answer;
     std::vector<SpaceInfo> expected;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << "managed Spaces answer \"" << c.name << "\" giving " << c.expected.size() << " Spaces";
+}
 
 class SkyLightAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
@@ -129,6 +138,10 @@ struct StoredBindingsCase {
     std::optional<PropertyList> stored;
     Bindings expected;
 };
+
+void PrintTo(const StoredBindingsCase& c, std::ostream* os) {
+    *os << "stored bindings \"" << c.name << "\" read as " << c.expected.size() << " bindings";
+}
 
 class ReaderBindings : public ::testing::TestWithParam<StoredBindingsCase> {};
 
@@ -186,6 +199,10 @@ struct ConfigurationCase {
     std::vector<SpaceInfo> expected;
 };
 
+void PrintTo(const ConfigurationCase& c, std::ostream* os) {
+    *os << "stored configuration \"" << c.name << "\" read as " << c.expected.size() << " Spaces";
+}
+
 class ReaderLiveSpaces : public ::testing::TestWithParam<ConfigurationCase> {};
 
 TEST_P(ReaderLiveSpaces, EmptyOnAnyProblem) {
@@ -227,6 +244,10 @@ struct SpansCase {
     std::optional<PropertyList> stored;
     bool expected;
 };
+
+void PrintTo(const SpansCase& c, std::ostream* os) {
+    *os << "stored spans-displays \"" << c.name << "\" means separate Spaces " << (c.expected ? "on" : "off");
+}
 
 class SeparateSpaces : public ::testing::TestWithParam<SpansCase> {};
 

@@ -60,6 +60,26 @@ TEST_F(RestoreEngineTest, PutsEveryWindowBackAndLogsTheReport) {
     EXPECT_FALSE(engine->isRestoring());
 }
 
+TEST_F(RestoreEngineTest, AsksForTheRunningApplicationsOncePerRestore) {
+    // Many applications (one of them not running, one spelt decomposed in the layout): the
+    // workspace is asked once, not once per application.
+    std::vector<WindowRecord> saved;
+    for (int a = 0; a < 6; ++a) {
+        const std::string bundle = "com.example.app" + std::to_string(a);
+        world.app(bundle, "App").window("Doc", Rect::make(100, 100, 400, 300));
+        saved.push_back(savedWindow("App", bundle, "Doc", Rect::make(200, 100 + 20 * a, 400, 300)));
+    }
+    world.app("com.example.caf\u00e9", "Caf\u00e9").window("Menu", Rect::make(0, 0, 400, 300));
+    saved.push_back(savedWindow("Caf\u00e9", "com.example.cafe\u0301", "Menu", Rect::make(50, 60, 400, 300)));
+    saved.push_back(savedWindow("Gone", "com.example.gone", "Doc", Rect::make(0, 0, 400, 300)));
+
+    const RestoreReport report = engine->apply(layoutOf(saved), false, false, false);
+
+    EXPECT_EQ(report.restored, 7);
+    EXPECT_EQ(report.notes, (std::vector<std::string>{"skipped: Gone, app not running"}));
+    EXPECT_EQ(world.calls(SimCallKind::runningApplications).size(), 1u);
+}
+
 TEST_F(RestoreEngineTest, ApplicationsWithoutWindowsToMove) {
     struct Case {
         const char* name;
