@@ -882,16 +882,7 @@ std::vector<RunningApplication> SimWorld::runningApplications() {
     for (Pid pid : appOrder_) {
         const SimApp& app = apps_.at(pid);
         if (!app.running) continue;
-        RunningApplication r;
-        r.pid = app.pid;
-        r.bundleIdentifier = app.bundleID;
-        r.localizedName = app.name;
-        r.location = app.location;
-        r.launchDate = app.launchDate;
-        r.isHidden = app.hidden;
-        r.activationPolicy = app.policy;
-        r.isFinishedLaunching = app.finishedLaunching;
-        out.push_back(std::move(r));
+        out.push_back(runningApplicationOf(app));
     }
     return out;
 }
