@@ -1,0 +1,73 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/base/Geometry.h"
+#include "platform/ProcessID.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Monitors.h"
+
+namespace ordalux {
+
+// Decorations around a client window, as the window manager publishes them.
+struct X11Extents {
+    std::uint32_t left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const X11Extents&) const = default;
+};
+
+enum class X11WindowType { none, normal, dialog, utility, toolbar, menu, splash, dock, desktop, other };
+
+// What one read of a client window found. A window that vanished reads as `gone`.
+struct X11WindowFacts {
+    xcb_window_t window = 0;
+    bool gone = false;
+    std::optional<Pid> pid;
+    Rect frame;   // the decorated frame, global coordinates
+    Rect client;  // the client area, global coordinates
+    X11Extents extents;
+    std::uint32_t border = 0;
+    std::string title;
+    bool hidden = false;  // minimized
+    bool fullScreen = false;
+    bool above = false;
+    bool skipTaskbar = false;
+    X11WindowType type = X11WindowType::none;
+    bool viewable = false;
+    bool onCurrentDesktop = true;
+    std::string instance, className;
+    std::optional<std::string> gtkApplicationID;
+    std::optional<double> opacity;
+};
+
+// Reads client windows of other programs: which exist, and their facts in one pipelined
+// round of requests. Every malformed property is read as missing and logged once.
+class X11Windows {
+  public:
+    enum Want : unsigned { geometry = 1, pid = 2, title = 4, state = 8, identity = 16, all = 31 };
+
+    X11Windows(X11Connection& connection, X11Monitors& monitors);
+
+    // The managed client windows, bottom to top: the EWMH stacking list, else the client
+    // list, else the ICCCM way (top-level windows with WM_STATE, or without any window
+    // manager the mapped top-level windows).
+    std::vector<xcb_window_t> clients();
+    std::vector<X11WindowFacts> read(const std::vector<xcb_window_t>& windows, unsigned want);
+    X11WindowFacts read(xcb_window_t window, unsigned want) { return read(std::vector<xcb_window_t>{window}, want).front(); }
+
+    X11Connection& connection() { return x_; }
+    X11Monitors& monitors() { return monitors_; }
+
+  private:
+    std::vector<xcb_window_t> icccmClients();
+    void fillPidsFromXRes(std::vector<X11WindowFacts>& facts);
+
+    X11Connection& x_;
+    X11Monitors& monitors_;
+};
+
+}  // namespace ordalux
