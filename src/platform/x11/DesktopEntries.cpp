@@ -201,7 +201,9 @@ std::optional<std::vector<std::string>> DesktopEntries::argv(const DesktopEntry&
             }
             continue;
         }
-        if (!wasQ && (word == "%f" || word == "%F" || word == "%u" || word == "%U")) continue;
+        // Codes for files and urls, and the deprecated ones, stand for nothing in a launch without files.
+        if (!wasQ && word.size() == 2 && word[0] == '%' && std::string_view("fFuUdDnNvm").find(word[1]) != std::string::npos)
+            continue;
         std::string arg;
         for (std::size_t i = 0; i < word.size(); ++i) {
             if (word[i] != '%' || i + 1 == word.size()) {
