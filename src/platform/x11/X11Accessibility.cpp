@@ -165,22 +165,26 @@ bool X11Accessibility::waitUntil(xcb_window_t window, unsigned want,
                                  std::chrono::milliseconds timeout) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
+    auto concerns = [window](const xcb_generic_event_t& e) {
+        const std::uint8_t type = e.response_type & 0x7F;
+        if (type == XCB_PROPERTY_NOTIFY) return reinterpret_cast<const xcb_property_notify_event_t&>(e).window == window;
+        if (type == XCB_UNMAP_NOTIFY || type == XCB_MAP_NOTIFY || type == XCB_DESTROY_NOTIFY) return true;
+        auto w = configuredWindow(e);
+        return w && *w == window;
+    };
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
         if (left.count() <= 0) return false;
-        x_.waitForEvent(
-            [window](const xcb_generic_event_t& e) {
-                const std::uint8_t type = e.response_type & 0x7F;
-                if (type == XCB_PROPERTY_NOTIFY) return reinterpret_cast<const xcb_property_notify_event_t&>(e).window == window;
-                if (type == XCB_UNMAP_NOTIFY || type == XCB_MAP_NOTIFY || type == XCB_DESTROY_NOTIFY) return true;
-                auto w = configuredWindow(e);
-                return w && *w == window;
-            },
-            left);
+        x_.waitForEvent(concerns, left);
         X11WindowFacts f = windows_.read(window, want);
         if (f.gone) return false;
-        if (done(f)) return true;
+        if (done(f)) break;
     }
+    // The state is published before the window manager has moved the frame and updated its
+    // decorations: let that finish, so the next read sees the new frame.
+    while (x_.waitForEvent(concerns, settleQuiet)) {
+    }
+    return true;
 }
 
 AXError X11Accessibility::moveResize(xcb_window_t window, std::optional<Point> position, std::optional<Size> size) {

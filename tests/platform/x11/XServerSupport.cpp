@@ -47,6 +47,32 @@ bool onPath(const std::string& program) {
     return false;
 }
 
+bool managesWindows(xcb_connection_t* c) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const xcb_window_t w = xcb_generate_id(c);
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_EVENT_MASK, &mask);
+        xcb_map_window(c, w);
+        xcb_flush(c);
+        bool mapped = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (!mapped && std::chrono::steady_clock::now() < deadline) {
+            pollfd wait{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&wait, 1, 50);
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                if ((e->response_type & 0x7F) == XCB_MAP_NOTIFY) mapped = true;
+                std::free(e);
+            }
+        }
+        xcb_destroy_window(c, w);
+        xcb_flush(c);
+        if (mapped) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Child> Child::start(const std::vector<std::string>& argv, const std::string& display, bool pipes,
@@ -212,6 +238,9 @@ std::unique_ptr<XServer> XServer::start(bool withWindowManager, std::string* why
             while (xcb_generic_event_t* e = xcb_poll_for_event(c)) std::free(e);
         }
     }
+    // The window manager sets its check window before it is done starting, and a window
+    // mapped in between may never be managed: ready when a window of ours gets mapped.
+    ready = ready && managesWindows(c);
     xcb_disconnect(c);
     if (!ready) {
         *whyNot = "no window manager could be started on the test X server";

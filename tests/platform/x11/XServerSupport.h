@@ -69,6 +69,9 @@ struct TestClient {
 };
 
 struct WindowSpec {
+    WindowSpec(std::string title, int x, int y, int w, int h, std::string extra = "")
+        : title(std::move(title)), x(x), y(y), w(w), h(h), extra(std::move(extra)) {}
+
     std::string title;
     int x = 0, y = 0, w = 200, h = 150;
     std::string extra;  // ",min=WxH" or ",max=WxH"
