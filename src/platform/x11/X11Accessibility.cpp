@@ -290,9 +290,25 @@ AXError X11Accessibility::setFullScreen(xcb_window_t window, bool fullScreen) {
     x_.watchWindow(window);
     sendToRoot(window, x_.atom(X11Atom::NET_WM_STATE), fullScreen ? 1 : 0, x_.atom(X11Atom::NET_WM_STATE_FULLSCREEN), 0,
                sourcePager);
-    if (!waitUntil(window, X11Windows::state, [&](const X11WindowFacts& now) { return now.fullScreen == fullScreen; },
-                   stateTimeout))
-        return AXError::cannotComplete;
+    // Done when the state says so and the frame has followed: covering a monitor exactly,
+    // or no longer doing so.
+    std::vector<Rect> monitors;
+    const Point origin = windows_.monitors().origin();
+    for (const X11Monitor& m : windows_.monitors().read())
+        monitors.push_back(Rect::make(m.rootFrame.minX() - origin.x, m.rootFrame.minY() - origin.y,
+                                      m.rootFrame.width(), m.rootFrame.height()));
+    auto coversMonitor = [&](const X11WindowFacts& now) {
+        return std::any_of(monitors.begin(), monitors.end(), [&](const Rect& m) { return m == now.frame; });
+    };
+    bool stateReached = false;
+    const bool settled = waitUntil(
+        window, X11Windows::state | X11Windows::geometry,
+        [&](const X11WindowFacts& now) {
+            stateReached = now.fullScreen == fullScreen;
+            return stateReached && coversMonitor(now) == fullScreen;
+        },
+        stateTimeout);
+    if (!settled && !stateReached) return AXError::cannotComplete;
     return AXError::success;
 }
 

@@ -18,7 +18,7 @@ class X11Accessibility final : public Accessibility {
     // listening for a settled state once the window moved somewhere else than asked.
     static constexpr std::chrono::milliseconds answerTimeout{100};
     static constexpr std::chrono::milliseconds settleQuiet{15};
-    static constexpr std::chrono::milliseconds stateTimeout{300};
+    static constexpr std::chrono::milliseconds stateTimeout{1000};
 
     explicit X11Accessibility(X11Windows& windows);
 
