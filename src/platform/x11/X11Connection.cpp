@@ -218,23 +218,34 @@ void X11Connection::removeEventHandler(int id) { handlers_.erase(id); }
 void X11Connection::collectQueued() {
     bool any = false;
     while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
-        queued_.emplace_back(e, std::free);
+        keep(e);
         any = true;
     }
     if ((any || !queued_.empty()) && !dispatching_ && onEventsQueued) onEventsQueued();
 }
 
+void X11Connection::keep(xcb_generic_event_t* event) {
+    queued_.emplace_back(event, std::free);
+    ++eventsRead_;
+}
+
+std::uint64_t X11Connection::pollSocket() {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) keep(e);
+    if (!queued_.empty() && !dispatching_ && onEventsQueued) onEventsQueued();
+    return eventsRead_;
+}
+
 void X11Connection::dispatchPending() {
     if (dispatching_) return;
     dispatching_ = true;
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) queued_.emplace_back(e, std::free);
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) keep(e);
     // Handlers may cause more events to be read (a reply wait queues them); keep going until empty.
     while (!queued_.empty()) {
         Event e = std::move(queued_.front());
         queued_.pop_front();
         dispatch(*e);
         if (queued_.empty())
-            while (xcb_generic_event_t* more = xcb_poll_for_queued_event(c_)) queued_.emplace_back(more, std::free);
+            while (xcb_generic_event_t* more = xcb_poll_for_queued_event(c_)) keep(more);
     }
     dispatching_ = false;
 }
@@ -268,7 +279,7 @@ bool X11Connection::waitForEvent(const std::function<bool(const xcb_generic_even
     bool found = false;
     for (;;) {
         while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-            queued_.emplace_back(e, std::free);
+            keep(e);
             if (match(*e)) found = true;
         }
         if (found || broken()) break;
@@ -279,7 +290,7 @@ bool X11Connection::waitForEvent(const std::function<bool(const xcb_generic_even
         // Below a millisecond, poll once more without waiting rather than oversleeping.
         if (::poll(&pfd, 1, ms) <= 0 && Clock::now() >= deadline) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-                queued_.emplace_back(e, std::free);
+                keep(e);
                 if (match(*e)) found = true;
             }
             break;

@@ -123,6 +123,11 @@ class X11Connection {
     // Moves events xcb queued while waiting for replies into the queue, and tells the pump.
     void collectQueued();
 
+    // Reads what the socket holds without waiting, and answers how many events have been
+    // read so far: a number that moved means the server told of some change.
+    std::uint64_t pollSocket();
+    std::uint64_t eventsRead() const { return eventsRead_; }
+
     // Selects the event mask this program wants on a window of another program (once).
     void watchWindow(xcb_window_t window);
     void forgetWindow(xcb_window_t window) { watched_.erase(window); }
@@ -144,6 +149,7 @@ class X11Connection {
   private:
     X11Connection(xcb_connection_t* c, int screenNumber);
     void dispatch(const xcb_generic_event_t& event);
+    void keep(xcb_generic_event_t* event);
 
     xcb_connection_t* c_;
     xcb_screen_t* screen_ = nullptr;
@@ -156,6 +162,7 @@ class X11Connection {
     std::uint8_t randrFirstEvent_ = 0;
     bool hasRes_ = false;
     std::deque<Event> queued_;
+    std::uint64_t eventsRead_ = 0;
     std::map<int, EventHandler> handlers_;
     int nextHandler_ = 1;
     bool dispatching_ = false;

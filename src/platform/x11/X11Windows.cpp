@@ -26,7 +26,46 @@ struct Reply {
 
 X11Windows::X11Windows(X11Connection& connection, X11Monitors& monitors) : x_(connection), monitors_(monitors) {}
 
+void X11Windows::expireCache() {
+    const std::uint64_t events = x_.pollSocket();
+    const auto now = std::chrono::steady_clock::now();
+    if (events != cacheEvents_ || now - cacheTime_ > cacheLifetime) {
+        cache_.clear();
+        clients_.reset();
+        cacheEvents_ = events;
+        cacheTime_ = now;
+    }
+}
+
+std::vector<X11WindowFacts> X11Windows::read(const std::vector<xcb_window_t>& windows, unsigned) {
+    expireCache();
+    std::vector<xcb_window_t> missing;
+    for (xcb_window_t w : windows)
+        if (!cache_.count(w)) missing.push_back(w);
+    if (!missing.empty()) {
+        // Watch before reading, so any change after the read is told.
+        for (xcb_window_t w : missing) x_.watchWindow(w);
+        for (X11WindowFacts& f : fetch(missing, all)) {
+            const xcb_window_t w = f.window;
+            if (f.gone) x_.forgetWindow(w);
+            cache_[w] = std::move(f);
+        }
+    }
+    std::vector<X11WindowFacts> out;
+    out.reserve(windows.size());
+    for (xcb_window_t w : windows) out.push_back(cache_[w]);
+    return out;
+}
+
 std::vector<xcb_window_t> X11Windows::clients() {
+    expireCache();
+    if (!clients_) {
+        clients_ = readClients();
+    }
+    return *clients_;
+}
+
+std::vector<xcb_window_t> X11Windows::readClients() {
     for (X11Atom list : {X11Atom::NET_CLIENT_LIST_STACKING, X11Atom::NET_CLIENT_LIST}) {
         if (!x_.hasEwmhWindowManager()) break;
         auto p = x_.property(x_.root(), x_.atom(list), 65536);
@@ -86,7 +125,7 @@ std::vector<xcb_window_t> X11Windows::icccmClients() {
     return out;
 }
 
-std::vector<X11WindowFacts> X11Windows::read(const std::vector<xcb_window_t>& windows, unsigned want) {
+std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& windows, unsigned want) {
     xcb_connection_t* c = x_.xcb();
     const std::size_t n = windows.size();
     struct Cookies {

@@ -2,7 +2,9 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,18 +58,39 @@ class X11Windows {
     // list, else the ICCCM way (top-level windows with WM_STATE, or without any window
     // manager the mapped top-level windows).
     std::vector<xcb_window_t> clients();
+    //
+    // Reads are answered from what the last read found as long as the server has told of no
+    // change since (every window read is watched for structure and property changes, and the
+    // socket is checked first) and for at most `cacheLifetime`: the engine reads one window's
+    // attributes one by one, and each would otherwise cost a round trip.
     std::vector<X11WindowFacts> read(const std::vector<xcb_window_t>& windows, unsigned want);
     X11WindowFacts read(xcb_window_t window, unsigned want) { return read(std::vector<xcb_window_t>{window}, want).front(); }
+
+    // Forgets what was read (after this program asked for a change).
+    void invalidate() {
+        cache_.clear();
+        clients_.reset();
+    }
+
+    static constexpr std::chrono::milliseconds cacheLifetime{50};
 
     X11Connection& connection() { return x_; }
     X11Monitors& monitors() { return monitors_; }
 
   private:
+    std::vector<xcb_window_t> readClients();
     std::vector<xcb_window_t> icccmClients();
+    std::vector<X11WindowFacts> fetch(const std::vector<xcb_window_t>& windows, unsigned want);
+    // Drops the cache when the server told of anything or it grew old.
+    void expireCache();
     void fillPidsFromXRes(std::vector<X11WindowFacts>& facts);
 
     X11Connection& x_;
     X11Monitors& monitors_;
+    std::map<xcb_window_t, X11WindowFacts> cache_;
+    std::optional<std::vector<xcb_window_t>> clients_;
+    std::uint64_t cacheEvents_ = 0;
+    std::chrono::steady_clock::time_point cacheTime_;
 };
 
 }  // namespace ordalux
