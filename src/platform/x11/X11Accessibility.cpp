@@ -138,7 +138,7 @@ AXError X11Accessibility::performAction(AXElement element, std::string_view acti
     } else {
         const std::uint32_t above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(x_.xcb(), *window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-        windows_.invalidate();
+        windows_.invalidate(*window);
     }
     x_.flush();
     return AXError::success;
@@ -159,7 +159,7 @@ void X11Accessibility::sendToRoot(xcb_window_t window, xcb_atom_t type, std::uin
     xcb_send_event(x_.xcb(), 0, x_.root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&m));
-    windows_.invalidate();
+    windows_.invalidate(window);
 }
 
 bool X11Accessibility::waitUntil(xcb_window_t window, unsigned want,
@@ -232,7 +232,7 @@ AXError X11Accessibility::moveResize(xcb_window_t window, std::optional<Point> p
             values.push_back(clientH);
         }
         xcb_configure_window(x_.xcb(), window, mask, values.data());
-        windows_.invalidate();
+        windows_.invalidate(window);
     }
 
     // The first answer: a configure notification (a synthetic one when only the frame moved).
@@ -277,7 +277,7 @@ AXError X11Accessibility::setMinimized(xcb_window_t window, bool minimized) {
         sendToRoot(window, x_.atom(X11Atom::NET_ACTIVE_WINDOW), sourcePager, XCB_CURRENT_TIME, 0);
     } else {
         xcb_map_window(x_.xcb(), window);
-        windows_.invalidate();
+        windows_.invalidate(window);
     }
     if (!waitUntil(window, X11Windows::state, [&](const X11WindowFacts& now) { return now.hidden == minimized; },
                    stateTimeout))

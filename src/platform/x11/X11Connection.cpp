@@ -227,6 +227,7 @@ void X11Connection::collectQueued() {
 void X11Connection::keep(xcb_generic_event_t* event) {
     queued_.emplace_back(event, std::free);
     ++eventsRead_;
+    if (onEventRead) onEventRead(*event);
 }
 
 std::uint64_t X11Connection::pollSocket() {

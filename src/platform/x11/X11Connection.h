@@ -118,6 +118,9 @@ class X11Connection {
     // for the next dispatch, so a wait never steals another handler's events.
     bool waitForEvent(const std::function<bool(const xcb_generic_event_t&)>& match,
                       std::chrono::microseconds timeout);
+    // Called for every event as soon as it is read, before it waits for its dispatch (the
+    // window cache forgets what the event changed).
+    std::function<void(const xcb_generic_event_t&)> onEventRead;
     // Called when events were queued outside dispatchPending (the pump posts a dispatch).
     std::function<void()> onEventsQueued;
     // Moves events xcb queued while waiting for replies into the queue, and tells the pump.

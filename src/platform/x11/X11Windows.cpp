@@ -24,15 +24,37 @@ struct Reply {
 
 }  // namespace
 
-X11Windows::X11Windows(X11Connection& connection, X11Monitors& monitors) : x_(connection), monitors_(monitors) {}
+X11Windows::X11Windows(X11Connection& connection, X11Monitors& monitors) : x_(connection), monitors_(monitors) {
+    x_.onEventRead = [this](const xcb_generic_event_t& e) { forgetChanged(e); };
+}
+
+X11Windows::~X11Windows() { x_.onEventRead = nullptr; }
+
+void X11Windows::forgetChanged(const xcb_generic_event_t& e) {
+    xcb_window_t window = XCB_NONE;
+    switch (e.response_type & 0x7F) {
+        case XCB_CONFIGURE_NOTIFY: window = reinterpret_cast<const xcb_configure_notify_event_t&>(e).window; break;
+        case XCB_PROPERTY_NOTIFY: window = reinterpret_cast<const xcb_property_notify_event_t&>(e).window; break;
+        case XCB_MAP_NOTIFY: window = reinterpret_cast<const xcb_map_notify_event_t&>(e).window; break;
+        case XCB_UNMAP_NOTIFY: window = reinterpret_cast<const xcb_unmap_notify_event_t&>(e).window; break;
+        case XCB_DESTROY_NOTIFY: window = reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window; break;
+        case XCB_REPARENT_NOTIFY: window = reinterpret_cast<const xcb_reparent_notify_event_t&>(e).window; break;
+        default: break;
+    }
+    // The root's changes (client list, desktops, screen size) and anything unknown touch
+    // every window's facts.
+    if (window == XCB_NONE || window == x_.root()) {
+        invalidate();
+    } else {
+        invalidate(window);
+    }
+}
 
 void X11Windows::expireCache() {
-    const std::uint64_t events = x_.pollSocket();
+    x_.pollSocket();
     const auto now = std::chrono::steady_clock::now();
-    if (events != cacheEvents_ || now - cacheTime_ > cacheLifetime) {
-        cache_.clear();
-        clients_.reset();
-        cacheEvents_ = events;
+    if (now - cacheTime_ > cacheLifetime) {
+        invalidate();
         cacheTime_ = now;
     }
 }

@@ -53,6 +53,9 @@ class X11Windows {
     enum Want : unsigned { geometry = 1, pid = 2, title = 4, state = 8, identity = 16, all = 31 };
 
     X11Windows(X11Connection& connection, X11Monitors& monitors);
+    ~X11Windows();
+    X11Windows(const X11Windows&) = delete;
+    X11Windows& operator=(const X11Windows&) = delete;
 
     // The managed client windows, bottom to top: the EWMH stacking list, else the client
     // list, else the ICCCM way (top-level windows with WM_STATE, or without any window
@@ -66,7 +69,8 @@ class X11Windows {
     std::vector<X11WindowFacts> read(const std::vector<xcb_window_t>& windows, unsigned want);
     X11WindowFacts read(xcb_window_t window, unsigned want) { return read(std::vector<xcb_window_t>{window}, want).front(); }
 
-    // Forgets what was read (after this program asked for a change).
+    // Forgets what was read of one window, or of all (after this program asked for a change).
+    void invalidate(xcb_window_t window) { cache_.erase(window); }
     void invalidate() {
         cache_.clear();
         clients_.reset();
@@ -81,15 +85,15 @@ class X11Windows {
     std::vector<xcb_window_t> readClients();
     std::vector<xcb_window_t> icccmClients();
     std::vector<X11WindowFacts> fetch(const std::vector<xcb_window_t>& windows, unsigned want);
-    // Drops the cache when the server told of anything or it grew old.
+    // Reads the socket (so changes the server told of are known) and drops a cache grown old.
     void expireCache();
+    void forgetChanged(const xcb_generic_event_t& event);
     void fillPidsFromXRes(std::vector<X11WindowFacts>& facts);
 
     X11Connection& x_;
     X11Monitors& monitors_;
     std::map<xcb_window_t, X11WindowFacts> cache_;
     std::optional<std::vector<xcb_window_t>> clients_;
-    std::uint64_t cacheEvents_ = 0;
     std::chrono::steady_clock::time_point cacheTime_;
 };
 
