@@ -3,12 +3,16 @@
 // against where the server says the windows are.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "EdidBlock.h"
@@ -225,6 +229,36 @@ TEST_F(X11DesktopTest, MinimizesRestoresAndTakesWindowsInAndOutOfFullScreen) {
     EXPECT_EQ(w->currentFrame()->origin, (Point{200, 200}));
 }
 
+TEST_F(X11DesktopTest, OpensAnApplicationFromItsDesktopEntryAndKnowsItByTheEntry) {
+    const auto folder = std::filesystem::temp_directory_path() / ("ordalux-x11-apps-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    // The Exec line names the test server itself: nothing here may use the developer's display.
+    std::ofstream(folder / "org.example.Launched.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Launched App\nStartupWMClass=LaunchedApp\n"
+        << "Exec=" << ORDALUX_X11_TEST_CLIENT << " --stay --display " << server_->display()
+        << " --class launched,LaunchedApp --window \"Launched window\",400,300,220,160 %U\n";
+    x11_->workspace().entries() = DesktopEntries({folder});
+
+    auto location = x11_->workspace().urlForApplication("org.example.Launched");
+    ASSERT_TRUE(location);
+    x11_->workspace().openApplication(*location, true);
+
+    std::optional<RunningApplication> launched;
+    for (int attempt = 0; attempt < 100 && !launched; ++attempt) {
+        x11_->connection().waitForEvent([](const xcb_generic_event_t&) { return true; }, std::chrono::milliseconds(50));
+        for (const auto& app : x11_->workspace().runningApplications())
+            if (app.bundleIdentifier == "org.example.Launched") launched = app;
+    }
+    ASSERT_TRUE(launched);
+    EXPECT_EQ(launched->localizedName, "Launched App");
+    EXPECT_EQ(launched->location, *location);
+    auto windows = AXWindow::windows(ax(), launched->pid);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].title, "Launched window");  // the quotes grouped the words, no shell split them
+    ::kill(launched->pid, SIGTERM);
+    std::filesystem::remove_all(folder);
+}
+
 // ----- Displays -----
 
 class X11DisplaysTest : public X11DesktopTest {
@@ -268,7 +302,10 @@ TEST_F(X11DisplaysTest, MonitorsSetAndRemovedWithXrandrReachTheWatcherAsDesks) {
 
     ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+0+0", "screen"}, server_->display()), 0);
     ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+900+0", "none"}, server_->display()), 0);
-    deliverEvents();
+    // The pump's own timer brings the server's notices to the main loop.
+    x11_->connection().sync();
+    EXPECT_EQ(calls, 0);
+    loop_.advance(X11EventPump::pollInterval);
     EXPECT_GT(calls, 0);
     loop_.advance(seconds(DisplayWatcher::defaultSettleSeconds + 0.1));
     ASSERT_EQ(settled.size(), 1u);

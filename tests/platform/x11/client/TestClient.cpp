@@ -1,8 +1,8 @@
 // A small X client for the X11 backend's tests: it opens the windows its arguments describe,
 // prints their ids and "ready" once the window manager has mapped them, and lives until its
-// standard input closes.
+// standard input closes (with --stay: until it is killed or the server goes).
 //
-//   ordalux_x11_test_client [--display NAME] [--class INSTANCE,CLASS] [--no-pid]
+//   ordalux_x11_test_client [--display NAME] [--class INSTANCE,CLASS] [--no-pid] [--stay]
 //       --window TITLE,X,Y,W,H[,min=WxH][,max=WxH] …
 //
 // Titles are taken byte for byte, so a test can hand over text that is not valid UTF-8.
@@ -52,7 +52,7 @@ void setText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_
 
 int main(int argc, char** argv) {
     std::string display, instance = "ordalux-test", className = "OrdaluxTest";
-    bool setPid = true;
+    bool setPid = true, stay = false;
     std::vector<Spec> specs;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--class" && i + 1 < argc) {
             auto parts = split(argv[++i], ',');
             if (parts.size() == 2) instance = parts[0], className = parts[1];
+        } else if (arg == "--stay") {
+            stay = true;
         } else if (arg == "--no-pid") {
             setPid = false;
         } else if (arg == "--window" && i + 1 < argc) {
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     // Serve events until told to go (standard input closes) or the server goes.
-    pollfd fds[2] = {{0, POLLIN, 0}, {xcb_get_file_descriptor(c), POLLIN, 0}};
+    pollfd fds[2] = {{stay ? -1 : 0, POLLIN, 0}, {xcb_get_file_descriptor(c), POLLIN, 0}};
     for (;;) {
         if (::poll(fds, 2, -1) < 0) continue;
         if (fds[0].revents) {
