@@ -39,6 +39,8 @@ class X11Monitors {
     // The work area of the current desktop in root coordinates; nothing when not published.
     std::optional<Rect> workArea();
 
+    // Reads the origin again next time (the screen changed).
+    void forgetOrigin() { origin_.reset(); }
     // True for events that mean the monitors or the screen changed.
     bool isDisplayChange(const xcb_generic_event_t& event) const;
 

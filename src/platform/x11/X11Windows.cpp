@@ -31,6 +31,8 @@ X11Windows::X11Windows(X11Connection& connection, X11Monitors& monitors) : x_(co
 X11Windows::~X11Windows() { x_.onEventRead = nullptr; }
 
 void X11Windows::forgetChanged(const xcb_generic_event_t& e) {
+    // As soon as it is read, not when dispatched: reads in between must count from the new origin.
+    if (monitors_.isDisplayChange(e)) monitors_.forgetOrigin();
     xcb_window_t window = XCB_NONE;
     switch (e.response_type & 0x7F) {
         case XCB_CONFIGURE_NOTIFY: window = reinterpret_cast<const xcb_configure_notify_event_t&>(e).window; break;

@@ -268,6 +268,7 @@ class X11DisplaysTest : public X11DesktopTest {
         // The server is shared by the whole binary: leave its monitors as they were.
         x11test::run({"xrandr", "--delmonitor", "LEFT"}, server_->display());
         x11test::run({"xrandr", "--delmonitor", "RIGHT"}, server_->display());
+        x11test::run({"xrandr", "--output", "screen", "--noprimary"}, server_->display());
         if (output_) xcb_randr_delete_output_property(probe_->c(), output_, probe_->atom("EDID"));
         probe_->sync();
     }
@@ -328,6 +329,28 @@ TEST_F(X11DisplaysTest, MonitorsSetAndRemovedWithXrandrReachTheWatcherAsDesks) {
     EXPECT_EQ(settled[1].size(), 1u);
     // The same monitors make the same desk again.
     EXPECT_EQ(watcher->configID(), oneDesk);
+}
+
+TEST_F(X11DisplaysTest, CountsEveryFrameFromThePrimaryMonitorsCorner) {
+    TestClient app = client({{"Right side", 800, 100, 200, 150}}, "ordalux-origin,OriginApp");
+    ASSERT_EQ(app.windows.size(), 1u);
+    // The primary monitor sits to the right of the other one, away from the root's corner.
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+700+0", "screen"}, server_->display()), 0);
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+0+0", "none"}, server_->display()), 0);
+    ASSERT_EQ(x11test::run({"xrandr", "--output", "screen", "--primary"}, server_->display()), 0);
+
+    auto displays = DisplayWatcher::currentDisplays(x11_->displays());
+    ASSERT_EQ(displays.size(), 2u);
+    EXPECT_EQ(displays[0].name, "LEFT");
+    EXPECT_EQ(displays[0].frame, Rect::make(0, 0, 900, 1000));
+    EXPECT_EQ(displays[1].frame, Rect::make(-700, 0, 700, 1000));
+
+    auto windows = AXWindow::windows(ax(), app.pid());
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].frame.origin, (Point{100, 100}));
+    windows[0].apply(Point{-600, 50}, std::nullopt);
+    EXPECT_EQ(probe_->frameOf(app.windows[0])->origin, (Point{100, 50}));
+    EXPECT_EQ(windows[0].currentFrame()->origin, (Point{-600, 50}));
 }
 
 TEST_F(X11DisplaysTest, TakesTheIdentityFromTheEdidAndFallsBackToTheNameWhenItIsBroken) {
