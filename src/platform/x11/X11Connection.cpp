@@ -72,7 +72,7 @@ std::vector<std::uint32_t> X11Property::cardinals() const {
     std::vector<std::uint32_t> out;
     if (format != 32) return out;
     out.resize(bytes.size() / 4);
-    std::memcpy(out.data(), bytes.data(), out.size() * 4);
+    if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * 4);
     return out;
 }
 
