@@ -41,6 +41,7 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
         if (!byPid.count(*f.pid)) order.push_back(*f.pid);
         byPid[*f.pid].push_back(&f);
     }
+    std::erase_if(launchDates_, [&](const auto& entry) { return !byPid.count(entry.first); });
     std::vector<RunningApplication> out;
     bool rescanned = false;
     for (Pid pid : order) {
@@ -66,7 +67,11 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
             app.bundleIdentifier = named->className;
             app.localizedName = named->className;
         }
-        app.launchDate = ProcessLauncher::startTime(pid);
+        // A process that owns windows is alive, so its number names the same process until
+        // its windows are gone: the start time read once stays true.
+        auto known = launchDates_.find(pid);
+        if (known == launchDates_.end()) known = launchDates_.emplace(pid, ProcessLauncher::startTime(pid)).first;
+        app.launchDate = known->second;
         const bool ordinary = std::any_of(windows.begin(), windows.end(), [](const X11WindowFacts* w) {
             return (w->type == X11WindowType::none || w->type == X11WindowType::normal ||
                     w->type == X11WindowType::dialog) &&

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "platform/Workspace.h"
@@ -37,6 +38,7 @@ class X11Workspace final : public Workspace {
     X11Windows& windows_;
     DesktopEntries entries_;
     std::chrono::steady_clock::time_point lastRescan_;
+    std::map<Pid, std::optional<Date>> launchDates_;
     std::vector<std::function<void()>> activeObservers_;
     bool ownActive_ = false;
     int handler_ = 0;
