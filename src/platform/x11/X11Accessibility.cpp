@@ -236,13 +236,35 @@ AXError X11Accessibility::moveResize(xcb_window_t window, std::optional<Point> p
     }
 
     // The first answer: a configure notification (a synthetic one when only the frame moved).
+    // A synthetic notice gives the client's place in root coordinates; when it is the last
+    // word about the window, it saves reading the window again.
+    std::optional<xcb_configure_notify_event_t> lastWord;
     bool answered = x_.waitForEvent(
-        [window](const xcb_generic_event_t& e) {
-            auto w = configuredWindow(e);
-            return w && *w == window;
+        [this, window, &lastWord](const xcb_generic_event_t& e) {
+            const std::uint8_t type = e.response_type & 0x7F;
+            if (windows_.monitors().isDisplayChange(e)) lastWord.reset();  // the origin moved
+            if (auto w = configuredWindow(e); w && *w == window) {
+                if (e.response_type & 0x80) lastWord = reinterpret_cast<const xcb_configure_notify_event_t&>(e);
+                else lastWord.reset();
+                return true;
+            }
+            if ((type == XCB_PROPERTY_NOTIFY && reinterpret_cast<const xcb_property_notify_event_t&>(e).window == window) ||
+                type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY || type == XCB_REPARENT_NOTIFY || type == 0)
+                lastWord.reset();
+            return false;
         },
         answerTimeout);
-    f = windows_.read(window, X11Windows::geometry);
+    if (answered && lastWord) {
+        const double b = lastWord->border_width;
+        f.border = lastWord->border_width;
+        f.client = Rect::make(lastWord->x + b - origin.x, lastWord->y + b - origin.y, lastWord->width, lastWord->height);
+        f.frame = Rect::make(f.client.minX() - b - f.extents.left, f.client.minY() - b - f.extents.top,
+                             lastWord->width + 2 * b + f.extents.left + f.extents.right,
+                             lastWord->height + 2 * b + f.extents.top + f.extents.bottom);
+        windows_.remember(f);
+    } else {
+        f = windows_.read(window, X11Windows::geometry);
+    }
     if (f.gone) return AXError::invalidUIElement;
     if (!answered) {
         x_.logOnce("no configure answer", "x11: the window manager did not answer a move of window " +

@@ -69,6 +69,8 @@ class X11Windows {
     std::vector<X11WindowFacts> read(const std::vector<xcb_window_t>& windows, unsigned want);
     X11WindowFacts read(xcb_window_t window, unsigned want) { return read(std::vector<xcb_window_t>{window}, want).front(); }
 
+    // Keeps facts this program learned from a notice (the window manager's answer to a move).
+    void remember(const X11WindowFacts& facts) { cache_[facts.window] = facts; }
     // Forgets what was read of one window, or of all (after this program asked for a change).
     void invalidate(xcb_window_t window) { cache_.erase(window); }
     void invalidate() {
