@@ -330,8 +330,8 @@ void X11Windows::fillPidsFromXRes(std::vector<X11WindowFacts>& facts) {
     std::vector<std::pair<std::size_t, xcb_res_query_client_ids_cookie_t>> cookies;
     for (std::size_t i = 0; i < facts.size(); ++i) {
         if (facts[i].pid || facts[i].gone) continue;
-        xcb_res_client_id_spec_t spec{facts[i].window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        cookies.emplace_back(i, xcb_res_query_client_ids(c, 1, &spec));
+        xcb_res_client_id_spec_t wanted{facts[i].window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        cookies.emplace_back(i, xcb_res_query_client_ids(c, 1, &wanted));
     }
     for (auto& [i, cookie] : cookies) {
         Reply<xcb_res_query_client_ids_reply_t> r;

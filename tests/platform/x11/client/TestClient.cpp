@@ -22,7 +22,7 @@
 
 namespace {
 
-struct Spec {
+struct Plan {
     std::string title;
     int x = 0, y = 0, w = 100, h = 100;
     int minW = 0, minH = 0, maxW = 0, maxH = 0;
@@ -53,7 +53,7 @@ void setText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_
 int main(int argc, char** argv) {
     std::string display, instance = "ordalux-test", className = "OrdaluxTest";
     bool setPid = true, stay = false;
-    std::vector<Spec> specs;
+    std::vector<Plan> plans;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--display" && i + 1 < argc) {
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--window" && i + 1 < argc) {
             auto parts = split(argv[++i], ',');
             if (parts.size() < 5) return 2;
-            Spec s;
+            Plan s;
             s.title = parts[0];
             s.x = std::atoi(parts[1].c_str());
             s.y = std::atoi(parts[2].c_str());
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
                 if (std::sscanf(parts[k].c_str(), "min=%dx%d", &a, &b) == 2) s.minW = a, s.minH = b;
                 if (std::sscanf(parts[k].c_str(), "max=%dx%d", &a, &b) == 2) s.maxW = a, s.maxH = b;
             }
-            specs.push_back(s);
+            plans.push_back(s);
         } else {
             return 2;
         }
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
 
     std::set<xcb_window_t> unmapped;
     std::vector<xcb_window_t> windows;
-    for (const Spec& s : specs) {
+    for (const Plan& s : plans) {
         xcb_window_t w = xcb_generate_id(c);
         const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
         xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, static_cast<std::int16_t>(s.x),
