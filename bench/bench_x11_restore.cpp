@@ -67,10 +67,10 @@ struct Desk {
         server = x11test::XServer::shared(true, &error);
         if (!server) return;
         for (int a = 0; a < appCount; ++a) {
-            std::vector<x11test::WindowSpec> specs;
+            std::vector<x11test::WindowPlan> plans;
             for (int w = 0; w < windowsPerApp; ++w)
-                specs.emplace_back("Document " + std::to_string(w), 30 + 250 * w, 30 + 85 * a, 200, 150);
-            auto client = x11test::startClient(*server, specs, "bench-app" + std::to_string(a) + ",BenchApp" + std::to_string(a));
+                plans.emplace_back("Document " + std::to_string(w), 30 + 250 * w, 30 + 85 * a, 200, 150);
+            auto client = x11test::startClient(*server, plans, "bench-app" + std::to_string(a) + ",BenchApp" + std::to_string(a));
             if (!client) {
                 error = "the test client did not start";
                 return;

@@ -31,7 +31,7 @@ namespace ordalux {
 namespace {
 
 using x11test::TestClient;
-using x11test::WindowSpec;
+using x11test::WindowPlan;
 using x11test::XServer;
 
 bool contains(const std::vector<std::string>& lines, const std::string& part) {
@@ -104,7 +104,7 @@ class X11DesktopTest : public ::testing::Test {
     }
     void SetUp() override { start(true); }
 
-    TestClient client(const std::vector<WindowSpec>& windows, const std::string& windowClass, bool setPid = true) {
+    TestClient client(const std::vector<WindowPlan>& windows, const std::string& windowClass, bool setPid = true) {
         auto c = x11test::startClient(*server_, windows, windowClass, setPid);
         if (!c) ADD_FAILURE() << "the test client did not start";
         return c ? std::move(*c) : TestClient{};

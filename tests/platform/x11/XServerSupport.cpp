@@ -254,11 +254,11 @@ XServer::~XServer() {
     xvfb_.reset();
 }
 
-std::optional<TestClient> startClient(const XServer& server, const std::vector<WindowSpec>& windows,
+std::optional<TestClient> startClient(const XServer& server, const std::vector<WindowPlan>& windows,
                                       const std::string& windowClass, bool setPid) {
     std::vector<std::string> argv = {ORDALUX_X11_TEST_CLIENT, "--class", windowClass};
     if (!setPid) argv.push_back("--no-pid");
-    for (const WindowSpec& w : windows) {
+    for (const WindowPlan& w : windows) {
         argv.push_back("--window");
         argv.push_back(w.title + "," + std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.w) +
                        "," + std::to_string(w.h) + w.extra);

@@ -68,8 +68,8 @@ struct TestClient {
     pid_t pid() const { return process->pid(); }
 };
 
-struct WindowSpec {
-    WindowSpec(std::string title, int x, int y, int w, int h, std::string extra = "")
+struct WindowPlan {
+    WindowPlan(std::string title, int x, int y, int w, int h, std::string extra = "")
         : title(std::move(title)), x(x), y(y), w(w), h(h), extra(std::move(extra)) {}
 
     std::string title;
@@ -78,7 +78,7 @@ struct WindowSpec {
 };
 
 // Starts the test client with these windows and waits until they are mapped.
-std::optional<TestClient> startClient(const XServer& server, const std::vector<WindowSpec>& windows,
+std::optional<TestClient> startClient(const XServer& server, const std::vector<WindowPlan>& windows,
                                       const std::string& windowClass = "ordalux-test,OrdaluxTest",
                                       bool setPid = true);
 
