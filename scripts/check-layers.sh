@@ -23,6 +23,7 @@ declare -A allowed=(
   [engine/scenes]="core/* platform engine/windows engine/spaces engine/scenes"
   [engine/automation]="core/* platform engine/automation"
   [platform/x11]="core/* platform platform/x11"
+  [platform/linux]="core/* platform platform/linux"
   [app]="core/* platform engine/* app app/*"
   [ui]="core/* platform engine/* app app/* ui ui/*"
 )

@@ -30,7 +30,7 @@ struct RestoreReport {
     std::vector<WindowRecord> unresolved;   // records still to be placed
     int alreadyInPlace = 0;                 // of `restored`, those in place before anything moved
     int stayedFullScreen = 0;               // would not leave full screen while a scene cleared the stage
-    int notMinimized = 0;                   // left full screen but would not minimize
+    int notMinimized = 0;                   // would not minimize while a scene cleared the stage
 
     // A window that kept its own size still counts as placed.
     int placed() const { return restored + resizeRefused; }

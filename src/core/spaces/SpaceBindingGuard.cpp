@@ -56,6 +56,23 @@ Bindings rollback(const Bindings& after, const Diff& unexpected, const Bindings&
     return result;
 }
 
+Diff notUndone(const Diff& unexpected, const Bindings& expected, const Bindings& reading) {
+    auto differs = [&](const std::string& key) {
+        auto e = expected.find(key);
+        auto r = reading.find(key);
+        if (e == expected.end() || r == reading.end()) return (e == expected.end()) != (r == reading.end());
+        return e->second != r->second;
+    };
+    Diff out;
+    for (const auto& [key, uuid] : unexpected.added)
+        if (differs(key)) out.added.emplace(key, uuid);
+    for (const auto& [key, uuid] : unexpected.removed)
+        if (differs(key)) out.removed.emplace(key, uuid);
+    for (const auto& [key, change] : unexpected.changed)
+        if (differs(key)) out.changed.emplace(key, change);
+    return out;
+}
+
 std::string describe(const Diff& changes) {
     // std::map walks its keys in ascending byte order, which for UTF-8 is character-code order.
     std::string text;

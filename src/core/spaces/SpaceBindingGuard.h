@@ -41,6 +41,11 @@ Diff unexpected(const Diff& changes, const Expectation& intended);
 // `after` with the unexpected changes undone as far as `before` tells how.
 Bindings rollback(const Bindings& after, const Diff& unexpected, const Bindings& before);
 
+// The part of `unexpected` that a reading taken after undoing it does not show undone: each
+// entry whose key `reading` holds differently from `expected` (what undoing should give,
+// `rollback(after, unexpected, before)`), entries copied unchanged.
+Diff notUndone(const Diff& unexpected, const Bindings& expected, const Bindings& reading);
+
 // "+added ~changed -removed", each kind's keys in ascending character-code order, joined
 // by one blank; the empty text for an empty diff.
 std::string describe(const Diff& changes);

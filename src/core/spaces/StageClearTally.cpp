@@ -24,6 +24,14 @@ std::optional<std::string> StageClearTally::record(FullScreenExitOutcome outcome
     return note;
 }
 
+std::string StageClearTally::recordNotMinimized(std::string_view appName, std::string_view title) {
+    ++notMinimized_;
+    std::string note = "not minimized: " + std::string(appName) + " \u201C" + std::string(title) +
+                       "\u201D, would not minimize";
+    notes_.push_back(note);
+    return note;
+}
+
 void StageClearTally::merge(RestoreReport& into) const {
     into.stayedFullScreen += stayedFullScreen_;
     into.notMinimized += notMinimized_;

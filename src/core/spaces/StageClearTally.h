@@ -25,6 +25,10 @@ class StageClearTally {
     std::optional<std::string> record(FullScreenExitOutcome outcome, std::string_view appName,
                                       std::string_view title);
 
+    // Counts a window that was asked to minimize (it was not in full screen) and is still
+    // not minimized; gives the note it added.
+    std::string recordNotMinimized(std::string_view appName, std::string_view title);
+
     // Adds the counters to the report and appends the notes after the report's own.
     void merge(RestoreReport& into) const;
 

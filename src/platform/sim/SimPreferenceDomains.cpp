@@ -27,6 +27,7 @@ void SimPreferenceDomains::apply(const std::string& domain, const std::string& k
 }
 
 void SimPreferenceDomains::synchronize(const std::string& domain) {
+    if (beforeEachCall_) beforeEachCall_();
     applyDue();
     journal_.push_back({loop_.now(), SimPreferenceCall::Kind::synchronize, domain, "", std::nullopt});
     cache_[domain] = disk_[domain];
@@ -34,6 +35,7 @@ void SimPreferenceDomains::synchronize(const std::string& domain) {
 
 std::optional<PropertyList> SimPreferenceDomains::copyValue(const std::string& key,
                                                             const std::string& domain) {
+    if (beforeEachCall_) beforeEachCall_();
     applyDue();
     auto cached = cache_.find(domain);
     if (cached == cache_.end()) cached = cache_.emplace(domain, disk_[domain]).first;
@@ -55,6 +57,7 @@ void SimPreferenceDomains::storeAfter(Duration delay, const std::string& domain,
 }
 
 std::optional<PropertyList> SimPreferenceDomains::stored(const std::string& domain, const std::string& key) {
+    if (beforeEachCall_) beforeEachCall_();
     applyDue();
     auto found = disk_.find(domain);
     if (found == disk_.end()) return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@ class SimPreferenceDomains final : public PreferenceDomains {
     void storeAfter(Duration delay, const std::string& domain, const std::string& key,
                     std::optional<PropertyList> value);
 
+    // Run before every call of the program and every look at what is stored, so that a world
+    // holding these domains brings its own timed changes up to date first.
+    void setBeforeEachCall(std::function<void()> hook) { beforeEachCall_ = std::move(hook); }
+
     // What is stored, as another program would read it (no cache, nothing journaled).
     std::optional<PropertyList> stored(const std::string& domain, const std::string& key);
 
@@ -68,6 +73,7 @@ class SimPreferenceDomains final : public PreferenceDomains {
     std::map<std::string, Domain> cache_;  // domains this process has loaded
     std::vector<PendingWrite> timeline_;   // in the order scheduled
     std::vector<SimPreferenceCall> journal_;
+    std::function<void()> beforeEachCall_;
 };
 
 }  // namespace ordalux

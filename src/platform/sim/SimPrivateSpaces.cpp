@@ -31,6 +31,7 @@ PrivateSpaces::CopyManagedDisplaySpaces SimPrivateSpaces::lookUpCopyManagedDispl
         record(SimPrivateSpacesCall::Kind::copyManagedDisplaySpaces, copySpacesSymbol, connection);
         // Another connection identifier gets nothing from the window server.
         if (connection != connection_) return std::nullopt;
+        if (source_) return source_();
         return spaces_;
     };
 }

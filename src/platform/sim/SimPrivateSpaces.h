@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,8 +48,16 @@ class SimPrivateSpaces final : public PrivateSpaces {
 
     void setAvailability(Availability availability) { availability_ = availability; }
     void setConnectionID(std::int32_t connection) { connection_ = connection; }
-    // What the copy function returns for this process's connection (nothing: it returns none).
-    void setManagedDisplaySpaces(std::optional<PropertyList> spaces) { spaces_ = std::move(spaces); }
+    // What the copy function returns for this process's connection (nothing: it returns none);
+    // replaces a source set before.
+    void setManagedDisplaySpaces(std::optional<PropertyList> spaces) {
+        spaces_ = std::move(spaces);
+        source_ = nullptr;
+    }
+    // Asked for the answer at every call instead (a world that keeps its Spaces live).
+    void setManagedDisplaySpacesSource(std::function<std::optional<PropertyList>()> source) {
+        source_ = std::move(source);
+    }
 
     const std::vector<SimPrivateSpacesCall>& journal() const { return journal_; }
     void clearJournal() { journal_.clear(); }
@@ -62,6 +71,7 @@ class SimPrivateSpaces final : public PrivateSpaces {
     bool loaded_ = false;
     std::int32_t connection_ = 0x1a03;
     std::optional<PropertyList> spaces_;
+    std::function<std::optional<PropertyList>()> source_;
     std::vector<SimPrivateSpacesCall> journal_;
 };
 

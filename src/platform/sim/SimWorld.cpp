@@ -19,7 +19,9 @@ std::string defaultDisplayUUID(DisplayID id) {
 
 }  // namespace
 
-SimWorld::SimWorld(MainLoop& loop) : loop_(loop) {}
+SimWorld::SimWorld(MainLoop& loop) : loop_(loop) {
+    joinDesktops();
+}
 SimWorld::~SimWorld() = default;
 
 // ----- Builders -----
@@ -264,6 +266,7 @@ void SimWorld::applyDue() {
     applying_ = true;
     while (!timeline_.empty() && timeline_.begin()->first.first <= loop_.now()) {
         Change change = std::move(timeline_.begin()->second);
+        applyingAt_ = timeline_.begin()->first.first;
         timeline_.erase(timeline_.begin());
         change.apply(*this);
     }
@@ -324,6 +327,7 @@ void SimWorld::quit(Pid pid) {
     SimApp& app = application(pid);
     for (SimWindowID id : std::vector<SimWindowID>(app.windows)) closeWindow(id);
     app.running = false;
+    postApplicationNotification(WorkspaceNotification::didTerminateApplication, pid);
 }
 
 Pid SimWorld::launch(const std::string& bundleID) {
@@ -340,7 +344,21 @@ Pid SimWorld::launch(const std::string& bundleID) {
     app.launchDate = loop_.wallNow();
     apps_.emplace(pid, std::move(app));
     appOrder_.push_back(pid);
-    for (const SimWindow& w : entry.windowsAtLaunch) {
+    if (entry.windowsDelay > Duration{0}) {
+        std::vector<SimWindow> windows = entry.windowsAtLaunch;
+        afterDelay(entry.windowsDelay, [pid, windows](SimWorld& world) {
+            SimApp* launched = world.findApplication(pid);
+            if (launched && launched->running) world.addLaunchWindows(pid, windows);
+        });
+    } else {
+        addLaunchWindows(pid, entry.windowsAtLaunch);
+    }
+    postApplicationNotification(WorkspaceNotification::didLaunchApplication, pid);
+    return pid;
+}
+
+void SimWorld::addLaunchWindows(Pid pid, const std::vector<SimWindow>& windows) {
+    for (const SimWindow& w : windows) {
         SimWindowID id = addWindow(pid, w.title, w.frame, true);
         SimWindow& added = window(id);
         std::int64_t remote = added.remoteElementID;
@@ -349,7 +367,6 @@ Pid SimWorld::launch(const std::string& bundleID) {
         added.pid = pid;
         if (w.remoteElementID < 0) added.remoteElementID = remote;
     }
-    return pid;
 }
 
 void SimWorld::raise(SimWindowID id) {
@@ -385,6 +402,73 @@ void SimWorld::unplugDisplay(DisplayID id) {
 
 void SimWorld::activateOwnApp() {
     for (const auto& handler : activationObservers_) loop_.post(handler);
+}
+
+// ----- Desktops -----
+
+namespace {
+
+// Start times from the model: a running application's launch date.
+class SimProcessInfo final : public ProcessInfo {
+public:
+    explicit SimProcessInfo(SimWorld& world) : world_(world) {}
+    std::optional<Date> processStartTime(Pid pid) override {
+        world_.applyDue();
+        SimApp* app = world_.findApplication(pid);
+        if (!app || !app->running) return std::nullopt;
+        return app->launchDate;
+    }
+
+private:
+    SimWorld& world_;
+};
+
+}  // namespace
+
+void SimWorld::joinDesktops() {
+    preferences_ = std::make_unique<SimPreferenceDomains>(loop_);
+    privateSpaces_ = std::make_unique<SimPrivateSpaces>(loop_);
+    spaces_ = std::make_unique<SimSpaces>(*this);
+    dock_ = std::make_unique<SimDock>(*this);
+    input_ = std::make_unique<SimSyntheticInput>(*this);
+    processes_ = std::make_unique<SimProcessInfo>(*this);
+    preferences_->setBeforeEachCall([this] { applyDue(); });
+    privateSpaces_->setManagedDisplaySpacesSource([this]() -> std::optional<PropertyList> {
+        applyDue();
+        return spaces_->monitors();
+    });
+}
+
+void SimWorld::noteDesktopEvent(std::string what) {
+    // A timed change is journaled at the time it was due, however late the world caught up.
+    desktopJournal_.push_back({applying_ ? applyingAt_ : loop_.now(), std::move(what)});
+}
+
+RunningApplication SimWorld::runningApplicationOf(const SimApp& app) const {
+    RunningApplication r;
+    r.pid = app.pid;
+    r.bundleIdentifier = app.bundleID;
+    r.localizedName = app.name;
+    r.location = app.location;
+    r.launchDate = app.launchDate;
+    r.isHidden = app.hidden;
+    r.activationPolicy = app.policy;
+    r.isTerminated = !app.running;
+    r.isFinishedLaunching = app.finishedLaunching;
+    return r;
+}
+
+bool SimWorld::activate(Pid pid, std::uint32_t options) {
+    applyDue();
+    SimApp* app = findApplication(pid);
+    const std::string name = app && app->bundleID ? *app->bundleID : "process " + std::to_string(pid);
+    if (!app || !app->running) {
+        noteDesktopEvent("activate " + name + " refused");
+        return false;
+    }
+    noteDesktopEvent("activate " + name + " options " + std::to_string(options));
+    settings.frontmostPID = pid;
+    return true;
 }
 
 // ----- Journal -----
@@ -453,6 +537,7 @@ AXCopyResult SimWorld::copyAttributeValue(AXElement element, std::string_view at
     auto answer = [&]() -> AXCopyResult {
         if (!settings.trusted) return AXCopyResult::failed(AXError::apiDisabled);
         if (element.isNull()) return AXCopyResult::failed(AXError::illegalArgument);
+        if (auto dockAnswer = dock_->copyAttributeValue(element, attribute)) return *dockAnswer;
         if (isApp) {
             SimApp* app = findApplication(call.pid);
             if (!app || !app->running) return AXCopyResult::failed(AXError::cannotComplete);
@@ -547,7 +632,7 @@ AXError SimWorld::setAttributeValue(AXElement element, std::string_view attribut
         if (attribute == AXAttribute::minimized) {
             auto b = value.boolean();
             if (!b) return AXError::illegalArgument;
-            w.minimized = *b;
+            if (!(*b && w.refusesMinimize)) w.minimized = *b;
             return AXError::success;
         }
         if (attribute == AXAttribute::fullScreen) {
@@ -558,10 +643,10 @@ AXError SimWorld::setAttributeValue(AXElement element, std::string_view attribut
                 SimWindowID id = w.id;
                 afterDelay(w.fullScreenTransition, [id, target](SimWorld& world) {
                     auto it = world.windows_.find(id);
-                    if (it != world.windows_.end() && !it->second.closed) it->second.fullScreen = target;
+                    if (it != world.windows_.end() && !it->second.closed) world.setWindowFullScreen(id, target);
                 });
             } else {
-                w.fullScreen = target;
+                setWindowFullScreen(w.id, target);
             }
             return AXError::success;
         }
@@ -586,6 +671,8 @@ AXError SimWorld::performAction(AXElement element, std::string_view action) {
     AXError result = AXError::actionUnsupported;
     if (!settings.trusted) {
         result = AXError::apiDisabled;
+    } else if (auto dockResult = dock_->performAction(element, action)) {
+        result = *dockResult;
     } else if (found != windows_.end() && !found->second.closed && action == "AXRaise") {
         raise(found->first);
         result = AXError::success;
@@ -803,6 +890,7 @@ std::vector<RunningApplication> SimWorld::runningApplications() {
         r.launchDate = app.launchDate;
         r.isHidden = app.hidden;
         r.activationPolicy = app.policy;
+        r.isFinishedLaunching = app.finishedLaunching;
         out.push_back(std::move(r));
     }
     return out;
@@ -849,6 +937,105 @@ bool SimWorld::accessibilityDisplayShouldReduceMotion() {
 
 void SimWorld::addDidBecomeActiveObserver(std::function<void()> handler) {
     activationObservers_.push_back(std::move(handler));
+}
+
+// ----- Workspace notifications, hiding and the frontmost application -----
+
+void SimWorld::postApplicationNotification(WorkspaceNotification notification, std::optional<Pid> pid) {
+    std::optional<RunningApplication> subject;
+    if (pid) subject = runningApplicationOf(application(*pid));
+    for (const auto& [kind, handler] : applicationObservers_) {
+        if (kind != notification) continue;
+        loop_.post([handler, subject] { handler(subject); });
+    }
+}
+
+std::uint64_t SimWorld::addApplicationObserver(WorkspaceNotification notification,
+                                               ApplicationNotificationHandler handler) {
+    applicationObservers_.emplace_back(notification, std::move(handler));
+    return applicationObservers_.size();
+}
+
+std::optional<RunningApplication> SimWorld::frontmostApplication() {
+    SimCall call;
+    call.kind = SimCallKind::frontmostApplication;
+    enterCall(call, Duration{0});
+    if (!settings.frontmostPID) return std::nullopt;
+    const SimApp* app = findApplication(*settings.frontmostPID);
+    if (!app || !app->running) return std::nullopt;
+    return runningApplicationOf(*app);
+}
+
+bool SimWorld::setHidden(SimCallKind kind, Pid pid, bool hidden) {
+    SimCall call;
+    call.kind = kind;
+    call.pid = pid;
+    enterCall(call, Duration{0});
+    SimApp* app = findApplication(pid);
+    if (!app || !app->running) return false;
+    if (hidden && app->refusesHide) return false;
+    app->hidden = hidden;
+    return true;
+}
+
+bool SimWorld::hide(Pid pid) { return setHidden(SimCallKind::hide, pid, true); }
+bool SimWorld::unhide(Pid pid) { return setHidden(SimCallKind::unhide, pid, false); }
+
+// ----- Hiding, quitting, the desktop picture and full-screen changes -----
+
+bool SimWorld::terminate(Pid pid) {
+    SimCall call;
+    call.kind = SimCallKind::terminate;
+    call.pid = pid;
+    enterCall(std::move(call), Duration{0});
+    SimApp* app = findApplication(pid);
+    if (!app || !app->running) return false;
+    if (!app->quitsAfter) return true;  // asked; it stays
+    if (*app->quitsAfter <= Duration{0}) {
+        quit(pid);
+    } else {
+        afterDelay(*app->quitsAfter, [pid](SimWorld& world) {
+            SimApp* later = world.findApplication(pid);
+            if (later && later->running) world.quit(pid);
+        });
+    }
+    return true;
+}
+
+bool SimWorld::setDesktopImage(const std::string& fileURL, std::size_t screenIndex) {
+    SimCall call;
+    call.kind = SimCallKind::setDesktopImage;
+    call.name = fileURL;
+    call.options = static_cast<std::uint32_t>(screenIndex);
+    enterCall(std::move(call), Duration{0});
+    if (desktopImageFails || screenIndex >= displays_.size()) return false;
+    desktopImages[displays_[screenIndex].id] = fileURL;
+    return true;
+}
+
+void SimWorld::setWindowFullScreen(SimWindowID id, bool fullScreen) {
+    SimWindow& w = window(id);
+    if (w.closed || w.fullScreen == fullScreen) return;
+    w.fullScreen = fullScreen;
+    if (fullScreen) {
+        // It covers the display it overlaps most.
+        const SimDisplay* best = nullptr;
+        double bestArea = -1;
+        for (const auto& d : displays_) {
+            std::optional<Rect> cut = d.bounds.intersection(w.frame);
+            double area = cut ? cut->area() : 0;
+            if (area > bestArea) {
+                bestArea = area;
+                best = &d;
+            }
+        }
+        w.windowedFrame = w.frame;
+        if (best) w.frame = best->bounds;
+    } else {
+        if (w.windowedFrame) w.frame = *w.windowedFrame;
+        w.onCurrentSpace = true;
+        w.listedByAX = true;
+    }
 }
 
 }  // namespace ordalux

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@
 #include "platform/Platform.h"
 #include "platform/WindowList.h"
 #include "platform/Workspace.h"
+#include "platform/sim/SimDesktopEvent.h"
+#include "platform/sim/SimDock.h"
+#include "platform/sim/SimPreferenceDomains.h"
+#include "platform/sim/SimPrivateSpaces.h"
+#include "platform/sim/SimSpaces.h"
+#include "platform/sim/SimSyntheticInput.h"
 
 namespace ordalux {
 
@@ -44,6 +51,9 @@ struct SimWindow {
     // Forced answers for reads of an attribute, and error codes for writes of one.
     std::map<std::string, AXCopyResult, std::less<>> readOverrides;
     std::map<std::string, AXError, std::less<>> writeErrors;
+    // The frame it takes back when it leaves full screen; set when it enters full screen.
+    std::optional<Rect> windowedFrame;
+    bool refusesMinimize = false;  // minimize writes succeed but change nothing
 };
 
 // One running (or quit) simulated application.
@@ -56,6 +66,7 @@ struct SimApp {
     bool hidden = false;
     ActivationPolicy policy = ActivationPolicy::regular;
     bool running = true;
+    bool finishedLaunching = true;
     std::vector<SimWindowID> windows;  // in the order the application lists them
     std::optional<SimWindowID> focusedWindow;  // the first listed window when absent
     Duration latency{0};                       // answer time of each Accessibility call
@@ -64,6 +75,9 @@ struct SimApp {
     std::optional<AXError> brokenWith;
     std::int64_t nextRemoteElementID = 1;
     std::map<std::string, AXCopyResult, std::less<>> readOverrides;  // on the application element
+    bool refusesHide = false;  // a request to hide is declined
+    // How long it takes to quit when asked; never when absent.
+    std::optional<Duration> quitsAfter = Duration{0};
 };
 
 // An application that can be opened: where it lives and what it shows once launched.
@@ -73,6 +87,7 @@ struct SimInstalledApp {
     std::string location;
     Duration launchDelay{0};
     std::vector<SimWindow> windowsAtLaunch;  // id and pid are filled in at launch
+    Duration windowsDelay{0};                // the launch windows open this long after launch
 };
 
 // One connected display. Bounds and visible frame are kept in top-left-origin global
@@ -107,6 +122,11 @@ enum class SimCallKind {
     urlForApplication,
     openApplication,
     reduceMotion,
+    frontmostApplication,
+    hide,
+    unhide,
+    terminate,
+    setDesktopImage,
 };
 
 // One call of the program, with the virtual time it was made at.
@@ -134,6 +154,8 @@ struct SimSettings {
     bool displayListFails = false;
     // The display list reports at most this many, whatever room it was given.
     std::optional<std::uint32_t> displayListLimit;
+    // The application that receives key events; none when unset or not running.
+    std::optional<Pid> frontmostPID;
 };
 
 // The simulated desktop: one coherent model of applications, windows and displays behind
@@ -147,7 +169,9 @@ public:
     SimWorld(const SimWorld&) = delete;
     SimWorld& operator=(const SimWorld&) = delete;
 
-    Platform platform() { return Platform{loop_, *this, *this, *this, *this}; }
+    Platform platform() {
+        return Platform{loop_, *this, *this, *this, *this, *preferences_, *privateSpaces_, *input_, *processes_};
+    }
     MainLoop& loop() { return loop_; }
 
     SimSettings settings;
@@ -245,7 +269,10 @@ public:
 
     // Applies `change` at the given virtual time, or `delay` from now.
     void at(Duration when, std::function<void(SimWorld&)> change);
-    void afterDelay(Duration delay, std::function<void(SimWorld&)> change) { at(loop_.now() + delay, std::move(change)); }
+    // Inside a timed change, `delay` counts from the time that change was due.
+    void afterDelay(Duration delay, std::function<void(SimWorld&)> change) {
+        at((applying_ ? applyingAt_ : loop_.now()) + delay, std::move(change));
+    }
     // Applies every timed change that is due now.
     void applyDue();
 
@@ -273,6 +300,10 @@ public:
     void unplugDisplay(DisplayID id);
     // "This program became active": the observers run on the main loop.
     void activateOwnApp();
+    // Posts a launch or quit notification about the application (none: a notification that
+    // carries no application) to the observers, on the main loop. launch() and quit() post
+    // theirs themselves.
+    void postApplicationNotification(WorkspaceNotification notification, std::optional<Pid> pid);
 
     // ----- Journal -----
     const std::vector<SimCall>& journal() const { return journal_; }
@@ -282,6 +313,23 @@ public:
     std::vector<SimCall> writes(SimWindowID window, std::string_view attribute) const;
     int promptCount() const { return prompts_; }
     std::size_t displayCallbackCount() const { return displayCallbacks_.size(); }
+
+    // ----- Desktops: Spaces, the Dock, other programs' preferences, posted input -----
+    // One model behind the window server's Spaces, the preference domains, the Dock's menus
+    // and posted keys: a Dock press binds to the Space a display shows, a posted shortcut
+    // switches the display under the pointer. Presses, posted keys, warps, switches and the
+    // Dock's binding writes go into the Desktop journal with their virtual time. Process
+    // start times are the applications' launch dates.
+    SimPreferenceDomains& preferences() { return *preferences_; }
+    SimPrivateSpaces& privateSpaces() { return *privateSpaces_; }
+    SimSpaces& spaces() { return *spaces_; }
+    SimDock& dock() { return *dock_; }
+    SimSyntheticInput& input() { return *input_; }
+    const std::vector<SimDesktopEvent>& desktopJournal() const { return desktopJournal_; }
+    void clearDesktopJournal() { desktopJournal_.clear(); }
+    void noteDesktopEvent(std::string what);
+    // Activating an application makes it frontmost (settings.frontmostPID).
+    bool activate(Pid pid, std::uint32_t options) override;
 
     // ----- Accessibility -----
     AXElement createApplication(Pid pid) override;
@@ -314,8 +362,35 @@ public:
     void openApplication(const std::string& location, bool activates) override;
     bool accessibilityDisplayShouldReduceMotion() override;
     void addDidBecomeActiveObserver(std::function<void()> handler) override;
+    std::uint64_t addApplicationObserver(WorkspaceNotification notification,
+                                         ApplicationNotificationHandler handler) override;
+    std::optional<RunningApplication> frontmostApplication() override;
+    std::size_t applicationObserverCount() const { return applicationObservers_.size(); }
+
+    // ----- Hiding, quitting, the desktop picture and full-screen changes -----
+    bool hide(Pid pid) override;
+    bool unhide(Pid pid) override;
+    // Quits the application after its `quitsAfter`, or never.
+    bool terminate(Pid pid) override;
+    // Refused while `desktopImageFails`; otherwise kept per display in `desktopImages`.
+    bool setDesktopImage(const std::string& fileURL, std::size_t screenIndex) override;
+    bool desktopImageFails = false;
+    std::map<DisplayID, std::string> desktopImages;
+    // Takes a window into full screen (it covers its display and keeps its frame as the
+    // windowed one) or out of it (back to its windowed frame, on the current Space).
+    void setWindowFullScreen(SimWindowID id, bool fullScreen);
 
 private:
+    std::unique_ptr<SimPreferenceDomains> preferences_;
+    std::unique_ptr<SimPrivateSpaces> privateSpaces_;
+    std::unique_ptr<SimSpaces> spaces_;
+    std::unique_ptr<SimDock> dock_;
+    std::unique_ptr<SimSyntheticInput> input_;
+    std::unique_ptr<ProcessInfo> processes_;
+    std::vector<SimDesktopEvent> desktopJournal_;
+    void joinDesktops();
+    RunningApplication runningApplicationOf(const SimApp& app) const;
+
     struct Slot {
         SimWindowID window = 0;  // 0: a raw entry
         std::optional<WindowInfo> raw;
@@ -332,6 +407,8 @@ private:
     // Journals a call on an element, charges its answer time and brings the world up to date.
     void enterCall(SimCall call, Duration latency);
     Duration latencyOf(AXElement element) const;
+    void addLaunchWindows(Pid pid, const std::vector<SimWindow>& windows);
+    bool setHidden(SimCallKind kind, Pid pid, bool hidden);
 
     MainLoop& loop_;
     std::map<Pid, SimApp> apps_;
@@ -350,6 +427,8 @@ private:
     DisplayID nextDisplayID_ = 1;
     int prompts_ = 0;
     bool applying_ = false;
+    std::vector<std::pair<WorkspaceNotification, ApplicationNotificationHandler>> applicationObservers_;
+    Duration applyingAt_{0};  // the due time of the timed change being applied
 };
 
 }  // namespace ordalux

@@ -73,6 +73,21 @@ TEST(SpaceBindingGuard, RollbackUndoesTheUnexpectedChanges) {
     EXPECT_EQ(rollback({{"k", "U"}}, Diff{}, {}), (Bindings{{"k", "U"}}));
 }
 
+TEST(SpaceBindingGuard, NotUndoneKeepsWhatTheReadingStillShowsDifferently) {
+    const Bindings before{{"a", "U1"}, {"d", "U4"}, {"k", "U0"}};
+    const Bindings after{{"a", "U2"}, {"b", "U3"}, {"k", "UK"}};
+    const Diff changes{{{"b", "U3"}}, {{"d", "U4"}}, {{"a", Change{"U1", "U2"}}}};
+    const Bindings expected = rollback(after, changes, before);
+    EXPECT_EQ(expected, (Bindings{{"a", "U1"}, {"d", "U4"}, {"k", "UK"}}));
+
+    // Undone as the guard would: nothing left. The application's own key is not looked at.
+    EXPECT_TRUE(notUndone(changes, expected, {{"a", "U1"}, {"d", "U4"}}).isEmpty());
+    // The Dock's menus can only clear: a cleared change and a dropped binding stay not undone.
+    EXPECT_EQ(notUndone(changes, expected, {{"k", "UK"}}), (Diff{{}, {{"d", "U4"}}, {{"a", Change{"U1", "U2"}}}}));
+    // An added binding still there.
+    EXPECT_EQ(notUndone(changes, expected, {{"a", "U1"}, {"b", "U3"}, {"d", "U4"}}), (Diff{{{"b", "U3"}}, {}, {}}));
+}
+
 TEST(SpaceBindingGuard, DescribeListsEachKindInCharacterCodeOrder) {
     EXPECT_EQ(describe(Diff{}), "");
     EXPECT_EQ(describe(Diff{{}, {{"a", "U"}}, {}}), "-a");

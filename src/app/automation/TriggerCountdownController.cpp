@@ -1,0 +1,93 @@
+#include "app/automation/TriggerCountdownController.h"
+
+namespace ordalux {
+
+double TriggerCountdownModel::ringFraction() const {
+    if (totalSeconds_ < 1) return 0;
+    return static_cast<double>(shownSeconds()) / totalSeconds_;
+}
+
+std::shared_ptr<TriggerCountdownController> TriggerCountdownController::make(OverlayHost& overlays,
+                                                                             Displays& displays, MainLoop& loop) {
+    return std::make_shared<TriggerCountdownController>(Passkey{}, overlays, displays, loop);
+}
+
+OverlayStyle TriggerCountdownController::cardStyle() {
+    OverlayStyle style;
+    style.level = 1000;
+    style.joinsAllSpaces = true;
+    style.fullScreenAuxiliary = true;
+    style.opaque = false;
+    style.hasShadow = false;
+    style.acceptsMouseEvents = true;
+    style.takesKeyboardFocus = false;
+    return style;
+}
+
+void TriggerCountdownController::show(TriggerAnnouncement announcement, int seconds,
+                                      std::function<void()> onProceed, std::function<void()> onCancel) {
+    // A card still up leaves, and its cancel action runs once it has left.
+    dismiss(onCancel_);
+    onCancel_ = std::move(onCancel);
+    onProceed_ = std::move(onProceed);
+
+    auto model = std::make_shared<TriggerCountdownModel>(std::move(announcement), seconds);
+    const OverlayID window = overlays_.createOverlay(cardStyle(), model);
+    std::weak_ptr<TriggerCountdownController> weak = weak_from_this();
+    // Cancel acts only while its card is the one up: a card that is leaving, also one just
+    // replaced by a newer card, can no longer cancel anything.
+    model->onCancelTapped = [weak, window] {
+        auto self = weak.lock();
+        if (self && self->window_ == window) self->dismiss(self->onCancel_);
+    };
+
+    const std::vector<ScreenInfo> screens = displays_.screens();
+    if (!screens.empty()) {
+        const Size size = overlays_.fittingSize(window);
+        const Rect& visible = screens.front().visibleFrame;  // the primary screen, with the menu bar
+        overlays_.setFrame(window, Rect::make(visible.midX() - size.width / 2,
+                                              visible.maxY() - size.height - topInset, size.width, size.height));
+    }
+    overlays_.orderFrontRegardless(window);
+    window_ = window;
+    model_ = model;
+
+    timer_ = loop_.every(tickInterval, Duration{0}, [weak, window, &loop = loop_] {
+        loop.post([weak, window] {
+            if (auto self = weak.lock()) self->tick(window);
+        });
+    });
+}
+
+void TriggerCountdownController::tick(OverlayID window) {
+    // A tick of a card that was replaced or dismissed changes nothing.
+    if (!model_ || window_ != window) return;
+    --model_->secondsLeft_;
+    model_->changed();
+    if (model_->secondsLeft_ < 1) dismiss(onProceed_);
+}
+
+void TriggerCountdownController::dismiss(std::function<void()> completion) {
+    timer_.cancel();
+    timer_ = TimerHandle{};
+    onCancel_ = nullptr;
+    onProceed_ = nullptr;
+    if (model_) {
+        auto model = std::move(model_);
+        model_.reset();
+        model->isDismissing_ = true;
+        model->changed();
+    }
+    if (!window_) {
+        if (completion) completion();
+        return;
+    }
+    const OverlayID window = *window_;
+    window_.reset();
+    loop_.after(exitDelay, [&overlays = overlays_, window, completion = std::move(completion)] {
+        overlays.orderOut(window);
+        if (completion) completion();
+    });
+}
+
+}  // namespace ordalux

@@ -1,0 +1,284 @@
+#include "core/automation/CalendarZone.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace ordalux {
+
+namespace {
+
+using std::chrono::seconds;
+
+// The zone library marks "no later transition" with an end in the far future.
+bool isOpenEnded(const date::sys_info& info) {
+    return info.end >= date::sys_days{date::year{9999} / 1 / 1};
+}
+
+class Reader {
+  public:
+    explicit Reader(std::string_view text) : text_(text) {}
+    bool atEnd() const { return pos_ >= text_.size(); }
+    char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+    bool take(char c) {
+        if (peek() != c) return false;
+        ++pos_;
+        return true;
+    }
+    std::optional<std::string> name() {
+        std::string out;
+        if (take('<')) {
+            while (!atEnd() && peek() != '>') out += text_[pos_++];
+            if (!take('>')) return std::nullopt;
+        } else {
+            while (!atEnd() && ((peek() >= 'A' && peek() <= 'Z') || (peek() >= 'a' && peek() <= 'z')))
+                out += text_[pos_++];
+        }
+        if (out.size() < 3) return std::nullopt;
+        return out;
+    }
+    std::optional<int> number() {
+        if (peek() < '0' || peek() > '9') return std::nullopt;
+        int value = 0;
+        while (peek() >= '0' && peek() <= '9') {
+            value = value * 10 + (text_[pos_++] - '0');
+            if (value > 100000) return std::nullopt;
+        }
+        return value;
+    }
+    // [+-]hh[:mm[:ss]]
+    std::optional<seconds> clock() {
+        int sign = 1;
+        if (take('-')) sign = -1;
+        else take('+');
+        auto hours = number();
+        if (!hours) return std::nullopt;
+        int minutes = 0, secs = 0;
+        if (take(':')) {
+            auto m = number();
+            if (!m) return std::nullopt;
+            minutes = *m;
+            if (take(':')) {
+                auto s = number();
+                if (!s) return std::nullopt;
+                secs = *s;
+            }
+        }
+        return seconds{sign * (*hours * 3600 + minutes * 60 + secs)};
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::optional<PosixZoneRule> PosixZoneRule::parse(std::string_view text) {
+    Reader in(text);
+    PosixZoneRule rule;
+    auto standardName = in.name();
+    auto standardOffset = standardName ? in.clock() : std::nullopt;
+    if (!standardOffset) return std::nullopt;
+    rule.standardName_ = *standardName;
+    rule.standardOffset_ = -*standardOffset;  // POSIX offsets are west of UTC
+    if (in.atEnd()) return rule;
+    auto daylightName = in.name();
+    if (!daylightName) return std::nullopt;
+    rule.daylightName_ = *daylightName;
+    rule.hasDaylight_ = true;
+    rule.daylightOffset_ = rule.standardOffset_ + std::chrono::hours{1};
+    if (in.peek() != ',') {
+        auto offset = in.clock();
+        if (!offset) return std::nullopt;
+        rule.daylightOffset_ = -*offset;
+    }
+    for (RuleDate* when : {&rule.start_, &rule.end_}) {
+        if (!in.take(',')) return std::nullopt;
+        if (in.take('M')) {
+            // Plain integers: optionals here trip a false maybe-uninitialized warning of GCC 12.
+            int month = -1, week = -1, weekday = -1;
+            if (auto m = in.number()) month = *m;
+            if (in.take('.')) {
+                if (auto w = in.number()) week = *w;
+            }
+            if (in.take('.')) {
+                if (auto d = in.number()) weekday = *d;
+            }
+            if (month < 1 || month > 12 || week < 1 || week > 5 || weekday < 0 || weekday > 6) return std::nullopt;
+            when->form = RuleDate::Form::monthWeekDay;
+            when->month = month;
+            when->week = week;
+            when->weekday = weekday;
+        } else {
+            bool julian = in.take('J');
+            auto day = in.number();
+            if (!day || *day > 365 || (julian && *day < 1)) return std::nullopt;
+            when->form = julian ? RuleDate::Form::julianNoLeap : RuleDate::Form::zeroBased;
+            when->day = *day;
+        }
+        if (in.take('/')) {
+            auto time = in.clock();
+            if (!time) return std::nullopt;
+            when->time = *time;
+        }
+    }
+    if (!in.atEnd()) return std::nullopt;
+    return rule;
+}
+
+date::local_seconds PosixZoneRule::RuleDate::in(date::year year) const {
+    using namespace date;
+    local_days day;
+    switch (form) {
+        case Form::monthWeekDay: {
+            const auto month = date::month{static_cast<unsigned>(this->month)};
+            const auto wd = date::weekday{static_cast<unsigned>(weekday)};
+            if (week == 5) {
+                day = local_days{year / month / wd[last]};
+            } else {
+                day = local_days{year / month / wd[static_cast<unsigned>(week)]};
+            }
+            break;
+        }
+        case Form::julianNoLeap: {
+            // 1 to 365, February 29 never counted.
+            day = local_days{year / January / 1} + days{this->day - 1};
+            if (year.is_leap() && this->day >= 60) day += days{1};
+            break;
+        }
+        case Form::zeroBased:
+            day = local_days{year / January / 1} + days{this->day};
+            break;
+    }
+    return day + time;
+}
+
+date::sys_info PosixZoneRule::infoFor(bool daylight, date::sys_seconds begin, date::sys_seconds end) const {
+    date::sys_info info;
+    info.begin = begin;
+    info.end = end;
+    info.offset = daylight ? daylightOffset_ : standardOffset_;
+    info.save = daylight ? std::chrono::duration_cast<std::chrono::minutes>(daylightOffset_ - standardOffset_)
+                         : std::chrono::minutes{0};
+    info.abbrev = daylight ? daylightName_ : standardName_;
+    return info;
+}
+
+date::sys_info PosixZoneRule::info(date::sys_seconds moment) const {
+    const date::sys_seconds far{date::sys_days{date::year{32767} / 12 / 31}};
+    const date::sys_seconds early{date::sys_days{date::year{-32767} / 1 / 1}};
+    if (!hasDaylight_) return infoFor(false, early, far);
+    const auto year = date::year_month_day{std::chrono::floor<date::days>(moment)}.year();
+    std::vector<Change> changes;
+    for (date::year y = year - date::years{1}; y <= year + date::years{1}; ++y) {
+        // Daylight time starts at a local standard time and ends at a local daylight time.
+        changes.push_back({date::sys_seconds{start_.in(y).time_since_epoch() - standardOffset_}, true});
+        changes.push_back({date::sys_seconds{end_.in(y).time_since_epoch() - daylightOffset_}, false});
+    }
+    std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.at < b.at; });
+    std::size_t last = 0;
+    bool found = false;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (changes[i].at <= moment) {
+            last = i;
+            found = true;
+        }
+    }
+    if (!found) return infoFor(!changes.front().toDaylight, early, changes.front().at);
+    const date::sys_seconds end = last + 1 < changes.size() ? changes[last + 1].at : far;
+    return infoFor(changes[last].toDaylight, changes[last].at, end);
+}
+
+date::local_info PosixZoneRule::info(date::local_seconds local) const {
+    date::local_info out{};
+    std::vector<date::sys_info> valid;
+    const auto earlierOffset = std::max(standardOffset_, daylightOffset_);
+    const auto laterOffset = std::min(standardOffset_, daylightOffset_);
+    const date::sys_info earlier = info(date::sys_seconds{local.time_since_epoch() - earlierOffset});
+    const date::sys_info later = info(date::sys_seconds{local.time_since_epoch() - laterOffset});
+    for (const date::sys_info* candidate : {&earlier, &later})
+        if (candidate->offset == (candidate == &earlier ? earlierOffset : laterOffset)) valid.push_back(*candidate);
+    if (!hasDaylight_ || earlierOffset == laterOffset) {
+        out.result = date::local_info::unique;
+        out.first = earlier;
+    } else if (valid.size() == 2) {
+        out.result = date::local_info::ambiguous;
+        out.first = valid[0];
+        out.second = valid[1];
+    } else if (valid.size() == 1) {
+        out.result = date::local_info::unique;
+        out.first = valid[0];
+    } else {
+        out.result = date::local_info::nonexistent;
+        out.first = earlier;
+        out.second = later;
+    }
+    return out;
+}
+
+namespace {
+
+std::shared_ptr<const PosixZoneRule> readOngoingRule(const std::string& zoneName) {
+    // The folder the zone library itself reads.
+    const std::string path = "/usr/share/zoneinfo/" + zoneName;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Only files of version 2 and later carry the rule, as "\n<rule>\n" at their very end.
+    if (bytes.size() < 6 || bytes.compare(0, 4, "TZif") != 0 || bytes[4] < '2' || bytes.back() != '\n')
+        return nullptr;
+    const auto start = bytes.rfind('\n', bytes.size() - 2);
+    if (start == std::string::npos) return nullptr;
+    auto rule = PosixZoneRule::parse(std::string_view(bytes).substr(start + 1, bytes.size() - start - 2));
+    if (!rule) return nullptr;
+    return std::make_shared<const PosixZoneRule>(*rule);
+}
+
+}  // namespace
+
+CalendarZone::CalendarZone(const date::time_zone* zone, std::shared_ptr<const PosixZoneRule> rule)
+    : zone_(zone), ongoing_(std::move(rule)), name_(std::string(zone->name())) {}
+
+std::optional<CalendarZone> CalendarZone::named(std::string_view name) {
+    try {
+        const date::time_zone* zone = date::locate_zone(name);
+        return CalendarZone(zone, readOngoingRule(std::string(zone->name())));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+CalendarZone CalendarZone::current() {
+    try {
+        const date::time_zone* zone = date::current_zone();
+        return CalendarZone(zone, readOngoingRule(std::string(zone->name())));
+    } catch (const std::exception&) {
+    }
+    if (auto utc = named("UTC")) return *utc;
+    if (auto utc = named("Etc/UTC")) return *utc;
+    return CalendarZone(date::locate_zone("UTC"), nullptr);
+}
+
+date::sys_info CalendarZone::info(date::sys_seconds moment) const {
+    date::sys_info listed = zone_->get_info(moment);
+    if (!ongoing_ || !isOpenEnded(listed)) return listed;
+    date::sys_info ruled = ongoing_->info(moment);
+    ruled.begin = std::max(ruled.begin, listed.begin);
+    return ruled;
+}
+
+date::local_info CalendarZone::info(date::local_seconds local) const {
+    date::local_info listed = zone_->get_info(local);
+    if (!ongoing_) return listed;
+    const date::sys_info& last = listed.result == date::local_info::unique ? listed.first : listed.second;
+    if (!isOpenEnded(last)) return listed;
+    return ongoing_->info(local);
+}
+
+date::local_seconds CalendarZone::toLocal(date::sys_seconds moment) const {
+    return date::local_seconds{moment.time_since_epoch() + info(moment).offset};
+}
+
+}  // namespace ordalux

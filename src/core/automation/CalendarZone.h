@@ -1,0 +1,70 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <date/tz.h>
+
+namespace ordalux {
+
+// The ongoing daylight-saving rule of a zone, as the POSIX TZ text at the end of its zone file
+// gives it (for example "EST5EDT,M3.2.0,M11.1.0"). Offsets are east of UTC.
+class PosixZoneRule {
+  public:
+    // Nothing for text this reader does not understand.
+    static std::optional<PosixZoneRule> parse(std::string_view text);
+
+    date::sys_info info(date::sys_seconds moment) const;
+    date::local_info info(date::local_seconds local) const;
+
+  private:
+    struct RuleDate {
+        enum class Form { julianNoLeap, zeroBased, monthWeekDay } form = Form::monthWeekDay;
+        int month = 0, week = 0, weekday = 0, day = 0;
+        std::chrono::seconds time{7200};  // local time of the change, 02:00 unless given
+        date::local_seconds in(date::year year) const;
+    };
+    struct Change {
+        date::sys_seconds at;
+        bool toDaylight;
+    };
+    date::sys_info infoFor(bool daylight, date::sys_seconds begin, date::sys_seconds end) const;
+
+    std::string standardName_, daylightName_;
+    std::chrono::seconds standardOffset_{0}, daylightOffset_{0};
+    bool hasDaylight_ = false;
+    RuleDate start_, end_;
+};
+
+// The user's calendar: a time zone of the system's zone database. Some builds of the zone
+// library read only the transitions listed in the zone files, which end in 2037; past the last
+// listed transition the zone's ongoing rule from the file's footer takes over.
+class CalendarZone {
+  public:
+    // The zone by its name ("Europe/Berlin"); nothing when the database does not know it.
+    static std::optional<CalendarZone> named(std::string_view name);
+    // The system's current zone, UTC when it cannot be found.
+    static CalendarZone current();
+
+    const std::string& name() const { return name_; }
+    date::sys_info info(date::sys_seconds moment) const;
+    date::local_info info(date::local_seconds local) const;
+
+    // The rule read from the zone file's footer, when there is one.
+    const PosixZoneRule* ongoingRule() const { return ongoing_.get(); }
+
+    // The wall-clock reading of a moment.
+    date::local_seconds toLocal(date::sys_seconds moment) const;
+
+  private:
+    CalendarZone(const date::time_zone* zone, std::shared_ptr<const PosixZoneRule> rule);
+
+    const date::time_zone* zone_;
+    std::shared_ptr<const PosixZoneRule> ongoing_;
+    std::string name_;
+};
+
+}  // namespace ordalux

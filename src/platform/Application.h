@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Workspace.h"
+
+namespace ordalux {
+
+// This program as an application of the desktop: its activation policy (Dock icon or not),
+// bringing itself to the front, and asking to end through the normal termination.
+class Application {
+  public:
+    virtual ~Application() = default;
+
+    virtual void setActivationPolicy(ActivationPolicy policy) = 0;
+    // Brings the program's windows to the front; with ignoringOtherApps even when the user is
+    // working in another application.
+    virtual void activate(bool ignoringOtherApps) = 0;
+    // Asks the application to terminate (its termination handling still runs).
+    virtual void terminate() = 0;
+};
+
+}  // namespace ordalux

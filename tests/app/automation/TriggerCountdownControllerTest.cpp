@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "app/automation/TriggerCountdownController.h"
+#include "core/async/ManualMainLoop.h"
+#include "platform/sim/SimOverlayHost.h"
+#include "platform/sim/SimWorld.h"
+
+namespace ordalux {
+namespace {
+
+class CountdownTest : public ::testing::Test {
+  protected:
+    CountdownTest() : world(loop), overlays(loop) { world.display(Rect::make(0, 0, 1512, 982)); }
+
+    void show(int seconds, const std::string& name) {
+        controller->show(TriggerAnnouncement::fired(TriggerKind::time(9, 0), std::nullopt, name), seconds,
+                         [this, name] { ran.push_back({name + " proceed", loop.now()}); },
+                         [this, name] { ran.push_back({name + " cancel", loop.now()}); });
+    }
+    int left() const { return controller->model()->secondsLeft(); }
+
+    ManualMainLoop loop;
+    SimWorld world;
+    SimOverlayHost overlays;
+    std::shared_ptr<TriggerCountdownController> controller = TriggerCountdownController::make(overlays, world, loop);
+    std::vector<std::pair<std::string, Duration>> ran;
+};
+
+TEST_F(CountdownTest, CountsDownThenLeavesAndProceedsAQuarterSecondLater) {
+    show(3, "Focus");
+    const OverlayID window = *controller->window();
+    const auto model = controller->model();
+    const auto& card = overlays.window(window);
+    EXPECT_TRUE(card.visible);
+    EXPECT_EQ(card.style, TriggerCountdownController::cardStyle());
+    EXPECT_FALSE(card.style.takesKeyboardFocus);
+    // Top centre of the primary screen's visible area (bottom-left coordinates, 957 high).
+    EXPECT_EQ(card.frame, Rect::make(756 - 202, 957 - 112 - 8, 404, 112));
+    EXPECT_EQ(model->secondsLeft(), 3);
+    EXPECT_EQ(model->ringFraction(), 1.0);
+
+    std::vector<int> shown;
+    for (int i = 0; i < 3; ++i) {
+        loop.advanceSeconds(1);
+        shown.push_back(model->secondsLeft());
+    }
+    EXPECT_EQ(shown, (std::vector<int>{2, 1, 0}));
+    EXPECT_TRUE(model->isDismissing());
+    EXPECT_FALSE(controller->isShowing());
+    EXPECT_TRUE(overlays.window(window).visible) << "the card fades out for a quarter second";
+    EXPECT_TRUE(ran.empty());
+
+    loop.advanceSeconds(0.25);
+    EXPECT_EQ(ran, (std::vector<std::pair<std::string, Duration>>{{"Focus proceed", seconds(3.25)}}));
+    EXPECT_FALSE(overlays.window(window).visible);
+    loop.advanceSeconds(10);
+    EXPECT_EQ(ran.size(), 1u);
+    EXPECT_EQ(model->secondsLeft(), 0);
+}
+
+TEST_F(CountdownTest, CancelLeavesAndRunsTheCancelActionOnly) {
+    show(3, "Focus");
+    const auto model = controller->model();
+    loop.advanceSeconds(1);
+    model->onCancelTapped();
+    EXPECT_TRUE(model->isDismissing());
+    model->onCancelTapped();  // a second press while it leaves does nothing more
+    loop.advanceSeconds(10);
+    EXPECT_EQ(ran, (std::vector<std::pair<std::string, Duration>>{{"Focus cancel", seconds(1.25)}}));
+    EXPECT_EQ(model->secondsLeft(), 2);
+}
+
+TEST_F(CountdownTest, ANewCardReplacesTheOldOneWhoseCancelRunsAfterItLeft) {
+    show(3, "First");
+    const OverlayID first = *controller->window();
+    const auto firstModel = controller->model();
+    loop.advanceSeconds(1);
+    show(5, "Second");
+    const OverlayID second = *controller->window();
+    EXPECT_EQ(overlays.visibleWindows(), (std::vector<OverlayID>{first, second}));
+    EXPECT_EQ(left(), 5);
+
+    // The leaving card's Cancel no longer reaches the new card.
+    firstModel->onCancelTapped();
+    loop.advanceSeconds(0.25);
+    EXPECT_EQ(ran, (std::vector<std::pair<std::string, Duration>>{{"First cancel", seconds(1.25)}}));
+    EXPECT_EQ(overlays.visibleWindows(), std::vector<OverlayID>{second});
+
+    loop.advanceSeconds(0.75);
+    EXPECT_EQ(left(), 4);
+    loop.advanceSeconds(4.25);
+    EXPECT_EQ(ran.back(), (std::pair<std::string, Duration>{"Second proceed", seconds(6.25)}));
+    EXPECT_EQ(ran.size(), 2u);
+}
+
+TEST_F(CountdownTest, ATickAlreadyQueuedForAReplacedCardIsIgnored) {
+    show(3, "First");
+    // Runs at 1 s after the first card's timer has queued its tick, before the tick runs.
+    loop.after(seconds(1), [this] { show(3, "Second"); });
+    loop.advanceSeconds(1);
+    EXPECT_EQ(left(), 3);
+}
+
+TEST_F(CountdownTest, DismissRunsOnlyTheCompletion) {
+    bool done = false;
+    controller->dismiss([&] { done = true; });
+    EXPECT_TRUE(done) << "without a card the completion runs at once";
+
+    show(3, "Focus");
+    const OverlayID window = *controller->window();
+    controller->dismiss();
+    EXPECT_FALSE(controller->isShowing());
+    loop.advanceSeconds(10);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(overlays.window(window).released);
+}
+
+TEST_F(CountdownTest, WithoutAScreenTheCardIsNotPlacedButStillCounts) {
+    SimWorld empty(loop);
+    auto bare = TriggerCountdownController::make(overlays, empty, loop);
+    bool proceeded = false;
+    bare->show(TriggerAnnouncement::reverting("Design review", false, "Meetings"), 1, [&] { proceeded = true; }, [] {});
+    EXPECT_FALSE(overlays.window(*bare->window()).frame);
+    EXPECT_TRUE(overlays.window(*bare->window()).visible);
+    loop.advanceSeconds(1.25);
+    EXPECT_TRUE(proceeded);
+}
+
+TEST_F(CountdownTest, AReleasedControllerStopsCounting) {
+    show(3, "Focus");
+    const auto model = controller->model();
+    controller.reset();
+    loop.advanceSeconds(10);
+    EXPECT_EQ(model->secondsLeft(), 3);
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST(CountdownModelTest, RingAndSymbol) {
+    TriggerCountdownModel meeting(TriggerAnnouncement::reverting(std::nullopt, true, "Calls"), 4);
+    EXPECT_EQ(meeting.iconName(), "video.fill");
+    EXPECT_EQ(meeting.accessibilityLabel(), "4 seconds remaining");
+    TriggerCountdownModel clock(TriggerAnnouncement::fired(TriggerKind::time(9, 0), std::nullopt, "Focus"), 0);
+    EXPECT_EQ(clock.iconName(), "clock.fill");
+    EXPECT_EQ(clock.ringFraction(), 0.0);
+    EXPECT_EQ(clock.shownSeconds(), 0);
+}
+
+}  // namespace
+}  // namespace ordalux
