@@ -48,6 +48,9 @@ constexpr const char* atomNames[] = {
     "_NET_RESTACK_WINDOW",
     "_GTK_APPLICATION_ID",
     "EDID",
+    "WM_PROTOCOLS",
+    "WM_DELETE_WINDOW",
+    "_NET_CLOSE_WINDOW",
 };
 static_assert(std::size(atomNames) == static_cast<std::size_t>(X11Atom::count));
 

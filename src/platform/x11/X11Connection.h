@@ -50,6 +50,9 @@ enum class X11Atom : std::uint8_t {
     NET_RESTACK_WINDOW,
     GTK_APPLICATION_ID,
     EDID,
+    WM_PROTOCOLS,
+    WM_DELETE_WINDOW,
+    NET_CLOSE_WINDOW,
     count
 };
 

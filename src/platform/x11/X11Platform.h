@@ -9,7 +9,9 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Displays.h"
 #include "platform/x11/X11EventPump.h"
+#include "platform/x11/LinuxProcessInfo.h"
 #include "platform/x11/X11Monitors.h"
+#include "platform/x11/X11SyntheticInput.h"
 #include "platform/x11/X11Unsupported.h"
 #include "platform/x11/X11UrlOpener.h"
 #include "platform/x11/X11WindowList.h"
@@ -26,7 +28,10 @@ class X11Platform {
     static std::unique_ptr<X11Platform> open(MainLoop& loop, const std::string& displayName,
                                              std::string* error = nullptr);
 
-    Platform platform() { return Platform{loop_, accessibility_, windowList_, displays_, workspace_}; }
+    Platform platform() {
+        return Platform{loop_,      accessibility_,      windowList_,    displays_, workspace_,
+                        preferenceDomains_, privateSpaces_, input_, processes_};
+    }
 
     X11Connection& connection() { return *connection_; }
     X11EventPump& pump() { return pump_; }
@@ -38,6 +43,8 @@ class X11Platform {
     X11PrivateSpaces& privateSpaces() { return privateSpaces_; }
     X11PreferenceDomains& preferenceDomains() { return preferenceDomains_; }
     X11UrlOpener& urlOpener() { return urlOpener_; }
+    X11SyntheticInput& input() { return input_; }
+    LinuxProcessInfo& processes() { return processes_; }
 
     X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connection);
 
@@ -53,6 +60,8 @@ class X11Platform {
     X11PrivateSpaces privateSpaces_;
     X11PreferenceDomains preferenceDomains_;
     X11UrlOpener urlOpener_;
+    X11SyntheticInput input_;
+    LinuxProcessInfo processes_;
     X11EventPump pump_;  // last: it dispatches to everything above
 };
 

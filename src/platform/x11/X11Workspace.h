@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/Workspace.h"
@@ -27,6 +28,22 @@ class X11Workspace final : public Workspace {
     bool accessibilityDisplayShouldReduceMotion() override { return false; }
     // Runs when one of this program's own windows becomes the active window.
     void addDidBecomeActiveObserver(std::function<void()> handler) override;
+    // Launches and quits are read from the window manager's client list: a process whose
+    // first window appears has launched, one whose last window went has quit.
+    std::uint64_t addApplicationObserver(WorkspaceNotification notification,
+                                         ApplicationNotificationHandler handler) override;
+    // The owner of the active window.
+    std::optional<RunningApplication> frontmostApplication() override;
+    // Activates the application's topmost window.
+    bool activate(Pid pid, std::uint32_t options) override;
+    // Iconifies the application's windows, and remembers them for unhide.
+    bool hide(Pid pid) override;
+    bool unhide(Pid pid) override;
+    // Asks each window of the application to close, as its close button would; a window that
+    // cannot be asked politely is left alone (never killed).
+    bool terminate(Pid pid) override;
+    // X has no common way to set the desktop picture.
+    bool setDesktopImage(const std::string&, std::size_t) override { return false; }
 
     DesktopEntries& entries() { return entries_; }
 
@@ -34,6 +51,13 @@ class X11Workspace final : public Workspace {
     // Reads the desktop entries again when a lookup missed, at most every few seconds.
     bool rescanAfterMiss();
     void onEvent(const xcb_generic_event_t& event);
+    void noticeClientListChange();
+    // The application's client windows, bottom to top.
+    std::vector<X11WindowFacts> windowsOf(Pid pid, unsigned want);
+    void sendToRoot(xcb_window_t window, xcb_atom_t type, std::uint32_t d0 = 0, std::uint32_t d1 = 0,
+                    std::uint32_t d2 = 0);
+    // Raises and focuses the window (deiconifying it), through the window manager when there is one.
+    void raise(xcb_window_t window);
 
     X11Windows& windows_;
     DesktopEntries entries_;
@@ -41,6 +65,15 @@ class X11Workspace final : public Workspace {
     std::map<Pid, std::optional<Date>> launchDates_;
     std::vector<std::function<void()>> activeObservers_;
     bool ownActive_ = false;
+    struct Observer {
+        std::uint64_t token;
+        WorkspaceNotification notification;
+        ApplicationNotificationHandler handler;
+    };
+    std::vector<Observer> appObservers_;
+    std::uint64_t nextToken_ = 1;
+    std::map<Pid, RunningApplication> known_;  // the applications last seen, while observed
+    std::map<Pid, std::vector<xcb_window_t>> hiddenByUs_;
     int handler_ = 0;
 };
 
