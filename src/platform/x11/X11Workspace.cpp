@@ -227,6 +227,7 @@ bool X11Workspace::activate(Pid pid, std::uint32_t) {
             target = &*it;
             break;
         }
+    if (target->hidden) xcb_map_window(windows_.connection().xcb(), target->window);
     raise(target->window);
     windows_.connection().flush();
     return true;
@@ -261,10 +262,42 @@ bool X11Workspace::unhide(Pid pid) {
                               remembered->second.end();
         if (ours || remembered == hiddenByUs_.end() || remembered->second.empty()) targets.push_back(f.window);
     }
-    for (xcb_window_t w : targets) raise(w);
+    X11Connection& x = windows_.connection();
+    for (xcb_window_t w : targets) {
+        // Mapping an iconic window is the ICCCM's way back to the normal state; the
+        // activation then raises it where the window manager honours it. One window at a
+        // time: a window manager busy bringing one back may let the next request pass.
+        x.watchWindow(w);
+        xcb_map_window(x.xcb(), w);
+        raise(w);
+        x.flush();
+        waitUntilShown(w);
+    }
     hiddenByUs_.erase(pid);
     windows_.connection().flush();
     return true;
+}
+
+void X11Workspace::waitUntilShown(xcb_window_t window) {
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds timeout{1000};
+    const auto deadline = Clock::now() + timeout;
+    X11Connection& x = windows_.connection();
+    for (;;) {
+        X11WindowFacts f = windows_.read(window, X11Windows::state);
+        if (f.gone || !f.hidden) return;
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero()) break;
+        x.waitForEvent(
+            [window](const xcb_generic_event_t& e) {
+                const std::uint8_t type = e.response_type & 0x7F;
+                if (type == XCB_PROPERTY_NOTIFY)
+                    return reinterpret_cast<const xcb_property_notify_event_t&>(e).window == window;
+                return type == XCB_MAP_NOTIFY || type == XCB_DESTROY_NOTIFY;
+            },
+            std::chrono::duration_cast<std::chrono::microseconds>(left));
+    }
+    x.logOnce("unhide-slow", "x11: a window did not come back from its icon in time");
 }
 
 bool X11Workspace::terminate(Pid pid) {

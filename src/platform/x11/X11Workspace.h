@@ -58,6 +58,8 @@ class X11Workspace final : public Workspace {
                     std::uint32_t d2 = 0);
     // Raises and focuses the window (deiconifying it), through the window manager when there is one.
     void raise(xcb_window_t window);
+    // Waits (a short while at most) until the window manager has shown the window again.
+    void waitUntilShown(xcb_window_t window);
 
     X11Windows& windows_;
     DesktopEntries entries_;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -104,8 +105,9 @@ class X11DesktopTest : public ::testing::Test {
     }
     void SetUp() override { start(true); }
 
-    TestClient client(const std::vector<WindowPlan>& windows, const std::string& windowClass, bool setPid = true) {
-        auto c = x11test::startClient(*server_, windows, windowClass, setPid);
+    TestClient client(const std::vector<WindowPlan>& windows, const std::string& windowClass, bool setPid = true,
+                      bool closable = true) {
+        auto c = x11test::startClient(*server_, windows, windowClass, setPid, closable);
         if (!c) ADD_FAILURE() << "the test client did not start";
         return c ? std::move(*c) : TestClient{};
     }
@@ -114,6 +116,18 @@ class X11DesktopTest : public ::testing::Test {
         x11_->connection().sync();
         x11_->pump().drain();
         loop_.runUntilIdle();
+    }
+    // Waits for the server (and the window manager) until `done` holds, delivering events
+    // meanwhile; false when it never did within a few seconds.
+    bool eventually(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            deliverEvents();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            x11_->connection().waitForEvent([](const xcb_generic_event_t&) { return true; },
+                                            std::chrono::milliseconds(50));
+        }
     }
     Platform platform() { return x11_->platform(); }
     Accessibility& ax() { return x11_->accessibility(); }
@@ -565,6 +579,206 @@ TEST_F(X11DesktopTest, ARestoreIntoASizeTheWindowRefusesReportsTheRefusal) {
     EXPECT_EQ(report.restored, 0);
     EXPECT_TRUE(contains(report.notes, RestoreNotes::resizeRefused("Capped", "Capped")));
     EXPECT_EQ(probe_->frameOf(app.windows[0])->origin, (Point{600, 400}));
+}
+
+// ----- Applications as a whole -----
+
+TEST_F(X11DesktopTest, HidesAnApplicationsWindowsAndUnhidesExactlyThoseItHid) {
+    TestClient app = client({{"One", 100, 100, 200, 150}, {"Two", 400, 100, 200, 150}, {"Kept", 700, 100, 200, 150}},
+                            "ordalux-hide,HideApp");
+    ASSERT_EQ(app.windows.size(), 3u);
+    Workspace& ws = x11_->workspace();
+    auto minimized = [&](std::size_t i) { return x11_->windows().read(app.windows[i], X11Windows::state).hidden; };
+    // The user minimized one window before: unhiding the application leaves it minimized.
+    auto kept = AXWindow::make(ax(), X11Accessibility::windowElement(app.windows[2]), app.pid());
+    ASSERT_TRUE(kept);
+    kept->setMinimized(true);
+    ASSERT_TRUE(minimized(2));
+    EXPECT_FALSE(ws.runningApplication(app.pid())->isHidden);
+
+    EXPECT_TRUE(ws.hide(app.pid()));
+    ASSERT_TRUE(eventually([&] { return minimized(0) && minimized(1); }));
+    EXPECT_TRUE(eventually([&] { return ws.runningApplication(app.pid())->isHidden; }));
+
+    EXPECT_TRUE(ws.unhide(app.pid()));
+    ASSERT_TRUE(eventually([&] { return !minimized(0) && !minimized(1); }));
+    EXPECT_TRUE(eventually([&] { return !ws.runningApplication(app.pid())->isHidden; }));
+    EXPECT_TRUE(minimized(2));
+
+    // A process without windows cannot be hidden, shown or quit.
+    EXPECT_FALSE(ws.hide(999999));
+    EXPECT_FALSE(ws.unhide(999999));
+    EXPECT_FALSE(ws.terminate(999999));
+    EXPECT_FALSE(ws.setDesktopImage("file:///tmp/picture.png", 0));
+}
+
+TEST_F(X11DesktopTest, ActivatesAnApplicationAndKnowsItAsTheFrontmost) {
+    TestClient first = client({{"First", 100, 300, 200, 150}}, "ordalux-front1,FrontOne");
+    TestClient second = client({{"Second", 500, 300, 200, 150}}, "ordalux-front2,FrontTwo");
+    ASSERT_EQ(first.windows.size(), 1u);
+    ASSERT_EQ(second.windows.size(), 1u);
+    Workspace& ws = x11_->workspace();
+    auto frontmostIs = [&](pid_t pid) {
+        auto front = ws.frontmostApplication();
+        return front && front->pid == pid;
+    };
+    EXPECT_TRUE(ws.activate(first.pid(), 0));
+    ASSERT_TRUE(eventually([&] {
+        auto front = ws.frontmostApplication();
+        return front && front->pid == first.pid() && front->bundleIdentifier == "FrontOne";
+    }));
+    EXPECT_TRUE(ws.activate(second.pid(), 0));
+    ASSERT_TRUE(eventually([&] { return frontmostIs(second.pid()); }));
+    // Activating a hidden application brings its window back.
+    EXPECT_TRUE(ws.hide(first.pid()));
+    ASSERT_TRUE(eventually([&] { return ws.runningApplication(first.pid())->isHidden; }));
+    EXPECT_TRUE(ws.activate(first.pid(), 0));
+    ASSERT_TRUE(eventually([&] { return frontmostIs(first.pid()) && !ws.runningApplication(first.pid())->isHidden; }));
+    EXPECT_FALSE(ws.activate(999999, 0));
+}
+
+TEST_F(X11DesktopTest, TerminateAsksEachWindowToCloseAndNeverForcesOne) {
+    TestClient polite = client({{"Doc 1", 100, 500, 200, 150}, {"Doc 2", 400, 500, 200, 150}}, "ordalux-quit,QuitApp");
+    ASSERT_EQ(polite.windows.size(), 2u);
+    EXPECT_TRUE(x11_->workspace().terminate(polite.pid()));
+    std::vector<std::string> closed;
+    while (closed.size() < 2) {
+        auto line = polite.process->readLine(std::chrono::seconds(5));
+        if (!line) break;
+        closed.push_back(*line);
+    }
+    EXPECT_EQ(closed.size(), 2u);
+    EXPECT_EQ(polite.process->waitExit(), 0);  // it quit on its own
+
+    // A window that does not take the polite close is left open (a window manager would
+    // kill its client), and the request reports it was not made.
+    TestClient stubborn = client({{"Stuck", 700, 500, 200, 150}}, "ordalux-stuck,StuckApp", true, false);
+    ASSERT_EQ(stubborn.windows.size(), 1u);
+    EXPECT_FALSE(x11_->workspace().terminate(stubborn.pid()));
+    EXPECT_FALSE(x11_->workspace().terminate(stubborn.pid()));
+    deliverEvents();
+    EXPECT_FALSE(x11_->windows().read(stubborn.windows[0], X11Windows::state).gone);
+    EXPECT_EQ(::kill(stubborn.pid(), 0), 0);
+    EXPECT_EQ(countContaining(home_.logLines(), "cannot be asked to close"), 1u);
+}
+
+TEST_F(X11DesktopTest, TellsOfLaunchesAndQuitsFromTheClientList) {
+    Workspace& ws = x11_->workspace();
+    std::vector<RunningApplication> launched, quit;
+    ws.addApplicationObserver(WorkspaceNotification::didLaunchApplication,
+                              [&](const std::optional<RunningApplication>& app) { launched.push_back(*app); });
+    const auto token = ws.addApplicationObserver(WorkspaceNotification::didTerminateApplication,
+                                                 [&](const std::optional<RunningApplication>& app) { quit.push_back(*app); });
+    EXPECT_GT(token, 0u);
+
+    TestClient app = client({{"Hello", 200, 200, 200, 150}, {"Again", 450, 200, 200, 150}}, "ordalux-life,LifeApp");
+    ASSERT_EQ(app.windows.size(), 2u);
+    const pid_t pid = app.pid();
+    ASSERT_TRUE(eventually([&] { return !launched.empty(); }));
+    EXPECT_EQ(launched.size(), 1u);  // one notice for the process, not one per window
+    EXPECT_EQ(launched.front().pid, pid);
+    EXPECT_EQ(launched.front().bundleIdentifier, "LifeApp");
+    EXPECT_FALSE(launched.front().isTerminated);
+    EXPECT_TRUE(quit.empty());
+
+    // One window going is not a quit; the last one is.
+    xcb_destroy_window(probe_->c(), app.windows[0]);
+    probe_->sync();
+    deliverEvents();
+    ASSERT_TRUE(eventually([&] { return x11_->windows().read(app.windows[0], X11Windows::state).gone; }));
+    EXPECT_TRUE(quit.empty());
+    app.process->finish();
+    ASSERT_TRUE(eventually([&] { return !quit.empty(); }));
+    EXPECT_EQ(quit.size(), 1u);
+    EXPECT_EQ(quit.front().pid, pid);
+    EXPECT_EQ(quit.front().bundleIdentifier, "LifeApp");
+    EXPECT_TRUE(quit.front().isTerminated);
+    EXPECT_EQ(launched.size(), 1u);
+}
+
+// ----- Posted input -----
+
+std::optional<xcb_keycode_t> keyCodeOf(xcb_connection_t* c, xcb_keysym_t symbol) {
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, symbol);
+    std::optional<xcb_keycode_t> code;
+    if (codes && codes[0] != XCB_NO_SYMBOL) code = codes[0];
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    return code;
+}
+
+bool keyHeld(xcb_connection_t* c, xcb_keycode_t code) {
+    auto map = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
+    const bool held = map && (map->keys[code / 8] & (1u << (code % 8))) != 0;
+    std::free(map);
+    return held;
+}
+
+TEST_F(X11DesktopTest, WarpsThePointerAndReadsWhereItIs) {
+    SyntheticInput& input = x11_->input();
+    auto rootPointer = [&] {
+        auto r = xcb_query_pointer_reply(probe_->c(), xcb_query_pointer(probe_->c(), probe_->root()), nullptr);
+        Point p{static_cast<double>(r->root_x), static_cast<double>(r->root_y)};
+        std::free(r);
+        return p;
+    };
+    input.warpPointer(Point{321, 123});
+    input.associateMouseAndCursor(true);
+    EXPECT_EQ(input.pointerLocation(), (Point{321, 123}));
+    const Point first = rootPointer();
+    input.warpPointer(Point{700, 450});
+    EXPECT_EQ(input.pointerLocation(), (Point{700, 450}));
+    const Point second = rootPointer();
+    EXPECT_EQ(second.x - first.x, 379);
+    EXPECT_EQ(second.y - first.y, 327);
+}
+
+TEST_F(X11DesktopTest, PostsTheKeysTheProgramUsesWithControlHeldAround) {
+    SyntheticInput& input = x11_->input();
+    auto escape = keyCodeOf(probe_->c(), 0xff1b);
+    auto right = keyCodeOf(probe_->c(), 0xff53);
+    auto control = keyCodeOf(probe_->c(), 0xffe3);
+    ASSERT_TRUE(escape && right && control);
+
+    auto down = input.createKeyboardEvent(VirtualKey::rightArrow, true);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->flags, 0u);
+    down->flags = EventFlag::control | EventFlag::numericPad | EventFlag::secondaryFunction;
+    input.post(*down);
+    x11_->connection().sync();
+    EXPECT_TRUE(keyHeld(probe_->c(), *right));
+    EXPECT_TRUE(keyHeld(probe_->c(), *control));
+    auto up = input.createKeyboardEvent(VirtualKey::rightArrow, false);
+    up->flags = down->flags;
+    input.post(*up);
+    x11_->connection().sync();
+    EXPECT_FALSE(keyHeld(probe_->c(), *right));
+    EXPECT_FALSE(keyHeld(probe_->c(), *control));
+
+    input.post(*input.createKeyboardEvent(VirtualKey::escape, true));
+    x11_->connection().sync();
+    EXPECT_TRUE(keyHeld(probe_->c(), *escape));
+    EXPECT_FALSE(keyHeld(probe_->c(), *control));
+    input.post(*input.createKeyboardEvent(VirtualKey::escape, false));
+    x11_->connection().sync();
+    EXPECT_FALSE(keyHeld(probe_->c(), *escape));
+
+    // A key this backend has no mapping for is ignored, and said so once.
+    input.post(KeyEvent{7, true, 0});
+    input.post(KeyEvent{7, false, 0});
+    deliverEvents();
+    EXPECT_EQ(countContaining(home_.logLines(), "key 7 has no key on this keyboard"), 1u);
+}
+
+TEST_F(X11DesktopTest, ReadsAProcesssStartTimeFromTheKernel) {
+    TestClient app = client({{"Clock", 100, 100, 200, 150}}, "ordalux-clock,ClockApp");
+    auto started = platform().processes.processStartTime(app.pid());
+    ASSERT_TRUE(started);
+    const double age = secondsBetween(*started, std::chrono::system_clock::now());
+    EXPECT_GE(age, -1.0);
+    EXPECT_LT(age, 60.0);
+    EXPECT_FALSE(platform().processes.processStartTime(-1));
 }
 
 }  // namespace

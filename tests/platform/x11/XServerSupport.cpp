@@ -255,9 +255,10 @@ XServer::~XServer() {
 }
 
 std::optional<TestClient> startClient(const XServer& server, const std::vector<WindowPlan>& windows,
-                                      const std::string& windowClass, bool setPid) {
+                                      const std::string& windowClass, bool setPid, bool closable) {
     std::vector<std::string> argv = {ORDALUX_X11_TEST_CLIENT, "--class", windowClass};
     if (!setPid) argv.push_back("--no-pid");
+    if (!closable) argv.push_back("--no-close");
     for (const WindowPlan& w : windows) {
         argv.push_back("--window");
         argv.push_back(w.title + "," + std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.w) +

@@ -80,6 +80,6 @@ struct WindowPlan {
 // Starts the test client with these windows and waits until they are mapped.
 std::optional<TestClient> startClient(const XServer& server, const std::vector<WindowPlan>& windows,
                                       const std::string& windowClass = "ordalux-test,OrdaluxTest",
-                                      bool setPid = true);
+                                      bool setPid = true, bool closable = true);
 
 }  // namespace ordalux::x11test

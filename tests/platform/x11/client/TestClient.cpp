@@ -1,8 +1,10 @@
 // A small X client for the X11 backend's tests: it opens the windows its arguments describe,
 // prints their ids and "ready" once the window manager has mapped them, and lives until its
-// standard input closes (with --stay: until it is killed or the server goes).
+// standard input closes (with --stay: until it is killed or the server goes). Its windows
+// accept the polite close (WM_DELETE_WINDOW) unless --no-close is given; it prints
+// "closed ID" for each and ends when the last one is closed.
 //
-//   ordalux_x11_test_client [--display NAME] [--class INSTANCE,CLASS] [--no-pid] [--stay]
+//   ordalux_x11_test_client [--display NAME] [--class INSTANCE,CLASS] [--no-pid] [--stay] [--no-close]
 //       --window TITLE,X,Y,W,H[,min=WxH][,max=WxH] …
 //
 // Titles are taken byte for byte, so a test can hand over text that is not valid UTF-8.
@@ -52,7 +54,7 @@ void setText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_
 
 int main(int argc, char** argv) {
     std::string display, instance = "ordalux-test", className = "OrdaluxTest";
-    bool setPid = true, stay = false;
+    bool setPid = true, stay = false, closable = true;
     std::vector<Plan> plans;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
             if (parts.size() == 2) instance = parts[0], className = parts[1];
         } else if (arg == "--stay") {
             stay = true;
+        } else if (arg == "--no-close") {
+            closable = false;
         } else if (arg == "--no-pid") {
             setPid = false;
         } else if (arg == "--window" && i + 1 < argc) {
@@ -88,7 +92,8 @@ int main(int argc, char** argv) {
     if (xcb_connection_has_error(c)) return 3;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_atom_t netName = intern(c, "_NET_WM_NAME"), utf8 = intern(c, "UTF8_STRING"),
-                     netPid = intern(c, "_NET_WM_PID");
+                     netPid = intern(c, "_NET_WM_PID"), protocols = intern(c, "WM_PROTOCOLS"),
+                     deleteWindow = intern(c, "WM_DELETE_WINDOW");
 
     std::set<xcb_window_t> unmapped;
     std::vector<xcb_window_t> windows;
@@ -107,6 +112,8 @@ int main(int argc, char** argv) {
             const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
         }
+        if (closable)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
         // The position is the user's: the window manager keeps it instead of placing the window.
         std::uint32_t hints[18] = {};
         hints[0] = 1 | 2;  // USPosition | USSize
@@ -137,13 +144,25 @@ int main(int argc, char** argv) {
 
     // Serve events until told to go (standard input closes) or the server goes.
     pollfd fds[2] = {{stay ? -1 : 0, POLLIN, 0}, {xcb_get_file_descriptor(c), POLLIN, 0}};
-    for (;;) {
+    std::set<xcb_window_t> open(windows.begin(), windows.end());
+    while (!open.empty()) {
         if (::poll(fds, 2, -1) < 0) continue;
         if (fds[0].revents) {
             char buf[64];
             if (::read(0, buf, sizeof buf) <= 0) break;
         }
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) std::free(e);
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+                auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+                if (m->type == protocols && m->data.data32[0] == deleteWindow && open.erase(m->window)) {
+                    xcb_destroy_window(c, m->window);
+                    xcb_flush(c);
+                    std::printf("closed %u\n", static_cast<unsigned>(m->window));
+                    std::fflush(stdout);
+                }
+            }
+            std::free(e);
+        }
         if (xcb_connection_has_error(c)) break;
     }
     xcb_disconnect(c);
