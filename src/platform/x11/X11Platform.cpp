@@ -14,6 +14,7 @@ X11Platform::X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connecti
       displays_(monitors_, *connection_),
       workspace_(windows_),
       input_(*connection_, monitors_),
+      mouseMonitors_(*connection_, monitors_),
       pump_(loop, *connection_) {}
 
 std::unique_ptr<X11Platform> X11Platform::open(MainLoop& loop, const std::string& displayName, std::string* error) {

@@ -11,6 +11,7 @@
 #include "platform/x11/X11EventPump.h"
 #include "platform/x11/LinuxProcessInfo.h"
 #include "platform/x11/X11Monitors.h"
+#include "platform/x11/X11MouseMonitors.h"
 #include "platform/x11/X11SyntheticInput.h"
 #include "platform/x11/X11Unsupported.h"
 #include "platform/x11/X11UrlOpener.h"
@@ -45,6 +46,7 @@ class X11Platform {
     X11UrlOpener& urlOpener() { return urlOpener_; }
     X11SyntheticInput& input() { return input_; }
     LinuxProcessInfo& processes() { return processes_; }
+    X11MouseMonitors& mouseMonitors() { return mouseMonitors_; }
 
     X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connection);
 
@@ -62,6 +64,7 @@ class X11Platform {
     X11UrlOpener urlOpener_;
     X11SyntheticInput input_;
     LinuxProcessInfo processes_;
+    X11MouseMonitors mouseMonitors_;
     X11EventPump pump_;  // last: it dispatches to everything above
 };
 

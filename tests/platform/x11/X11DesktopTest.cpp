@@ -8,6 +8,7 @@
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -779,6 +780,37 @@ TEST_F(X11DesktopTest, ReadsAProcesssStartTimeFromTheKernel) {
     EXPECT_GE(age, -1.0);
     EXPECT_LT(age, 60.0);
     EXPECT_FALSE(platform().processes.processStartTime(-1));
+}
+
+TEST_F(X11DesktopTest, MouseMonitorsSeeLeftButtonPressesAnywhere) {
+    X11MouseMonitors& mouse = x11_->mouseMonitors();
+    x11_->input().warpPointer(Point{250, 260});
+    EXPECT_EQ(mouse.mouseLocation(), (Point{250, 260}));
+
+    std::vector<MouseEventType> both, downs;
+    auto all = mouse.addGlobalMonitor(mouseEventMask(MouseEventType::leftMouseDown) |
+                                          mouseEventMask(MouseEventType::leftMouseUp),
+                                      [&](MouseEventType t) { both.push_back(t); });
+    auto onlyDown = mouse.addGlobalMonitor(mouseEventMask(MouseEventType::leftMouseDown),
+                                           [&](MouseEventType t) { downs.push_back(t); });
+    ASSERT_TRUE(all && onlyDown);
+    x11_->connection().sync();
+    auto click = [&](std::uint8_t button) {
+        xcb_test_fake_input(probe_->c(), XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(probe_->c(), XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        probe_->sync();
+    };
+    click(8);  // another button is no left-button event
+    click(1);
+    ASSERT_TRUE(eventually([&] { return both.size() >= 2; }));
+    EXPECT_EQ(both, (std::vector<MouseEventType>{MouseEventType::leftMouseDown, MouseEventType::leftMouseUp}));
+    EXPECT_EQ(downs, (std::vector<MouseEventType>{MouseEventType::leftMouseDown}));
+
+    mouse.removeMonitor(*all);
+    click(1);
+    ASSERT_TRUE(eventually([&] { return downs.size() >= 2; }));
+    EXPECT_EQ(both.size(), 2u);
+    mouse.removeMonitor(*onlyDown);
 }
 
 }  // namespace
