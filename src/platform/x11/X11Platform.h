@@ -10,6 +10,7 @@
 #include "platform/x11/X11Displays.h"
 #include "platform/x11/X11EventPump.h"
 #include "platform/x11/LinuxProcessInfo.h"
+#include "platform/x11/X11GlobalHotKeys.h"
 #include "platform/x11/X11Monitors.h"
 #include "platform/x11/X11MouseMonitors.h"
 #include "platform/x11/X11SyntheticInput.h"
@@ -47,6 +48,7 @@ class X11Platform {
     X11SyntheticInput& input() { return input_; }
     LinuxProcessInfo& processes() { return processes_; }
     X11MouseMonitors& mouseMonitors() { return mouseMonitors_; }
+    X11GlobalHotKeys& hotKeys() { return hotKeys_; }
 
     X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connection);
 
@@ -65,6 +67,7 @@ class X11Platform {
     X11SyntheticInput input_;
     LinuxProcessInfo processes_;
     X11MouseMonitors mouseMonitors_;
+    X11GlobalHotKeys hotKeys_;
     X11EventPump pump_;  // last: it dispatches to everything above
 };
 

@@ -813,5 +813,63 @@ TEST_F(X11DesktopTest, MouseMonitorsSeeLeftButtonPressesAnywhere) {
     mouse.removeMonitor(*onlyDown);
 }
 
+TEST_F(X11DesktopTest, HotKeysAreGrabbedOncePerCombinationAndTakenOnesRefused) {
+    X11GlobalHotKeys& keys = x11_->hotKeys();
+    std::vector<std::uint32_t> pressed;
+    keys.installPressHandler([&](std::optional<HotKeyID> id) {
+        pressed.push_back(id ? id->id : 0);
+        return 0;
+    });
+    constexpr std::uint32_t control = 0x1000, option = 0x0800, shift = 0x0200, rightArrowKey = 124, letterK = 40,
+                            f9 = 101;
+    // The window manager holds Control-Option-Right for its desktops.
+    EXPECT_EQ(keys.registerHotKey(rightArrowKey, control | option, HotKeyID{1, 6}).status,
+              X11GlobalHotKeys::hotKeyExistsStatus);
+    auto ok = keys.registerHotKey(f9, control | shift, HotKeyID{1, 7});
+    ASSERT_EQ(ok.status, 0);
+    ASSERT_TRUE(ok.ref);
+    // The same combination again is refused as taken.
+    EXPECT_EQ(keys.registerHotKey(f9, control | shift, HotKeyID{1, 8}).status, X11GlobalHotKeys::hotKeyExistsStatus);
+    // So is one another program holds, and that program keeps it.
+    auto kCode = keyCodeOf(probe_->c(), 'k');
+    ASSERT_TRUE(kCode);
+    ASSERT_FALSE(xcb_request_check(probe_->c(), xcb_grab_key_checked(probe_->c(), 0, probe_->root(), XCB_MOD_MASK_CONTROL,
+                                                                     *kCode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    auto taken = keys.registerHotKey(letterK, control, HotKeyID{1, 9});
+    EXPECT_EQ(taken.status, X11GlobalHotKeys::hotKeyExistsStatus);
+    EXPECT_FALSE(taken.ref);
+    xcb_ungrab_key(probe_->c(), *kCode, probe_->root(), XCB_MOD_MASK_CONTROL);
+    probe_->sync();
+    EXPECT_EQ(keys.registerHotKey(999, control, HotKeyID{1, 10}).status, X11GlobalHotKeys::unknownKeyStatus);
+
+    // A press of the combination, with Caps Lock on or off, reaches the handler with its identity.
+    auto code = [&](xcb_keysym_t s) { return *keyCodeOf(probe_->c(), s); };
+    auto press = [&](std::vector<xcb_keycode_t> held) {
+        for (auto k : held) xcb_test_fake_input(probe_->c(), XCB_KEY_PRESS, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (auto it = held.rbegin(); it != held.rend(); ++it)
+            xcb_test_fake_input(probe_->c(), XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        probe_->sync();
+    };
+    press({code(0xffe3), code(0xffe1), code(0xffc6)});
+    ASSERT_TRUE(eventually([&] { return !pressed.empty(); }));
+    EXPECT_EQ(pressed, (std::vector<std::uint32_t>{7}));
+    press({code(0xffe5)});  // Caps Lock on
+    press({code(0xffe3), code(0xffe1), code(0xffc6)});
+    press({code(0xffe5)});  // and off again
+    ASSERT_TRUE(eventually([&] { return pressed.size() >= 2; }));
+    EXPECT_EQ(pressed, (std::vector<std::uint32_t>{7, 7}));
+
+    // Let go, the combination is free for others.
+    keys.unregisterHotKey(*ok.ref);
+    x11_->connection().sync();
+    auto error = xcb_request_check(probe_->c(), xcb_grab_key_checked(probe_->c(), 0, probe_->root(),
+                                                                     XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, code(0xffc6),
+                                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    EXPECT_FALSE(error);
+    std::free(error);
+    xcb_ungrab_key(probe_->c(), code(0xffc6), probe_->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
+    probe_->sync();
+}
+
 }  // namespace
 }  // namespace ordalux
