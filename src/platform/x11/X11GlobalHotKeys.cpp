@@ -2,7 +2,9 @@
 
 #include <xcb/xcb_keysyms.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,9 @@ X11GlobalHotKeys::X11GlobalHotKeys(X11Connection& connection)
 
 X11GlobalHotKeys::~X11GlobalHotKeys() {
     x_.removeEventHandler(eventHandler_);
-    for (const auto& [ref, g] : grabs_) ungrab(g.combination);
+    std::set<Combination> held;
+    for (const auto& [ref, g] : grabs_) held.insert(g.combination);
+    for (const Combination& c : held) ungrab(c);
     x_.flush();
     if (symbols_) xcb_key_symbols_free(symbols_);
 }
@@ -101,9 +105,10 @@ GlobalHotKeys::Registration X11GlobalHotKeys::registerHotKey(std::uint32_t keyCo
         return Registration{unknownKeyStatus, std::nullopt};
     }
     const Combination combination{*code, modifierMask(modifiers)};
-    for (const auto& [ref, g] : grabs_)
-        if (g.combination == combination) return Registration{hotKeyExistsStatus, std::nullopt};
-    if (!grab(combination)) return Registration{hotKeyExistsStatus, std::nullopt};
+    // X does not count grabs: ids sharing a combination share its one grab.
+    const bool held = std::any_of(grabs_.begin(), grabs_.end(),
+                                  [&](const auto& entry) { return entry.second.combination == combination; });
+    if (!held && !grab(combination)) return Registration{hotKeyExistsStatus, std::nullopt};
     x_.flush();
     const HotKeyRef ref = next_++;
     grabs_.emplace(ref, Grab{combination, id});
@@ -113,9 +118,13 @@ GlobalHotKeys::Registration X11GlobalHotKeys::registerHotKey(std::uint32_t keyCo
 void X11GlobalHotKeys::unregisterHotKey(HotKeyRef ref) {
     auto it = grabs_.find(ref);
     if (it == grabs_.end()) return;
-    ungrab(it->second.combination);
-    x_.flush();
+    const Combination combination = it->second.combination;
     grabs_.erase(it);
+    const bool stillHeld = std::any_of(grabs_.begin(), grabs_.end(),
+                                       [&](const auto& entry) { return entry.second.combination == combination; });
+    if (stillHeld) return;
+    ungrab(combination);
+    x_.flush();
 }
 
 void X11GlobalHotKeys::onEvent(const xcb_generic_event_t& event) {
@@ -123,11 +132,11 @@ void X11GlobalHotKeys::onEvent(const xcb_generic_event_t& event) {
     const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
     const std::uint16_t wanted = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
     const Combination pressed{key.detail, static_cast<std::uint16_t>(key.state & wanted)};
+    // Once for every registration of the combination; a handler may unregister keys.
+    std::vector<HotKeyID> ids;
     for (const auto& [ref, g] : grabs_)
-        if (g.combination == pressed) {
-            handler_(g.id);
-            return;
-        }
+        if (g.combination == pressed) ids.push_back(g.id);
+    for (const HotKeyID& id : ids) handler_(id);
 }
 
 }  // namespace ordalux

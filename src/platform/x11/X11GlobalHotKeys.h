@@ -15,7 +15,9 @@ namespace ordalux {
 
 // Hot keys as key grabs on the root window. Each combination is grabbed with and without
 // Caps Lock and Num Lock, which would otherwise make it a different combination; a
-// combination another program (or this one) already holds is refused as taken.
+// combination another program (or the window manager) holds is refused as taken. This
+// program may register one combination under several ids: they share one grab, let go with
+// the last of them, and a press reaches the handler once for each.
 class X11GlobalHotKeys final : public GlobalHotKeys {
   public:
     // The status of a combination that is already taken.

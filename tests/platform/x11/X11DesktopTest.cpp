@@ -813,7 +813,7 @@ TEST_F(X11DesktopTest, MouseMonitorsSeeLeftButtonPressesAnywhere) {
     mouse.removeMonitor(*onlyDown);
 }
 
-TEST_F(X11DesktopTest, HotKeysAreGrabbedOncePerCombinationAndTakenOnesRefused) {
+TEST_F(X11DesktopTest, HotKeysShareOneGrabPerCombinationAndTakenOnesAreRefused) {
     X11GlobalHotKeys& keys = x11_->hotKeys();
     std::vector<std::uint32_t> pressed;
     keys.installPressHandler([&](std::optional<HotKeyID> id) {
@@ -828,8 +828,11 @@ TEST_F(X11DesktopTest, HotKeysAreGrabbedOncePerCombinationAndTakenOnesRefused) {
     auto ok = keys.registerHotKey(f9, control | shift, HotKeyID{1, 7});
     ASSERT_EQ(ok.status, 0);
     ASSERT_TRUE(ok.ref);
-    // The same combination again is refused as taken.
-    EXPECT_EQ(keys.registerHotKey(f9, control | shift, HotKeyID{1, 8}).status, X11GlobalHotKeys::hotKeyExistsStatus);
+    // The same combination under a second id shares the grab.
+    auto twin = keys.registerHotKey(f9, control | shift, HotKeyID{1, 8});
+    ASSERT_EQ(twin.status, 0);
+    ASSERT_TRUE(twin.ref);
+    keys.unregisterHotKey(*twin.ref);
     // So is one another program holds, and that program keeps it.
     auto kCode = keyCodeOf(probe_->c(), 'k');
     ASSERT_TRUE(kCode);
@@ -859,8 +862,23 @@ TEST_F(X11DesktopTest, HotKeysAreGrabbedOncePerCombinationAndTakenOnesRefused) {
     ASSERT_TRUE(eventually([&] { return pressed.size() >= 2; }));
     EXPECT_EQ(pressed, (std::vector<std::uint32_t>{7, 7}));
 
-    // Let go, the combination is free for others.
+    // Two ids on one combination: both hear a press, and the grab stays until the last goes.
+    twin = keys.registerHotKey(f9, control | shift, HotKeyID{1, 8});
+    ASSERT_TRUE(twin.ref);
+    press({code(0xffe3), code(0xffe1), code(0xffc6)});
+    ASSERT_TRUE(eventually([&] { return pressed.size() >= 4; }));
+    EXPECT_EQ(pressed, (std::vector<std::uint32_t>{7, 7, 7, 8}));
     keys.unregisterHotKey(*ok.ref);
+    x11_->connection().sync();
+    auto stillHeld = xcb_request_check(probe_->c(), xcb_grab_key_checked(probe_->c(), 0, probe_->root(),
+                                                                         XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT,
+                                                                         code(0xffc6), XCB_GRAB_MODE_ASYNC,
+                                                                         XCB_GRAB_MODE_ASYNC));
+    EXPECT_TRUE(stillHeld);
+    std::free(stillHeld);
+
+    // Let go, the combination is free for others.
+    keys.unregisterHotKey(*twin.ref);
     x11_->connection().sync();
     auto error = xcb_request_check(probe_->c(), xcb_grab_key_checked(probe_->c(), 0, probe_->root(),
                                                                      XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, code(0xffc6),
