@@ -6,6 +6,8 @@ namespace ordalux {
 
 MainLoop::~MainLoop() { destroyLiveTasks(); }
 
+TimerHandle MainLoop::watchReadable(int, std::function<void()>) { return {}; }
+
 void MainLoop::destroyLiveTasks() {
     // Destroying a task frame can end others (a parent owns its awaited children), so take
     // the set apart first.

@@ -66,6 +66,10 @@ public:
     virtual TimerHandle every(Duration interval, Duration tolerance, std::function<void()> block) = 0;
     // Blocks the main thread: time passes and nothing else is dispatched.
     virtual void sleepBlocking(Duration d) = 0;
+    // Runs the block on the main thread whenever the descriptor has data to read, until the
+    // handle is cancelled. A loop that cannot wait on descriptors (the virtual clock) answers
+    // an empty handle, and the caller polls on a timer instead.
+    virtual TimerHandle watchReadable(int fd, std::function<void()> block);
 
     // Spawned coroutine tasks are owned by the loop until they finish; the ones still
     // suspended when the loop goes away are destroyed with it.

@@ -1,0 +1,227 @@
+#include "platform/x11/DesktopEntries.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace ordalux {
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The escapes of a string value: \s \n \t \r \\.
+std::string unescapeValue(const std::string& v) {
+    std::string out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] != '\\' || i + 1 == v.size()) {
+            out.push_back(v[i]);
+            continue;
+        }
+        char n = v[++i];
+        switch (n) {
+            case 's': out.push_back(' '); break;
+            case 'n': out.push_back('\n'); break;
+            case 't': out.push_back('\t'); break;
+            case 'r': out.push_back('\r'); break;
+            case '\\': out.push_back('\\'); break;
+            default:
+                out.push_back('\\');
+                out.push_back(n);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> splitPath(const char* value, const char* fallback) {
+    std::string s = value && *value ? value : fallback;
+    std::vector<std::string> out;
+    std::stringstream in(s);
+    std::string part;
+    while (std::getline(in, part, ':'))
+        if (!part.empty()) out.push_back(part);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> DesktopEntries::defaultFolders() {
+    std::vector<std::filesystem::path> out;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome) {
+        out.emplace_back(std::filesystem::path(dataHome) / "applications");
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        out.emplace_back(std::filesystem::path(home) / ".local/share/applications");
+    }
+    for (const auto& dir : splitPath(std::getenv("XDG_DATA_DIRS"), "/usr/local/share:/usr/share"))
+        out.emplace_back(std::filesystem::path(dir) / "applications");
+    return out;
+}
+
+DesktopEntries::DesktopEntries(std::vector<std::filesystem::path> folders) : folders_(std::move(folders)) {
+    rescan();
+}
+
+void DesktopEntries::rescan() {
+    byID_.clear();
+    for (const auto& folder : folders_) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) continue;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->path().extension() != ".desktop") continue;
+            std::string rel = std::filesystem::relative(it->path(), folder, ec).string();
+            if (ec) continue;
+            std::string id = rel.substr(0, rel.size() - 8);
+            for (char& c : id)
+                if (c == '/') c = '-';
+            if (byID_.count(id)) continue;  // an earlier folder's entry shadows this one
+            if (auto entry = read(it->path(), id)) byID_.emplace(id, std::move(*entry));
+        }
+    }
+}
+
+std::optional<DesktopEntry> DesktopEntries::read(const std::filesystem::path& file, const std::string& id) {
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    std::string line;
+    bool inMain = false;
+    std::map<std::string, std::string> keys;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') {
+            inMain = line == "[Desktop Entry]";
+            continue;
+        }
+        if (!inMain) continue;
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        while (!key.empty() && key.back() == ' ') key.pop_back();
+        while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+        keys.emplace(key, value);
+    }
+    auto get = [&](const char* k) {
+        auto f = keys.find(k);
+        return f == keys.end() ? std::string() : unescapeValue(f->second);
+    };
+    if (get("Type") != "Application" || get("Hidden") == "true" || get("Exec").empty()) return std::nullopt;
+    DesktopEntry e;
+    e.id = id;
+    e.path = file.string();
+    e.name = get("Name");
+    e.exec = get("Exec");
+    e.icon = get("Icon");
+    e.startupWMClass = get("StartupWMClass");
+    return e;
+}
+
+const DesktopEntry* DesktopEntries::match(const std::optional<std::string>& gtkApplicationID,
+                                          const std::string& instance, const std::string& className) const {
+    if (gtkApplicationID && !gtkApplicationID->empty())
+        if (auto e = byID(*gtkApplicationID)) return e;
+    const std::string li = lower(instance), lc = lower(className);
+    for (const auto& [id, entry] : byID_) {
+        if (entry.startupWMClass.empty()) continue;
+        if (entry.startupWMClass == className || entry.startupWMClass == instance) return &entry;
+    }
+    for (const auto& [id, entry] : byID_) {
+        const std::string lid = lower(id);
+        if ((!lc.empty() && lid == lc) || (!li.empty() && lid == li)) return &entry;
+    }
+    // Reverse-domain ids often end in the class name ("org.gnome.Calculator").
+    for (const auto& [id, entry] : byID_) {
+        const std::string lid = lower(id);
+        auto endsWith = [&](const std::string& n) {
+            return !n.empty() && lid.size() > n.size() && lid.compare(lid.size() - n.size(), n.size(), n) == 0 &&
+                   lid[lid.size() - n.size() - 1] == '.';
+        };
+        if (endsWith(lc) || endsWith(li)) return &entry;
+    }
+    return nullptr;
+}
+
+const DesktopEntry* DesktopEntries::byID(const std::string& id) const {
+    auto it = byID_.find(id);
+    return it == byID_.end() ? nullptr : &it->second;
+}
+
+const DesktopEntry* DesktopEntries::byPath(const std::string& path) const {
+    for (const auto& [id, entry] : byID_)
+        if (entry.path == path) return &entry;
+    return nullptr;
+}
+
+std::optional<std::vector<std::string>> DesktopEntries::argv(const DesktopEntry& entry) {
+    // Split into arguments: double quotes group, and inside them \" \` \$ \\ stand for the
+    // character. Reserved characters outside quotes are taken literally: there is no shell.
+    std::vector<std::pair<std::string, bool>> words;  // text, was quoted
+    std::string current;
+    bool inWord = false, quoted = false, wasQuoted = false;
+    const std::string& s = entry.exec;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (quoted) {
+            if (c == '"') {
+                quoted = false;
+            } else if (c == '\\' && i + 1 < s.size() && std::string_view("\"`$\\").find(s[i + 1]) != std::string::npos) {
+                current.push_back(s[++i]);
+            } else {
+                current.push_back(c);
+            }
+        } else if (c == ' ' || c == '\t') {
+            if (inWord) {
+                words.emplace_back(current, wasQuoted);
+                current.clear();
+                inWord = wasQuoted = false;
+            }
+        } else if (c == '"') {
+            quoted = inWord = wasQuoted = true;
+        } else {
+            current.push_back(c);
+            inWord = true;
+        }
+    }
+    if (quoted) return std::nullopt;
+    if (inWord) words.emplace_back(current, wasQuoted);
+
+    std::vector<std::string> out;
+    for (const auto& [word, wasQ] : words) {
+        // A field code standing alone may expand to several arguments or to none.
+        if (!wasQ && word == "%i") {
+            if (!entry.icon.empty()) {
+                out.push_back("--icon");
+                out.push_back(entry.icon);
+            }
+            continue;
+        }
+        // Codes for files and urls, and the deprecated ones, stand for nothing in a launch without files.
+        if (!wasQ && word.size() == 2 && word[0] == '%' && std::string_view("fFuUdDnNvm").find(word[1]) != std::string::npos)
+            continue;
+        std::string arg;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            if (word[i] != '%' || i + 1 == word.size()) {
+                arg.push_back(word[i]);
+                continue;
+            }
+            char code = word[++i];
+            switch (code) {
+                case '%': arg.push_back('%'); break;
+                case 'c': arg += entry.name; break;
+                case 'k': arg += entry.path; break;
+                default: break;  // files, urls and the deprecated codes: none for this launch
+            }
+        }
+        out.push_back(std::move(arg));
+    }
+    if (out.empty() || out.front().empty()) return std::nullopt;
+    return out;
+}
+
+}  // namespace ordalux

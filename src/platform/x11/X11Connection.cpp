@@ -1,0 +1,330 @@
+#include "platform/x11/X11Connection.h"
+
+#include <poll.h>
+#include <xcb/randr.h>
+#include <xcb/res.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/base/AppLog.h"
+#include "platform/x11/X11Text.h"
+
+namespace ordalux {
+
+namespace {
+
+constexpr const char* atomNames[] = {
+    "UTF8_STRING",
+    "WM_STATE",
+    "WM_CHANGE_STATE",
+    "_NET_SUPPORTED",
+    "_NET_SUPPORTING_WM_CHECK",
+    "_NET_CLIENT_LIST",
+    "_NET_CLIENT_LIST_STACKING",
+    "_NET_ACTIVE_WINDOW",
+    "_NET_CURRENT_DESKTOP",
+    "_NET_WORKAREA",
+    "_NET_WM_PID",
+    "_NET_WM_NAME",
+    "_NET_WM_DESKTOP",
+    "_NET_FRAME_EXTENTS",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_STATE_ABOVE",
+    "_NET_WM_STATE_SKIP_TASKBAR",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_WINDOW_TYPE_UTILITY",
+    "_NET_WM_WINDOW_TYPE_DOCK",
+    "_NET_WM_WINDOW_TYPE_DESKTOP",
+    "_NET_WM_WINDOW_TYPE_TOOLBAR",
+    "_NET_WM_WINDOW_TYPE_MENU",
+    "_NET_WM_WINDOW_TYPE_SPLASH",
+    "_NET_WM_WINDOW_OPACITY",
+    "_NET_MOVERESIZE_WINDOW",
+    "_NET_RESTACK_WINDOW",
+    "_GTK_APPLICATION_ID",
+    "EDID",
+    "WM_PROTOCOLS",
+    "WM_DELETE_WINDOW",
+    "_NET_CLOSE_WINDOW",
+};
+static_assert(std::size(atomNames) == static_cast<std::size_t>(X11Atom::count));
+
+const char* errorName(std::uint8_t code) {
+    switch (code) {
+        case XCB_WINDOW: return "BadWindow";
+        case XCB_MATCH: return "BadMatch";
+        case XCB_VALUE: return "BadValue";
+        case XCB_ATOM: return "BadAtom";
+        case XCB_DRAWABLE: return "BadDrawable";
+        case XCB_ACCESS: return "BadAccess";
+        case XCB_ALLOC: return "BadAlloc";
+        case XCB_LENGTH: return "BadLength";
+        case XCB_IMPLEMENTATION: return "BadImplementation";
+        default: return "X error";
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> X11Property::cardinals() const {
+    std::vector<std::uint32_t> out;
+    if (format != 32) return out;
+    out.resize(bytes.size() / 4);
+    if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * 4);
+    return out;
+}
+
+std::unique_ptr<X11Connection> X11Connection::open(const std::string& displayName, std::string* error) {
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        if (error) *error = "cannot connect to the X server " + (displayName.empty() ? std::string("$DISPLAY") : displayName);
+        xcb_disconnect(c);
+        return nullptr;
+    }
+    auto conn = std::unique_ptr<X11Connection>(new X11Connection(c, screenNumber));
+    if (!conn->screen_) {
+        if (error) *error = "the X server has no screen " + std::to_string(screenNumber);
+        return nullptr;
+    }
+    return conn;
+}
+
+X11Connection::X11Connection(xcb_connection_t* c, int screenNumber) : c_(c) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+    for (int i = 0; it.rem && i < screenNumber; ++i) xcb_screen_next(&it);
+    if (!it.rem) return;
+    screen_ = it.data;
+    root_ = screen_->root;
+
+    // Intern every atom in one round of requests.
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    for (const char* name : atomNames)
+        cookies.push_back(xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
+    for (auto cookie : cookies) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c_, cookie, nullptr);
+        atoms_.push_back(reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE));
+        std::free(reply);
+    }
+
+    if (const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c_, &xcb_randr_id);
+        randr && randr->present) {
+        auto version = xcb_randr_query_version_reply(c_, xcb_randr_query_version(c_, 1, 5), nullptr);
+        if (version && (version->major_version > 1 || version->minor_version >= 5))
+            randrFirstEvent_ = randr->first_event;
+        std::free(version);
+    }
+    if (const xcb_query_extension_reply_t* res = xcb_get_extension_data(c_, &xcb_res_id); res && res->present) {
+        auto version = xcb_res_query_version_reply(c_, xcb_res_query_version(c_, 1, 2), nullptr);
+        hasRes_ = version && (version->server_major > 1 || version->server_minor >= 2);
+        std::free(version);
+    }
+
+    // The root tells of window-manager changes (properties) and of screen changes.
+    const std::uint32_t rootMask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &rootMask);
+    refreshWindowManager();
+}
+
+X11Connection::~X11Connection() { xcb_disconnect(c_); }
+
+xcb_atom_t X11Connection::atom(const std::string& name) {
+    auto it = extraAtoms_.find(name);
+    if (it != extraAtoms_.end()) return it->second;
+    auto reply = xcb_intern_atom_reply(
+        c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+    xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    extraAtoms_.emplace(name, a);
+    return a;
+}
+
+std::string X11Connection::atomName(xcb_atom_t a) {
+    auto reply = xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, a), nullptr);
+    if (!reply) return "";
+    std::string name(xcb_get_atom_name_name(reply), static_cast<std::size_t>(xcb_get_atom_name_name_length(reply)));
+    std::free(reply);
+    return name;
+}
+
+X11Connection::PropertyCookie X11Connection::requestProperty(xcb_window_t window, xcb_atom_t property,
+                                                             std::uint32_t maxItems) {
+    return xcb_get_property(c_, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, maxItems);
+}
+
+std::optional<X11Property> X11Connection::takeProperty(PropertyCookie cookie, bool* gone) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c_, cookie, &error);
+    if (gone) *gone = error != nullptr || (reply == nullptr && broken());
+    if (error) std::free(error);
+    if (!reply) return std::nullopt;
+    std::optional<X11Property> out;
+    if (reply->type != XCB_ATOM_NONE) {
+        out.emplace();
+        out->type = reply->type;
+        out->format = reply->format;
+        const auto* data = static_cast<const std::uint8_t*>(xcb_get_property_value(reply));
+        out->bytes.assign(data, data + xcb_get_property_value_length(reply));
+    }
+    std::free(reply);
+    return out;
+}
+
+std::optional<std::vector<std::uint32_t>> X11Connection::cardinals(const std::optional<X11Property>& p,
+                                                                    const char* what, xcb_window_t window) {
+    if (!p) return std::nullopt;
+    if (p->format != 32) {
+        logOnce(std::string("malformed ") + what,
+                std::string("x11: ignoring ") + what + " of window " + X11Text::hex(window) + ": format " +
+                    std::to_string(p->format) + " instead of 32");
+        return std::nullopt;
+    }
+    return p->cardinals();
+}
+
+void X11Connection::refreshWindowManager() {
+    supported_.clear();
+    ewmh_ = false;
+    wmName_.clear();
+    auto check = cardinals(property(root_, atom(X11Atom::NET_SUPPORTING_WM_CHECK)), "_NET_SUPPORTING_WM_CHECK", root_);
+    if (check && !check->empty()) {
+        // The check window must point at itself, or it is a leftover of a window manager gone.
+        xcb_window_t wm = (*check)[0];
+        auto self = cardinals(property(wm, atom(X11Atom::NET_SUPPORTING_WM_CHECK)), "_NET_SUPPORTING_WM_CHECK", wm);
+        if (self && !self->empty() && (*self)[0] == wm) {
+            ewmh_ = true;
+            if (auto name = property(wm, atom(X11Atom::NET_WM_NAME))) wmName_ = X11Text::repairedUtf8(name->text());
+        }
+    }
+    if (ewmh_) {
+        if (auto list = cardinals(property(root_, atom(X11Atom::NET_SUPPORTED), 4096), "_NET_SUPPORTED", root_))
+            supported_.insert(list->begin(), list->end());
+    } else {
+        logOnce("no ewmh", "x11: the window manager does not follow EWMH; windows are found through ICCCM and moved "
+                           "with configure requests");
+    }
+}
+
+int X11Connection::addEventHandler(EventHandler handler) {
+    int id = nextHandler_++;
+    handlers_.emplace(id, std::move(handler));
+    return id;
+}
+
+void X11Connection::removeEventHandler(int id) { handlers_.erase(id); }
+
+void X11Connection::collectQueued() {
+    bool any = false;
+    while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
+        keep(e);
+        any = true;
+    }
+    if ((any || !queued_.empty()) && !dispatching_ && onEventsQueued) onEventsQueued();
+}
+
+void X11Connection::keep(xcb_generic_event_t* event) {
+    queued_.emplace_back(event, std::free);
+    ++eventsRead_;
+    if (onEventRead) onEventRead(*event);
+}
+
+std::uint64_t X11Connection::pollSocket() {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) keep(e);
+    if (!queued_.empty() && !dispatching_ && onEventsQueued) onEventsQueued();
+    return eventsRead_;
+}
+
+void X11Connection::dispatchPending() {
+    if (dispatching_) return;
+    dispatching_ = true;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) keep(e);
+    // Handlers may cause more events to be read (a reply wait queues them); keep going until empty.
+    while (!queued_.empty()) {
+        Event e = std::move(queued_.front());
+        queued_.pop_front();
+        dispatch(*e);
+        if (queued_.empty())
+            while (xcb_generic_event_t* more = xcb_poll_for_queued_event(c_)) keep(more);
+    }
+    dispatching_ = false;
+}
+
+void X11Connection::dispatch(const xcb_generic_event_t& event) {
+    const std::uint8_t type = event.response_type & 0x7F;
+    if (type == 0) {
+        reportError(reinterpret_cast<const xcb_generic_error_t&>(event), "a request without reply");
+        return;
+    }
+    if (type == XCB_DESTROY_NOTIFY) forgetWindow(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+    if (type == XCB_PROPERTY_NOTIFY) {
+        const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (p.window == root_ && (p.atom == atom(X11Atom::NET_SUPPORTING_WM_CHECK) || p.atom == atom(X11Atom::NET_SUPPORTED)))
+            refreshWindowManager();
+    }
+    // A handler may remove itself or others: walk a copy of the ids.
+    std::vector<int> ids;
+    for (const auto& [id, h] : handlers_) ids.push_back(id);
+    for (int id : ids) {
+        auto it = handlers_.find(id);
+        if (it != handlers_.end()) it->second(event);
+    }
+}
+
+bool X11Connection::waitForEvent(const std::function<bool(const xcb_generic_event_t&)>& match,
+                                 std::chrono::microseconds timeout) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + timeout;
+    flush();
+    bool found = false;
+    for (;;) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            keep(e);
+            if (match(*e)) found = true;
+        }
+        if (found || broken()) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() < 0) break;
+        pollfd pfd{fd(), POLLIN, 0};
+        int ms = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+        // Below a millisecond, poll once more without waiting rather than oversleeping.
+        if (::poll(&pfd, 1, ms) <= 0 && Clock::now() >= deadline) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+                keep(e);
+                if (match(*e)) found = true;
+            }
+            break;
+        }
+    }
+    if (!queued_.empty() && !dispatching_ && onEventsQueued) onEventsQueued();
+    return found;
+}
+
+void X11Connection::watchWindow(xcb_window_t window) {
+    if (!watched_.insert(window).second) return;
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+void X11Connection::sync() {
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
+void X11Connection::logOnce(const std::string& key, const std::string& message) {
+    if (!logged_.insert(key).second) return;
+    AppLog::shared().log(message);
+}
+
+void X11Connection::reportError(const xcb_generic_error_t& error, const char* during) {
+    const std::string kind = std::string(errorName(error.error_code)) + " (" + std::to_string(error.error_code) +
+                             ") on request " + std::to_string(error.major_code) + "." +
+                             std::to_string(error.minor_code);
+    logOnce("error " + kind, "x11: " + kind + " during " + during + ", resource " + X11Text::hex(error.resource_id) +
+                                 "; ignored");
+}
+
+}  // namespace ordalux

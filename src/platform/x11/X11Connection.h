@@ -1,0 +1,179 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ordalux {
+
+// The atoms the backend speaks in, interned once when the connection opens.
+enum class X11Atom : std::uint8_t {
+    UTF8_STRING,
+    WM_STATE,
+    WM_CHANGE_STATE,
+    NET_SUPPORTED,
+    NET_SUPPORTING_WM_CHECK,
+    NET_CLIENT_LIST,
+    NET_CLIENT_LIST_STACKING,
+    NET_ACTIVE_WINDOW,
+    NET_CURRENT_DESKTOP,
+    NET_WORKAREA,
+    NET_WM_PID,
+    NET_WM_NAME,
+    NET_WM_DESKTOP,
+    NET_FRAME_EXTENTS,
+    NET_WM_STATE,
+    NET_WM_STATE_HIDDEN,
+    NET_WM_STATE_FULLSCREEN,
+    NET_WM_STATE_ABOVE,
+    NET_WM_STATE_SKIP_TASKBAR,
+    NET_WM_WINDOW_TYPE,
+    NET_WM_WINDOW_TYPE_NORMAL,
+    NET_WM_WINDOW_TYPE_DIALOG,
+    NET_WM_WINDOW_TYPE_UTILITY,
+    NET_WM_WINDOW_TYPE_DOCK,
+    NET_WM_WINDOW_TYPE_DESKTOP,
+    NET_WM_WINDOW_TYPE_TOOLBAR,
+    NET_WM_WINDOW_TYPE_MENU,
+    NET_WM_WINDOW_TYPE_SPLASH,
+    NET_WM_WINDOW_OPACITY,
+    NET_MOVERESIZE_WINDOW,
+    NET_RESTACK_WINDOW,
+    GTK_APPLICATION_ID,
+    EDID,
+    WM_PROTOCOLS,
+    WM_DELETE_WINDOW,
+    NET_CLOSE_WINDOW,
+    count
+};
+
+// One property as the server holds it: its type, item size and raw bytes.
+struct X11Property {
+    xcb_atom_t type = XCB_ATOM_NONE;
+    std::uint8_t format = 0;  // 8, 16 or 32
+    std::vector<std::uint8_t> bytes;
+
+    // The 32-bit items; empty unless the format is 32.
+    std::vector<std::uint32_t> cardinals() const;
+    std::string text() const { return std::string(bytes.begin(), bytes.end()); }
+};
+
+// One connection to an X server: atoms, properties, the event queue and error reporting.
+// X errors never end the program: replies that fail read as "gone", errors of requests
+// sent without a reply are logged once per kind when the pump meets them.
+class X11Connection {
+  public:
+    using Event = std::unique_ptr<xcb_generic_event_t, void (*)(void*)>;
+    using EventHandler = std::function<void(const xcb_generic_event_t&)>;
+
+    // Connects to `displayName` ("" for $DISPLAY); null with the reason in `error`.
+    static std::unique_ptr<X11Connection> open(const std::string& displayName, std::string* error = nullptr);
+    ~X11Connection();
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    xcb_connection_t* xcb() const { return c_; }
+    xcb_window_t root() const { return root_; }
+    const xcb_screen_t& screen() const { return *screen_; }
+    int fd() const { return xcb_get_file_descriptor(c_); }
+    bool broken() const { return xcb_connection_has_error(c_) != 0; }
+    xcb_atom_t atom(X11Atom a) const { return atoms_[static_cast<std::size_t>(a)]; }
+    // An atom by name, interned on first use.
+    xcb_atom_t atom(const std::string& name);
+    std::string atomName(xcb_atom_t atom);
+
+    // ----- Properties -----
+    using PropertyCookie = xcb_get_property_cookie_t;
+    PropertyCookie requestProperty(xcb_window_t window, xcb_atom_t property, std::uint32_t maxItems = 1024);
+    // The reply: nothing when the property is missing; `gone` set when the window is.
+    std::optional<X11Property> takeProperty(PropertyCookie cookie, bool* gone = nullptr);
+    std::optional<X11Property> property(xcb_window_t window, xcb_atom_t property, std::uint32_t maxItems = 1024) {
+        return takeProperty(requestProperty(window, property, maxItems));
+    }
+    // One CARDINAL/WINDOW/ATOM list of format 32 (nothing when missing or of another shape;
+    // the shape problem is logged once under `what`).
+    std::optional<std::vector<std::uint32_t>> cardinals(const std::optional<X11Property>& p, const char* what,
+                                                         xcb_window_t window);
+
+    // ----- What the window manager supports -----
+    // Reads _NET_SUPPORTED and the supporting window again (after a window manager change).
+    void refreshWindowManager();
+    bool wmSupports(X11Atom hint) const { return supported_.count(atom(hint)) != 0; }
+    bool hasEwmhWindowManager() const { return ewmh_; }
+    const std::string& windowManagerName() const { return wmName_; }
+
+    // ----- Events -----
+    // Handlers see every event the pump dispatches, in arrival order, on the main loop.
+    int addEventHandler(EventHandler handler);
+    void removeEventHandler(int id);
+    // Dispatches every event read so far and every event waiting on the socket.
+    void dispatchPending();
+    // Reads events until `match` accepts one or `timeout` passes. Events read here are kept
+    // for the next dispatch, so a wait never steals another handler's events.
+    bool waitForEvent(const std::function<bool(const xcb_generic_event_t&)>& match,
+                      std::chrono::microseconds timeout);
+    // Called for every event as soon as it is read, before it waits for its dispatch (the
+    // window cache forgets what the event changed).
+    std::function<void(const xcb_generic_event_t&)> onEventRead;
+    // Called when events were queued outside dispatchPending (the pump posts a dispatch).
+    std::function<void()> onEventsQueued;
+    // Moves events xcb queued while waiting for replies into the queue, and tells the pump.
+    void collectQueued();
+
+    // Reads what the socket holds without waiting, and answers how many events have been
+    // read so far: a number that moved means the server told of some change.
+    std::uint64_t pollSocket();
+    std::uint64_t eventsRead() const { return eventsRead_; }
+
+    // Selects the event mask this program wants on a window of another program (once).
+    void watchWindow(xcb_window_t window);
+    void forgetWindow(xcb_window_t window) { watched_.erase(window); }
+
+    void flush() { xcb_flush(c_); }
+    // A round trip: every request sent before has been handled when it returns.
+    void sync();
+
+    // ----- Diagnostics -----
+    // Logs the message the first time `key` is seen on this connection.
+    void logOnce(const std::string& key, const std::string& message);
+    // Logs an X error the first time its kind is seen.
+    void reportError(const xcb_generic_error_t& error, const char* during);
+
+    std::uint8_t randrFirstEvent() const { return randrFirstEvent_; }
+    bool hasRandr() const { return randrFirstEvent_ != 0; }
+    bool hasRes() const { return hasRes_; }
+
+  private:
+    X11Connection(xcb_connection_t* c, int screenNumber);
+    void dispatch(const xcb_generic_event_t& event);
+    void keep(xcb_generic_event_t* event);
+
+    xcb_connection_t* c_;
+    xcb_screen_t* screen_ = nullptr;
+    xcb_window_t root_ = 0;
+    std::vector<xcb_atom_t> atoms_;
+    std::map<std::string, xcb_atom_t> extraAtoms_;
+    std::set<xcb_atom_t> supported_;
+    bool ewmh_ = false;
+    std::string wmName_;
+    std::uint8_t randrFirstEvent_ = 0;
+    bool hasRes_ = false;
+    std::deque<Event> queued_;
+    std::uint64_t eventsRead_ = 0;
+    std::map<int, EventHandler> handlers_;
+    int nextHandler_ = 1;
+    bool dispatching_ = false;
+    std::set<xcb_window_t> watched_;
+    std::set<std::string> logged_;
+};
+
+}  // namespace ordalux

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Displays.h"
+#include "platform/x11/X11Monitors.h"
+
+namespace ordalux {
+
+// The RandR monitors as displays. A display's number stays the same for as long as the
+// program runs; its identity (vendor, model, serial) comes from the EDID, or, for a monitor
+// without one, from its name (vendor and model 0, the serial a hash of the name). The
+// visible frame is the monitor's part of the window manager's work area.
+class X11Displays final : public Displays {
+  public:
+    explicit X11Displays(X11Monitors& monitors, X11Connection& connection);
+    ~X11Displays() override;
+
+    std::optional<std::uint32_t> activeDisplayCount() override;
+    std::optional<std::vector<DisplayID>> activeDisplayList(std::uint32_t maxDisplays) override;
+    Rect displayBounds(DisplayID display) override;
+    std::optional<std::string> displayUUID(DisplayID display) override;
+    std::uint32_t vendorNumber(DisplayID display) override;
+    std::uint32_t modelNumber(DisplayID display) override;
+    std::uint32_t serialNumber(DisplayID display) override;
+    bool isBuiltin(DisplayID display) override;
+    std::vector<ScreenInfo> screens() override;
+    // Called on the main loop, by the event pump, once per display and change after a
+    // monitor or screen change.
+    void registerReconfigurationCallback(DisplayReconfigurationCallback callback) override;
+
+    // The identity numbers of a monitor.
+    static EdidIdentity identityOf(const X11Monitor& monitor);
+
+  private:
+    struct Known {
+        DisplayID id = 0;
+        X11Monitor monitor;
+        Rect frame;  // global coordinates
+    };
+    std::vector<Known> current();
+    const Known* find(DisplayID id);
+    DisplayID idFor(const X11Monitor& monitor);
+    void onChange();
+
+    X11Monitors& monitors_;
+    X11Connection& x_;
+    std::map<std::string, DisplayID> ids_;  // by monitor name
+    DisplayID nextID_ = 1;
+    std::vector<Known> last_;
+    std::vector<DisplayReconfigurationCallback> callbacks_;
+    int handler_ = 0;
+};
+
+}  // namespace ordalux

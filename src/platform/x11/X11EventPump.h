@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/async/MainLoop.h"
+#include "platform/x11/X11Connection.h"
+
+namespace ordalux {
+
+// Brings the connection's events to the main loop: dispatches them whenever the socket has
+// data (where the loop can watch descriptors), on a backstop timer, and soon after a wait
+// inside a request read events for others. Handlers therefore always run on the main loop.
+class X11EventPump {
+  public:
+    static constexpr Duration pollInterval = seconds(0.05);
+
+    X11EventPump(MainLoop& loop, X11Connection& connection);
+    ~X11EventPump();
+    X11EventPump(const X11EventPump&) = delete;
+    X11EventPump& operator=(const X11EventPump&) = delete;
+
+    // Dispatches everything read or waiting now (tests call it after a round trip).
+    void drain();
+    bool watchesDescriptor() const { return static_cast<bool>(watch_); }
+
+  private:
+    MainLoop& loop_;
+    X11Connection& x_;
+    TimerHandle watch_;
+    TimerHandle timer_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool posted_ = false;
+};
+
+}  // namespace ordalux

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "platform/GlobalHotKeys.h"
+#include "platform/x11/X11Connection.h"
+
+typedef struct _XCBKeySymbols xcb_key_symbols_t;
+
+namespace ordalux {
+
+// Hot keys as key grabs on the root window. Each combination is grabbed with and without
+// Caps Lock and Num Lock, which would otherwise make it a different combination; a
+// combination another program (or the window manager) holds is refused as taken. This
+// program may register one combination under several ids: they share one grab, let go with
+// the last of them, and a press reaches the handler once for each.
+class X11GlobalHotKeys final : public GlobalHotKeys {
+  public:
+    // The status of a combination that is already taken.
+    static constexpr int hotKeyExistsStatus = -9878;
+    // The status of a key this backend cannot grab (no such key on this keyboard).
+    static constexpr int unknownKeyStatus = -50;
+
+    explicit X11GlobalHotKeys(X11Connection& connection);
+    ~X11GlobalHotKeys() override;
+    X11GlobalHotKeys(const X11GlobalHotKeys&) = delete;
+    X11GlobalHotKeys& operator=(const X11GlobalHotKeys&) = delete;
+
+    void installPressHandler(std::function<int(std::optional<HotKeyID>)> handler) override;
+    Registration registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id) override;
+    void unregisterHotKey(HotKeyRef ref) override;
+
+    // The X key symbol of a virtual key code; nothing for a key without one here.
+    static std::optional<std::uint32_t> keySymbol(std::uint32_t keyCode);
+    // The X modifier mask of a hot key's modifiers.
+    static std::uint16_t modifierMask(std::uint32_t modifiers);
+
+  private:
+    using Combination = std::pair<xcb_keycode_t, std::uint16_t>;
+    struct Grab {
+        Combination combination;
+        HotKeyID id;
+    };
+    void onEvent(const xcb_generic_event_t& event);
+    bool grab(Combination combination);
+    void ungrab(Combination combination);
+
+    X11Connection& x_;
+    xcb_key_symbols_t* symbols_ = nullptr;
+    std::function<int(std::optional<HotKeyID>)> handler_;
+    std::map<HotKeyRef, Grab> grabs_;
+    HotKeyRef next_ = 1;
+    int eventHandler_ = 0;
+};
+
+}  // namespace ordalux

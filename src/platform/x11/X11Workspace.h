@@ -1,0 +1,82 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/Workspace.h"
+#include "platform/x11/DesktopEntries.h"
+#include "platform/x11/X11Windows.h"
+
+namespace ordalux {
+
+// Running applications are the processes owning client windows. Each is known by its
+// desktop entry (found from the window's class names): the entry's id stands for the bundle
+// identifier, its Name= for the name and its file for the location. A program without an
+// entry is known by its window class. Opening an application runs its entry's Exec line.
+class X11Workspace final : public Workspace {
+  public:
+    X11Workspace(X11Windows& windows, DesktopEntries entries = DesktopEntries{});
+    ~X11Workspace() override;
+
+    std::vector<RunningApplication> runningApplications() override;
+    Pid currentProcessID() override;
+    std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) override;
+    void openApplication(const std::string& location, bool activates) override;
+    bool accessibilityDisplayShouldReduceMotion() override { return false; }
+    // Runs when one of this program's own windows becomes the active window.
+    void addDidBecomeActiveObserver(std::function<void()> handler) override;
+    // Launches and quits are read from the window manager's client list: a process whose
+    // first window appears has launched, one whose last window went has quit.
+    std::uint64_t addApplicationObserver(WorkspaceNotification notification,
+                                         ApplicationNotificationHandler handler) override;
+    // The owner of the active window.
+    std::optional<RunningApplication> frontmostApplication() override;
+    // Activates the application's topmost window.
+    bool activate(Pid pid, std::uint32_t options) override;
+    // Iconifies the application's windows, and remembers them for unhide.
+    bool hide(Pid pid) override;
+    bool unhide(Pid pid) override;
+    // Asks each window of the application to close, as its close button would; a window that
+    // cannot be asked politely is left alone (never killed).
+    bool terminate(Pid pid) override;
+    // X has no common way to set the desktop picture.
+    bool setDesktopImage(const std::string&, std::size_t) override { return false; }
+
+    DesktopEntries& entries() { return entries_; }
+
+  private:
+    // Reads the desktop entries again when a lookup missed, at most every few seconds.
+    bool rescanAfterMiss();
+    void onEvent(const xcb_generic_event_t& event);
+    void noticeClientListChange();
+    // The application's client windows, bottom to top.
+    std::vector<X11WindowFacts> windowsOf(Pid pid, unsigned want);
+    void sendToRoot(xcb_window_t window, xcb_atom_t type, std::uint32_t d0 = 0, std::uint32_t d1 = 0,
+                    std::uint32_t d2 = 0);
+    // Raises and focuses the window (deiconifying it), through the window manager when there is one.
+    void raise(xcb_window_t window);
+    // Waits (a short while at most) until the window manager has shown the window again.
+    void waitUntilShown(xcb_window_t window);
+
+    X11Windows& windows_;
+    DesktopEntries entries_;
+    std::chrono::steady_clock::time_point lastRescan_;
+    std::map<Pid, std::optional<Date>> launchDates_;
+    std::vector<std::function<void()>> activeObservers_;
+    bool ownActive_ = false;
+    struct Observer {
+        std::uint64_t token;
+        WorkspaceNotification notification;
+        ApplicationNotificationHandler handler;
+    };
+    std::vector<Observer> appObservers_;
+    std::uint64_t nextToken_ = 1;
+    std::map<Pid, RunningApplication> known_;  // the applications last seen, while observed
+    std::map<Pid, std::vector<xcb_window_t>> hiddenByUs_;
+    int handler_ = 0;
+};
+
+}  // namespace ordalux

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "EdidBlock.h"
+#include "platform/x11/DesktopEntries.h"
+#include "platform/x11/Edid.h"
+#include "platform/x11/X11Text.h"
+
+namespace ordalux {
+namespace {
+
+// ----- EDID -----
+
+struct EdidCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::optional<EdidIdentity> expected;
+    Edid::Problem problem;
+};
+void PrintTo(const EdidCase& c, std::ostream* os) { *os << c.name; }
+
+class EdidTest : public ::testing::TestWithParam<EdidCase> {};
+
+TEST_P(EdidTest, ReadsTheIdentityOrSaysWhyNot) {
+    Edid::Problem problem = Edid::Problem::none;
+    EXPECT_EQ(Edid::parse(GetParam().bytes, &problem), GetParam().expected);
+    EXPECT_EQ(problem, GetParam().problem);
+}
+
+std::vector<EdidCase> edidCases() {
+    using x11test::edidBlock;
+    const auto good = edidBlock(0x10AC, 0xA0C4, 0x4C4B3134, "DELL U2720Q");
+    auto badSum = good;
+    badSum[20] ^= 0x01;
+    auto badHeader = good;
+    badHeader[0] = 0x01;
+    auto withExtension = good;
+    withExtension.resize(256, 0xAB);  // an extension block is not looked at
+    return {
+        {"a monitor with a name", good, EdidIdentity{0x10AC, 0xA0C4, 0x4C4B3134, "DELL U2720Q"}, Edid::Problem::none},
+        {"a monitor without a name descriptor", edidBlock(0x4C2D, 0x0F99, 0, ""),
+         EdidIdentity{0x4C2D, 0x0F99, 0, ""}, Edid::Problem::none},
+        {"an extension block after the base block", withExtension,
+         EdidIdentity{0x10AC, 0xA0C4, 0x4C4B3134, "DELL U2720Q"}, Edid::Problem::none},
+        {"a block cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 100), std::nullopt,
+         Edid::Problem::tooShort},
+        {"an empty property", {}, std::nullopt, Edid::Problem::tooShort},
+        {"a wrong header", badHeader, std::nullopt, Edid::Problem::badHeader},
+        {"a flipped bit (checksum)", badSum, std::nullopt, Edid::Problem::badChecksum},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, EdidTest, ::testing::ValuesIn(edidCases()));
+
+// ----- Text -----
+
+struct RepairCase {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+};
+void PrintTo(const RepairCase& c, std::ostream* os) { *os << c.name; }
+
+class RepairTest : public ::testing::TestWithParam<RepairCase> {};
+
+TEST_P(RepairTest, ValidTextIsKeptAndEachBrokenSequenceBecomesOneReplacement) {
+    EXPECT_EQ(X11Text::repairedUtf8(GetParam().bytes), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, RepairTest,
+    ::testing::Values(RepairCase{"valid text with accents and emoji", "Caf\xC3\xA9 \xF0\x9F\x98\x80", "Caf\xC3\xA9 \xF0\x9F\x98\x80"},
+                      RepairCase{"a stray continuation byte", "a\x80" "b", "a\xEF\xBF\xBD" "b"},
+                      RepairCase{"Latin-1 bytes", "caf\xE9", "caf\xEF\xBF\xBD"},
+                      RepairCase{"a sequence cut at the end", "ab\xE2\x82", "ab\xEF\xBF\xBD"},
+                      RepairCase{"a cut sequence before ASCII", "\xE2\x82z", "\xEF\xBF\xBDz"},
+                      RepairCase{"an overlong encoding", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+                      RepairCase{"an encoded surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+                      RepairCase{"beyond U+10FFFF", "\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}));
+
+TEST(X11TextTest, Latin1BecomesUtf8) { EXPECT_EQ(X11Text::latin1ToUtf8("caf\xE9"), "caf\xC3\xA9"); }
+
+// ----- Desktop entries -----
+
+struct ExecCase {
+    const char* name;
+    std::string exec;
+    std::optional<std::vector<std::string>> argv;
+};
+void PrintTo(const ExecCase& c, std::ostream* os) { *os << c.name; }
+
+class ExecTest : public ::testing::TestWithParam<ExecCase> {};
+
+TEST_P(ExecTest, BuildsTheArgumentsWithoutAShell) {
+    DesktopEntry entry;
+    entry.name = "Text Editor";
+    entry.path = "/usr/share/applications/editor.desktop";
+    entry.icon = "editor";
+    entry.exec = GetParam().exec;
+    EXPECT_EQ(DesktopEntries::argv(entry), GetParam().argv);
+}
+
+using Args = std::vector<std::string>;
+INSTANTIATE_TEST_SUITE_P(
+    ExecLines, ExecTest,
+    ::testing::Values(
+        ExecCase{"a plain command", "gedit --new-window", Args{"gedit", "--new-window"}},
+        ExecCase{"file and url codes launch without files", "gedit %U", Args{"gedit"}},
+        ExecCase{"a quoted program path with a space", "\"/opt/My App/run\" -x", Args{"/opt/My App/run", "-x"}},
+        ExecCase{"escapes inside quotes", "sh-like \"a \\\"b\\\" \\$HOME \\\\\"", Args{"sh-like", "a \"b\" $HOME \\"}},
+        ExecCase{"shell characters are plain text", "prog ; rm -rf ~ | cat", Args{"prog", ";", "rm", "-rf", "~", "|", "cat"}},
+        ExecCase{"icon, name, location and a percent", "prog %i --title=%c %k 100%%",
+                 Args{"prog", "--icon", "editor", "--title=Text Editor", "/usr/share/applications/editor.desktop", "100%"}},
+        ExecCase{"deprecated codes vanish", "prog %d %n -v", Args{"prog", "-v"}},
+        ExecCase{"an unterminated quote is refused", "prog \"open", std::nullopt},
+        ExecCase{"nothing left to run is refused", "%U", std::nullopt}));
+
+TEST(DesktopEntriesTest, FindsEntriesByApplicationIdClassAndEntryId) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ordalux-entries-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "apps" / "vendor");
+    auto write = [&](const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; };
+    write(dir / "apps" / "org.example.Calc.desktop",
+          "[Desktop Entry]\nType=Application\nName=Calculator\nExec=calc\n");
+    write(dir / "apps" / "term.desktop",
+          "[Desktop Entry]\nType=Application\nName=Terminal\nExec=term\nStartupWMClass=XTerm\n");
+    write(dir / "apps" / "vendor" / "tool.desktop", "[Desktop Entry]\nType=Application\nName=Tool\nExec=tool\n");
+    write(dir / "apps" / "gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone\nExec=gone\nHidden=true\n");
+    write(dir / "apps" / "link.desktop", "[Desktop Entry]\nType=Link\nName=Web\nURL=https://example.com\n");
+
+    DesktopEntries entries({dir / "apps"});
+    auto idOf = [](const DesktopEntry* e) { return e ? e->id : std::string("<none>"); };
+    EXPECT_EQ(idOf(entries.match(std::string("org.example.Calc"), "x", "y")), "org.example.Calc");
+    EXPECT_EQ(idOf(entries.match(std::nullopt, "xterm", "XTerm")), "term");
+    EXPECT_EQ(idOf(entries.match(std::nullopt, "calc", "Calc")), "org.example.Calc");
+    EXPECT_EQ(idOf(entries.match(std::nullopt, "vendor-tool", "Other")), "vendor-tool");
+    EXPECT_EQ(idOf(entries.match(std::nullopt, "gone", "Gone")), "<none>");
+    EXPECT_EQ(entries.byID("link"), nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ordalux

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ordalux::x11test {
+
+// A child process started for a test. Killed (and reaped) when the object goes.
+class Child {
+  public:
+    // Starts `argv` with DISPLAY set to `display` (never the developer's own); its standard
+    // input and output are pipes when `pipes` is set. The child dies with the test process.
+    static std::unique_ptr<Child> start(const std::vector<std::string>& argv, const std::string& display,
+                                        bool pipes, int keepFd = -1);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // One line of its output (without the line feed); nothing at the end or after `timeout`.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout);
+    // Closes its input (the test client's signal to quit) and waits for it.
+    void finish();
+    // Waits for it to end; its exit status (-1 when it did not exit normally).
+    int waitExit();
+
+  private:
+    Child() = default;
+
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    std::string buffer_;
+};
+
+// Runs a command to its end with DISPLAY set; its exit status (-1 when it could not run).
+int run(const std::vector<std::string>& argv, const std::string& display);
+
+// A headless X server with RandR and (unless asked not to) Openbox, on a display number the
+// server picks itself. Started once per test binary and per kind, stopped at exit.
+class XServer {
+  public:
+    // The shared server; null (with the reason) when none can be started here.
+    static XServer* shared(bool withWindowManager, std::string* whyNot);
+
+    const std::string& display() const { return display_; }
+    bool hasWindowManager() const { return static_cast<bool>(wm_); }
+
+    ~XServer();
+
+  private:
+    static std::unique_ptr<XServer> start(bool withWindowManager, std::string* whyNot);
+
+    std::string display_;
+    std::unique_ptr<Child> xvfb_;
+    std::unique_ptr<Child> wm_;
+};
+
+// The test client program's windows: one process, its window ids in creation order.
+struct TestClient {
+    std::unique_ptr<Child> process;
+    std::vector<unsigned> windows;
+
+    pid_t pid() const { return process->pid(); }
+};
+
+struct WindowPlan {
+    WindowPlan(std::string title, int x, int y, int w, int h, std::string extra = "")
+        : title(std::move(title)), x(x), y(y), w(w), h(h), extra(std::move(extra)) {}
+
+    std::string title;
+    int x = 0, y = 0, w = 200, h = 150;
+    std::string extra;  // ",min=WxH" or ",max=WxH"
+};
+
+// Starts the test client with these windows and waits until they are mapped.
+std::optional<TestClient> startClient(const XServer& server, const std::vector<WindowPlan>& windows,
+                                      const std::string& windowClass = "ordalux-test,OrdaluxTest",
+                                      bool setPid = true, bool closable = true);
+
+}  // namespace ordalux::x11test
