@@ -1,8 +1,11 @@
 #include "app/controller/AppController.h"
 
+#include <time.h>
+
 #include <algorithm>
 
 #include "app/analytics/Analytics.h"
+#include "app/base/NotificationCenter.h"
 #include "app/panel/PanelModel.h"
 #include "app/prefs/Prefs.h"
 #include "core/base/AppLog.h"
@@ -10,6 +13,20 @@
 #include "engine/windows/WindowSnapshotter.h"
 
 namespace ordalux {
+
+namespace {
+
+// "2026-01-01 09:30:00 +0000"
+std::string utcText(Date when) {
+    const time_t t = static_cast<time_t>(unixSeconds(when));
+    struct tm parts {};
+    gmtime_r(&t, &parts);
+    char text[40];
+    strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", &parts);
+    return text;
+}
+
+}  // namespace
 
 std::shared_ptr<AppController> AppController::create(Services services) {
     return std::make_shared<AppController>(Passkey{}, std::move(services));
@@ -82,6 +99,15 @@ void AppController::start() {
 RestoreEngine& AppController::engine() {
     if (!engine_) engine_ = RestoreEngine::create(services_.platform, rules_);
     return *engine_;
+}
+
+SceneApplier& AppController::sceneApplier() {
+    if (!sceneApplier_) {
+        engine();
+        sceneApplier_ = SceneApplier::create(services_.platform, engine_, scenes_, usage_, services_.displayWatcher,
+                                             services_.desktopMover);
+    }
+    return *sceneApplier_;
 }
 
 StashController& AppController::stash() {
@@ -167,7 +193,9 @@ bool AppController::accessibilityUsable() {
 
 DeskActivity AppController::deskActivity() const {
     DeskActivity activity;
-    activity.isInFlux = (engine_ && engine_->isRestoring()) || (stash_ && stash_->isSettling());
+    activity.sceneIsActive = sceneApplier_ && sceneApplier_->activeSceneID().has_value();
+    activity.isInFlux = (engine_ && engine_->isRestoring()) || (sceneApplier_ && sceneApplier_->isSettling()) ||
+                        (stash_ && stash_->isSettling());
     activity.isStashed = stash_ && stash_->isStashed();
     return activity;
 }
@@ -249,6 +277,68 @@ void AppController::refreshPanel() {
     const auto layout = layouts_->layout(configID);
     panel.setWindowCount(layout ? static_cast<int>(layout->windows.size()) : 0);
     panel.setScenes(scenes_->scenes(configID));
+    panel.setActiveSceneName(sceneApplier_ ? sceneApplier_->activeSceneName() : std::nullopt);
+}
+
+void AppController::postSceneStateChanged() {
+    if (services_.notifications) services_.notifications->post(sceneStateChanged);
+}
+
+void AppController::revertScene() {
+    const auto name = sceneApplier_ ? sceneApplier_->activeSceneName() : std::nullopt;
+    sceneApplier().revertLast();
+    if (liveSnap_) liveSnap_->stop();
+    services_.panelModel.setLastAction("Reverted " + name.value_or("scene"));
+    refreshPanel();
+    postSceneStateChanged();
+}
+
+AppController::RestoreNowOutcome AppController::restoreNow(const std::string& source) {
+    using Kind = RestoreNowOutcome::Kind;
+    if (isPaused_) return {Kind::paused, {}, 0, 0};
+    AppLog::shared().log("restoreNow: requested (" + source + ")");
+    if (sceneApplier_ && sceneApplier_->activeSceneID()) {
+        AppLog::shared().log("restoreNow: reverting active scene");
+        const auto name = sceneApplier_->activeSceneName().value_or("scene");
+        revertScene();
+        return {Kind::revertedScene, name, 0, 0};
+    }
+    const auto layout = layouts_->layout(currentConfigID());
+    if (!layout) {
+        services_.panelModel.setLastAction("No layout saved yet");
+        return {Kind::noLayout, {}, 0, 0};
+    }
+    const auto windowCount = static_cast<std::int64_t>(layout->windows.size());
+    AppLog::shared().log("restoreNow: restoring " + std::to_string(windowCount) + " windows (saved " +
+                         utcText(layout->savedAt) + ")");
+    auto& prefs = services_.prefs;
+    const auto report = engine().apply(*layout, prefs.alsoRestoreSizes(), false, true);
+    if (report.restored > 0) {
+        usage_->record(UsageEvent::restore(report.restored - report.alreadyInPlace));
+        if (services_.analytics)
+            if (auto metric = RestoreMetric::from(report))
+                services_.analytics->trackRestore(*metric, source, currentDisplays());
+    }
+    const bool functional = accessibilityUsable();
+    const auto reason = zeroMoveReason(report, functional);
+    showOutcome(restoreLine(report, windowCount, functional), reason && reason->isProblem());
+    refreshPanel();
+    postSceneStateChanged();
+    return {Kind::restored, {}, report.restored, windowCount};
+}
+
+bool AppController::toggleStash() {
+    auto& stashController = stash();
+    if (!stashController.isStashed() && sceneApplier_) sceneApplier_->cancelPendingPasses();
+    stashController.toggle(currentDisplays(), currentConfigID(), services_.prefs.alsoRestoreSizes());
+    auto& panel = services_.panelModel;
+    panel.setIsStashed(stashController.isStashed());
+    panel.setLastAction(stashController.isStashed() ? "Desk stashed" : "Desk brought back");
+    if (stashController.isStashed())
+        liveSnap().stop();
+    else if (sceneApplier_ && sceneApplier_->activeSceneID())
+        liveSnap().start();
+    return stashController.isStashed();
 }
 
 void AppController::showOutcome(const std::string& line, bool problem) {

@@ -17,6 +17,7 @@
 #include "core/store/LayoutStore.h"
 #include "core/store/SceneStore.h"
 #include "core/store/UsageStore.h"
+#include "engine/scenes/SceneApplier.h"
 #include "engine/windows/CoexistenceMonitor.h"
 #include "engine/windows/DisplayWatcher.h"
 #include "engine/windows/LaunchPlacement.h"
@@ -31,6 +32,7 @@
 namespace ordalux {
 
 class Analytics;
+class NotificationCenter;
 class PanelModel;
 class Prefs;
 
@@ -65,6 +67,20 @@ class AppController final : public std::enable_shared_from_this<AppController> {
         std::function<std::unique_ptr<SectionWindow>()> makeSettingsWindow;
         std::function<std::unique_ptr<SectionWindow>()> makeLayoutsWindow;
         JSONStoreOptions storeOptions;  // where the stores keep their files
+        DesktopMoveRun desktopMover;    // the scene applier's Desktop step; none: no Desktop moves
+        NotificationCenter* notifications = nullptr;  // where the scene-state change is posted
+    };
+
+    // Posted after a scene placement completed, after every revert and after restore now.
+    static constexpr const char* sceneStateChanged = "ordaluxSceneStateChanged";
+
+    struct RestoreNowOutcome {
+        enum class Kind { revertedScene, restored, paused, noLayout };
+        Kind kind = Kind::paused;
+        std::string sceneName;       // revertedScene
+        std::int64_t restored = 0;   // restored: windows restored …
+        std::int64_t windowCount = 0;  // … of the layout's windows
+        bool operator==(const RestoreNowOutcome&) const = default;
     };
 
     // Opens the stores (each loads its file); nothing is wired or started yet.
@@ -89,6 +105,13 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     // Brings the panel model up to date with the desk, the permission and the scenes.
     void refreshPanel();
 
+    // Restore now: reverts an active scene, else puts the desk's learned layout back.
+    RestoreNowOutcome restoreNow(const std::string& source);
+    // Reverts the last applied scene.
+    void revertScene();
+    // Stashes the desk or brings it back; the stashed state afterwards.
+    bool toggleStash();
+
     // The stores.
     LayoutStore& layouts() { return *layouts_; }
     SceneStore& scenes() { return *scenes_; }
@@ -99,6 +122,8 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     // Built on first use; the has… checks never build them.
     RestoreEngine& engine();
     bool hasEngine() const { return engine_ != nullptr; }
+    SceneApplier& sceneApplier();
+    bool hasSceneApplier() const { return sceneApplier_ != nullptr; }
     StashController& stash();
     bool hasStash() const { return stash_ != nullptr; }
     LiveSnapMonitor& liveSnap();
@@ -130,6 +155,7 @@ class AppController final : public std::enable_shared_from_this<AppController> {
 
   private:
     void setPaused(bool shouldPause);
+    void postSceneStateChanged();
     void showOutcome(const std::string& line, bool problem);
     void handleClockChange(WallClockChange change);
     bool accessibilityUsable();
@@ -144,6 +170,7 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     std::shared_ptr<AppRuleStore> rules_;
     std::shared_ptr<TriggerStore> triggers_;
     std::shared_ptr<RestoreEngine> engine_;
+    std::shared_ptr<SceneApplier> sceneApplier_;
     std::shared_ptr<StashController> stash_;
     std::shared_ptr<LiveSnapMonitor> liveSnap_;
     std::shared_ptr<LaunchPlacement> launchPlacement_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/base/NotificationCenter.h"
 #include "app/panel/PanelModel.h"
 #include "app/prefs/Prefs.h"
 #include "core/async/ManualMainLoop.h"
@@ -34,6 +35,7 @@ class AppControllerTest : public ::testing::Test {
     SimUserDefaults defaults;
     Prefs prefs{Prefs::Services{defaults}};
     PanelModel panel;
+    NotificationCenter notifications;
     SimWindowID mailWindow = 0;
     std::shared_ptr<AppController> controller;
 
@@ -60,7 +62,9 @@ class AppControllerTest : public ::testing::Test {
                                          {},
                                          {},
                                          {},
-                                         {}};
+                                         {},
+                                         {},
+                                         &notifications};
         controller = AppController::create(std::move(services));
         controller->start();
     }
@@ -176,6 +180,49 @@ TEST_F(AppControllerTest, TheSettledDeskIsPutBackWithItsPanelLine) {
     EXPECT_EQ(world.window(mailWindow).frame, Rect::make(5, 5, 800, 600));
 }
 
+TEST_F(AppControllerTest, RestoreNowPutsTheLayoutBackOrRevertsTheActiveScene) {
+    using Kind = AppController::RestoreNowOutcome::Kind;
+    int posted = 0;
+    auto connection = notifications.addObserver(AppController::sceneStateChanged, [&] { ++posted; });
+    launch();
+
+    world.window(mailWindow).frame = Rect::make(5, 5, 800, 600);
+    auto outcome = controller->restoreNow("manual");
+    EXPECT_EQ(outcome, (AppController::RestoreNowOutcome{Kind::restored, "", 2, 2}));
+    EXPECT_EQ(world.window(mailWindow).frame, Rect::make(100, 100, 800, 600));
+    EXPECT_EQ(panel.lastAction(), "Put back 2 of 2 windows");
+    EXPECT_EQ(countLines("restoreNow: restoring 2 windows (saved 2026-01-01 00:00:00 +0000)"), 1u);
+    EXPECT_EQ(posted, 1);
+
+    // A scene is active: restore now reverts it instead, and the windows go back to before it.
+    SceneRecord scene;
+    scene.id = *Uuid::fromString("5A1E0000-0000-4000-8000-000000000001");
+    scene.name = "Focus";
+    scene.configID = stored()->configID;
+    scene.layout = *stored();
+    scene.layout.windows.resize(1);
+    scene.layout.windows[0].frame = Rect::make(0, 0, 1000, 1000);
+    controller->scenes().add(scene);
+    controller->sceneApplier().apply(scene, true);
+    loop.advance(std::chrono::seconds(5));
+    ASSERT_EQ(world.window(mailWindow).frame, Rect::make(0, 0, 1000, 1000));
+    outcome = controller->restoreNow("manual");
+    EXPECT_EQ(outcome, (AppController::RestoreNowOutcome{Kind::revertedScene, "Focus", 0, 0}));
+    EXPECT_EQ(panel.lastAction(), "Reverted Focus");
+    EXPECT_EQ(world.window(mailWindow).frame, Rect::make(100, 100, 800, 600));
+    EXPECT_EQ(countLines("restoreNow: reverting active scene"), 1u);
+    EXPECT_EQ(posted, 2);
+    EXPECT_FALSE(controller->sceneApplier().activeSceneID().has_value());
+}
+
+TEST_F(AppControllerTest, RestoreNowRefusesWhilePausedAndWithoutALayout) {
+    using Kind = AppController::RestoreNowOutcome::Kind;
+    prefs.setEnabled(false);  // nothing is learned
+    launch();
+    EXPECT_EQ(controller->restoreNow("manual").kind, Kind::noLayout);
+    EXPECT_EQ(panel.lastAction(), "No layout saved yet");
+}
+
 TEST_F(AppControllerTest, ASecondCopyPausesUntilItQuits) {
     const Pid other = world.app(CoexistenceMonitor::otherBundleID, "Ordalux")
                           .launchedAt(loop.wallNow() - std::chrono::seconds(10))
@@ -185,6 +232,8 @@ TEST_F(AppControllerTest, ASecondCopyPausesUntilItQuits) {
     EXPECT_TRUE(panel.isPaused());
     EXPECT_FALSE(stored().has_value()) << "learning waits for the pause to end";
     EXPECT_EQ(countLines("coexistence: pausing (other channel's instance is active)"), 1u);
+    EXPECT_EQ(controller->restoreNow("manual").kind, AppController::RestoreNowOutcome::Kind::paused);
+    EXPECT_EQ(countLines("restoreNow: "), 0u);
 
     // A third copy, also older, makes the monitor answer "pause" again: nothing changes.
     const Pid third = world.app(CoexistenceMonitor::otherBundleID, "Ordalux")
