@@ -66,6 +66,12 @@ void AppController::start() {
         if (auto self = weak.lock())
             if (auto* window = self->layoutsWindow()) window->show(std::nullopt);
     };
+    panel.onRestoreNow = [weak] {
+        if (auto self = weak.lock()) self->restoreNow("manual");
+    };
+    panel.onStash = [weak] {
+        if (auto self = weak.lock()) self->toggleStash();
+    };
     // The guided permission request needs no controller.
     if (services_.grantPermission) panel.onGrantPermission = services_.grantPermission;
 

@@ -112,6 +112,14 @@ TEST_F(AppControllerTest, StartLearnsTheDeskWiresThePanelAndBuildsOnlyWhatItUses
     // No settings window is provided in this composition: opening it does nothing.
     panel.onOpenSettings();
     EXPECT_FALSE(controller->hasSettingsWindow());
+
+    // The panel's buttons reach the controller.
+    panel.onRestoreNow();
+    EXPECT_EQ(panel.lastAction(), "Windows already in place");
+    panel.onStash();
+    EXPECT_TRUE(controller->hasStash());
+    EXPECT_TRUE(panel.isStashed());
+    EXPECT_EQ(panel.lastAction(), "Desk stashed");
 }
 
 TEST_F(AppControllerTest, LearnTicksFollowTheGate) {
