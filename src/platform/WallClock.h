@@ -8,8 +8,9 @@
 namespace ordalux {
 
 // Why the wall clock jumped: the machine woke from sleep, the clock was set (by the user or
-// by time synchronisation), or the time zone changed.
-enum class WallClockChange { wake, clockStep, zoneChange };
+// by time synchronisation), or the time zone changed; `willSleep` comes just before the
+// machine sleeps (the wall time has not jumped yet).
+enum class WallClockChange { wake, clockStep, zoneChange, willSleep };
 
 // What the system tells about the wall clock beyond its reading (MainLoop::wallNow): the
 // user's time zone and the moments the wall time jumped.

@@ -27,6 +27,7 @@ class SimWallClock final : public WallClock {
 
     // The machine sleeps for `d` and wakes.
     void sleep(Duration d) {
+        announce(WallClockChange::willSleep);
         loop_.setWallNow(loop_.wallNow() + std::chrono::duration_cast<Date::duration>(d));
         announce(WallClockChange::wake);
     }
