@@ -338,7 +338,10 @@ void X11Windows::fillPidsFromXRes(std::vector<X11WindowFacts>& facts) {
         r.p = xcb_res_query_client_ids_reply(c, cookie, &r.error);
         if (!r.p) continue;
         for (auto it = xcb_res_query_client_ids_ids_iterator(r.p); it.rem; xcb_res_client_id_value_next(&it)) {
-            if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)) continue;
+            // Only the entry that names the client's local process ID is wanted.
+            const auto& [which, length] = *it.data;
+            (void)length;
+            if (!(which.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)) continue;
             if (xcb_res_client_id_value_value_length(it.data) < 1) continue;
             const std::uint32_t value = xcb_res_client_id_value_value(it.data)[0];
             if (value > 0 && value <= static_cast<std::uint32_t>(std::numeric_limits<Pid>::max()))
