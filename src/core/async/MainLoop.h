@@ -30,13 +30,18 @@ public:
         bool cancelled = false;
         bool fired = false;   // a one-shot block ran
         bool repeating = false;
+        // Lets a loop release what stands behind the timer (a system timer, a descriptor
+        // watch) at once instead of at its next turn.
+        std::function<void()> onCancel;
     };
 
     TimerHandle() = default;
     explicit TimerHandle(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
     void cancel() {
-        if (state_) state_->cancelled = true;
+        if (!state_ || state_->cancelled) return;
+        state_->cancelled = true;
+        if (auto release = std::move(state_->onCancel)) release();
     }
     bool isActive() const { return state_ && !state_->cancelled && !state_->fired; }
     explicit operator bool() const { return state_ != nullptr; }
