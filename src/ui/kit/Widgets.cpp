@@ -150,6 +150,21 @@ bool Divider::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+// ---- RoundedFill
+
+RoundedFill::RoundedFill(qreal radius, double opacity, QWidget* parent)
+    : QWidget(parent), radius_(radius), opacity_(opacity) {}
+
+void RoundedFill::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintRoundedFill(painter, QRectF(rect()), radius_, primaryAt(opacity_, this), QColor());
+}
+
+bool RoundedFill::event(QEvent* event) {
+    if (isPaletteEvent(event)) update();
+    return QWidget::event(event);
+}
+
 // ---- SettingsCard
 
 SettingsCard::SettingsCard(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {

@@ -68,6 +68,22 @@ class Divider final : public QWidget {
     bool event(QEvent* event) override;
 };
 
+// A plain rounded background for a group of views: the given radius, filled with the primary
+// colour at the given opacity (the panel's cards: radius 10 at 0.06).
+class RoundedFill final : public QWidget {
+    Q_OBJECT
+  public:
+    RoundedFill(qreal radius, double opacity, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    qreal radius_;
+    double opacity_;
+};
+
 // A rounded card for settings rows: radius 8, filled with the primary colour at 0.045 and
 // stroked inside with 1 at 0.08. No padding: the rows bring their own.
 class SettingsCard final : public QWidget {

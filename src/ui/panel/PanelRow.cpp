@@ -23,7 +23,7 @@ void PanelRow::setHovering(bool hovering) {
     if (hovering_ == hovering) return;
     hovering_ = hovering;
     update();  // no animation: the fill comes and goes at once
-    emit hoveringChanged(hovering);
+    Q_EMIT hoveringChanged(hovering);
 }
 
 void PanelRow::enterEvent(QEnterEvent* event) {

@@ -22,7 +22,7 @@ class PanelRow final : public QAbstractButton {
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-  signals:
+  Q_SIGNALS:
     void hoveringChanged(bool hovering);
 
   protected:
