@@ -63,6 +63,9 @@ Composition::~Composition() {
     // The delegate (with the controller and the views) before what they use.
     signals_.reset();
     delegate_.reset();
+    // What the menu bar kept uses the services below (the status bar watches the wall clock).
+    makeStatusItem = nullptr;
+    kept_.clear();
 }
 
 bool Composition::buildDesktop(std::string* error) {
