@@ -9,6 +9,7 @@
 #include <QSystemTrayIcon>
 
 #include "ui/base/ScreenCoordinates.h"
+#include "ui/panel/LogindSession.h"
 
 namespace ordalux {
 
@@ -106,7 +107,10 @@ QtStatusBar::QtStatusBar(WallClock* wallClock) : context_(std::make_unique<QObje
         wallClockToken_ = wallClock_->addChangeObserver([this](WallClockChange change) {
             if (change == WallClockChange::wake) postRebuild(StatusBarRebuild::wake);
         });
+    session_ = new LogindSession([this] { postRebuild(StatusBarRebuild::sessionActive); }, context_.get());
 }
+
+bool QtStatusBar::watchesSession() const { return static_cast<LogindSession*>(session_)->isWatching(); }
 
 QtStatusBar::~QtStatusBar() {
     if (wallClock_) wallClock_->removeChangeObserver(wallClockToken_);
