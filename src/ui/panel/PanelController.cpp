@@ -181,9 +181,10 @@ void PanelController::installMonitors() {
     std::weak_ptr<PanelController*> weak = alive_;
     const std::uint64_t mask =
         mouseEventMask(MouseEventType::leftMouseDown) | mouseEventMask(MouseEventType::rightMouseDown);
-    globalMonitor_ = mouse_.addGlobalMonitor(mask, [weak, &loop = loop_](MouseEventType) {
-        loop.post([weak] {
-            if (auto alive = weak.lock(); alive && *alive) (*alive)->globalClick();
+    globalMonitor_ = mouse_.addGlobalMonitor(mask, [weak, &loop = loop_, &mouse = mouse_](MouseEventType) {
+        const Point at = mouse.mouseLocation();  // where the click was, not where the pointer went since
+        loop.post([weak, at] {
+            if (auto alive = weak.lock(); alive && *alive) (*alive)->globalClick(at);
         });
     });
     localMonitor_ = std::make_unique<PanelClickFilter>(weak);
@@ -209,9 +210,8 @@ void PanelController::localClick(QWidget* clickedWindow) {
     close();
 }
 
-void PanelController::globalClick() {
+void PanelController::globalClick(Point at) {
     if (!isOpen()) return;
-    const Point at = mouse_.mouseLocation();
     const QPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
     for (const QWidget* own : QApplication::topLevelWidgets())
         if (own->isVisible() && own->frameGeometry().contains(point)) return;

@@ -81,7 +81,7 @@ class PanelController final {
     void localClick(QWidget* clickedWindow);
     // A click the global monitor saw; on X11 it also sees clicks in the program's own windows,
     // which belong to the local monitor and the status item.
-    void globalClick();
+    void globalClick(Point at);
     QRect primaryGeometry() const;
     QSize fittingSizeOfContent() const;
 
