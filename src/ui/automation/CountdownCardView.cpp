@@ -103,11 +103,26 @@ CountdownRing::CountdownRing(QWidget* parent) : QWidget(parent) {
     setFont(systemFont(15, QFont::DemiBold));
 }
 
-void CountdownRing::setSeconds(int secondsLeft, int totalSeconds) {
+void CountdownRing::setSeconds(int secondsLeft, int totalSeconds, bool animated) {
     shown_ = std::max(secondsLeft, 0);
     fraction_ = totalSeconds >= 1 ? static_cast<double>(shown_) / totalSeconds : 0;
     setAccessibleName(QString::number(shown_) + " seconds remaining");
-    update();
+    if (glide_) glide_->stop();
+    if (!animated || drawnFraction_ == fraction_) {
+        drawnFraction_ = fraction_;
+        update();
+        return;
+    }
+    glide_ = new QVariantAnimation(this);
+    glide_->setStartValue(drawnFraction_);
+    glide_->setEndValue(fraction_);
+    glide_->setDuration(1000);
+    connect(glide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        drawnFraction_ = value.toDouble();
+        update();
+    });
+    connect(glide_, &QObject::destroyed, this, [this] { glide_ = nullptr; });
+    glide_->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void CountdownRing::paintEvent(QPaintEvent*) {
@@ -116,12 +131,12 @@ void CountdownRing::paintEvent(QPaintEvent*) {
     const QRectF circle = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     painter.setPen(QPen(textColour(this, 0.18), 3));
     painter.drawEllipse(circle);
-    if (fraction_ > 0) {
+    if (drawnFraction_ > 0) {
         QPen arc(accentColour(), 3);
         arc.setCapStyle(Qt::RoundCap);
         painter.setPen(arc);
         // From the top, clockwise.
-        painter.drawArc(circle, 90 * 16, -static_cast<int>(fraction_ * 360 * 16));
+        painter.drawArc(circle, 90 * 16, -static_cast<int>(drawnFraction_ * 360 * 16));
     }
     QFont digits = font();
     digits.setStyleHint(QFont::Monospace);
@@ -212,7 +227,7 @@ CountdownCardView::CountdownCardView(std::shared_ptr<TriggerCountdownModel> mode
 
     updateTexts();
     model_->onChange = [this] { refresh(); };
-    refresh();
+    ring_->setSeconds(model_->secondsLeft(), model_->totalSeconds());  // starts full, without a glide
 }
 
 CountdownCardView::~CountdownCardView() { model_->onChange = nullptr; }
@@ -232,10 +247,10 @@ void CountdownCardView::updateTexts() {
 }
 
 void CountdownCardView::refresh() {
-    ring_->setSeconds(model_->secondsLeft(), model_->totalSeconds());
+    const bool reduce = options_.reduceMotion && options_.reduceMotion();
+    ring_->setSeconds(model_->secondsLeft(), model_->totalSeconds(), options_.animate && !reduce);
     if (model_->isDismissing() && !wasDismissing_) {
         wasDismissing_ = true;
-        const bool reduce = options_.reduceMotion && options_.reduceMotion();
         animateTo(0, reduce ? reducedExitMilliseconds : exitMilliseconds);
     }
 }

@@ -20,9 +20,10 @@ class CountdownRing final : public QWidget {
     static constexpr int diameter = 40;
 
     explicit CountdownRing(QWidget* parent = nullptr);
-    void setSeconds(int secondsLeft, int totalSeconds);
+    // With `animated` the arc glides to its new length over the second (linearly).
+    void setSeconds(int secondsLeft, int totalSeconds, bool animated = false);
 
-    // The arc's length as a fraction of the full circle.
+    // The arc's length as a fraction of the full circle (the end value while the arc glides).
     double fraction() const { return fraction_; }
     int shownSeconds() const { return shown_; }
 
@@ -31,7 +32,9 @@ class CountdownRing final : public QWidget {
 
   private:
     double fraction_ = 0;
+    double drawnFraction_ = 0;
     int shown_ = 0;
+    QVariantAnimation* glide_ = nullptr;
 };
 
 // The small symbol before the title: a clock for a time trigger, a camera for a meeting.
