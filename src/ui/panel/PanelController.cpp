@@ -21,6 +21,8 @@ namespace ordalux {
 namespace {
 constexpr int cornerRadius = 10;
 constexpr int resizeMilliseconds = 250;
+// How soon after a press the status button's click action follows it.
+constexpr Duration sameClickWindow = std::chrono::milliseconds{500};
 }  // namespace
 
 // The panel's window: a frameless tool window above others that never takes the keyboard,
@@ -127,6 +129,12 @@ void PanelController::toggle(const std::shared_ptr<StatusButton>& button) {
         close();
         return;
     }
+    // A status button drawn by another process whose place is unknown is not told from other
+    // applications by the global monitor, which closes the panel on the button's own press;
+    // the click that follows at once is that same click, meant to close.
+    const bool recentGlobalClose = globalCloseAt_ && loop_.now() - *globalCloseAt_ < sameClickWindow;
+    globalCloseAt_.reset();
+    if (recentGlobalClose && !(button && button->window())) return;
     // The controller refreshes the model here, so the view opens on fresh state.
     model_.onWillOpen();
     if (!panel_) panel_.reset(makePanel());
@@ -194,7 +202,7 @@ void PanelController::installMonitors() {
 void PanelController::removeMonitors() {
     if (globalMonitor_) mouse_.removeMonitor(*globalMonitor_);
     globalMonitor_.reset();
-    if (localMonitor_) qApp->removeEventFilter(localMonitor_.get());
+    if (localMonitor_ && qApp) qApp->removeEventFilter(localMonitor_.get());
     localMonitor_.reset();
 }
 
@@ -219,6 +227,7 @@ void PanelController::globalClick(Point at) {
         if (auto w = button->window(); w && ScreenCoordinates::toQt(w->frame, primaryGeometry()).contains(point))
             return;
     close();
+    globalCloseAt_ = loop_.now();
 }
 
 void PanelController::resizeToContent() {

@@ -1,5 +1,6 @@
 #include "ui/panel/QtStatusBar.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 #include "ui/base/ScreenCoordinates.h"
 #include "ui/panel/LogindSession.h"
@@ -66,6 +68,10 @@ class TrayButton final : public StatusButton {
         window.frame = ScreenCoordinates::fromQt(geometry, primary);
         if (const QScreen* screen = QGuiApplication::screenAt(geometry.center()))
             window.screenVisibleFrame = ScreenCoordinates::fromQt(screen->availableGeometry(), primary);
+        // An icon embedded in an X11 tray is a window of this program's own; its clicks are the
+        // icon's to handle.
+        for (QWidget* own : QApplication::topLevelWidgets())
+            if (own->inherits("QSystemTrayIconSys")) window.token = reinterpret_cast<std::uintptr_t>(own);
         return window;
     }
 
