@@ -1,6 +1,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 #include <memory>
@@ -250,6 +252,8 @@ TEST_F(MenuPanelViewTest, EveryControlClosesThePanelFirstExceptQuitTheSwitchAndT
     find<QAbstractButton>("grantPermissionButton")->click();
     EXPECT_EQ(calls, (std::vector<std::string>{"close", "grantPermission"}));
 
+    EXPECT_TRUE(shown("tipCard"));  // "Set one" leaves the tip in place
+
     // The tip's dismiss button keeps the panel open.
     calls.clear();
     find<QAbstractButton>("tipDismiss")->click();
@@ -389,6 +393,32 @@ TEST_F(MenuPanelViewTest, MenuRowsCarryTheirTitlesAndTheHeaderItsSwitch) {
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_EQ(find("tipDismiss")->accessibleName(), "Dismiss tip");
     EXPECT_EQ(find("tipDismiss")->property("symbolName").toString(), "xmark");
+}
+
+TEST_F(MenuPanelViewTest, EverySymbolThePanelShowsIsOneWeDraw) {
+    SceneRecord focus = scene("Focus");
+    model.setScenes({focus});
+    makeView();
+    QStringList names;
+    for (QWidget* widget : view->findChildren<QWidget*>())
+        if (widget->property("symbolName").isValid()) names << widget->property("symbolName").toString();
+    model.setIsStashed(true);
+    names << find<SymbolView>("stashSymbol")->symbol();
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), 6) << names.join(u' ').toStdString();
+    for (const QString& name : names) {
+        EXPECT_TRUE(isKnownSymbol(name)) << name.toStdString();
+        QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        drawSymbol(painter, name, QRectF(0, 0, 24, 24), Qt::black, 1.0);
+        painter.end();
+        int inked = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) inked += qAlpha(image.pixel(x, y)) > 128;
+        EXPECT_GT(inked, 10) << name.toStdString() << " draws nothing";
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << name.toStdString();  // a clear corner
+    }
 }
 
 TEST_F(MenuPanelViewTest, FittingSizeIsThePanelWidthAndGrowsWithWrappedText) {
