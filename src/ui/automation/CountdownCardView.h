@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/automation/TriggerCountdownController.h"
+#include "ui/kit/Motion.h"
 
 class QVariantAnimation;
 class QGraphicsOpacityEffect;
@@ -85,7 +86,7 @@ class CountdownCardView final : public QWidget {
   private:
     void refresh();
     void updateTexts();
-    void animateTo(double progress, int milliseconds);
+    void animateTo(double progress, const Animation& how);
     void applyProgress(double progress);
 
     std::shared_ptr<TriggerCountdownModel> model_;

@@ -15,6 +15,7 @@
 
 #include "core/model/PanelPlacement.h"
 #include "ui/base/ScreenCoordinates.h"
+#include "ui/kit/Motion.h"
 
 namespace ordalux {
 
@@ -255,7 +256,7 @@ void PanelController::resizeToContent() {
     }
 
     if (resizeAnimation_) resizeAnimation_->stop();
-    if (!options_.animateResize || target == old) {
+    if (!options_.animateResize || Motion::instant() || target == old) {
         panel_->setGeometry(target);
         return;
     }
