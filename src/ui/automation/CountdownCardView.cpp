@@ -14,12 +14,13 @@
 
 #include <algorithm>
 
+#include "ui/kit/Brand.h"
+
 namespace ordalux {
 
 namespace {
 
-// The card's accent until the shared view kit provides the brand colour.
-QColor accentColour() { return QColor(0x2f, 0x7c, 0xf6); }
+QColor accentColour() { return brand::accent(); }
 
 QColor textColour(const QWidget* widget, double alpha) {
     QColor colour = widget->palette().color(QPalette::WindowText);
@@ -39,10 +40,8 @@ constexpr int outerTop = 16;
 constexpr int outerSide = 24;
 constexpr int outerBottom = 32;
 constexpr int hiddenLift = 8;
-constexpr int appearMilliseconds = 350;
-constexpr int exitMilliseconds = 200;
-constexpr int reducedAppearMilliseconds = 150;
-constexpr int reducedExitMilliseconds = 120;
+// Under reduce motion the card leaves with a short ease-out.
+Animation reducedExit() { return Animation{QEasingCurve(QEasingCurve::OutQuad), 120}; }
 
 // The card's own background: a rounded translucent surface with a faint border, lighter at the top.
 class CardSurface final : public QWidget {
@@ -103,11 +102,26 @@ CountdownRing::CountdownRing(QWidget* parent) : QWidget(parent) {
     setFont(systemFont(15, QFont::DemiBold));
 }
 
-void CountdownRing::setSeconds(int secondsLeft, int totalSeconds) {
+void CountdownRing::setSeconds(int secondsLeft, int totalSeconds, bool animated) {
     shown_ = std::max(secondsLeft, 0);
     fraction_ = totalSeconds >= 1 ? static_cast<double>(shown_) / totalSeconds : 0;
     setAccessibleName(QString::number(shown_) + " seconds remaining");
-    update();
+    if (glide_) glide_->stop();
+    if (!animated || drawnFraction_ == fraction_) {
+        drawnFraction_ = fraction_;
+        update();
+        return;
+    }
+    glide_ = new QVariantAnimation(this);
+    glide_->setStartValue(drawnFraction_);
+    glide_->setEndValue(fraction_);
+    glide_->setDuration(1000);
+    connect(glide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        drawnFraction_ = value.toDouble();
+        update();
+    });
+    connect(glide_, &QObject::destroyed, this, [this] { glide_ = nullptr; });
+    glide_->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void CountdownRing::paintEvent(QPaintEvent*) {
@@ -116,12 +130,12 @@ void CountdownRing::paintEvent(QPaintEvent*) {
     const QRectF circle = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     painter.setPen(QPen(textColour(this, 0.18), 3));
     painter.drawEllipse(circle);
-    if (fraction_ > 0) {
+    if (drawnFraction_ > 0) {
         QPen arc(accentColour(), 3);
         arc.setCapStyle(Qt::RoundCap);
         painter.setPen(arc);
         // From the top, clockwise.
-        painter.drawArc(circle, 90 * 16, -static_cast<int>(fraction_ * 360 * 16));
+        painter.drawArc(circle, 90 * 16, -static_cast<int>(drawnFraction_ * 360 * 16));
     }
     QFont digits = font();
     digits.setStyleHint(QFont::Monospace);
@@ -212,7 +226,7 @@ CountdownCardView::CountdownCardView(std::shared_ptr<TriggerCountdownModel> mode
 
     updateTexts();
     model_->onChange = [this] { refresh(); };
-    refresh();
+    ring_->setSeconds(model_->secondsLeft(), model_->totalSeconds());  // starts full, without a glide
 }
 
 CountdownCardView::~CountdownCardView() { model_->onChange = nullptr; }
@@ -232,11 +246,11 @@ void CountdownCardView::updateTexts() {
 }
 
 void CountdownCardView::refresh() {
-    ring_->setSeconds(model_->secondsLeft(), model_->totalSeconds());
+    const bool reduce = options_.reduceMotion && options_.reduceMotion();
+    ring_->setSeconds(model_->secondsLeft(), model_->totalSeconds(), options_.animate && !Motion::instant() && !reduce);
     if (model_->isDismissing() && !wasDismissing_) {
         wasDismissing_ = true;
-        const bool reduce = options_.reduceMotion && options_.reduceMotion();
-        animateTo(0, reduce ? reducedExitMilliseconds : exitMilliseconds);
+        animateTo(0, reduce ? reducedExit() : Motion::spring(Motion::exit));
     }
 }
 
@@ -245,7 +259,7 @@ void CountdownCardView::showEvent(QShowEvent* event) {
     if (appeared_ || model_->isDismissing()) return;
     appeared_ = true;
     const bool reduce = options_.reduceMotion && options_.reduceMotion();
-    animateTo(1, reduce ? reducedAppearMilliseconds : appearMilliseconds);
+    animateTo(1, Motion::panel(reduce));
 }
 
 void CountdownCardView::keyPressEvent(QKeyEvent* event) {
@@ -256,18 +270,18 @@ void CountdownCardView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void CountdownCardView::animateTo(double progress, int milliseconds) {
+void CountdownCardView::animateTo(double progress, const Animation& how) {
     targetProgress_ = progress;
     if (animation_) animation_->stop();
-    if (!options_.animate) {
+    if (!options_.animate || Motion::instant()) {
         applyProgress(progress);
         return;
     }
     animation_ = new QVariantAnimation(this);
     animation_->setStartValue(opacity_->opacity());
     animation_->setEndValue(progress);
-    animation_->setDuration(milliseconds);
-    animation_->setEasingCurve(QEasingCurve::OutCubic);
+    animation_->setDuration(how.milliseconds);
+    animation_->setEasingCurve(how.curve);
     connect(animation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applyProgress(value.toDouble()); });
     connect(animation_, &QObject::destroyed, this, [this] { animation_ = nullptr; });

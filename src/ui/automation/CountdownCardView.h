@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/automation/TriggerCountdownController.h"
+#include "ui/kit/Motion.h"
 
 class QVariantAnimation;
 class QGraphicsOpacityEffect;
@@ -20,9 +21,10 @@ class CountdownRing final : public QWidget {
     static constexpr int diameter = 40;
 
     explicit CountdownRing(QWidget* parent = nullptr);
-    void setSeconds(int secondsLeft, int totalSeconds);
+    // With `animated` the arc glides to its new length over the second (linearly).
+    void setSeconds(int secondsLeft, int totalSeconds, bool animated = false);
 
-    // The arc's length as a fraction of the full circle.
+    // The arc's length as a fraction of the full circle (the end value while the arc glides).
     double fraction() const { return fraction_; }
     int shownSeconds() const { return shown_; }
 
@@ -31,7 +33,9 @@ class CountdownRing final : public QWidget {
 
   private:
     double fraction_ = 0;
+    double drawnFraction_ = 0;
     int shown_ = 0;
+    QVariantAnimation* glide_ = nullptr;
 };
 
 // The small symbol before the title: a clock for a time trigger, a camera for a meeting.
@@ -82,7 +86,7 @@ class CountdownCardView final : public QWidget {
   private:
     void refresh();
     void updateTexts();
-    void animateTo(double progress, int milliseconds);
+    void animateTo(double progress, const Animation& how);
     void applyProgress(double progress);
 
     std::shared_ptr<TriggerCountdownModel> model_;

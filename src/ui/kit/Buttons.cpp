@@ -31,11 +31,11 @@ ProminentButton::ProminentButton(QWidget* parent)
 
 void ProminentButton::setTitle(const QString& title) {
     setText(title);
-    title_->setText(title);
+    title_->setFullText(title);
 }
 
 void ProminentButton::setTrailingText(const QString& text) {
-    trailing_->setText(text);
+    trailing_->setFullText(text);
     trailing_->setVisible(!text.isEmpty());
 }
 

@@ -68,13 +68,16 @@ void StyledLabel::setTextOpacity(double opacity) {
 
 void StyledLabel::setWrapping(bool wraps) {
     setWordWrap(wraps);
-    if (wraps) setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    if (!wraps) return;
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);  // the label's own height-for-width, which a new policy would drop
+    setSizePolicy(policy);
 }
 
 void StyledLabel::setSingleLine(bool singleLine) {
     singleLine_ = singleLine;
     setWordWrap(false);
-    setSizePolicy(singleLine ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setSizePolicy(singleLine ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Fixed);
     elide();
 }
 

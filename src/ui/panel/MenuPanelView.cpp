@@ -481,8 +481,12 @@ void MenuPanelView::dismissTip() {
 // ---- size
 
 QSize MenuPanelView::fittingSize() const {
+    // A changed text reaches the outer layouts only through posted layout requests, one level
+    // per turn, and each level caches its children's heights: drop every cached size so the
+    // height is that of the content shown now.
+    for (QWidget* child : findChildren<QWidget*>()) child->updateGeometry();
     QLayout* layout = this->layout();
-    layout->activate();
+    layout->invalidate();
     int height = layout->hasHeightForWidth() ? layout->heightForWidth(panelWidth) : layout->sizeHint().height();
     // A block on its way out still holds its place until its fade ends; the window is sized
     // for the content that stays.

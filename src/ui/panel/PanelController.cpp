@@ -15,12 +15,15 @@
 
 #include "core/model/PanelPlacement.h"
 #include "ui/base/ScreenCoordinates.h"
+#include "ui/kit/Motion.h"
 
 namespace ordalux {
 
 namespace {
 constexpr int cornerRadius = 10;
 constexpr int resizeMilliseconds = 250;
+// How soon after a press the status button's click action follows it.
+constexpr Duration sameClickWindow = std::chrono::milliseconds{500};
 }  // namespace
 
 // The panel's window: a frameless tool window above others that never takes the keyboard,
@@ -127,6 +130,12 @@ void PanelController::toggle(const std::shared_ptr<StatusButton>& button) {
         close();
         return;
     }
+    // A status button drawn by another process whose place is unknown is not told from other
+    // applications by the global monitor, which closes the panel on the button's own press;
+    // the click that follows at once is that same click, meant to close.
+    const bool recentGlobalClose = globalCloseAt_ && loop_.now() - *globalCloseAt_ < sameClickWindow;
+    globalCloseAt_.reset();
+    if (recentGlobalClose && !(button && button->window())) return;
     // The controller refreshes the model here, so the view opens on fresh state.
     model_.onWillOpen();
     if (!panel_) panel_.reset(makePanel());
@@ -181,9 +190,10 @@ void PanelController::installMonitors() {
     std::weak_ptr<PanelController*> weak = alive_;
     const std::uint64_t mask =
         mouseEventMask(MouseEventType::leftMouseDown) | mouseEventMask(MouseEventType::rightMouseDown);
-    globalMonitor_ = mouse_.addGlobalMonitor(mask, [weak, &loop = loop_](MouseEventType) {
-        loop.post([weak] {
-            if (auto alive = weak.lock(); alive && *alive) (*alive)->globalClick();
+    globalMonitor_ = mouse_.addGlobalMonitor(mask, [weak, &loop = loop_, &mouse = mouse_](MouseEventType) {
+        const Point at = mouse.mouseLocation();  // where the click was, not where the pointer went since
+        loop.post([weak, at] {
+            if (auto alive = weak.lock(); alive && *alive) (*alive)->globalClick(at);
         });
     });
     localMonitor_ = std::make_unique<PanelClickFilter>(weak);
@@ -193,7 +203,7 @@ void PanelController::installMonitors() {
 void PanelController::removeMonitors() {
     if (globalMonitor_) mouse_.removeMonitor(*globalMonitor_);
     globalMonitor_.reset();
-    if (localMonitor_) qApp->removeEventFilter(localMonitor_.get());
+    if (localMonitor_ && qApp) qApp->removeEventFilter(localMonitor_.get());
     localMonitor_.reset();
 }
 
@@ -209,9 +219,8 @@ void PanelController::localClick(QWidget* clickedWindow) {
     close();
 }
 
-void PanelController::globalClick() {
+void PanelController::globalClick(Point at) {
     if (!isOpen()) return;
-    const Point at = mouse_.mouseLocation();
     const QPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
     for (const QWidget* own : QApplication::topLevelWidgets())
         if (own->isVisible() && own->frameGeometry().contains(point)) return;
@@ -219,6 +228,7 @@ void PanelController::globalClick() {
         if (auto w = button->window(); w && ScreenCoordinates::toQt(w->frame, primaryGeometry()).contains(point))
             return;
     close();
+    globalCloseAt_ = loop_.now();
 }
 
 void PanelController::resizeToContent() {
@@ -246,7 +256,7 @@ void PanelController::resizeToContent() {
     }
 
     if (resizeAnimation_) resizeAnimation_->stop();
-    if (!options_.animateResize || target == old) {
+    if (!options_.animateResize || Motion::instant() || target == old) {
         panel_->setGeometry(target);
         return;
     }

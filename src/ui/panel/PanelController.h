@@ -81,7 +81,7 @@ class PanelController final {
     void localClick(QWidget* clickedWindow);
     // A click the global monitor saw; on X11 it also sees clicks in the program's own windows,
     // which belong to the local monitor and the status item.
-    void globalClick();
+    void globalClick(Point at);
     QRect primaryGeometry() const;
     QSize fittingSizeOfContent() const;
 
@@ -97,6 +97,8 @@ class PanelController final {
     std::optional<MouseMonitors::MonitorToken> globalMonitor_;
     std::unique_ptr<PanelClickFilter> localMonitor_;
     std::weak_ptr<StatusButton> statusButton_;
+    // When the global monitor last closed the panel.
+    std::optional<Duration> globalCloseAt_;
     QPointer<QVariantAnimation> resizeAnimation_;
     // Lets deferred work tell whether the controller still exists.
     std::shared_ptr<PanelController*> alive_;

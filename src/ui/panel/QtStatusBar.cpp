@@ -1,5 +1,6 @@
 #include "ui/panel/QtStatusBar.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -7,8 +8,10 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 #include "ui/base/ScreenCoordinates.h"
+#include "ui/panel/LogindSession.h"
 
 namespace ordalux {
 
@@ -65,6 +68,10 @@ class TrayButton final : public StatusButton {
         window.frame = ScreenCoordinates::fromQt(geometry, primary);
         if (const QScreen* screen = QGuiApplication::screenAt(geometry.center()))
             window.screenVisibleFrame = ScreenCoordinates::fromQt(screen->availableGeometry(), primary);
+        // An icon embedded in an X11 tray is a window of this program's own; its clicks are the
+        // icon's to handle.
+        for (QWidget* own : QApplication::topLevelWidgets())
+            if (own->inherits("QSystemTrayIconSys")) window.token = reinterpret_cast<std::uintptr_t>(own);
         return window;
     }
 
@@ -106,7 +113,10 @@ QtStatusBar::QtStatusBar(WallClock* wallClock) : context_(std::make_unique<QObje
         wallClockToken_ = wallClock_->addChangeObserver([this](WallClockChange change) {
             if (change == WallClockChange::wake) postRebuild(StatusBarRebuild::wake);
         });
+    session_ = new LogindSession([this] { postRebuild(StatusBarRebuild::sessionActive); }, context_.get());
 }
+
+bool QtStatusBar::watchesSession() const { return static_cast<LogindSession*>(session_)->isWatching(); }
 
 QtStatusBar::~QtStatusBar() {
     if (wallClock_) wallClock_->removeChangeObserver(wallClockToken_);

@@ -16,8 +16,8 @@ namespace ordalux {
 // The status bar of a Linux desktop: an item is a system tray icon. The tray has no pressed
 // look (the highlight is only remembered) and tells the icon's place only when it knows it
 // (often not: the panel then opens where it was). Rebuild events: Qt's screen list and screen
-// geometry signals, and the wall clock's wake. The session's becoming active again is not
-// watched here; whoever learns of it (logind) calls `postRebuild(StatusBarRebuild::sessionActive)`.
+// geometry signals, the wall clock's wake, and logind's session becoming active again (not
+// watched without a system bus or a session; `watchesSession()` tells).
 class QtStatusBar final : public StatusBar {
   public:
     // `wallClock` (may be null) reports wakes.
@@ -34,6 +34,7 @@ class QtStatusBar final : public StatusBar {
 
     // Tells every observer of a rebuild event.
     void postRebuild(StatusBarRebuild event);
+    bool watchesSession() const;
 
   private:
     void watchScreen(QScreen* screen);
@@ -42,6 +43,7 @@ class QtStatusBar final : public StatusBar {
     std::vector<std::function<void(StatusBarRebuild)>> observers_;
     WallClock* wallClock_ = nullptr;
     std::uint64_t wallClockToken_ = 0;
+    QObject* session_ = nullptr;  // owned by context_
 };
 
 }  // namespace ordalux

@@ -1,6 +1,7 @@
 #include "ui/automation/CountdownCardView.h"
 
 #include <QCoreApplication>
+#include <QLayout>
 #include <QTest>
 
 #include <memory>
@@ -85,6 +86,7 @@ TEST_F(CountdownCardTest, CountsDownLeavesAndProceeds) {
     // Leaving: faded out at once, ordered out a quarter second later, then the action.
     EXPECT_FALSE(view->isCardVisible());
     EXPECT_EQ(view->cardOpacity(), 0.0);
+    EXPECT_EQ(view->layout()->contentsMargins().top(), 16 - 8) << "slid up as it leaves";
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(ran.empty());
     loop.advanceSeconds(0.25);
@@ -127,6 +129,17 @@ TEST_F(CountdownCardTest, AReplacedCardLeavesWhileTheNewOneCountsAndAMeetingShow
     EXPECT_EQ(ran, (std::vector<std::pair<std::string, Duration>>{{"cancel", seconds(2.25)}}));
     loop.advanceSeconds(0.75);
     EXPECT_EQ(card(second)->ring()->shownSeconds(), 2);
+}
+
+TEST(CountdownCardReducedMotion, OnlyFades) {
+    auto model = std::make_shared<TriggerCountdownModel>(
+        TriggerAnnouncement::fired(TriggerKind::time(9, 0), std::nullopt, "Focus"), 3);
+    CountdownCardView view(model, CountdownCardView::Options{false, [] { return true; }});
+    EXPECT_EQ(view.cardOpacity(), 0.0);
+    EXPECT_EQ(view.layout()->contentsMargins().top(), 16) << "hidden, but not moved";
+    view.show();
+    EXPECT_EQ(view.cardOpacity(), 1.0);
+    EXPECT_EQ(view.layout()->contentsMargins().top(), 16);
 }
 
 }  // namespace

@@ -189,6 +189,29 @@ TEST_F(PanelControllerTest, GlobalClicksOnTheProgramsOwnWindowsAreLeftToThem) {
     EXPECT_TRUE(controller->isOpen());
 }
 
+TEST_F(PanelControllerTest, AButtonOfUnknownPlaceClosesOnceWhenTheGlobalMonitorSawItsPress) {
+    // A tray that does not tell where its icon is: the press on the icon reaches the global
+    // monitor first, then the icon's click action toggles.
+    button->setWindow(std::nullopt);
+    toggle();
+    mouse.press(Point{1700, 10});
+    loop.runUntilIdle();
+    EXPECT_FALSE(controller->isOpen());
+    loop.advanceSeconds(0.1);
+    controller->toggle(button);
+    EXPECT_FALSE(controller->isOpen()) << "the same click, meant to close";
+    loop.advanceSeconds(0.1);
+    toggle();
+    EXPECT_TRUE(controller->isOpen()) << "the next click opens";
+
+    // A click elsewhere, and the user clicks the icon a while later: it opens.
+    mouse.press(Point{1700, 700});
+    loop.runUntilIdle();
+    loop.advanceSeconds(1);
+    toggle();
+    EXPECT_TRUE(controller->isOpen());
+}
+
 TEST_F(PanelControllerTest, ClicksInTheProgramsOwnWindows) {
     QWidget other;
     other.setGeometry(100, 600, 200, 100);
