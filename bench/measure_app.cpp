@@ -40,6 +40,15 @@ void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// Pss of this process (shared pages divided among the processes that map them), in KiB.
+long proportionalKiB() {
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line))
+        if (line.rfind("Pss:", 0) == 0) return std::stol(line.substr(4));
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,8 +57,10 @@ int main(int argc, char** argv) {
     Backend backend = choice.backend == Backend::x11 ? Backend::x11 : Backend::simulated;
     if (choice.backend == Backend::headless) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
+    const long beforeQt = residentKiB();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    const long withQt = residentKiB();
     QtMainLoop loop;
     Composition::Options options;
     options.backend = backend;
@@ -73,6 +84,7 @@ int main(int argc, char** argv) {
     item->click();
     settle();
     const auto ready = std::chrono::steady_clock::now();
+    const long afterFirstOpening = residentKiB();
     if (!item->isPanelOpen()) {
         std::cerr << "measure-app: the panel did not open\n";
         return 1;
@@ -84,13 +96,18 @@ int main(int argc, char** argv) {
         settle();
     }
     const long afterOpenings = residentKiB();
+    const long proportional = proportionalKiB();
 
     const double readyMs = std::chrono::duration<double, std::milli>(ready - processStart).count();
     std::printf("backend: %s (Qt platform %s)\n", backend == Backend::x11 ? "X11" : "simulated desktop",
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("resident memory after start-up:          %6.1f MiB\n", afterStart / 1024.0);
+    std::printf("resident memory before Qt:                %6.1f MiB\n", beforeQt / 1024.0);
+    std::printf("resident memory with the Qt application:  %6.1f MiB\n", withQt / 1024.0);
+    std::printf("resident memory after start-up:           %6.1f MiB\n", afterStart / 1024.0);
+    std::printf("resident memory after the first opening:  %6.1f MiB\n", afterFirstOpening / 1024.0);
     std::printf("resident memory after ten panel openings: %6.1f MiB (goal: under 40 MiB)\n",
                 afterOpenings / 1024.0);
+    std::printf("proportional set size (Pss) at that point:  %6.1f MiB\n", proportional / 1024.0);
     std::printf("start of the process to an open panel:    %6.0f ms\n", readyMs);
     program.reset();
     return 0;

@@ -1,5 +1,7 @@
 #include "compose/MenuBar.h"
 
+#include <iostream>
+
 #include "app/controller/AppController.h"
 #include "app/updates/UpdaterCenter.h"
 #include "compose/Composition.h"
@@ -29,8 +31,12 @@ PanelMenuBarItem::Hooks hooksFor(Composition& program) {
 
 void configureMenuBar(Composition& program) {
     auto bar = std::make_shared<QtStatusBar>(&program.wallClock());
-    if (!QtStatusBar::isAvailable())
+    if (!QtStatusBar::isAvailable()) {
+        // Without a tray the program still keeps the windows in place, but nobody sees it: say so.
         AppLog::shared().log("menu bar: this desktop shows no system tray, so the status item cannot be seen");
+        std::cerr << "ordalux: this desktop shows no system tray, so Ordalux's menu-bar item cannot be seen; it "
+                     "keeps the windows in place all the same (quit with Ctrl-C or SIGTERM)\n";
+    }
     program.keep(bar);
     Composition* p = &program;
     program.makeStatusItem = [p, bar](PanelModel& model) -> std::unique_ptr<MenuBarItem> {

@@ -86,8 +86,10 @@ AppDelegate::AppDelegate(Passkey, Services services) : services_(std::move(servi
 }
 
 AppDelegate::~AppDelegate() {
-    // Views of the panel read the model: they go first.
+    // The fields are declared in the application's order, with the panel model last: the views
+    // and the controller, which use the model, go before it.
     statusItem_.reset();
+    controller_.reset();
     qtContext_.reset();
 }
 
