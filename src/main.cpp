@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
         std::cerr << "ordalux: cannot reach the X server: " << error << "\n";
         return 1;
     }
+    if (choice.backend == Backend::simulated)
+        std::cerr << "ordalux: the simulated desktop's files go to " << program->dataHome().string() << "\n";
     configureMenuBar(*program);
     program->launch();
     return QApplication::exec();

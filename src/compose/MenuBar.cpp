@@ -34,8 +34,8 @@ void configureMenuBar(Composition& program) {
     if (!QtStatusBar::isAvailable()) {
         // Without a tray the program still keeps the windows in place, but nobody sees it: say so.
         AppLog::shared().log("menu bar: this desktop shows no system tray, so the status item cannot be seen");
-        std::cerr << "ordalux: this desktop shows no system tray, so Ordalux's menu-bar item cannot be seen; it "
-                     "keeps the windows in place all the same (quit with Ctrl-C or SIGTERM)\n";
+        std::cerr << "ordalux: this desktop shows no system tray, so Ordalux's menu-bar item cannot be seen; "
+                     "it runs all the same (quit with Ctrl-C or SIGTERM)\n";
     }
     program.keep(bar);
     Composition* p = &program;
