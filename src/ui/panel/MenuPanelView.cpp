@@ -89,7 +89,7 @@ void MenuPanelView::build() {
     refreshRestoreArea(false);
     refreshTip(false);
     refreshScenes();
-    refreshStash();
+    refreshStash(false);
     statusAction_->setFullText(qs(model_.lastAction()));
     setActionVisible(false, false);
 }
@@ -314,7 +314,7 @@ void MenuPanelView::modelChanged(PanelField field) {
         case PanelField::isPaused: refreshRestoreArea(true); break;
         case PanelField::activeSceneName: refreshRestoreArea(false); break;
         case PanelField::scenes: refreshScenes(); break;
-        case PanelField::isStashed: refreshStash(); break;
+        case PanelField::isStashed: refreshStash(true); break;
     }
 }
 
@@ -327,7 +327,7 @@ void MenuPanelView::prefsChanged(PrefKey key) {
             break;
         case PrefKey::tipDismissed: refreshTip(true); break;
         case PrefKey::restoreHotKey: refreshRestoreArea(false); break;
-        case PrefKey::stashHotKey: refreshStash(); break;
+        case PrefKey::stashHotKey: refreshStash(false); break;
         default: break;
     }
 }
@@ -440,9 +440,15 @@ void MenuPanelView::refreshScenes() {
     }
 }
 
-void MenuPanelView::refreshStash() {
+void MenuPanelView::refreshStash(bool animated) {
     const bool stashed = model_.isStashed();
-    stashSymbol_->setSymbol(stashed ? QStringLiteral("tray.and.arrow.up") : QStringLiteral("tray.and.arrow.down"));
+    const QString symbol = stashed ? QStringLiteral("tray.and.arrow.up") : QStringLiteral("tray.and.arrow.down");
+    if (animated && stashSymbol_->symbol() != symbol) {
+        // The new symbol replaces the old one by fading in.
+        Motion::fadeTo(stashSymbol_, 0.0, noAnimation);
+        Motion::fadeTo(stashSymbol_, 1.0, Motion::panel(reducesMotion()));
+    }
+    stashSymbol_->setSymbol(symbol);
     stashTitle_->setFullText(stashed ? QStringLiteral("Bring desk back") : QStringLiteral("Stash desk"));
     const auto combo = prefs_.stashHotKey();
     stashKeycap_->setText(hotKeyText(combo));

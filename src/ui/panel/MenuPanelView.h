@@ -96,7 +96,7 @@ class MenuPanelView final : public QWidget {
     void refreshRestoreArea(bool animated);
     void refreshTip(bool animated);
     void refreshScenes();
-    void refreshStash();
+    void refreshStash(bool animated);
     void showLastAction(const std::string& text);
     void setActionVisible(bool visible, bool animated);
     void dismissTip();

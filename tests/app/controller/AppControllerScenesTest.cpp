@@ -161,6 +161,7 @@ TEST_F(AppControllerScenesTest, HidingOtherAppsPutsTheOwnWindowsAwayButLeavesThe
         SCOPED_TRACE(c.source);
         panel.onOpenSettings();
         panel.onOpenLayouts();
+        EXPECT_TRUE(settingsWindow->visible && layoutsWindow->visible);
         *settingsWindow = {1, 0, 0, true};
         *layoutsWindow = {1, 0, 0, true};
         controller->applyScene(scene.id, false, c.source);

@@ -324,6 +324,21 @@ TEST_F(AppControllerTriggersTest, ABaselineTakenByTheFollowUpStepNeverAuthorises
     EXPECT_TRUE(controller->calendarFollow()->deskBaseline.has_value()) << "kept for the next step";
 }
 
+TEST_F(AppControllerTriggersTest, TheCalendarMonitorRunsOnlyWithAnEnabledCalendarTriggerAndSleepsWithTheMachine) {
+    launchWithTrigger(true);
+    EXPECT_TRUE(controller->hasTimeTriggers());
+    EXPECT_FALSE(controller->calendarMonitor().isRunning()) << "no calendar trigger at start";
+    clock.sleep(std::chrono::hours(1));  // the trigger added since is seen at wake
+    loop.runUntilIdle();
+    EXPECT_TRUE(controller->calendarMonitor().isRunning());
+
+    meetingTrigger.enabled = false;
+    controller->triggers().update(meetingTrigger);
+    clock.sleep(std::chrono::hours(1));
+    loop.runUntilIdle();
+    EXPECT_FALSE(controller->calendarMonitor().isRunning());
+}
+
 TEST_F(AppControllerTriggersTest, CallbacksOfAGoneControllerDoNothing) {
     launchWithTrigger(true);
     fireMeeting();
