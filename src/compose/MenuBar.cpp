@@ -7,6 +7,7 @@
 #include "compose/Composition.h"
 #include "core/base/AppLog.h"
 #include "platform/sim/SimStatusBar.h"
+#include "ui/kit/Motion.h"
 #include "ui/panel/MenuPanelView.h"
 #include "ui/panel/QtStatusBar.h"
 #include "ui/shell/PanelMenuBarItem.h"
@@ -45,6 +46,8 @@ void configureMenuBar(Composition& program) {
 }
 
 void configureHeadlessMenuBar(Composition& program, std::function<std::vector<std::string>()>& panelTexts) {
+    // Nobody watches the headless run, and Qt's animation clock does not follow the virtual one.
+    Motion::setInstant(true);
     auto bar = std::make_shared<SimStatusBar>(program.loop());
     program.keep(bar);
     Composition* p = &program;
