@@ -26,6 +26,7 @@ declare -A allowed=(
   [platform/linux]="core/* platform platform/linux"
   [app]="core/* platform engine/* app app/*"
   [ui]="core/* platform engine/* app app/* ui ui/*"
+  [compose]="core/* platform platform/* engine/* app app/* ui ui/* compose"
 )
 
 status=0

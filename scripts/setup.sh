@@ -11,7 +11,7 @@ packages=(
   libxcb1-dev libxcb-randr0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev libxcb-xinput-dev
   libxcb-keysyms1-dev libxcb-res0-dev
   xvfb openbox x11-xserver-utils
-  qt6-base-dev fonts-dejavu-core
+  qt6-base-dev qt6-wayland fonts-dejavu-core
 )
 
 missing=()

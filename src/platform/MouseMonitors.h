@@ -9,7 +9,7 @@
 namespace ordalux {
 
 // Mouse events a monitor can watch; the values are the system's event types.
-enum class MouseEventType : std::uint32_t { leftMouseDown = 1, leftMouseUp = 2 };
+enum class MouseEventType : std::uint32_t { leftMouseDown = 1, leftMouseUp = 2, rightMouseDown = 3 };
 
 // The event mask bit of one event type (left down | left up = 6).
 constexpr std::uint64_t mouseEventMask(MouseEventType type) {

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Measures what the running program costs: resident memory after start-up and after ten panel
+# openings, and the time from start to an open panel. On a private Xvfb with Openbox when they
+# are installed (the real X11 backend, the xcb platform); otherwise offscreen on the simulated
+# desktop. Builds bench_measure_app in build/release first.
+#   bench/measure-app.sh [runs]    (default 3 runs; every run is printed)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/release"
+runs="${1:-3}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDALUX_WERROR=ON -DORDALUX_BENCHMARKS=ON >/dev/null
+cmake --build "$build" --parallel 3 --target bench_measure_app >/dev/null
+program="$build/bench/bench_measure_app"
+
+# Files of the measured runs go to a scratch home, never the user's.
+scratch="$(mktemp -d)"
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+export HOME="$scratch" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
+unset WAYLAND_DISPLAY
+
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 +extension RANDR -nolisten tcp >/dev/null 2>&1 3>"$scratch/display" &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+  if [ -s "$scratch/display" ]; then
+    export DISPLAY=":$(head -n1 "$scratch/display")"
+    if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & wm_pid=$!; sleep 0.5; fi
+  else
+    echo "measure-app: Xvfb did not start; measuring offscreen on the simulated desktop"
+    unset DISPLAY
+  fi
+else
+  unset DISPLAY
+fi
+
+for i in $(seq "$runs"); do
+  echo "run $i:"
+  "$program" | sed 's/^/  /'
+done

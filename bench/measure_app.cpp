@@ -1,0 +1,114 @@
+// What the running program costs: resident memory after start-up and after ten openings of the
+// menu-bar panel, and the time from the start of the process to an open, drawn panel. A
+// measuring program, not a timed test; bench/measure-app.sh runs it (under Xvfb when it can).
+//
+// With DISPLAY set and an X server answering, it drives that X server (the real backend);
+// otherwise the simulated desktop on Qt's offscreen platform.
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "compose/Composition.h"
+#include "compose/MenuBar.h"
+#include "platform/x11/X11Connection.h"
+#include "ui/base/QtMainLoop.h"
+#include "ui/shell/BackendChoice.h"
+
+using namespace ordalux;
+
+namespace {
+
+// VmRSS of this process, in KiB.
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+void settle() {
+    // Let Qt lay out and paint what the last step changed.
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Pss of this process (shared pages divided among the processes that map them), in KiB.
+long proportionalKiB() {
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line))
+        if (line.rfind("Pss:", 0) == 0) return std::stol(line.substr(4));
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto processStart = std::chrono::steady_clock::now();
+    const BackendChoice choice = chooseBackendFromEnvironment(false, [] { return X11Connection::open("") != nullptr; });
+    Backend backend = choice.backend == Backend::x11 ? Backend::x11 : Backend::simulated;
+    if (choice.backend == Backend::headless) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    const long beforeQt = residentKiB();
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const long withQt = residentKiB();
+    QtMainLoop loop;
+    Composition::Options options;
+    options.backend = backend;
+    options.handleSignals = false;
+    std::string error;
+    auto program = Composition::make(loop, options, &error);
+    if (!program) {
+        std::cerr << "measure-app: " << error << "\n";
+        return 1;
+    }
+    configureMenuBar(*program);
+    program->launch();
+    settle();
+    MenuBarItem* item = program->delegate().statusItem();
+    if (item == nullptr) {
+        std::cerr << "measure-app: this build has no menu-bar item to open\n";
+        return 1;
+    }
+    const long afterStart = residentKiB();
+
+    item->click();
+    settle();
+    const auto ready = std::chrono::steady_clock::now();
+    const long afterFirstOpening = residentKiB();
+    if (!item->isPanelOpen()) {
+        std::cerr << "measure-app: the panel did not open\n";
+        return 1;
+    }
+    for (int i = 0; i < 10; ++i) {
+        item->click();  // close
+        settle();
+        item->click();  // open
+        settle();
+    }
+    const long afterOpenings = residentKiB();
+    const long proportional = proportionalKiB();
+
+    const double readyMs = std::chrono::duration<double, std::milli>(ready - processStart).count();
+    std::printf("backend: %s (Qt platform %s)\n", backend == Backend::x11 ? "X11" : "simulated desktop",
+                qPrintable(QGuiApplication::platformName()));
+    std::printf("resident memory before Qt:                %6.1f MiB\n", beforeQt / 1024.0);
+    std::printf("resident memory with the Qt application:  %6.1f MiB\n", withQt / 1024.0);
+    std::printf("resident memory after start-up:           %6.1f MiB\n", afterStart / 1024.0);
+    std::printf("resident memory after the first opening:  %6.1f MiB\n", afterFirstOpening / 1024.0);
+    std::printf("resident memory after ten panel openings: %6.1f MiB (goal: under 40 MiB)\n",
+                afterOpenings / 1024.0);
+    std::printf("proportional set size (Pss) at that point:  %6.1f MiB\n", proportional / 1024.0);
+    std::printf("start of the process to an open panel:    %6.0f ms\n", readyMs);
+    program.reset();
+    return 0;
+}

@@ -1,0 +1,225 @@
+#include "compose/Composition.h"
+
+#include <stdlib.h>
+
+#include "app/analytics/Analytics.h"
+#include "app/controller/AppController.h"
+#include "app/install/InstallGuard.h"
+#include "app/permission/AccessibilityGrant.h"
+#include "app/prefs/Prefs.h"
+#include "app/updates/UpdaterCenter.h"
+#include "compose/DemoDesk.h"
+#include "core/base/AppLog.h"
+#include "core/base/Paths.h"
+#include "engine/automation/HotKeyCenter.h"
+#include "engine/windows/CoexistenceMonitor.h"
+#include "engine/windows/DisplayWatcher.h"
+#include "engine/windows/PermissionCenter.h"
+#include "platform/linux/BuildSettings.h"
+#include "platform/linux/CurlAnalyticsClient.h"
+#include "platform/linux/FeedUpdateChecker.h"
+#include "platform/linux/FileUserDefaults.h"
+#include "platform/linux/LinuxFiles.h"
+#include "platform/linux/LinuxWallClock.h"
+#include "platform/linux/TerminationSignals.h"
+#include "platform/linux/XdgAutostart.h"
+#include "platform/sim/SimAlerts.h"
+#include "platform/sim/SimAnalytics.h"
+#include "platform/sim/SimApplication.h"
+#include "platform/sim/SimGlobalHotKeys.h"
+#include "platform/sim/SimMouse.h"
+#include "platform/sim/SimOverlayHost.h"
+#include "platform/sim/SimPermissionGuide.h"
+#include "platform/sim/SimUpdateFramework.h"
+#include "platform/sim/SimUserDefaults.h"
+#include "platform/sim/SimWorld.h"
+#include "platform/x11/X11Platform.h"
+#include "ui/automation/QtOverlayHost.h"
+#include "ui/shell/QtAlerts.h"
+#include "ui/shell/QtApplication.h"
+
+namespace ordalux {
+
+namespace {
+
+std::filesystem::path temporaryDataHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ordalux-simulated-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return std::filesystem::temp_directory_path() / "ordalux-simulated";
+    return pattern;
+}
+
+}  // namespace
+
+std::unique_ptr<Composition> Composition::make(MainLoop& loop, Options options, std::string* error) {
+    auto composition = std::make_unique<Composition>(Passkey{}, loop, std::move(options));
+    if (!composition->buildDesktop(error)) return nullptr;
+    composition->buildServices();
+    return composition;
+}
+
+Composition::Composition(Passkey, MainLoop& loop, Options options) : loop_(loop), options_(std::move(options)) {}
+
+Composition::~Composition() {
+    // The delegate (with the controller and the views) before what they use.
+    signals_.reset();
+    delegate_.reset();
+    // What the menu bar kept uses the services below (the status bar watches the wall clock).
+    makeStatusItem = nullptr;
+    kept_.clear();
+}
+
+bool Composition::buildDesktop(std::string* error) {
+    if (options_.backend == Backend::x11) {
+        x11_ = makeX11Platform(loop_, "", error);
+        if (!x11_) return false;
+        platform_.emplace(x11_->platform());
+        mouse_ = &x11_->mouseMonitors();
+        hotKeys_ = &x11_->hotKeys();
+        if (options_.dataHome) Paths::setDataHomeOverride(*options_.dataHome);
+        dataHome_ = Paths::dataDir();
+        return true;
+    }
+    // A simulated desktop keeps its layouts apart from the user's real ones.
+    dataHome_ = options_.dataHome ? *options_.dataHome : temporaryDataHome();
+    Paths::setDataHomeOverride(dataHome_);
+    dataHome_ = Paths::dataDir();
+    world_ = std::make_unique<SimWorld>(loop_);
+    demoDesk_ = DemoDesk::seed(*world_);
+    platform_.emplace(world_->platform());
+    simMouse_ = std::make_unique<SimMouse>(*world_);
+    simHotKeys_ = std::make_unique<SimGlobalHotKeys>();
+    mouse_ = simMouse_.get();
+    hotKeys_ = simHotKeys_.get();
+    return true;
+}
+
+void Composition::buildServices() {
+    const bool real = options_.backend == Backend::x11;
+    const bool headless = options_.backend == Backend::headless;
+
+    if (options_.wallClock) {
+        wallClock_ = options_.wallClock;
+    } else {
+        ownWallClock_ = std::make_unique<LinuxWallClock>(loop_);
+        wallClock_ = ownWallClock_.get();
+    }
+
+    // Preferences: the user's own file on the real desktop; in memory on a simulated one.
+    if (real) defaults_ = std::make_unique<FileUserDefaults>(FileUserDefaults::defaultLocation());
+    else defaults_ = std::make_unique<SimUserDefaults>();
+    if (headless) application_ = std::make_unique<SimApplication>(loop_);
+    else application_ = std::make_unique<QtApplication>();
+    if (real) {
+        XdgAutostart::Entry entry;
+        entry.directory = XdgAutostart::defaultDirectory();
+        if (auto exe = LinuxFiles::executablePath()) entry.command = {exe->string()};
+        loginItem_ = std::make_unique<XdgAutostart>(std::move(entry));
+    } else {
+        loginItem_ = std::make_unique<SimLoginItem>();
+    }
+    prefs_ = std::make_unique<Prefs>(Prefs::Services{*defaults_, application_.get(), loginItem_.get()});
+
+    // Analytics: the relay the build names (none by default); a simulated desktop only records.
+    Analytics::Settings analyticsSettings;
+    AnalyticsClientFactory makeClient;
+    if (real) {
+        analyticsSettings.token = BuildSettings::analyticsToken();
+        analyticsSettings.endpoint = BuildSettings::analyticsEndpoint();
+        makeClient = CurlAnalyticsClient::factory();
+    } else {
+        simAnalytics_ = std::make_unique<SimAnalytics>(loop_);
+        makeClient = simAnalytics_->factory();
+    }
+    analytics_ = std::make_unique<Analytics>(Analytics::Services{loop_, *defaults_, *prefs_, makeClient},
+                                             analyticsSettings);
+
+    if (options_.showsAlerts && !headless) alerts_ = std::make_unique<QtAlerts>();
+    else alerts_ = std::make_unique<SimAlerts>(loop_);
+    if (real) {
+        FeedUpdateChecker::Settings feed;
+        feed.feedURL = BuildSettings::updateFeedURL();
+        feed.currentVersion = "dev";
+        feed.defaults = defaults_.get();
+        updates_ = std::make_unique<FeedUpdateChecker>(std::move(feed));
+    } else {
+        updates_ = std::make_unique<SimUpdateFramework>(loop_);
+    }
+
+    // The countdown card's windows: Qt's above the other windows; the simulation's without a screen.
+    if (headless) overlays_ = std::make_unique<SimOverlayHost>(loop_);
+    else overlays_ = std::make_unique<QtOverlayHost>();
+
+    Platform platform = *platform_;
+    permission_ = PermissionCenter::create(platform.accessibility, platform.workspace);
+    // Linux has no permission guide: the flow runs on the simulated one (and on X11 the
+    // permission is always there, so it is never needed).
+    permissionGuides_ = std::make_unique<SimPermissionGuides>(loop_);
+    MouseMonitors* mouse = mouse_;
+    Workspace* workspace = &platform.workspace;
+    grant_ = AccessibilityGrantFlow::create(AccessibilityGrantFlow::Environment{
+        loop_, *permission_, permissionGuides_->factory(), LinuxFiles::executablePath().value_or("").string(),
+        [mouse] { return mouse->mouseLocation(); },
+        [workspace]() -> std::optional<std::string> {
+            auto front = workspace->frontmostApplication();
+            if (!front) return std::nullopt;
+            return front->bundleIdentifier;
+        }});
+    displayWatcher_ = DisplayWatcher::create(loop_, platform.displays);
+    coexistence_ = CoexistenceMonitor::create(loop_, platform.workspace);
+
+    AppDelegate::Services services{loop_, *application_, *prefs_, *permission_, analytics_.get(), {}, {}, {}, {}, {}};
+    if (!real) {
+        // The simulated machine may move and relaunch the program; it was started from its
+        // Applications folder, so the guard lets it start.
+        services.runInstallGuard = [] { return false; };
+    }
+    UpdaterCenter::Services updaterServices{loop_, *updates_, *alerts_, *application_, "dev", {}};
+    services.makeUpdater = [updaterServices] { return UpdaterCenter::create(updaterServices); };
+    services.makeStatusItem = [this](PanelModel& panel) -> std::unique_ptr<MenuBarItem> {
+        return makeStatusItem ? makeStatusItem(panel) : nullptr;
+    };
+    services.makeController = [this](PanelModel& panel) { return makeController(panel); };
+    delegate_ = AppDelegate::create(std::move(services));
+
+    if (options_.handleSignals && !headless) {
+        std::weak_ptr<AppDelegate> weak = delegate_;
+        signals_ = std::make_unique<TerminationSignals>(loop_, [weak](int) {
+            if (auto delegate = weak.lock()) delegate->requestQuit();
+        });
+    }
+}
+
+std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
+    std::weak_ptr<AccessibilityGrantFlow> grant = grant_;
+    AppController::Services services{*platform_,
+                                     *prefs_,
+                                     panel,
+                                     *wallClock_,
+                                     *mouse_,
+                                     displayWatcher_,
+                                     coexistence_,
+                                     permission_,
+                                     analytics_.get(),
+                                     [grant] {
+                                         if (auto flow = grant.lock()) flow->begin();
+                                     },
+                                     {},
+                                     {},
+                                     {},
+                                     {},
+                                     &notifications_,
+                                     HotKeyCenter::make(*hotKeys_, loop_),
+                                     nullptr,
+                                     overlays_.get(),
+                                     {}};
+    auto controller = AppController::create(std::move(services));
+    controller->start();
+    return controller;
+}
+
+void Composition::launch() {
+    delegate_->attachToQtApplication();
+    delegate_->didFinishLaunching();
+}
+
+}  // namespace ordalux

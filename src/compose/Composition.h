@@ -1,0 +1,132 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/base/NotificationCenter.h"
+#include "compose/DemoDesk.h"
+#include "core/async/MainLoop.h"
+#include "platform/Platform.h"
+#include "ui/shell/AppDelegate.h"
+#include "ui/shell/BackendChoice.h"
+
+namespace ordalux {
+
+class Alerts;
+class Analytics;
+class CoexistenceMonitor;
+class DisplayWatcher;
+class GlobalHotKeys;
+class LoginItem;
+class MouseMonitors;
+class OverlayHost;
+class PermissionCenter;
+class AccessibilityGrantFlow;
+class Prefs;
+class SimAnalytics;
+class SimPermissionGuides;
+class TerminationSignals;
+class UpdateFramework;
+class UserDefaults;
+class WallClock;
+class X11Platform;
+
+// Builds the running program for one backend: the desktop (real X11 or simulated), the
+// services around it (preferences, analytics, updates, the wall clock), the controller's
+// ingredients and the application delegate that starts them. The composition owns all of
+// it; what it hands out lives as long as it does.
+class Composition final {
+  public:
+    struct Options {
+        Backend backend = Backend::x11;
+        // The simulated desktop's wall clock when the loop is the virtual one (the headless
+        // road); a Linux wall clock on the loop otherwise.
+        WallClock* wallClock = nullptr;
+        // Where the program's files go. Simulated desktops never write into the user's real
+        // data: they get a fresh temporary folder when this is empty.
+        std::optional<std::filesystem::path> dataHome;
+        // Quit on SIGTERM, SIGINT and SIGHUP (the real event loop only).
+        bool handleSignals = true;
+        // Shows alerts as Qt message boxes; off for the headless road, whose alerts are
+        // answered by the simulation.
+        bool showsAlerts = true;
+    };
+
+    // Null with the reason in `error` when the X server cannot be reached.
+    static std::unique_ptr<Composition> make(MainLoop& loop, Options options, std::string* error = nullptr);
+    ~Composition();
+    Composition(const Composition&) = delete;
+    Composition& operator=(const Composition&) = delete;
+
+    // The application has launched: the delegate's start-up.
+    void launch();
+
+    AppDelegate& delegate() { return *delegate_; }
+    Prefs& prefs() { return *prefs_; }
+    Platform platform() { return *platform_; }
+    MainLoop& loop() { return loop_; }
+    NotificationCenter& notifications() { return notifications_; }
+    GlobalHotKeys& hotKeys() { return *hotKeys_; }
+    MouseMonitors& mouse() { return *mouse_; }
+    // The simulated desktop, or null on the real one.
+    SimWorld* world() { return world_.get(); }
+    // The simulated desk as it was seeded (its external display, to plug it back).
+    const DemoDesk* demoDesk() const { return demoDesk_ ? &*demoDesk_ : nullptr; }
+    SimAnalytics* simulatedAnalytics() { return simAnalytics_.get(); }
+    const std::filesystem::path& dataHome() const { return dataHome_; }
+    Backend backend() const { return options_.backend; }
+
+    // The menu-bar item's maker (none: the program runs without one).
+    std::function<std::unique_ptr<MenuBarItem>(PanelModel&)> makeStatusItem;
+    // Keeps an object as long as the program runs (it goes after the delegate).
+    void keep(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
+    WallClock& wallClock() { return *wallClock_; }
+    OverlayHost& overlays() { return *overlays_; }
+
+    struct Passkey {};
+    Composition(Passkey, MainLoop& loop, Options options);
+
+  private:
+    bool buildDesktop(std::string* error);
+    void buildServices();
+    std::shared_ptr<AppController> makeController(PanelModel& panel);
+
+    MainLoop& loop_;
+    Options options_;
+    std::filesystem::path dataHome_;
+    std::unique_ptr<X11Platform> x11_;
+    std::unique_ptr<SimWorld> world_;
+    std::optional<DemoDesk> demoDesk_;
+    std::unique_ptr<MouseMonitors> simMouse_;
+    std::unique_ptr<GlobalHotKeys> simHotKeys_;
+    std::optional<Platform> platform_;
+    MouseMonitors* mouse_ = nullptr;
+    GlobalHotKeys* hotKeys_ = nullptr;
+
+    std::unique_ptr<WallClock> ownWallClock_;
+    WallClock* wallClock_ = nullptr;
+    std::unique_ptr<UserDefaults> defaults_;
+    std::unique_ptr<Application> application_;
+    std::unique_ptr<LoginItem> loginItem_;
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<SimAnalytics> simAnalytics_;
+    std::unique_ptr<Analytics> analytics_;
+    std::unique_ptr<Alerts> alerts_;
+    std::unique_ptr<UpdateFramework> updates_;
+    std::unique_ptr<SimPermissionGuides> permissionGuides_;
+    std::shared_ptr<PermissionCenter> permission_;
+    std::shared_ptr<AccessibilityGrantFlow> grant_;
+    std::shared_ptr<DisplayWatcher> displayWatcher_;
+    std::shared_ptr<CoexistenceMonitor> coexistence_;
+    NotificationCenter notifications_;
+    std::unique_ptr<OverlayHost> overlays_;
+    std::vector<std::shared_ptr<void>> kept_;
+    std::shared_ptr<AppDelegate> delegate_;
+    std::unique_ptr<TerminationSignals> signals_;
+};
+
+}  // namespace ordalux

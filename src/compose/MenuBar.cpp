@@ -1,0 +1,67 @@
+#include "compose/MenuBar.h"
+
+#include <iostream>
+
+#include "app/controller/AppController.h"
+#include "app/updates/UpdaterCenter.h"
+#include "compose/Composition.h"
+#include "core/base/AppLog.h"
+#include "platform/sim/SimStatusBar.h"
+#include "ui/kit/Motion.h"
+#include "ui/panel/MenuPanelView.h"
+#include "ui/panel/QtStatusBar.h"
+#include "ui/shell/PanelMenuBarItem.h"
+#include "ui/shell/QtEvents.h"
+
+namespace ordalux {
+
+namespace {
+
+PanelMenuBarItem::Hooks hooksFor(Composition& program) {
+    PanelMenuBarItem::Hooks hooks;
+    Composition* p = &program;
+    hooks.quit = [p] { p->delegate().requestQuit(); };
+    hooks.checkForUpdates = [p] {
+        if (auto* updater = p->delegate().updater()) updater->startManualCheck();
+    };
+    hooks.reduceMotion = [p] { return p->platform().workspace.accessibilityDisplayShouldReduceMotion(); };
+    return hooks;
+}
+
+}  // namespace
+
+void configureMenuBar(Composition& program) {
+    auto bar = std::make_shared<QtStatusBar>(&program.wallClock());
+    if (!QtStatusBar::isAvailable()) {
+        // Without a tray the program still keeps the windows in place, but nobody sees it: say so.
+        AppLog::shared().log("menu bar: this desktop shows no system tray, so the status item cannot be seen");
+        std::cerr << "ordalux: this desktop shows no system tray, so Ordalux's menu-bar item cannot be seen; "
+                     "it runs all the same (quit with Ctrl-C or SIGTERM)\n";
+    }
+    program.keep(bar);
+    Composition* p = &program;
+    program.makeStatusItem = [p, bar](PanelModel& model) -> std::unique_ptr<MenuBarItem> {
+        return std::make_unique<PanelMenuBarItem>(*bar, model, p->prefs(), p->mouse(), p->loop(), hooksFor(*p));
+    };
+}
+
+void configureHeadlessMenuBar(Composition& program, std::function<std::vector<std::string>()>& panelTexts) {
+    // Nobody watches the headless run, and Qt's animation clock does not follow the virtual one.
+    Motion::setInstant(true);
+    auto bar = std::make_shared<SimStatusBar>(program.loop());
+    program.keep(bar);
+    Composition* p = &program;
+    program.makeStatusItem = [p, bar](PanelModel& model) -> std::unique_ptr<MenuBarItem> {
+        PanelController::Options options;
+        options.animateResize = false;  // Qt's animation clock does not run on the virtual one
+        return std::make_unique<PanelMenuBarItem>(*bar, model, p->prefs(), p->mouse(), p->loop(), hooksFor(*p),
+                                                  options);
+    };
+    panelTexts = [p]() -> std::vector<std::string> {
+        auto* item = dynamic_cast<PanelMenuBarItem*>(p->delegate().statusItem());
+        if (item == nullptr || item->view() == nullptr) return {};
+        return visibleTexts(*item->view());
+    };
+}
+
+}  // namespace ordalux

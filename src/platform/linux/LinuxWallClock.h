@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "core/async/MainLoop.h"
+#include "platform/WallClock.h"
+
+namespace ordalux {
+
+// The wall clock of a Linux machine, told by the kernel rather than polled: a timerfd armed on
+// CLOCK_REALTIME with TFD_TIMER_CANCEL_ON_SET wakes whenever the wall time jumps (the clock was
+// set, or the machine resumed), and the gap between CLOCK_BOOTTIME and CLOCK_MONOTONIC (which
+// grows only while the machine is suspended) tells a wake from a step. A change of
+// /etc/localtime, seen through inotify, is a zone change. Linux announces no sleep ahead of
+// time to a program that does not hold a logind inhibitor, so `willSleep` is never reported.
+// Both descriptors are watched on the main loop; a loop that cannot watch descriptors (the
+// virtual clock) gets no announcements.
+class LinuxWallClock final : public WallClock {
+  public:
+    // A jump of the suspended time by more than this counts as a sleep.
+    static constexpr Duration sleepThreshold = std::chrono::milliseconds(500);
+
+    explicit LinuxWallClock(MainLoop& loop);
+    ~LinuxWallClock() override;
+    LinuxWallClock(const LinuxWallClock&) = delete;
+    LinuxWallClock& operator=(const LinuxWallClock&) = delete;
+
+    CalendarZone zone() const override;
+    std::uint64_t addChangeObserver(std::function<void(WallClockChange)> handler) override;
+    void removeChangeObserver(std::uint64_t token) override;
+
+    // Whether the kernel watches the clock for us (false when the timerfd could not be made).
+    bool watchesClock() const { return timerFd_ >= 0; }
+    bool watchesZone() const { return inotifyFd_ >= 0; }
+
+    // The time the machine has spent suspended since it booted.
+    static Duration suspendedTime();
+
+  private:
+    bool armTimer();
+    void clockReadable();
+    void zoneReadable();
+    void announce(WallClockChange change);
+
+    MainLoop& loop_;
+    int timerFd_ = -1;
+    int inotifyFd_ = -1;
+    TimerHandle timerWatch_;
+    TimerHandle zoneWatch_;
+    Duration lastSuspended_{0};
+    std::map<std::uint64_t, std::function<void(WallClockChange)>> observers_;
+    std::uint64_t lastToken_ = 0;
+};
+
+}  // namespace ordalux

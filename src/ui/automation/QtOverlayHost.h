@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/OverlayHost.h"
+
+namespace ordalux {
+
+// Makes the view of an overlay's content inside its window; null for content it does not know.
+using OverlayViewFactory = std::function<QWidget*(const std::shared_ptr<OverlayContent>& content, QWidget* window)>;
+
+struct QtOverlayHostOptions {
+    // Views fade and slide; off in tests, where Qt's own animation clock does not run.
+    bool animate = true;
+    std::function<bool()> reduceMotion;
+    // The primary screen's geometry in Qt's coordinates; by default asked of Qt at each use.
+    std::function<QRect()> primaryScreenGeometry;
+    // By default the countdown card for a countdown model.
+    OverlayViewFactory makeView;
+};
+
+// Overlay windows on Qt: frameless tool windows above the others that never take the keyboard
+// (Linux has no window that takes keys without activating; a card that took focus would take
+// the user's typing). Frames come in the program's bottom-left coordinates.
+class QtOverlayHost final : public OverlayHost {
+  public:
+    using ViewFactory = OverlayViewFactory;
+    using Options = QtOverlayHostOptions;
+
+    explicit QtOverlayHost(Options options = {});
+    ~QtOverlayHost() override;
+    QtOverlayHost(const QtOverlayHost&) = delete;
+    QtOverlayHost& operator=(const QtOverlayHost&) = delete;
+
+    OverlayID createOverlay(const OverlayStyle& style, std::shared_ptr<OverlayContent> content) override;
+    Size fittingSize(OverlayID window) override;
+    void setFrame(OverlayID window, const Rect& frame) override;
+    void orderFrontRegardless(OverlayID window) override;
+    void orderOut(OverlayID window) override;
+
+    // The window of an overlay that has not been ordered out; null otherwise.
+    QWidget* window(OverlayID window) const;
+    // The view inside it.
+    QWidget* view(OverlayID window) const;
+
+  private:
+    struct Entry {
+        std::unique_ptr<QWidget> window;
+        QWidget* view = nullptr;
+    };
+    QRect primaryGeometry() const;
+
+    Options options_;
+    std::map<OverlayID, Entry> windows_;
+    OverlayID lastID_ = 0;
+};
+
+}  // namespace ordalux

@@ -1,0 +1,275 @@
+#include "ui/panel/PanelController.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+#include "core/model/PanelPlacement.h"
+#include "ui/base/ScreenCoordinates.h"
+#include "ui/kit/Motion.h"
+
+namespace ordalux {
+
+namespace {
+constexpr int cornerRadius = 10;
+constexpr int resizeMilliseconds = 250;
+// How soon after a press the status button's click action follows it.
+constexpr Duration sameClickWindow = std::chrono::milliseconds{500};
+}  // namespace
+
+// The panel's window: a frameless tool window above others that never takes the keyboard,
+// painting a rounded, mostly opaque menu background (Qt Widgets has no backdrop blur).
+class PanelWindow final : public QWidget {
+  public:
+    PanelWindow()
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_QuitOnClose, false);
+        setFocusPolicy(Qt::NoFocus);
+        setObjectName("ordalux.panel");
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = palette().color(QPalette::Window);
+        fill.setAlphaF(0.96);
+        QColor edge = palette().color(QPalette::WindowText);
+        edge.setAlphaF(0.12);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+        painter.fillPath(path, fill);
+        painter.setPen(QPen(edge, 1));
+        painter.drawPath(path);
+    }
+};
+
+// The local monitor: sees presses of the left and right buttons in the program's own windows
+// and always lets them through.
+class PanelClickFilter final : public QObject {
+  public:
+    explicit PanelClickFilter(std::weak_ptr<PanelController*> controller) : controller_(std::move(controller)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress) return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() != Qt::LeftButton && press->button() != Qt::RightButton) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;  // the widget under the press hears of it next
+        if (auto alive = controller_.lock(); alive && *alive) (*alive)->localClick(widget->window());
+        return false;
+    }
+
+  private:
+    std::weak_ptr<PanelController*> controller_;
+};
+
+PanelController::PanelController(PanelModel& model, MouseMonitors& mouse, MainLoop& loop,
+                                 ContentFactory makeContent, FittingSize fittingSize, Options options)
+    : model_(model),
+      mouse_(mouse),
+      loop_(loop),
+      makeContent_(std::move(makeContent)),
+      fittingSize_(fittingSize ? std::move(fittingSize) : FittingSize(&PanelController::defaultFittingSize)),
+      options_(std::move(options)),
+      alive_(std::make_shared<PanelController*>(this)) {
+    std::weak_ptr<PanelController*> weak = alive_;
+    model_.onContentResize = [weak] {
+        if (auto alive = weak.lock(); alive && *alive) (*alive)->resizeToContent();
+    };
+}
+
+PanelController::~PanelController() {
+    *alive_ = nullptr;
+    removeMonitors();
+    if (resizeAnimation_) resizeAnimation_->stop();
+    model_.onContentResize = nullptr;
+}
+
+QSize PanelController::defaultFittingSize(QWidget* content) {
+    // A word-wrapped column of fixed width reports a wrong size hint; its height for that
+    // width is the one that fits.
+    if (content->minimumWidth() == content->maximumWidth() && content->hasHeightForWidth())
+        return QSize(content->minimumWidth(), content->heightForWidth(content->minimumWidth()));
+    return content->sizeHint();
+}
+
+bool PanelController::isOpen() const { return panel_ && panel_->isVisible(); }
+
+QWidget* PanelController::window() const { return panel_.get(); }
+
+std::size_t PanelController::monitorCount() const {
+    return (globalMonitor_ ? 1 : 0) + (localMonitor_ ? 1 : 0);
+}
+
+QRect PanelController::primaryGeometry() const {
+    return options_.primaryScreenGeometry ? options_.primaryScreenGeometry() : ScreenCoordinates::primaryGeometry();
+}
+
+QSize PanelController::fittingSizeOfContent() const { return content_ ? fittingSize_(content_) : QSize{}; }
+
+void PanelController::toggle(const std::shared_ptr<StatusButton>& button) {
+    statusButton_ = button;
+    if (isOpen()) {
+        close();
+        return;
+    }
+    // A status button drawn by another process whose place is unknown is not told from other
+    // applications by the global monitor, which closes the panel on the button's own press;
+    // the click that follows at once is that same click, meant to close.
+    const bool recentGlobalClose = globalCloseAt_ && loop_.now() - *globalCloseAt_ < sameClickWindow;
+    globalCloseAt_.reset();
+    if (recentGlobalClose && !(button && button->window())) return;
+    // The controller refreshes the model here, so the view opens on fresh state.
+    model_.onWillOpen();
+    if (!panel_) panel_.reset(makePanel());
+    position(button);
+    panel_->show();
+    panel_->raise();
+
+    // Pressed look on the next turn, once the panel is in front; a panel closed in the meantime
+    // leaves the button as it is.
+    std::weak_ptr<PanelController*> weak = alive_;
+    std::weak_ptr<StatusButton> weakButton = button;
+    loop_.post([weak, weakButton] {
+        auto alive = weak.lock();
+        auto button = weakButton.lock();
+        if (!alive || !*alive || !button) return;
+        if ((*alive)->isOpen()) button->setHighlighted(true);
+    });
+    installMonitors();
+}
+
+void PanelController::close() {
+    if (panel_) {
+        if (resizeAnimation_) resizeAnimation_->stop();
+        panel_->hide();
+    }
+    removeMonitors();
+    if (auto button = statusButton_.lock()) button->setHighlighted(false);
+}
+
+PanelWindow* PanelController::makePanel() {
+    auto* panel = new PanelWindow;
+    if (makeContent_) {
+        content_ = makeContent_(panel);
+        if (content_) panel->layout()->addWidget(content_);
+    }
+    return panel;
+}
+
+void PanelController::position(const std::shared_ptr<StatusButton>& button) {
+    if (!content_ || !button) return;
+    const std::optional<StatusButtonWindow> buttonWindow = button->window();
+    // Without a window or a screen the panel keeps its frame (on the first opening, none).
+    if (!buttonWindow || !buttonWindow->screenVisibleFrame) return;
+    const QSize fitting = fittingSizeOfContent();
+    const Size size{static_cast<double>(fitting.width()), static_cast<double>(fitting.height())};
+    const Point origin = PanelPlacement::origin(buttonWindow->frame, size, *buttonWindow->screenVisibleFrame,
+                                                Options::gap, Options::margin);
+    panel_->setGeometry(ScreenCoordinates::toQt(Rect{origin, size}, primaryGeometry()));
+}
+
+void PanelController::installMonitors() {
+    std::weak_ptr<PanelController*> weak = alive_;
+    const std::uint64_t mask =
+        mouseEventMask(MouseEventType::leftMouseDown) | mouseEventMask(MouseEventType::rightMouseDown);
+    globalMonitor_ = mouse_.addGlobalMonitor(mask, [weak, &loop = loop_, &mouse = mouse_](MouseEventType) {
+        const Point at = mouse.mouseLocation();  // where the click was, not where the pointer went since
+        loop.post([weak, at] {
+            if (auto alive = weak.lock(); alive && *alive) (*alive)->globalClick(at);
+        });
+    });
+    localMonitor_ = std::make_unique<PanelClickFilter>(weak);
+    qApp->installEventFilter(localMonitor_.get());
+}
+
+void PanelController::removeMonitors() {
+    if (globalMonitor_) mouse_.removeMonitor(*globalMonitor_);
+    globalMonitor_.reset();
+    if (localMonitor_ && qApp) qApp->removeEventFilter(localMonitor_.get());
+    localMonitor_.reset();
+}
+
+void PanelController::localClick(QWidget* clickedWindow) {
+    if (!isOpen()) return;
+    if (clickedWindow == panel_.get()) return;
+    // A click on the status button is left to the button's own action, which toggles (and so
+    // closes) the panel exactly once.
+    std::uintptr_t buttonWindow = 0;
+    if (auto button = statusButton_.lock())
+        if (auto w = button->window()) buttonWindow = w->token;
+    if (reinterpret_cast<std::uintptr_t>(clickedWindow) == buttonWindow) return;
+    close();
+}
+
+void PanelController::globalClick(Point at) {
+    if (!isOpen()) return;
+    const QPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
+    for (const QWidget* own : QApplication::topLevelWidgets())
+        if (own->isVisible() && own->frameGeometry().contains(point)) return;
+    if (auto button = statusButton_.lock())
+        if (auto w = button->window(); w && ScreenCoordinates::toQt(w->frame, primaryGeometry()).contains(point))
+            return;
+    close();
+    globalCloseAt_ = loop_.now();
+}
+
+void PanelController::resizeToContent() {
+    if (!isOpen() || !content_) return;
+    const QSize fitting = fittingSizeOfContent();
+    const QRect old = panel_->geometry();
+    // Same left and top edges.
+    QRect target(old.left(), old.top(), fitting.width(), fitting.height());
+
+    // A panel that grows stays inside its screen's visible frame: the top edge stays, the
+    // height stops at the visible bottom, and the panel moves left when it grows past the right.
+    std::optional<QRect> visible;
+    if (auto button = statusButton_.lock())
+        if (auto w = button->window(); w && w->screenVisibleFrame)
+            visible = ScreenCoordinates::toQt(*w->screenVisibleFrame, primaryGeometry());
+    if (!visible)
+        if (const QScreen* screen = panel_->screen()) visible = screen->availableGeometry();
+    if (visible && !visible->isEmpty()) {
+        const int bottomLimit = visible->top() + visible->height();
+        if (target.top() + target.height() > bottomLimit && target.height() > old.height())
+            target.setHeight(std::max(old.height(), bottomLimit - target.top()));
+        const int rightLimit = visible->left() + visible->width() - static_cast<int>(Options::margin);
+        if (target.left() + target.width() > rightLimit && target.width() > old.width())
+            target.moveLeft(std::max(visible->left() + static_cast<int>(Options::margin), rightLimit - target.width()));
+    }
+
+    if (resizeAnimation_) resizeAnimation_->stop();
+    if (!options_.animateResize || Motion::instant() || target == old) {
+        panel_->setGeometry(target);
+        return;
+    }
+    auto* animation = new QVariantAnimation(panel_.get());
+    animation->setStartValue(old);
+    animation->setEndValue(target);
+    animation->setDuration(resizeMilliseconds);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    QWidget* panel = panel_.get();
+    QObject::connect(animation, &QVariantAnimation::valueChanged, panel,
+                     [panel](const QVariant& value) { panel->setGeometry(value.toRect()); });
+    resizeAnimation_ = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+}  // namespace ordalux

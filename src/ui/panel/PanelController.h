@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/panel/PanelModel.h"
+#include "core/async/MainLoop.h"
+#include "platform/MouseMonitors.h"
+#include "platform/StatusBar.h"
+
+class QObject;
+class QVariantAnimation;
+
+namespace ordalux {
+
+class PanelWindow;
+class PanelClickFilter;
+
+// How a panel controller places and resizes its window.
+struct PanelControllerOptions {
+    static constexpr double gap = 6;     // between the status item's window and the panel's top
+    static constexpr double margin = 8;  // kept inside the screen's visible frame
+    // Resizes glide; off in tests, where Qt's own animation clock does not run.
+    bool animateResize = true;
+    // The primary screen's geometry in Qt's coordinates, to convert the program's bottom-left
+    // frames; by default asked of Qt at each use.
+    std::function<QRect()> primaryScreenGeometry;
+};
+
+// The floating panel that drops down under the status item and shows the menu panel view. The
+// window is made on first use and kept; it is shown and hidden on the status button's clicks,
+// closes when the user clicks anywhere outside it and follows its content's size when the view
+// asks. Showing it or clicking in it never activates the program: the user's frontmost
+// application keeps the keyboard.
+class PanelController final {
+  public:
+    // Makes the panel's content inside the given parent (once, with the window).
+    using ContentFactory = std::function<QWidget*(QWidget* parent)>;
+    // The size the content wants; by default its height for its fixed width, or its size hint.
+    using FittingSize = std::function<QSize(QWidget* content)>;
+
+    using Options = PanelControllerOptions;
+
+    PanelController(PanelModel& model, MouseMonitors& mouse, MainLoop& loop, ContentFactory makeContent,
+                    FittingSize fittingSize = {}, Options options = {});
+    ~PanelController();
+    PanelController(const PanelController&) = delete;
+    PanelController& operator=(const PanelController&) = delete;
+
+    // Opens the panel under the button when it is closed, otherwise closes it.
+    void toggle(const std::shared_ptr<StatusButton>& button);
+    // Hides the panel and undoes what opening did.
+    void close();
+
+    bool isOpen() const;
+    // The window and its content; null until the first opening.
+    QWidget* window() const;
+    QWidget* content() const { return content_; }
+    // The monitors installed at the last opening (none while closed).
+    std::size_t monitorCount() const;
+
+    // The content's fitting size as the panel uses it.
+    static QSize defaultFittingSize(QWidget* content);
+
+  private:
+    friend class PanelClickFilter;
+
+    PanelWindow* makePanel();
+    void position(const std::shared_ptr<StatusButton>& button);
+    void installMonitors();
+    void removeMonitors();
+    void resizeToContent();
+    // A click in one of the program's own windows (the local monitor).
+    void localClick(QWidget* clickedWindow);
+    // A click the global monitor saw; on X11 it also sees clicks in the program's own windows,
+    // which belong to the local monitor and the status item.
+    void globalClick(Point at);
+    QRect primaryGeometry() const;
+    QSize fittingSizeOfContent() const;
+
+    PanelModel& model_;
+    MouseMonitors& mouse_;
+    MainLoop& loop_;
+    ContentFactory makeContent_;
+    FittingSize fittingSize_;
+    Options options_;
+
+    std::unique_ptr<PanelWindow> panel_;
+    QPointer<QWidget> content_;
+    std::optional<MouseMonitors::MonitorToken> globalMonitor_;
+    std::unique_ptr<PanelClickFilter> localMonitor_;
+    std::weak_ptr<StatusButton> statusButton_;
+    // When the global monitor last closed the panel.
+    std::optional<Duration> globalCloseAt_;
+    QPointer<QVariantAnimation> resizeAnimation_;
+    // Lets deferred work tell whether the controller still exists.
+    std::shared_ptr<PanelController*> alive_;
+};
+
+}  // namespace ordalux

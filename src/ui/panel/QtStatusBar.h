@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/StatusBar.h"
+#include "platform/WallClock.h"
+
+class QScreen;
+
+namespace ordalux {
+
+// The status bar of a Linux desktop: an item is a system tray icon. The tray has no pressed
+// look (the highlight is only remembered) and tells the icon's place only when it knows it
+// (often not: the panel then opens where it was). Rebuild events: Qt's screen list and screen
+// geometry signals, the wall clock's wake, and logind's session becoming active again (not
+// watched without a system bus or a session; `watchesSession()` tells).
+class QtStatusBar final : public StatusBar {
+  public:
+    // `wallClock` (may be null) reports wakes.
+    explicit QtStatusBar(WallClock* wallClock = nullptr);
+    ~QtStatusBar() override;
+    QtStatusBar(const QtStatusBar&) = delete;
+    QtStatusBar& operator=(const QtStatusBar&) = delete;
+
+    // Whether the desktop shows tray icons at all.
+    static bool isAvailable();
+
+    std::shared_ptr<StatusItem> makeSquareItem() override;
+    void addRebuildObserver(std::function<void(StatusBarRebuild)> handler) override;
+
+    // Tells every observer of a rebuild event.
+    void postRebuild(StatusBarRebuild event);
+    bool watchesSession() const;
+
+  private:
+    void watchScreen(QScreen* screen);
+
+    std::unique_ptr<QObject> context_;
+    std::vector<std::function<void(StatusBarRebuild)>> observers_;
+    WallClock* wallClock_ = nullptr;
+    std::uint64_t wallClockToken_ = 0;
+    QObject* session_ = nullptr;  // owned by context_
+};
+
+}  // namespace ordalux

@@ -1,0 +1,37 @@
+#include "compose/HeadlessRoad.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "compose/MenuBar.h"
+
+namespace ordalux {
+namespace {
+
+using ::testing::HasSubstr;
+
+// The road a newcomer runs without a display goes through every step with the panel's texts
+// as the program writes them: the restore after the display comes back, the scene applied
+// from its panel row and reverted, the hot key, and the quit reported once.
+TEST(HeadlessRoadTest, WalksThroughEveryStepWithThePanelsTexts) {
+    std::ostringstream out;
+    ASSERT_EQ(runHeadlessRoad(out, configureHeadlessMenuBar), 0);
+    const std::string text = out.str();
+    EXPECT_THAT(text, HasSubstr("learned layout: 5 windows for Desk setup [Default]"));
+    EXPECT_THAT(text, HasSubstr("view shows      Ordalux | Desk setup"));
+    EXPECT_THAT(text, HasSubstr("last action     Put back 5 windows"));
+    EXPECT_THAT(text, HasSubstr("last action     Applied Focus: 2 windows"));
+    EXPECT_THAT(text, HasSubstr("active scene    Focus"));
+    EXPECT_THAT(text, HasSubstr("last action     Reverted Focus"));
+    EXPECT_THAT(text, HasSubstr("last action     Put back 5 of 5 windows"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("finds no taker")));
+    EXPECT_THAT(text, HasSubstr("never sent): app_opened"));
+    const auto quit = text.find("app_quit");
+    ASSERT_NE(quit, std::string::npos);
+    EXPECT_EQ(text.find("app_quit", quit + 1), std::string::npos) << "the quit is reported once";
+}
+
+}  // namespace
+}  // namespace ordalux

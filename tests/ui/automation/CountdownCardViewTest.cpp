@@ -1,0 +1,146 @@
+#include "ui/automation/CountdownCardView.h"
+
+#include <QCoreApplication>
+#include <QLayout>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/automation/TriggerCountdownController.h"
+#include "core/async/ManualMainLoop.h"
+#include "platform/sim/SimWorld.h"
+#include "ui/automation/QtOverlayHost.h"
+
+namespace ordalux {
+namespace {
+
+// The card on Qt windows, driven by the countdown controller on the virtual clock.
+class CountdownCardTest : public ::testing::Test {
+  protected:
+    CountdownCardTest() : world(loop), overlays(hostOptions()) { world.display(Rect::make(0, 0, 1512, 982)); }
+    ~CountdownCardTest() override {
+        controller.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QtOverlayHost::Options hostOptions() {
+        QtOverlayHost::Options options;
+        options.animate = false;
+        options.primaryScreenGeometry = [] { return QRect(0, 0, 1512, 982); };
+        return options;
+    }
+    OverlayID show(TriggerAnnouncement announcement, int seconds) {
+        controller->show(
+            std::move(announcement), seconds, [this] { ran.push_back({"proceed", loop.now()}); },
+            [this] { ran.push_back({"cancel", loop.now()}); });
+        return *controller->window();
+    }
+    OverlayID showTimeTrigger(int seconds) {
+        return show(TriggerAnnouncement::fired(TriggerKind::time(9, 0), std::nullopt, "Focus"), seconds);
+    }
+    CountdownCardView* card(OverlayID id) { return dynamic_cast<CountdownCardView*>(overlays.view(id)); }
+
+    ManualMainLoop loop;
+    SimWorld world;
+    QtOverlayHost overlays;
+    std::shared_ptr<TriggerCountdownController> controller = TriggerCountdownController::make(overlays, world, loop);
+    std::vector<std::pair<std::string, Duration>> ran;
+};
+
+TEST_F(CountdownCardTest, CountsDownLeavesAndProceeds) {
+    const OverlayID id = showTimeTrigger(3);
+    CountdownCardView* view = card(id);
+    ASSERT_NE(view, nullptr);
+    QWidget* window = overlays.window(id);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    // Top centre of the primary screen, 8 below the top of its visible area (25 high menu bar).
+    EXPECT_EQ(window->width(), CountdownCardView::cardWidth + 48);
+    EXPECT_EQ(window->geometry().left(), 756 - 202);
+    EXPECT_EQ(window->geometry().top(), 25 + 8);
+
+    const auto& announcement = controller->model()->announcement();
+    EXPECT_EQ(view->titleLabel()->text().toStdString(), announcement.title);
+    EXPECT_EQ(view->detailLabel()->text().toStdString(), announcement.detail);
+    EXPECT_EQ(view->symbol()->symbolName(), "clock.fill");
+    EXPECT_EQ(view->cancelButton()->text(), "Cancel");
+    EXPECT_TRUE(view->isCardVisible());
+    EXPECT_EQ(view->cardOpacity(), 1.0);
+
+    std::vector<std::pair<int, double>> ring;
+    for (int i = 0; i < 3; ++i) {
+        ring.emplace_back(view->ring()->shownSeconds(), view->ring()->fraction());
+        loop.advanceSeconds(1);
+    }
+    ring.emplace_back(view->ring()->shownSeconds(), view->ring()->fraction());
+    EXPECT_EQ(ring, (std::vector<std::pair<int, double>>{{3, 1.0}, {2, 2.0 / 3}, {1, 1.0 / 3}, {0, 0.0}}));
+    EXPECT_EQ(view->ring()->accessibleName(), "0 seconds remaining");
+
+    // Leaving: faded out at once, ordered out a quarter second later, then the action.
+    EXPECT_FALSE(view->isCardVisible());
+    EXPECT_EQ(view->cardOpacity(), 0.0);
+    EXPECT_EQ(view->layout()->contentsMargins().top(), 16 - 8) << "slid up as it leaves";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(ran.empty());
+    loop.advanceSeconds(0.25);
+    EXPECT_EQ(overlays.window(id), nullptr);
+    EXPECT_EQ(ran, (std::vector<std::pair<std::string, Duration>>{{"proceed", seconds(3.25)}}));
+}
+
+TEST_F(CountdownCardTest, CancelAndEscapeRunTheCancelActionAfterTheExit) {
+    for (const std::string route : {"button", "escape"}) {
+        SCOPED_TRACE(route);
+        ran.clear();
+        const Duration start = loop.now();
+        const OverlayID id = showTimeTrigger(5);
+        loop.advanceSeconds(1);
+        CountdownCardView* view = card(id);
+        if (route == "button")
+            QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(view, Qt::Key_Escape);
+        EXPECT_FALSE(view->isCardVisible());
+        EXPECT_EQ(view->ring()->shownSeconds(), 4);
+        loop.advanceSeconds(10);
+        EXPECT_EQ(overlays.window(id), nullptr);
+        EXPECT_EQ(ran, (std::vector<std::pair<std::string, Duration>>{{"cancel", start + seconds(1.25)}}));
+    }
+}
+
+TEST_F(CountdownCardTest, AReplacedCardLeavesWhileTheNewOneCountsAndAMeetingShowsTheCamera) {
+    const OverlayID first = showTimeTrigger(5);
+    loop.advanceSeconds(2);
+    const OverlayID second = show(TriggerAnnouncement::reverting("Design review", true, "Meetings"), 3);
+    EXPECT_FALSE(card(first)->isCardVisible());
+    EXPECT_TRUE(card(second)->isCardVisible());
+    EXPECT_EQ(card(second)->symbol()->symbolName(), "video.fill");
+    EXPECT_EQ(card(second)->ring()->shownSeconds(), 3);
+    loop.advanceSeconds(0.25);
+    EXPECT_EQ(overlays.window(first), nullptr);
+    ASSERT_NE(overlays.window(second), nullptr);
+    EXPECT_TRUE(overlays.window(second)->isVisible());
+    EXPECT_EQ(ran, (std::vector<std::pair<std::string, Duration>>{{"cancel", seconds(2.25)}}));
+    loop.advanceSeconds(0.75);
+    EXPECT_EQ(card(second)->ring()->shownSeconds(), 2);
+}
+
+TEST(CountdownCardReducedMotion, OnlyFades) {
+    auto model = std::make_shared<TriggerCountdownModel>(
+        TriggerAnnouncement::fired(TriggerKind::time(9, 0), std::nullopt, "Focus"), 3);
+    CountdownCardView view(model, CountdownCardView::Options{false, [] { return true; }});
+    EXPECT_EQ(view.cardOpacity(), 0.0);
+    EXPECT_EQ(view.layout()->contentsMargins().top(), 16) << "hidden, but not moved";
+    view.show();
+    EXPECT_EQ(view.cardOpacity(), 1.0);
+    EXPECT_EQ(view.layout()->contentsMargins().top(), 16);
+}
+
+}  // namespace
+}  // namespace ordalux

@@ -1,0 +1,161 @@
+#include <QApplication>
+#include <QPalette>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "ui/kit/Brand.h"
+#include "ui/kit/BuildInfo.h"
+#include "ui/kit/Buttons.h"
+#include "ui/kit/Motion.h"
+#include "ui/kit/TextStyle.h"
+#include "ui/kit/Widgets.h"
+
+namespace ordalux {
+namespace {
+
+// Switches the application palette to a light or dark one for the test, and back after it.
+class AppearanceScope {
+  public:
+    AppearanceScope() : saved_(QApplication::palette()) {}
+    ~AppearanceScope() {
+        QApplication::setPalette(saved_);
+        QCoreApplication::processEvents();
+    }
+    void set(Appearance appearance) {
+        QPalette palette = saved_;
+        const bool dark = appearance == Appearance::dark;
+        palette.setColor(QPalette::Window, dark ? QColor(40, 40, 40) : QColor(236, 236, 236));
+        palette.setColor(QPalette::WindowText, dark ? QColor(240, 240, 240) : QColor(20, 20, 20));
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents();  // widgets hear of it through posted events
+    }
+
+  private:
+    QPalette saved_;
+};
+
+TEST(Brand, ColoursFollowTheAppearanceOfThePaletteAndExistingWidgetsRepaintWithThem) {
+    EXPECT_EQ(brand::accent(Appearance::dark), QColor(143, 182, 203));
+    EXPECT_EQ(brand::accent(Appearance::light), QColor(76, 117, 139));
+    EXPECT_EQ(brand::accentDim(Appearance::dark), QColor(94, 126, 144));
+    EXPECT_EQ(brand::accentDim(Appearance::light), QColor(61, 90, 107));
+
+    AppearanceScope scope;
+    scope.set(Appearance::light);
+    QWidget window;
+    auto& label = *new StyledLabel(QStringLiteral("x"), textFont(TextStyle::body), Foreground::accent, &window);
+    ProminentButton button;
+    button.setTitle(QStringLiteral("Restore Now"));
+    button.resize(200, 30);
+    button.show();
+    EXPECT_EQ(currentAppearance(), Appearance::light);
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), brand::accent(Appearance::light));
+    // A solid stretch of the accent fill, away from the title and the rounded corners.
+    EXPECT_EQ(button.grab().toImage().pixelColor(4, 15), brand::accent(Appearance::light));
+
+    scope.set(Appearance::dark);  // the same widgets, not made again
+    EXPECT_EQ(currentAppearance(), Appearance::dark);
+    EXPECT_EQ(brand::accent(), brand::accent(Appearance::dark));
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), brand::accent(Appearance::dark));
+    EXPECT_EQ(button.grab().toImage().pixelColor(4, 15), brand::accent(Appearance::dark));
+}
+
+TEST(Brand, SecondaryAndTertiaryTextAreThePrimaryColourAtLowerOpacity) {
+    const QColor primary = foregroundColor(Foreground::primary);
+    const QColor secondary = foregroundColor(Foreground::secondary);
+    const QColor tertiary = foregroundColor(Foreground::tertiary);
+    EXPECT_EQ(secondary.rgb(), primary.rgb());
+    EXPECT_NEAR(secondary.alphaF(), 0.55, 0.01);
+    EXPECT_NEAR(tertiary.alphaF(), 0.3, 0.01);
+}
+
+TEST(Brand, FontsAreElevenPixelFixedPitch) {
+    EXPECT_EQ(brand::keycapFont().pixelSize(), 11);
+    EXPECT_EQ(brand::keycapFont().weight(), QFont::Medium);
+    EXPECT_EQ(brand::dataFont().weight(), QFont::Normal);
+    EXPECT_TRUE(QFontInfo(brand::dataFont()).fixedPitch());
+}
+
+TEST(BuildInfo, VersionFallsBackToDevWithoutOne) {
+    EXPECT_EQ(BuildInfo::versionFrom(std::nullopt), "dev");
+    EXPECT_EQ(BuildInfo::versionFrom(std::string()), "dev");
+    EXPECT_EQ(BuildInfo::versionFrom(std::string("1.4.2")), "1.4.2");
+    EXPECT_FALSE(BuildInfo::version().empty());
+}
+
+TEST(LinkButton, OnlyTheDestructiveRoleDrawsRed) {
+    const Appearance appearance = currentAppearance();
+    struct Case {
+        LinkButton::Role role;
+        QColor expected;
+    };
+    for (const Case& c : {Case{LinkButton::Role::none, brand::accent(appearance)},
+                          Case{LinkButton::Role::cancel, brand::accent(appearance)},
+                          Case{LinkButton::Role::destructive, brand::destructive(appearance)}}) {
+        LinkButton button(QStringLiteral("Remove"), c.role);
+        EXPECT_EQ(button.titleColor(), c.expected) << "role " << static_cast<int>(c.role);
+    }
+}
+
+TEST(SettingsRow, ALongSubtitleWrapsAndGrowsTheRow) {
+    SettingsRow plain(QStringLiteral("Title"), std::nullopt, nullptr);
+    SettingsRow shortRow(QStringLiteral("Title"), QStringLiteral("Short"), nullptr);
+    SettingsRow longRow(QStringLiteral("Title"),
+                        QStringLiteral("A subtitle long enough that it cannot fit on one line of a row "
+                                       "this narrow and has to wrap onto several lines instead"),
+                        nullptr);
+    EXPECT_EQ(plain.subtitleLabel(), nullptr);
+    ASSERT_TRUE(longRow.hasHeightForWidth());
+    EXPECT_GT(shortRow.heightForWidth(300), plain.heightForWidth(300));
+    EXPECT_GT(longRow.heightForWidth(300), shortRow.heightForWidth(300));
+}
+
+TEST(Motion, SpringCurveIsNormalisedMonotonicAndSizedByResponse) {
+    const QEasingCurve curve = Motion::springCurve();
+    EXPECT_DOUBLE_EQ(curve.valueForProgress(0.0), 0.0);
+    EXPECT_DOUBLE_EQ(curve.valueForProgress(1.0), 1.0);
+    double last = 0;
+    for (int i = 1; i <= 100; ++i) {
+        const double v = curve.valueForProgress(i / 100.0);
+        EXPECT_GE(v, last);  // critically damped: never overshoots or turns back
+        EXPECT_LE(v, 1.0);
+        last = v;
+    }
+    EXPECT_EQ(Motion::durationMs(Motion::standard), 514);
+    EXPECT_EQ(Motion::durationMs(Motion::quick), 367);
+    EXPECT_EQ(Motion::durationMs(Motion::exit), 294);
+    EXPECT_EQ(Motion::panel(true).milliseconds, 150);
+    EXPECT_EQ(Motion::panel(false).milliseconds, 514);
+}
+
+TEST(Motion, LeavingWidgetIsMarkedUntilItsFadeEndsAndInstantModeSkipsTheFade) {
+    const bool wasInstant = Motion::instant();
+    QWidget parent;
+    auto* child = new QWidget(&parent);
+    parent.show();
+
+    Motion::setInstant(false);
+    Motion::setPresent(child, false, Motion::spring(Motion::standard));
+    EXPECT_TRUE(Motion::isLeaving(child));
+    EXPECT_FALSE(child->isHidden());  // still fading out
+
+    Motion::setInstant(true);
+    Motion::setPresent(child, true, Motion::spring(Motion::standard));  // comes back before the end
+    EXPECT_FALSE(Motion::isLeaving(child));
+    EXPECT_DOUBLE_EQ(Motion::opacityOf(child), 1.0);
+    Motion::setPresent(child, false, Motion::spring(Motion::standard));
+    EXPECT_TRUE(child->isHidden());
+    EXPECT_FALSE(Motion::isLeaving(child));
+    Motion::setInstant(wasInstant);
+}
+
+TEST(KeycapBadge, PadsTheKeycapFont) {
+    KeycapBadge badge(QStringLiteral("⇧⌘R"));
+    EXPECT_EQ(badge.font().pixelSize(), 11);
+    EXPECT_EQ(badge.contentsMargins(), QMargins(7, 3, 7, 3));
+    EXPECT_EQ(cardInset(new QWidget)->layout()->contentsMargins(), QMargins(14, 0, 0, 0));
+}
+
+}  // namespace
+}  // namespace ordalux

@@ -1,0 +1,273 @@
+#include "ui/panel/PanelController.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/async/ManualMainLoop.h"
+#include "platform/sim/SimMouse.h"
+#include "platform/sim/SimStatusBar.h"
+#include "platform/sim/SimWorld.h"
+
+namespace ordalux {
+namespace {
+
+// A 1920 × 1080 primary screen with a 24-point menu bar: visible frame (0, 0, 1920, 1056) in
+// bottom-left coordinates, status buttons 24 square in the bar.
+constexpr QRect primary(0, 0, 1920, 1080);
+const Rect visibleFrame = Rect::make(0, 0, 1920, 1056);
+
+StatusButtonWindow buttonAt(double x) { return StatusButtonWindow{Rect::make(x, 1056, 24, 24), visibleFrame, 0}; }
+
+// Content of a given size, standing in for the menu panel view.
+class SizedContent final : public QWidget {
+  public:
+    explicit SizedContent(QWidget* parent) : QWidget(parent) {}
+    QSize sizeHint() const override { return hint; }
+    QSize hint{320, 200};
+};
+
+class PanelControllerTest : public ::testing::Test {
+  protected:
+    PanelControllerTest() : world(loop), mouse(world), bar(loop) {
+        item = bar.makeSquareItem();
+        button = std::static_pointer_cast<SimStatusBar::Button>(item->button());
+        button->setWindow(buttonAt(900));
+        model.onWillOpen = [this] {
+            ++willOpenCount;
+            windowExistedAtWillOpen = controller->window() != nullptr;
+        };
+        model.onRequestClose = [this] { controller->close(); };
+    }
+    ~PanelControllerTest() override {
+        controller.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::unique_ptr<PanelController> make() {
+        PanelController::Options options;
+        options.animateResize = false;
+        options.primaryScreenGeometry = [] { return primary; };
+        return std::make_unique<PanelController>(
+            model, mouse, loop,
+            [this](QWidget* parent) {
+                content = new SizedContent(parent);
+                return content;
+            },
+            PanelController::FittingSize{}, options);
+    }
+    void toggle() {
+        controller->toggle(button);
+        loop.runUntilIdle();
+    }
+
+    ManualMainLoop loop;
+    SimWorld world;
+    SimMouse mouse;
+    SimStatusBar bar;
+    std::shared_ptr<StatusItem> item;
+    std::shared_ptr<SimStatusBar::Button> button;
+    PanelModel model;
+    SizedContent* content = nullptr;
+    int willOpenCount = 0;
+    bool windowExistedAtWillOpen = false;
+    std::unique_ptr<PanelController> controller = make();
+};
+
+struct PlacementCase {
+    std::string name;
+    std::optional<StatusButtonWindow> button;
+    QRect expected;  // Qt coordinates
+};
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
+class PanelPlacementTest : public PanelControllerTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(PanelPlacementTest, OpensUnderTheStatusButtonInsideTheVisibleFrame) {
+    // A first opening under the middle of the bar gives the panel its frame.
+    toggle();
+    toggle();
+    button->setWindow(GetParam().button);
+    toggle();
+    ASSERT_TRUE(controller->isOpen());
+    EXPECT_EQ(controller->window()->geometry(), GetParam().expected);
+}
+
+// The panel's top edge lies 6 below the button (Qt y 24 + 6); right and left edges stay 8 inside.
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, PanelPlacementTest,
+    ::testing::Values(PlacementCase{"centred under a button in the middle", buttonAt(900), QRect(752, 30, 320, 200)},
+                      PlacementCase{"8 inside the right edge", buttonAt(1890), QRect(1592, 30, 320, 200)},
+                      PlacementCase{"8 inside the left edge", buttonAt(0), QRect(8, 30, 320, 200)},
+                      PlacementCase{"no window: the previous frame", std::nullopt, QRect(752, 30, 320, 200)},
+                      PlacementCase{"a window on no screen: the previous frame",
+                                    StatusButtonWindow{Rect::make(1890, 1056, 24, 24), std::nullopt, 0},
+                                    QRect(752, 30, 320, 200)}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(PanelControllerTest, TogglesAndTheHighlightFollowsOnTheNextTurn) {
+    controller->toggle(button);
+    EXPECT_TRUE(controller->isOpen());
+    EXPECT_FALSE(button->isHighlighted());  // not before the panel is in front
+    loop.runUntilIdle();
+    EXPECT_TRUE(button->isHighlighted());
+    const QWidget* window = controller->window();
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+
+    toggle();
+    EXPECT_FALSE(controller->isOpen());
+    EXPECT_FALSE(button->isHighlighted());
+    // The window and its content are kept for the next opening.
+    toggle();
+    EXPECT_EQ(controller->window(), window);
+    EXPECT_TRUE(controller->isOpen());
+}
+
+TEST_F(PanelControllerTest, APanelClosedBeforeTheNextTurnLeavesTheButtonUnhighlighted) {
+    controller->toggle(button);
+    model.onRequestClose();  // the same turn
+    loop.runUntilIdle();
+    EXPECT_FALSE(controller->isOpen());
+    EXPECT_FALSE(button->isHighlighted());
+}
+
+TEST_F(PanelControllerTest, EachOpeningAsksTheModelOnceBeforeThePanelIsMade) {
+    toggle();
+    EXPECT_EQ(willOpenCount, 1);
+    EXPECT_FALSE(windowExistedAtWillOpen);
+    toggle();  // closing asks nothing
+    EXPECT_EQ(willOpenCount, 1);
+    toggle();
+    EXPECT_EQ(willOpenCount, 2);
+    EXPECT_TRUE(windowExistedAtWillOpen);
+}
+
+TEST_F(PanelControllerTest, MonitorsExistOnlyWhileOpen) {
+    for (int i = 0; i < 3; ++i) {
+        toggle();
+        EXPECT_EQ(controller->monitorCount(), 2u);
+        EXPECT_EQ(mouse.installedMonitorCount(), 1u);
+        toggle();
+        EXPECT_EQ(controller->monitorCount(), 0u);
+        EXPECT_EQ(mouse.installedMonitorCount(), 0u);
+    }
+    // A monitor the system refuses is not recorded.
+    mouse.declinesMonitors = true;
+    toggle();
+    EXPECT_EQ(controller->monitorCount(), 1u);
+    controller->close();
+    EXPECT_EQ(controller->monitorCount(), 0u);
+}
+
+TEST_F(PanelControllerTest, AClickInAnotherApplicationClosesThePanel) {
+    toggle();
+    mouse.press(Point{1500, 700});
+    EXPECT_TRUE(controller->isOpen());  // closed by a task on the main loop
+    loop.runUntilIdle();
+    EXPECT_FALSE(controller->isOpen());
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_EQ(mouse.installedMonitorCount(), 0u);
+}
+
+TEST_F(PanelControllerTest, GlobalClicksOnTheProgramsOwnWindowsAreLeftToThem) {
+    // The X11 monitor also sees clicks in the program's windows: on the panel and on the status
+    // button they must not close it (the button's own action toggles).
+    toggle();
+    mouse.press(Point{800, 100});  // inside the panel (Qt 752..1072, 30..230)
+    loop.runUntilIdle();
+    EXPECT_TRUE(controller->isOpen());
+    mouse.press(Point{910, 10});  // on the status button
+    loop.runUntilIdle();
+    EXPECT_TRUE(controller->isOpen());
+}
+
+TEST_F(PanelControllerTest, AButtonOfUnknownPlaceClosesOnceWhenTheGlobalMonitorSawItsPress) {
+    // A tray that does not tell where its icon is: the press on the icon reaches the global
+    // monitor first, then the icon's click action toggles.
+    button->setWindow(std::nullopt);
+    toggle();
+    mouse.press(Point{1700, 10});
+    loop.runUntilIdle();
+    EXPECT_FALSE(controller->isOpen());
+    loop.advanceSeconds(0.1);
+    controller->toggle(button);
+    EXPECT_FALSE(controller->isOpen()) << "the same click, meant to close";
+    loop.advanceSeconds(0.1);
+    toggle();
+    EXPECT_TRUE(controller->isOpen()) << "the next click opens";
+
+    // A click elsewhere, and the user clicks the icon a while later: it opens.
+    mouse.press(Point{1700, 700});
+    loop.runUntilIdle();
+    loop.advanceSeconds(1);
+    toggle();
+    EXPECT_TRUE(controller->isOpen());
+}
+
+TEST_F(PanelControllerTest, ClicksInTheProgramsOwnWindows) {
+    QWidget other;
+    other.setGeometry(100, 600, 200, 100);
+    other.show();
+    QWidget buttonHost;
+    buttonHost.setGeometry(400, 600, 50, 50);
+    buttonHost.show();
+    StatusButtonWindow hosted = buttonAt(900);
+    hosted.token = reinterpret_cast<std::uintptr_t>(&buttonHost);
+    button->setWindow(hosted);
+
+    toggle();
+    QTest::mouseClick(content, Qt::LeftButton);
+    EXPECT_TRUE(controller->isOpen()) << "a click in the panel";
+    QTest::mouseClick(&buttonHost, Qt::LeftButton);
+    EXPECT_TRUE(controller->isOpen()) << "a click on the status button's window";
+    QTest::mouseClick(&other, Qt::RightButton);
+    EXPECT_FALSE(controller->isOpen()) << "a click in another window of the program";
+
+    toggle();
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_FALSE(controller->isOpen());
+    EXPECT_FALSE(button->isHighlighted());
+    // Closed, the program's clicks are nobody's business.
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_FALSE(controller->isOpen());
+}
+
+TEST_F(PanelControllerTest, ResizeKeepsTheTopEdgeAndIsClampedToTheVisibleFrame) {
+    toggle();
+    content->hint = QSize(320, 150);
+    model.onContentResize();
+    EXPECT_EQ(controller->window()->geometry(), QRect(752, 30, 320, 150));
+
+    // Growing past the screen's bottom stops at the visible frame.
+    content->hint = QSize(320, 5000);
+    model.onContentResize();
+    EXPECT_EQ(controller->window()->geometry(), QRect(752, 30, 320, 1050));
+
+    // Closed: nothing happens, and the next opening sizes the panel to its content anyway.
+    toggle();
+    content->hint = QSize(320, 180);
+    model.onContentResize();
+    EXPECT_EQ(controller->window()->geometry().height(), 1050);
+    toggle();
+    EXPECT_EQ(controller->window()->geometry(), QRect(752, 30, 320, 180));
+}
+
+TEST_F(PanelControllerTest, AGoneControllerIgnoresItsMonitorsAndTheModel) {
+    toggle();
+    mouse.press(Point{1500, 700});  // queued before the controller goes
+    controller.reset();
+    EXPECT_EQ(mouse.installedMonitorCount(), 0u);
+    loop.runUntilIdle();
+    model.onContentResize();  // does nothing
+}
+
+}  // namespace
+}  // namespace ordalux
