@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/linux/TerminationSignals.h"
@@ -65,6 +67,12 @@ TEST(LinuxWallClockTest, ASetClockIsReportedAsAStepAndNothingElseIs) {
     EXPECT_EQ(loop.pump(), 0);
     EXPECT_TRUE(seen.empty());
 
+    // Setting the clock reaches every program on the machine (their clock-change timers fire
+    // too), so it is done only when whoever runs the suite says the machine is theirs.
+    const char* allowed = std::getenv("ORDALUX_TEST_MAY_SET_CLOCK");
+    if (allowed == nullptr || std::string(allowed) != "1") {
+        GTEST_SKIP() << "a clock step is checked only with ORDALUX_TEST_MAY_SET_CLOCK=1 (it sets the machine's clock)";
+    }
     // Set the clock to the time it shows (corrected for the moments in between), so the
     // machine's clock is not moved; the kernel still counts it as set.
     timespec wall{}, mono{}, mono2{};
