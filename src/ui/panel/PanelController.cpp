@@ -181,8 +181,11 @@ void PanelController::position(const std::shared_ptr<StatusButton>& button) {
     if (!buttonWindow || !buttonWindow->screenVisibleFrame) return;
     const QSize fitting = fittingSizeOfContent();
     const Size size{static_cast<double>(fitting.width()), static_cast<double>(fitting.height())};
-    const Point origin = PanelPlacement::origin(buttonWindow->frame, size, *buttonWindow->screenVisibleFrame,
-                                                Options::gap, Options::margin);
+    Point origin = PanelPlacement::origin(buttonWindow->frame, size, *buttonWindow->screenVisibleFrame,
+                                          Options::gap, Options::margin);
+    // Linux trays often sit in a panel at the bottom of the screen: a panel that would open
+    // below the visible frame opens above the button instead, the same gap away.
+    if (origin.y < buttonWindow->screenVisibleFrame->minY()) origin.y = buttonWindow->frame.maxY() + Options::gap;
     panel_->setGeometry(ScreenCoordinates::toQt(Rect{origin, size}, primaryGeometry()));
 }
 

@@ -1,6 +1,7 @@
 #include "ui/panel/QtStatusBar.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -40,28 +41,35 @@ QImage toQImage(const StatusImageRep& rep, bool isTemplate) {
 
 class TrayButton final : public StatusButton {
   public:
-    explicit TrayButton(QSystemTrayIcon& tray) : tray_(tray) {}
+    TrayButton(QSystemTrayIcon& tray, const bool& wantsVisible) : tray_(tray), wantsVisible_(wantsVisible) {}
 
     void setImage(const StatusImage& image) override {
         QIcon icon;
         for (const StatusImageRep& rep : image.reps) icon.addPixmap(QPixmap::fromImage(toQImage(rep, image.isTemplate)));
         tray_.setIcon(icon);
         tray_.setToolTip(QString::fromStdString(image.accessibilityDescription));
+        // A tray entry is shown once it has something to show.
+        if (wantsVisible_ && !tray_.isVisible()) tray_.show();
     }
     void setAction(std::function<void()> action) override {
         QObject::disconnect(connection_);
         connection_ = QObject::connect(&tray_, &QSystemTrayIcon::activated,
-                                       [action = std::move(action)](QSystemTrayIcon::ActivationReason reason) {
-                                           if (reason == QSystemTrayIcon::Trigger ||
-                                               reason == QSystemTrayIcon::Context)
-                                               action();
+                                       [this, action = std::move(action)](QSystemTrayIcon::ActivationReason reason) {
+                                           if (reason != QSystemTrayIcon::Trigger &&
+                                               reason != QSystemTrayIcon::Context)
+                                               return;
+                                           clickedAt_ = QCursor::pos();
+                                           action();
                                        });
     }
     // The tray draws no pressed look; the state is kept for whoever asks.
     void setHighlighted(bool highlighted) override { highlighted_ = highlighted; }
     bool isHighlighted() const override { return highlighted_; }
     std::optional<StatusButtonWindow> window() const override {
-        const QRect geometry = tray_.geometry();
+        QRect geometry = tray_.geometry();
+        // Trays spoken to over D-Bus do not say where the icon is; the pointer that just clicked
+        // it is the best place there is, so the panel opens at the icon rather than anywhere.
+        if (geometry.isEmpty() && clickedAt_) geometry = QRect(*clickedAt_ - QPoint(1, 1), QSize(2, 2));
         if (geometry.isEmpty()) return std::nullopt;
         const QRect primary = ScreenCoordinates::primaryGeometry();
         StatusButtonWindow window;
@@ -77,20 +85,26 @@ class TrayButton final : public StatusButton {
 
   private:
     QSystemTrayIcon& tray_;
+    const bool& wantsVisible_;
     QMetaObject::Connection connection_;
     bool highlighted_ = false;
+    std::optional<QPoint> clickedAt_;
 };
 
 class TrayItem final : public StatusItem {
   public:
-    TrayItem() : button_(std::make_shared<TrayButton>(tray_)) { tray_.show(); }
+    TrayItem() : button_(std::make_shared<TrayButton>(tray_, wantsVisible_)) {}
 
     std::shared_ptr<StatusButton> button() override { return button_; }
-    void setVisible(bool visible) override { tray_.setVisible(visible); }
-    bool isVisible() const override { return tray_.isVisible(); }
+    void setVisible(bool visible) override {
+        wantsVisible_ = visible;
+        if (!tray_.icon().isNull()) tray_.setVisible(visible);
+    }
+    bool isVisible() const override { return wantsVisible_; }
 
   private:
     QSystemTrayIcon tray_;
+    bool wantsVisible_ = true;
     std::shared_ptr<TrayButton> button_;
 };
 
