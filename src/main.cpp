@@ -29,6 +29,16 @@ constexpr const char* usage =
     "programs' windows: there it runs on a simulated desktop. Without any display it runs headless,\n"
     "through a scripted demonstration on a simulated desktop, and prints what happens.\n";
 
+// Offscreen, Qt says of every window that it cannot raise it or pass on size hints; that is
+// the nature of running without a screen, not something the reader of the road must see.
+void quietOffscreenNotices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg &&
+        (message.startsWith(QStringLiteral("This plugin does not support")) ||
+         message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))))
+        return;
+    std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << std::endl;
+}
+
 bool xServerAnswers() {
     std::string error;
     return X11Connection::open("", &error) != nullptr;
@@ -49,7 +59,10 @@ int main(int argc, char** argv) {
 
     const BackendChoice choice = chooseBackendFromEnvironment(simulated, xServerAnswers);
     for (const auto& notice : choice.notices) std::cerr << "ordalux: " << notice << "\n";
-    if (choice.backend == Backend::headless) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (choice.backend == Backend::headless) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        qInstallMessageHandler(quietOffscreenNotices);
+    }
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ordalux"));
