@@ -360,6 +360,22 @@ TEST_F(MenuPanelViewTest, FittingSizeLeavesOutATipThatIsStillFadingOut) {
     EXPECT_EQ(view->fittingSize(), settled);
 }
 
+TEST_F(MenuPanelViewTest, FittingSizeLeavesOutARestoreBlockThatIsStillFadingOut) {
+    // The tall permission prompt (text and button) gives way to the paused message.
+    makeView();
+    const QSize prompt = view->fittingSize();
+    model.setIsPaused(true);
+    const QSize settled = view->fittingSize();
+    ASSERT_LT(settled.height(), prompt.height());
+
+    model.setIsPaused(false);
+    Motion::setInstant(false);
+    model.setIsPaused(true);
+    EXPECT_TRUE(shown("permissionPrompt"));  // still fading
+    EXPECT_TRUE(shown("pausedMessage"));
+    EXPECT_EQ(view->fittingSize(), settled);
+}
+
 TEST_F(MenuPanelViewTest, StashRowSwapsSymbolAndTitleAndShowsTheStashHotKey) {
     prefs.setStashHotKey(std::nullopt);
     makeView();
