@@ -446,6 +446,10 @@ TEST_F(MenuPanelViewTest, FittingSizeIsThePanelWidthAndGrowsWithWrappedText) {
         "Restored 3 of 5 windows. Two windows could not be moved because their applications were not running "
         "when the display came back.");
     EXPECT_GT(view->fittingSize().height(), plain.height() + 10);  // at least one more line
+
+    // The window measures the view before it first shows it.
+    MenuPanelView unshown(model, prefs, loop);
+    EXPECT_EQ(unshown.fittingSize(), view->fittingSize());
 }
 
 }  // namespace
