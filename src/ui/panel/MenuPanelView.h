@@ -53,7 +53,9 @@ class MenuPanelView final : public QWidget {
     ~MenuPanelView() override;
 
     // The size the panel window should take: 320 wide and as tall as the content is at that
-    // width (word-wrapped texts included), without a block that is leaving.
+    // width (word-wrapped texts included), without a block that is leaving. Right also before
+    // the view is first shown. It drops the layouts' cached sizes (which posts layout requests),
+    // so call it when the window opens or on onContentResize, not from a layout-request handler.
     QSize fittingSize() const;
 
     // "Check for Updates…", after the panel has closed: the application wires it to the update

@@ -2,6 +2,8 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "ui/kit/Brand.h"
@@ -154,7 +156,8 @@ TEST(KeycapBadge, PadsTheKeycapFont) {
     KeycapBadge badge(QStringLiteral("⇧⌘R"));
     EXPECT_EQ(badge.font().pixelSize(), 11);
     EXPECT_EQ(badge.contentsMargins(), QMargins(7, 3, 7, 3));
-    EXPECT_EQ(cardInset(new QWidget)->layout()->contentsMargins(), QMargins(14, 0, 0, 0));
+    const std::unique_ptr<QWidget> inset(cardInset(new QWidget));
+    EXPECT_EQ(inset->layout()->contentsMargins(), QMargins(14, 0, 0, 0));
 }
 
 }  // namespace

@@ -360,6 +360,22 @@ TEST_F(MenuPanelViewTest, FittingSizeLeavesOutATipThatIsStillFadingOut) {
     EXPECT_EQ(view->fittingSize(), settled);
 }
 
+TEST_F(MenuPanelViewTest, FittingSizeLeavesOutARestoreBlockThatIsStillFadingOut) {
+    // The tall permission prompt (text and button) gives way to the paused message.
+    makeView();
+    const QSize prompt = view->fittingSize();
+    model.setIsPaused(true);
+    const QSize settled = view->fittingSize();
+    ASSERT_LT(settled.height(), prompt.height());
+
+    model.setIsPaused(false);
+    Motion::setInstant(false);
+    model.setIsPaused(true);
+    EXPECT_TRUE(shown("permissionPrompt"));  // still fading
+    EXPECT_TRUE(shown("pausedMessage"));
+    EXPECT_EQ(view->fittingSize(), settled);
+}
+
 TEST_F(MenuPanelViewTest, StashRowSwapsSymbolAndTitleAndShowsTheStashHotKey) {
     prefs.setStashHotKey(std::nullopt);
     makeView();
@@ -430,6 +446,10 @@ TEST_F(MenuPanelViewTest, FittingSizeIsThePanelWidthAndGrowsWithWrappedText) {
         "Restored 3 of 5 windows. Two windows could not be moved because their applications were not running "
         "when the display came back.");
     EXPECT_GT(view->fittingSize().height(), plain.height() + 10);  // at least one more line
+
+    // The window measures the view before it first shows it.
+    MenuPanelView unshown(model, prefs, loop);
+    EXPECT_EQ(unshown.fittingSize(), view->fittingSize());
 }
 
 }  // namespace
