@@ -21,6 +21,7 @@
 #include "engine/windows/RestoreEngine.h"
 #include "engine/windows/WindowSnapshotter.h"
 #include "platform/sim/SimWorld.h"
+#include "platform/linux/ActionCommand.h"
 
 using namespace ordalux;
 
@@ -49,6 +50,8 @@ std::filesystem::path dataFolder(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // `ordalux action …` is the command-line client of the running program's actions.
+    if (argc > 1 && std::string(argv[1]) == "action") return runActionCommand(argc - 2, argv + 2);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
