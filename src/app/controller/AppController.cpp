@@ -5,11 +5,15 @@
 #include <algorithm>
 
 #include "app/analytics/Analytics.h"
+#include "app/automation/TriggerCountdownController.h"
 #include "app/base/NotificationCenter.h"
 #include "app/panel/PanelModel.h"
 #include "app/prefs/Prefs.h"
 #include "core/base/AppLog.h"
 #include "core/windows/OutcomeLines.h"
+#include "engine/automation/CalendarTriggerMonitor.h"
+#include "engine/automation/HotKeyCenter.h"
+#include "engine/automation/TimeTriggerScheduler.h"
 #include "engine/windows/WindowSnapshotter.h"
 
 namespace ordalux {
@@ -39,6 +43,9 @@ AppController::AppController(Passkey, Services services) : services_(std::move(s
     rules_ = std::make_shared<AppRuleStore>(options);
     triggers_ = std::make_shared<TriggerStore>(options);
     scenes_ = std::make_shared<SceneStore>(options);
+    if (services_.overlays)
+        triggerCountdown_ =
+            TriggerCountdownController::make(*services_.overlays, services_.platform.displays, services_.platform.loop);
 }
 
 AppController::~AppController() {
@@ -66,8 +73,14 @@ void AppController::start() {
         if (auto self = weak.lock())
             if (auto* window = self->layoutsWindow()) window->show(std::nullopt);
     };
+    panel.onSaveScene = [weak] {
+        if (auto self = weak.lock()) self->saveCurrentAsScene(std::nullopt, "panel");
+    };
     panel.onRestoreNow = [weak] {
         if (auto self = weak.lock()) self->restoreNow("manual");
+    };
+    panel.onApplyScene = [weak](Uuid id) {
+        if (auto self = weak.lock()) self->applyScene(id, false, "panel");
     };
     panel.onStash = [weak] {
         if (auto self = weak.lock()) self->toggleStash();
@@ -97,6 +110,9 @@ void AppController::start() {
     }
 
     learn();
+    reloadHotKeys();
+    timeTriggers().reload();
+    startCalendarMonitorIfWanted();
     launchPlacement().start();
     refreshPanel();
     syncUsageAnalytics();
@@ -112,6 +128,19 @@ SceneApplier& AppController::sceneApplier() {
         engine();
         sceneApplier_ = SceneApplier::create(services_.platform, engine_, scenes_, usage_, services_.displayWatcher,
                                              services_.desktopMover);
+        Prefs* prefs = &services_.prefs;
+        sceneApplier_->desktopsEnabled = [prefs] { return prefs->experimentalDesktops(); };
+        Analytics* analytics = services_.analytics;
+        sceneApplier_->onDesktopMove = [analytics](const DesktopMoveReport& report) {
+            if (analytics) analytics->trackDesktopMove(report);
+        };
+        std::weak_ptr<AppController> weak = weak_from_this();
+        sceneApplier_->onRetriesFinished = [weak](const SceneRetryTally& tally, bool superseded) {
+            if (auto self = weak.lock()) self->retriesFinished(tally, superseded);
+        };
+        sceneApplier_->onCleanOwnSurfaces = [weak] {
+            if (auto self = weak.lock()) self->cleanOwnSurfaces();
+        };
     }
     return *sceneApplier_;
 }
@@ -156,6 +185,11 @@ SectionWindow* AppController::settingsWindow() {
     return settingsWindow_.get();
 }
 
+SettingsModelHook* AppController::settingsModel() {
+    if (!settingsModel_ && services_.makeSettingsModel) settingsModel_ = services_.makeSettingsModel(*this);
+    return settingsModel_.get();
+}
+
 SectionWindow* AppController::layoutsWindow() {
     if (!layoutsWindow_ && services_.makeLayoutsWindow) layoutsWindow_ = services_.makeLayoutsWindow();
     return layoutsWindow_.get();
@@ -171,11 +205,14 @@ void AppController::startLearnTimer() {
 }
 
 void AppController::handleClockChange(WallClockChange change) {
+    // The time triggers follow sleep and clock changes by themselves.
     if (change == WallClockChange::willSleep) {
         learnTimer_.cancel();
         learnTimer_ = TimerHandle();
+        calendarMonitor().stop();
     } else if (change == WallClockChange::wake) {
         startLearnTimer();
+        startCalendarMonitorIfWanted();
     }
 }
 
@@ -183,6 +220,7 @@ void AppController::setPaused(bool shouldPause) {
     if (isPaused_ == shouldPause) return;
     isPaused_ = shouldPause;
     services_.panelModel.setIsPaused(shouldPause);
+    reloadHotKeys();
     refreshPanel();
     if (!shouldPause) {
         AppLog::shared().log("coexistence: resuming (other channel's instance is gone)");
@@ -292,9 +330,10 @@ void AppController::postSceneStateChanged() {
 
 void AppController::revertScene() {
     const auto name = sceneApplier_ ? sceneApplier_->activeSceneName() : std::nullopt;
-    sceneApplier().revertLast();
+    if (!name) return;
+    sceneApplier_->revertLast();
     if (liveSnap_) liveSnap_->stop();
-    services_.panelModel.setLastAction("Reverted " + name.value_or("scene"));
+    services_.panelModel.setLastAction("Reverted " + *name);
     refreshPanel();
     postSceneStateChanged();
 }

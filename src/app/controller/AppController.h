@@ -5,10 +5,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/async/MainLoop.h"
+#include "core/automation/CalendarFollowUp.h"
 #include "core/automation/TriggerStore.h"
+#include "core/base/Uuid.h"
 #include "core/model/DisplayInfo.h"
 #include "core/model/LearnGate.h"
 #include "core/model/RestoreReport.h"
@@ -17,6 +20,8 @@
 #include "core/store/LayoutStore.h"
 #include "core/store/SceneStore.h"
 #include "core/store/UsageStore.h"
+#include "core/windows/SnapBackDemo.h"
+#include "core/windows/ZeroMoveReason.h"
 #include "engine/scenes/SceneApplier.h"
 #include "engine/windows/CoexistenceMonitor.h"
 #include "engine/windows/DisplayWatcher.h"
@@ -25,14 +30,20 @@
 #include "engine/windows/PermissionCenter.h"
 #include "engine/windows/RestoreEngine.h"
 #include "engine/windows/StashController.h"
+#include "platform/CalendarStore.h"
 #include "platform/MouseMonitors.h"
+#include "platform/OverlayHost.h"
 #include "platform/Platform.h"
 #include "platform/WallClock.h"
 
 namespace ordalux {
 
 class Analytics;
+class CalendarTriggerMonitor;
+class HotKeyCenter;
 class NotificationCenter;
+class TimeTriggerScheduler;
+class TriggerCountdownController;
 class PanelModel;
 class Prefs;
 
@@ -43,6 +54,20 @@ class SectionWindow {
     virtual ~SectionWindow() = default;
     // Shows the window, on the given section when one is named.
     virtual void show(const std::optional<std::string>& section) = 0;
+    // Puts the window away (kept for the next show).
+    virtual void orderOut() {}
+    virtual bool isVisible() const { return false; }
+    virtual bool isMiniaturized() const { return false; }
+    // Brings the window to the front even while another application is active.
+    virtual void orderFrontRegardless() {}
+};
+
+// The model the Settings and Layouts windows share; the controller builds it on first use and
+// asks it to reload after it added a scene.
+class SettingsModelHook {
+  public:
+    virtual ~SettingsModelHook() = default;
+    virtual void refresh() = 0;
 };
 
 // The one object that owns the stores, engines, watchers and timers of the running program
@@ -69,7 +94,52 @@ class AppController final : public std::enable_shared_from_this<AppController> {
         JSONStoreOptions storeOptions;  // where the stores keep their files
         DesktopMoveRun desktopMover;    // the scene applier's Desktop step; none: no Desktop moves
         NotificationCenter* notifications = nullptr;  // where the scene-state change is posted
+        std::shared_ptr<HotKeyCenter> hotKeys;         // none: no global hot keys in this composition
+        CalendarStore* calendars = nullptr;            // none: no calendars, so calendar triggers never fire
+        OverlayHost* overlays = nullptr;               // none: no countdown card; triggers apply at once
+        // Builds the model shared by the Settings and Layouts windows; it must not own the controller.
+        std::function<std::unique_ptr<SettingsModelHook>(AppController&)> makeSettingsModel;
     };
+
+    enum class SceneApplyOutcome { started, paused, sceneMissing };
+
+    // A global hot key the system refused at the last reload; the id keeps its previous
+    // combination when it had one.
+    struct HotKeyRefusal {
+        std::string id;
+        std::string name;
+        HotKeyCombo combo;
+        std::optional<HotKeyCombo> kept;
+        bool operator==(const HotKeyRefusal&) const = default;
+    };
+
+    // The meeting whose scene is being followed until it starts.
+    struct CalendarFollow {
+        struct Applied {
+            std::int64_t applyNumber = 0;
+            bool operator==(const Applied&) const = default;
+        };
+        struct Countdown {
+            bool operator==(const Countdown&) const = default;
+        };
+        struct Applying {
+            bool operator==(const Applying&) const = default;
+        };
+        using Stage = std::variant<Applied, Countdown, Applying>;
+
+        Uuid token;  // a fresh one per fired meeting; delayed steps act only while it is current
+        CalendarMeeting meeting;
+        Uuid sceneID;
+        Stage stage = Applying{};
+        std::optional<Fingerprint> deskBaseline;  // the windows as the scene left them
+        bool operator==(const CalendarFollow&) const = default;
+    };
+
+    // How often and how far apart the desk baseline is tried after a triggered placement.
+    static constexpr int baselineAttempts = 60;
+    static constexpr Duration baselineRetryInterval = std::chrono::milliseconds(500);
+    // The stage delay of a triggered application.
+    static constexpr Duration triggeredStageDelay = std::chrono::seconds(1);
 
     // Posted after a scene placement completed, after every revert and after restore now.
     static constexpr const char* sceneStateChanged = "ordaluxSceneStateChanged";
@@ -112,6 +182,34 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     // Stashes the desk or brings it back; the stashed state afterwards.
     bool toggleStash();
 
+    // Hands the scene to the scene applier (after a 1 s stage delay when staged); `onPlaced`
+    // gets the placement report once it is placed, while the controller exists.
+    SceneApplyOutcome applyScene(const Uuid& id, bool staged, const std::string& source,
+                                 std::function<void(const RestoreReport&)> onPlaced = {});
+    // Saves the current windows as a new scene of the desk, named "Scene <n>" when no name is given.
+    SceneRecord saveCurrentAsScene(std::optional<std::string> name, const std::string& source);
+    SceneRecord addSceneFromCurrentWindows(const std::string& name, const std::string& source);
+    // Registers the global hot keys from the preferences and the scenes (none while paused);
+    // gives the combinations the system refused.
+    std::vector<HotKeyRefusal> reloadHotKeys();
+
+    // Puts the windows back where they were before the last restore (the hot key's action).
+    void undoLastRestore();
+    // Saves the current windows as the desk's learned layout unless the desk is busy.
+    void saveLayoutNow();
+    // Pushes a few windows aside and puts them back a second later. The completion runs
+    // exactly once: at once when the demonstration cannot run, else after the put-back
+    // (with `unavailable` and 0 when the controller is gone by then).
+    using SnapBackCompletion =
+        std::function<void(SnapBackDemo::Outcome, int moved, std::optional<SnapBackDemo::Blocker>)>;
+    void demonstrateSnapBack(SnapBackCompletion completion);
+
+    // Every time and calendar trigger arrives here.
+    void triggerFired(const TriggerRecord& record, const std::optional<std::string>& eventTitle,
+                      const std::optional<CalendarMeeting>& meeting);
+    // One follow-up step for the meeting being followed.
+    void followCalendarMeeting();
+
     // The stores.
     LayoutStore& layouts() { return *layouts_; }
     SceneStore& scenes() { return *scenes_; }
@@ -134,6 +232,18 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     bool hasSettingsWindow() const { return settingsWindow_ != nullptr; }
     SectionWindow* layoutsWindow();
     bool hasLayoutsWindow() const { return layoutsWindow_ != nullptr; }
+    SettingsModelHook* settingsModel();
+    bool hasSettingsModel() const { return settingsModel_ != nullptr; }
+    TimeTriggerScheduler& timeTriggers();
+    bool hasTimeTriggers() const { return timeTriggers_ != nullptr; }
+    CalendarTriggerMonitor& calendarMonitor();
+    bool hasCalendarMonitor() const { return calendarMonitor_ != nullptr; }
+    // None when the composition has no overlay windows.
+    TriggerCountdownController* triggerCountdown() { return triggerCountdown_.get(); }
+    HotKeyCenter* hotKeys() { return services_.hotKeys.get(); }
+
+    std::int64_t applyCount() const { return applyCount_; }
+    const std::optional<CalendarFollow>& calendarFollow() const { return calendarFollow_; }
 
     Prefs& prefs() { return services_.prefs; }
     PanelModel& panelModel() { return services_.panelModel; }
@@ -154,7 +264,31 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     AppController(Passkey, Services services);
 
   private:
+    struct RetryAnalytics {
+        std::string operationID;
+        std::string source;
+        Duration startedAt{0};
+    };
+    struct AwaitingRetry {
+        std::string sceneName;
+        std::optional<ZeroMoveReason> reason;
+    };
+
     void setPaused(bool shouldPause);
+    void sceneApplied(const RestoreReport& report, const std::string& sceneName, const std::string& source,
+                      const std::function<void(const RestoreReport&)>& onPlaced);
+    void retriesFinished(const SceneRetryTally& tally, bool superseded);
+    void cleanOwnSurfaces();
+    void putBackSnapBack(const Layout& layout, std::size_t demoCount, const SnapBackCompletion& completion);
+    void startCalendarMonitorIfWanted();
+    void proceedTriggered(const Uuid& sceneID, const std::optional<CalendarFollow>& follow);
+    void applyTriggered(const Uuid& sceneID, const std::optional<CalendarFollow>& follow);
+    void captureDeskBaseline(const Uuid& token, int attemptsLeft);
+    void stopFollowing(const std::optional<CalendarFollow>& follow);
+    bool isCurrent(const std::optional<CalendarFollow>& follow) const;
+    void revertForMeeting(const CalendarFollow& follow, const std::string& sceneName, bool cancelled);
+    void revertStep(const CalendarFollow& follow, const std::string& sceneName, bool cancelled);
+    Layout currentLayout(const std::string& layoutName, std::vector<WindowRecord> windows) const;
     void postSceneStateChanged();
     void showOutcome(const std::string& line, bool problem);
     void handleClockChange(WallClockChange change);
@@ -176,6 +310,16 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     std::shared_ptr<LaunchPlacement> launchPlacement_;
     std::unique_ptr<SectionWindow> settingsWindow_;
     std::unique_ptr<SectionWindow> layoutsWindow_;
+    std::unique_ptr<SettingsModelHook> settingsModel_;
+    std::shared_ptr<TriggerCountdownController> triggerCountdown_;
+    std::shared_ptr<TimeTriggerScheduler> timeTriggers_;
+    std::unique_ptr<CalendarStore> noCalendars_;
+    std::shared_ptr<CalendarTriggerMonitor> calendarMonitor_;
+    std::optional<CalendarFollow> calendarFollow_;
+    std::int64_t applyCount_ = 0;
+    std::optional<std::string> currentApplySource_;
+    std::optional<RetryAnalytics> retryAnalytics_;
+    std::optional<AwaitingRetry> awaitingRetryScene_;
     bool isPaused_ = false;
     TimerHandle learnTimer_;
     std::optional<LearnedFingerprint> lastLearnFingerprint_;

@@ -14,82 +14,17 @@
 #include "platform/sim/SimWallClock.h"
 #include "platform/sim/SimWorld.h"
 #include "support/TestDataHome.h"
+#include "app/controller/ControllerTestFixture.h"
 
 namespace ordalux {
 namespace {
 
+using controllertest::AppControllerTest;
+using controllertest::ownID;
+
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-constexpr const char* ownID = "com.quorvane.ordalux.direct";
-
-// One running copy of the program on a simulated machine with one display and two windows.
-class AppControllerTest : public ::testing::Test {
-  public:
-    ManualMainLoop loop;
-    testsupport::TestDataHome home{[this] { return loop.wallNow(); }};
-    SimWorld world{loop};
-    SimWallClock clock{loop, *CalendarZone::named("Europe/Berlin")};
-    SimMouse mouse{world};
-    SimUserDefaults defaults;
-    Prefs prefs{Prefs::Services{defaults}};
-    PanelModel panel;
-    NotificationCenter notifications;
-    SimWindowID mailWindow = 0;
-    std::shared_ptr<AppController> controller;
-
-    AppControllerTest() {
-        world.display(Rect::make(0, 0, 1920, 1080)).name("Built-in").builtin();
-        world.ownApp(ownID, "Ordalux");
-        world.app("com.apple.finder", "Finder");
-        auto mail = world.app("com.example.mail", "Mail").window("Inbox", Rect::make(100, 100, 800, 600));
-        mailWindow = mail.lastWindow();
-        world.app("com.example.notes", "Notes").window("Ideas", Rect::make(900, 200, 600, 500));
-    }
-    ~AppControllerTest() override { controller.reset(); }
-
-    void launch() {
-        AppController::Services services{world.platform(),
-                                         prefs,
-                                         panel,
-                                         clock,
-                                         mouse,
-                                         DisplayWatcher::create(loop, world),
-                                         CoexistenceMonitor::create(loop, world),
-                                         PermissionCenter::create(world, world),
-                                         nullptr,
-                                         {},
-                                         {},
-                                         {},
-                                         {},
-                                         {},
-                                         &notifications};
-        controller = AppController::create(std::move(services));
-        controller->start();
-    }
-    std::optional<Layout> stored() {
-        auto all = controller->layouts().allLayouts();
-        if (all.empty()) return std::nullopt;
-        return all.front();
-    }
-    // A second display comes and goes: the desk settles back on the first one.
-    void flickerDisplays() {
-        SimDisplay extra;
-        extra.id = 77;
-        extra.bounds = extra.visibleFrame = Rect::make(1920, 0, 1280, 800);
-        world.plugDisplay(extra);
-        world.unplugDisplay(extra.id);
-    }
-    std::size_t axReads() { return world.calls(SimCallKind::axRead).size(); }
-    std::vector<std::string> logLines() { return home.logLines(); }
-    std::size_t countLines(const std::string& prefix) {
-        auto lines = logLines();
-        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.rfind(prefix, 0) == 0;
-        }));
-    }
-};
 
 TEST_F(AppControllerTest, StartLearnsTheDeskWiresThePanelAndBuildsOnlyWhatItUses) {
     launch();
