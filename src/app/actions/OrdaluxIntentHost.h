@@ -54,7 +54,7 @@ struct SceneEntity {
 // through AppControllerIntents; tests script one of their own.
 class IntentController {
   public:
-    enum class ApplyOutcome { started, paused, sceneMissing };
+    using ApplyOutcome = AppController::SceneApplyOutcome;
     using RestoreNowOutcome = AppController::RestoreNowOutcome;
 
     virtual ~IntentController() = default;
