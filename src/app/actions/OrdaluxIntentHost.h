@@ -30,8 +30,9 @@ std::string_view localizedStringResource(OrdaluxIntentError error);
 template <class T>
 class IntentResult {
   public:
-    IntentResult(T value) : state_(std::move(value)) {}                // NOLINT: a value answers
-    IntentResult(OrdaluxIntentError error) : state_(error) {}          // NOLINT: so does a failure
+    // Implicit both ways, so an operation simply returns either.
+    IntentResult(T value) : state_(std::move(value)) {}
+    IntentResult(OrdaluxIntentError error) : state_(error) {}
 
     bool ok() const { return std::holds_alternative<T>(state_); }
     const T& value() const { return std::get<T>(state_); }
