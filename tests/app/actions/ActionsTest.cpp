@@ -231,25 +231,32 @@ TEST_F(ActionsTest, ApplyFailuresNameTheMissingSceneBeforeThePause) {
 TEST_F(ActionsTest, RestoreNowTellsWhatTheControllerDid) {
     using Outcome = IntentController::RestoreNowOutcome;
     controllerUp = true;
+    // Plain values only: strings in this table trip a false maybe-uninitialized warning of GCC 12.
     const struct {
         const char* name;
-        Outcome outcome;
-        std::optional<std::string> text;  // nothing: fails as paused
+        Outcome::Kind kind;
+        const char* sceneName;
+        int restored;
+        int windowCount;
+        const char* text;  // nothing: fails as paused
     } cases[] = {
-        {"a scene was active", {Outcome::Kind::revertedScene, "Focus", 0, 0}, "Reverted Focus"},
-        {"3 of 5 put back", {Outcome::Kind::restored, "", 3, 5}, "Put back 3 of 5 windows"},
-        {"1 of 1 put back", {Outcome::Kind::restored, "", 1, 1}, "Put back 1 of 1 windows"},
-        {"no layout yet", {Outcome::Kind::noLayout, "", 0, 0}, "Ordalux hasn't saved a layout for this desk yet."},
-        {"paused", {Outcome::Kind::paused, "", 0, 0}, std::nullopt},
+        {"a scene was active", Outcome::Kind::revertedScene, "Focus", 0, 0, "Reverted Focus"},
+        {"3 of 5 put back", Outcome::Kind::restored, "", 3, 5, "Put back 3 of 5 windows"},
+        {"1 of 1 put back", Outcome::Kind::restored, "", 1, 1, "Put back 1 of 1 windows"},
+        {"no layout yet", Outcome::Kind::noLayout, "", 0, 0, "Ordalux hasn't saved a layout for this desk yet."},
+        {"paused", Outcome::Kind::paused, "", 0, 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        controller->restoreOutcome = c.outcome;
+        controller->restoreOutcome.kind = c.kind;
+        controller->restoreOutcome.sceneName = c.sceneName;
+        controller->restoreOutcome.restored = c.restored;
+        controller->restoreOutcome.windowCount = c.windowCount;
         controller->calls.clear();
         auto call = send(Kind::restoreNow);
         loop.runUntilIdle();
         if (c.text) {
-            EXPECT_TRUE(answered(*call, *c.text, toSeconds(loop.now())));
+            EXPECT_TRUE(answered(*call, c.text, toSeconds(loop.now())));
         } else {
             EXPECT_TRUE(failedWith(*call, "Paused", pausedText));
         }
