@@ -37,7 +37,7 @@ TEST_F(AppControllerScenesTest, OneOperationIDRunsThroughTheThreeSceneEventsAndT
     EXPECT_EQ(controller->applyCount(), 1);
     EXPECT_EQ(panel.lastAction(), "Applying Reading: waiting for windows to open");
     EXPECT_EQ(posted, 1);
-    EXPECT_TRUE(controller->hasLiveSnap());
+    EXPECT_TRUE(controller->liveSnap().isStarted());
 
     loop.advance(std::chrono::seconds(5));  // five retry passes 0.8 s apart
     // The retry summary replaces the waiting line; the window never came, so it is a problem.
@@ -83,6 +83,27 @@ TEST_F(AppControllerScenesTest, ANewerSceneCancelsTheWaitingOneWithoutItsLine) {
     EXPECT_EQ(text(reported[2], "operation_id"), text(applied[1], "operation_id"));
     EXPECT_EQ(text(reported[2], "source"), "hotkey");
     EXPECT_EQ(controller->applyCount(), 2);
+}
+
+TEST_F(AppControllerScenesTest, StashingCancelsTheRetryPassesAndBringingBackSnapsAgain) {
+    launch();
+    const auto waiting = addWaitingScene("Reading", "5A1E0000-0000-4000-8000-000000000001");
+    controller->applyScene(waiting.id, false, "panel");
+    const auto waitingLine = panel.lastAction();
+    loop.advance(std::chrono::seconds(1));
+    controller->toggleStash();
+    EXPECT_EQ(panel.lastAction(), "Desk stashed");
+    EXPECT_FALSE(controller->liveSnap().isStarted());
+    const auto reported = events("scene_placement_reported");
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(text(reported[1], "outcome"), "canceled");
+    loop.advance(std::chrono::seconds(10));
+    EXPECT_EQ(panel.lastAction(), "Desk stashed") << "no retry line after a cancel";
+    EXPECT_NE(waitingLine, "");
+
+    controller->toggleStash();
+    EXPECT_EQ(panel.lastAction(), "Desk brought back");
+    EXPECT_TRUE(controller->liveSnap().isStarted()) << "the scene is still active";
 }
 
 TEST_F(AppControllerScenesTest, RefusedApplicationsDoNothing) {
@@ -161,6 +182,7 @@ TEST_F(AppControllerScenesTest, HidingOtherAppsPutsTheOwnWindowsAwayButLeavesThe
         SCOPED_TRACE(c.source);
         panel.onOpenSettings();
         panel.onOpenLayouts();
+        EXPECT_TRUE(settingsWindow->visible && layoutsWindow->visible);
         *settingsWindow = {1, 0, 0, true};
         *layoutsWindow = {1, 0, 0, true};
         controller->applyScene(scene.id, false, c.source);

@@ -268,13 +268,28 @@ TEST_F(AppControllerTriggersTest, TwoTriggersOnOnePollReplaceTheFirstFollowAndIt
     fireMeeting();
     ASSERT_TRUE(controller->calendarFollow().has_value());
     EXPECT_EQ(controller->calendarFollow()->sceneID, other.id);
+    // The first card leaves and its cancel action runs, which finds another follow to leave alone.
+    loop.advance(TriggerCountdownController::exitDelay);
+    EXPECT_EQ(panel.lastAction(), "Canceled trigger: Focus");
+    EXPECT_EQ(controller->calendarFollow()->sceneID, other.id);
     loop.advance(std::chrono::seconds(5));
     EXPECT_EQ(panel.lastAction(), "Applied Other: 1 windows");
     EXPECT_EQ(controller->applyCount(), 1);
     ASSERT_TRUE(controller->calendarFollow().has_value());
     EXPECT_EQ(controller->calendarFollow()->stage, Follow::Stage{Follow::Applied{1}});
-    // The first card was replaced: its cancel action ran but found another follow.
     EXPECT_EQ(countLines("calendar trigger fired for “Standup”"), 2u);
+}
+
+TEST_F(AppControllerTriggersTest, WithoutCalendarAccessTheCountdownStillAppliesAndNothingIsReverted) {
+    launchWithTrigger(true);
+    fireMeeting();
+    calendars.setAuthorizationStatus(CalendarStore::denied);
+    cancelMeeting();  // unseen without access
+    loop.advance(std::chrono::seconds(5));
+    EXPECT_EQ(mailFrame(), sceneFrame);
+    ASSERT_TRUE(controller->calendarFollow().has_value());
+    EXPECT_EQ(controller->calendarFollow()->stage, Follow::Stage{Follow::Applied{1}});
+    EXPECT_EQ(followUpLines(""), 0u);
 }
 
 // The desk still settles long after the triggered placement (another scene's Desktop run),
@@ -307,6 +322,21 @@ TEST_F(AppControllerTriggersTest, ABaselineTakenByTheFollowUpStepNeverAuthorises
     EXPECT_EQ(followUpLines(""), 0u);
     ASSERT_TRUE(controller->calendarFollow().has_value());
     EXPECT_TRUE(controller->calendarFollow()->deskBaseline.has_value()) << "kept for the next step";
+}
+
+TEST_F(AppControllerTriggersTest, TheCalendarMonitorRunsOnlyWithAnEnabledCalendarTriggerAndSleepsWithTheMachine) {
+    launchWithTrigger(true);
+    EXPECT_TRUE(controller->hasTimeTriggers());
+    EXPECT_FALSE(controller->calendarMonitor().isRunning()) << "no calendar trigger at start";
+    clock.sleep(std::chrono::hours(1));  // the trigger added since is seen at wake
+    loop.runUntilIdle();
+    EXPECT_TRUE(controller->calendarMonitor().isRunning());
+
+    meetingTrigger.enabled = false;
+    controller->triggers().update(meetingTrigger);
+    clock.sleep(std::chrono::hours(1));
+    loop.runUntilIdle();
+    EXPECT_FALSE(controller->calendarMonitor().isRunning());
 }
 
 TEST_F(AppControllerTriggersTest, CallbacksOfAGoneControllerDoNothing) {

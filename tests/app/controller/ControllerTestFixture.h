@@ -82,6 +82,7 @@ class AppControllerTest : public ::testing::Test {
     // Set before launch() to give the composition its Settings and Layouts windows.
     std::shared_ptr<FakeSectionWindow::State> settingsWindow, layoutsWindow;
     DesktopMoveRun desktopMover;  // none: scenes make no Desktop moves
+    JSONStoreOptions storeOptions;
     SimWindowID mailWindow = 0;
     std::shared_ptr<AppController> controller;
 
@@ -129,7 +130,7 @@ class AppControllerTest : public ::testing::Test {
                                          {},
                                          windowFactory(settingsWindow),
                                          windowFactory(layoutsWindow),
-                                         {},
+                                         storeOptions,
                                          desktopMover,
                                          &notifications,
                                          hotKeys,
