@@ -235,6 +235,15 @@ TEST_F(ActionsBusTest, FailuresReachTheCallerAsNamedErrorsWithTheirTextsAndTheCl
     EXPECT_EQ(message, "That scene no longer exists in Ordalux.");
 }
 
+TEST_F(ActionsBusTest, ASecondCopyCannotTakeTheNameAndTheFirstKeepsServing) {
+    ManualMainLoop otherLoop;
+    std::string error;
+    EXPECT_EQ(DBusActionService::start(otherLoop, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    controllerUp = true;
+    EXPECT_EQ(command({"stash"}).out.str(), "Desk stashed\n");
+}
+
 TEST_F(ActionsBusTest, TheCommandLineAppliesByNameSavesAndListsScenes) {
     controller->addDesk("desk-b", "Studio");
     controller->addScene("Focus", "desk-a");
