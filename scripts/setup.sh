@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libicu-dev libssl-dev libhowardhinnant-date-dev uuid-dev
   libcurl4-openssl-dev
+  libsdbus-c++-dev libsystemd-dev dbus
   libxcb1-dev libxcb-randr0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev libxcb-xinput-dev
   libxcb-keysyms1-dev libxcb-res0-dev
   xvfb openbox x11-xserver-utils

@@ -13,6 +13,7 @@
 #include "compose/Composition.h"
 #include "compose/HeadlessRoad.h"
 #include "compose/MenuBar.h"
+#include "platform/linux/ActionCommand.h"
 #include "platform/x11/X11Connection.h"
 #include "ui/base/QtMainLoop.h"
 #include "ui/shell/BackendChoice.h"
@@ -47,6 +48,8 @@ bool xServerAnswers() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // `ordalux action …` is the command-line client of the running program's actions.
+    if (argc > 1 && std::string(argv[1]) == "action") return runActionCommand(argc - 2, argv + 2);
     bool simulated = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--simulated") == 0) {

@@ -24,8 +24,9 @@ Date JSONStoreFile::now() const {
 
 std::optional<std::string> JSONStoreFile::read() {
     protectsBadFile_ = false;
-    // Saves cut off by a crash may have left their temporary files; nothing else does.
-    options_.files->removeStaleTemporaries(url_);
+    // Saves cut off by a crash may have left their temporary files; nothing else does. A
+    // reader beside the owner leaves them: one may be the owner's save in progress.
+    if (!options_.readOnly) options_.files->removeStaleTemporaries(url_);
     StoreFiles::ReadResult result;
     try {
         result = options_.files->readAll(url_);
@@ -48,6 +49,10 @@ std::optional<std::string> JSONStoreFile::read() {
 
 void JSONStoreFile::setAside(const std::string& description, bool unreadable) {
     const std::string what = "store: " + name() + (unreadable ? " could not be read, " : " was corrupt, ");
+    if (options_.readOnly) {
+        AppLog::shared().log(what + "left in place for the program's own load (" + description + ")");
+        return;
+    }
     const std::string base = name() + ".corrupt-" + std::to_string(unixSeconds(now()));
     std::string moveError;
     for (int n = 0; n < maxAsideNames; ++n) {
@@ -76,6 +81,10 @@ void JSONStoreFile::noteRepairedText() {
 }
 
 void JSONStoreFile::write(const std::function<std::string()>& encode) {
+    if (options_.readOnly) {
+        AppLog::shared().log("store: failed to save " + name() + ": opened only for reading");
+        return;
+    }
     if (protectsBadFile_) {
         AppLog::shared().log("store: failed to save " + name() +
                              ": the bad file in its place could not be moved aside and is kept");

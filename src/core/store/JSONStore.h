@@ -16,6 +16,10 @@ namespace ordalux {
 struct JSONStoreOptions {
     std::function<Date()> clock;  // wall clock for names of files moved aside; the system clock when empty
     std::shared_ptr<StoreFiles> files;  // the real file system when null
+    // A reader beside the program's own store (a listing made while the program starts): it
+    // changes nothing on disk. An undecodable file stays where it is for the owner's load to
+    // move aside, temporary files of the owner's saves are left alone, and saves are refused.
+    bool readOnly = false;
 };
 
 // The untyped half of JSONStore: reading, moving aside, writing and the log lines.

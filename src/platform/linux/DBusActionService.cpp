@@ -1,0 +1,224 @@
+#include "platform/linux/DBusActionService.h"
+
+#include <sdbus-c++/sdbus-c++.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "core/base/AppLog.h"
+
+namespace ordalux {
+
+namespace {
+
+using SceneTuple = sdbus::Struct<std::string, std::string, std::string>;
+
+SceneTuple tuple(const ActionScene& scene) { return SceneTuple{scene.id, scene.name, scene.deskName}; }
+
+std::vector<SceneTuple> tuples(const std::vector<ActionScene>& scenes) {
+    std::vector<SceneTuple> out;
+    out.reserve(scenes.size());
+    for (const ActionScene& scene : scenes) out.push_back(tuple(scene));
+    return out;
+}
+
+// Answers one method call once: with the results `succeed` sends, or with the failure as a
+// D-Bus error. An answer that comes after the service has gone is dropped.
+template <class MethodResult>
+ActionResponder responder(std::weak_ptr<bool> alive, MethodResult result,
+                          void (*succeed)(const MethodResult&, const ActionReply&)) {
+    auto call = std::make_shared<MethodResult>(std::move(result));
+    auto answered = std::make_shared<bool>(false);
+    return [alive, call, answered, succeed](ActionReply reply) {
+        if (*answered || alive.expired()) return;
+        *answered = true;
+        try {
+            if (reply.errorName) {
+                call->returnError(sdbus::Error(DBusActions::errorPrefix + *reply.errorName, reply.text));
+            } else {
+                succeed(*call, reply);
+            }
+        } catch (const sdbus::Error& error) {
+            // The caller went away or the connection broke; there is nobody to tell.
+            AppLog::shared().log(std::string("actions: could not answer on the session bus (") + error.what() + ")");
+        }
+    };
+}
+
+void answerText(const sdbus::Result<std::string>& call, const ActionReply& reply) { call.returnResults(reply.text); }
+
+void answerSaved(const sdbus::Result<std::string, SceneTuple>& call, const ActionReply& reply) {
+    call.returnResults(reply.text, reply.scenes.empty() ? SceneTuple{} : tuple(reply.scenes.front()));
+}
+
+void answerList(const sdbus::Result<std::vector<SceneTuple>>& call, const ActionReply& reply) {
+    call.returnResults(tuples(reply.scenes));
+}
+
+}  // namespace
+
+std::unique_ptr<DBusActionService> DBusActionService::start(MainLoop& loop, std::string* error,
+                                                            const std::optional<std::string>& address) {
+    try {
+        auto connection =
+            address ? sdbus::createSessionBusConnectionWithAddress(*address) : sdbus::createSessionBusConnection();
+        auto service = std::make_unique<DBusActionService>(Passkey{}, loop, std::move(connection));
+        service->registerMethods();
+        // The object is served before the name is taken, so a caller that finds the name finds it.
+        service->connection_->requestName(DBusActions::busName);
+        service->watch_ = loop.watchReadable(service->descriptor(), [s = service.get()] { s->processPending(); });
+        // Messages the library read while sending stay queued without the descriptor becoming
+        // readable again, so a slow poll stays on even where the descriptor is watched.
+        service->poll_ = loop.every(service->watch_ ? pollInterval * 4 : pollInterval, pollInterval,
+                                    [s = service.get()] { s->processPending(); });
+        service->processPending();
+        return service;
+    } catch (const sdbus::Error& e) {
+        if (error) *error = e.getName() + ": " + e.getMessage();
+        return nullptr;
+    }
+}
+
+DBusActionService::DBusActionService(Passkey, MainLoop& loop, std::unique_ptr<sdbus::IConnection> connection)
+    : loop_(loop), connection_(std::move(connection)) {}
+
+DBusActionService::~DBusActionService() {
+    *alive_ = false;
+    alive_.reset();
+    watch_.cancel();
+    poll_.cancel();
+    timeout_.cancel();
+    object_.reset();
+    if (connection_) {
+        try {
+            connection_->releaseName(DBusActions::busName);
+        } catch (const sdbus::Error&) {
+            // The bus is gone already; the name went with it.
+        }
+    }
+}
+
+int DBusActionService::descriptor() const { return connection_->getEventLoopPollData().fd; }
+
+void DBusActionService::registerMethods() {
+    object_ = sdbus::createObject(*connection_, DBusActions::objectPath);
+    const std::string iface = DBusActions::interfaceName;
+    std::weak_ptr<bool> alive = alive_;
+    using Kind = ActionRequest::Kind;
+
+    object_->registerMethod("ApplyScene")
+        .onInterface(iface)
+        .withInputParamNames("scene")
+        .withOutputParamNames("answer")
+        .implementedAs([this, alive](sdbus::Result<std::string>&& result, std::string scene) {
+            ActionRequest request;
+            request.kind = Kind::applyScene;
+            request.sceneID = std::move(scene);
+            receive(std::move(request), responder(alive, std::move(result), answerText));
+        });
+    object_->registerMethod("RestoreNow")
+        .onInterface(iface)
+        .withOutputParamNames("answer")
+        .implementedAs([this, alive](sdbus::Result<std::string>&& result) {
+            ActionRequest request;
+            request.kind = Kind::restoreNow;
+            receive(std::move(request), responder(alive, std::move(result), answerText));
+        });
+    object_->registerMethod("SaveScene")
+        .onInterface(iface)
+        .withInputParamNames("name")
+        .withOutputParamNames("answer", "scene")
+        .implementedAs([this, alive](sdbus::Result<std::string, SceneTuple>&& result, std::string name) {
+            ActionRequest request;
+            request.kind = Kind::saveScene;
+            if (!name.empty()) request.name = std::move(name);
+            receive(std::move(request), responder(alive, std::move(result), answerSaved));
+        });
+    object_->registerMethod("ToggleStash")
+        .onInterface(iface)
+        .withOutputParamNames("answer")
+        .implementedAs([this, alive](sdbus::Result<std::string>&& result) {
+            ActionRequest request;
+            request.kind = Kind::toggleStash;
+            receive(std::move(request), responder(alive, std::move(result), answerText));
+        });
+    object_->registerMethod("Scenes")
+        .onInterface(iface)
+        .withInputParamNames("query")
+        .withOutputParamNames("scenes")
+        .implementedAs([this, alive](sdbus::Result<std::vector<SceneTuple>>&& result, std::string query) {
+            ActionRequest request;
+            request.kind = Kind::scenesMatching;
+            request.query = std::move(query);
+            receive(std::move(request), responder(alive, std::move(result), answerList));
+        });
+    object_->registerMethod("ScenesForIDs")
+        .onInterface(iface)
+        .withInputParamNames("ids")
+        .withOutputParamNames("scenes")
+        .implementedAs([this, alive](sdbus::Result<std::vector<SceneTuple>>&& result, std::vector<std::string> ids) {
+            ActionRequest request;
+            request.kind = Kind::scenesForIDs;
+            request.ids = std::move(ids);
+            receive(std::move(request), responder(alive, std::move(result), answerList));
+        });
+    object_->registerMethod("SuggestedScenes")
+        .onInterface(iface)
+        .withOutputParamNames("scenes")
+        .implementedAs([this, alive](sdbus::Result<std::vector<SceneTuple>>&& result) {
+            ActionRequest request;
+            request.kind = Kind::suggestedScenes;
+            receive(std::move(request), responder(alive, std::move(result), answerList));
+        });
+    object_->finishRegistration();
+}
+
+void DBusActionService::receive(ActionRequest request, ActionResponder respond) {
+    // Handed to the main loop's next turn: the handler never runs inside the library's dispatch.
+    loop_.post([this, alive = std::weak_ptr<bool>(alive_), request = std::move(request),
+                respond = std::move(respond)]() mutable {
+        if (alive.expired()) return;
+        if (handler_) {
+            handler_(std::move(request), std::move(respond));
+        } else {
+            waiting_.emplace_back(std::move(request), std::move(respond));
+        }
+    });
+}
+
+void DBusActionService::setHandler(Handler handler) {
+    handler_ = std::move(handler);
+    loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired() || !handler_) return;
+        for (auto& [request, respond] : std::exchange(waiting_, {})) handler_(std::move(request), std::move(respond));
+    });
+}
+
+void DBusActionService::processPending() {
+    if (broken_) return;
+    try {
+        while (connection_->processPendingRequest()) {
+        }
+    } catch (const sdbus::Error& error) {
+        broken_ = true;
+        watch_.cancel();
+        poll_.cancel();
+        timeout_.cancel();
+        AppLog::shared().log(std::string("actions: the session bus connection failed (") + error.what() + ")");
+        return;
+    }
+    armTimeout();
+}
+
+void DBusActionService::armTimeout() {
+    timeout_.cancel();
+    const auto relative = connection_->getEventLoopPollData().getRelativeTimeout();
+    if (!relative) return;
+    // At least a millisecond: a connection that keeps saying "now" must not hold the loop.
+    const Duration delay = std::max(seconds(0.001), std::chrono::duration_cast<Duration>(*relative));
+    timeout_ = loop_.after(delay, [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.expired()) processPending();
+    });
+}
+
+}  // namespace ordalux

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/async/MainLoop.h"
+#include "platform/ActionRequests.h"
+
+namespace sdbus {
+class IConnection;
+class IObject;
+}  // namespace sdbus
+
+namespace ordalux {
+
+// Where the actions are served on the session bus, and the names of their errors.
+namespace DBusActions {
+inline constexpr const char* busName = "org.ordalux.Ordalux";
+inline constexpr const char* objectPath = "/org/ordalux/Ordalux";
+inline constexpr const char* interfaceName = "org.ordalux.Actions";
+// A failure's name follows it: "org.ordalux.Actions.Error.NotReady"; the message is its text.
+inline constexpr const char* errorPrefix = "org.ordalux.Actions.Error.";
+}  // namespace DBusActions
+
+// The actions as a service on the user's session bus. Methods of DBusActions::interfaceName:
+//   ApplyScene(s scene) -> s answer          RestoreNow() -> s answer
+//   SaveScene(s name) -> s answer, (sss) scene (id, name, desk name); an empty name is none
+//   ToggleStash() -> s answer
+//   Scenes(s query) -> a(sss)   ScenesForIDs(as ids) -> a(sss)   SuggestedScenes() -> a(sss)
+// Every method answers asynchronously: an apply may take a while to be placed. A failure is a
+// D-Bus error named errorPrefix + its name, carrying its text.
+//
+// Who may call is what the session bus allows: only connections of the same user reach it, so
+// no further check is made here.
+//
+// The connection runs on the main loop, on no thread of its own: its descriptor is watched
+// where the loop can, a short poll timer stands in where it cannot (the virtual clock), and
+// the connection's own timeouts get a timer.
+class DBusActionService final : public ActionRequests {
+  public:
+    static constexpr Duration pollInterval = seconds(0.05);
+
+    // Connects to the session bus (the address from the environment, or the one given), serves
+    // the object and takes the bus name. Nothing when that fails (no session bus, or another
+    // copy of the program owns the name); `error` then says why.
+    static std::unique_ptr<DBusActionService> start(MainLoop& loop, std::string* error = nullptr,
+                                                    const std::optional<std::string>& address = std::nullopt);
+    ~DBusActionService() override;
+    DBusActionService(const DBusActionService&) = delete;
+    DBusActionService& operator=(const DBusActionService&) = delete;
+
+    void setHandler(Handler handler) override;
+
+    // Reads and handles everything the connection has now; the loop's timers and watch call it.
+    void processPending();
+    // The connection's descriptor, for callers that wait on it themselves.
+    int descriptor() const;
+    bool watchesDescriptor() const { return static_cast<bool>(watch_); }
+
+  private:
+    struct Passkey {};
+
+  public:
+    DBusActionService(Passkey, MainLoop& loop, std::unique_ptr<sdbus::IConnection> connection);
+
+  private:
+    void registerMethods();
+    void receive(ActionRequest request, ActionResponder respond);
+    void armTimeout();
+
+    MainLoop& loop_;
+    std::unique_ptr<sdbus::IConnection> connection_;
+    std::unique_ptr<sdbus::IObject> object_;
+    Handler handler_;
+    std::vector<std::pair<ActionRequest, ActionResponder>> waiting_;
+    TimerHandle watch_;
+    TimerHandle poll_;
+    TimerHandle timeout_;
+    bool broken_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace ordalux

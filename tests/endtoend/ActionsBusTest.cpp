@@ -1,0 +1,285 @@
+// The actions end to end on a real, private session bus that this binary starts itself (never
+// the developer's own): the program's service registered before any controller exists, the
+// command-line client in a thread of the test, and the program's main loop on the virtual
+// clock, driven by the test between reads of the bus.
+
+#include <poll.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <sdbus-c++/sdbus-c++.h>
+
+#include <atomic>
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "app/actions/ActionEndpoint.h"
+#include "core/async/ManualMainLoop.h"
+#include "platform/linux/ActionCommand.h"
+#include "platform/linux/DBusActionService.h"
+#include "support/FakeIntentController.h"
+#include "support/TestDataHome.h"
+
+namespace ordalux {
+namespace {
+
+using testsupport::FakeIntentController;
+
+// A dbus-daemon of the test's own, for the whole binary; its address becomes the session bus
+// address of this process.
+class PrivateSessionBus {
+  public:
+    static PrivateSessionBus& shared() {
+        static PrivateSessionBus bus;
+        return bus;
+    }
+    bool available() const { return !address_.empty(); }
+    const std::string& problem() const { return problem_; }
+
+    ~PrivateSessionBus() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+  private:
+    PrivateSessionBus() {
+        if (system("command -v dbus-daemon >/dev/null 2>&1") != 0) {
+            problem_ = "dbus-daemon is not installed (Debian package dbus; scripts/setup.sh installs it)";
+            return;
+        }
+        int out[2];
+        if (pipe(out) != 0) {
+            problem_ = "no pipe for dbus-daemon";
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The bus goes with this process, however it ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            dup2(out[1], STDOUT_FILENO);
+            const int quiet = open("/dev/null", O_WRONLY);
+            if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            execlp("dbus-daemon", "dbus-daemon", "--session", "--print-address", "--nofork", "--nopidfile",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        std::string line;
+        char c = 0;
+        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        close(out[0]);
+        if (line.empty()) {
+            problem_ = "dbus-daemon gave no address";
+            return;
+        }
+        address_ = line;
+        setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    }
+
+    pid_t pid_ = -1;
+    std::string address_;
+    std::string problem_;
+};
+
+// One run of `ordalux action …` in a thread of its own, as another process would.
+struct ClientRun {
+    std::thread thread;
+    std::atomic<bool> done{false};
+    int status = -1;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+constexpr const char* pausedText = "Another copy of Ordalux is running and handling your windows.";
+
+class ActionsBusTest : public ::testing::Test {
+  public:
+    ManualMainLoop loop;
+    testsupport::TestDataHome home{[this] { return loop.wallNow(); }};
+    std::shared_ptr<FakeIntentController> controller;
+    bool controllerUp = false;
+    std::unique_ptr<DBusActionService> service;
+
+    void SetUp() override {
+        auto& bus = PrivateSessionBus::shared();
+        if (!bus.available()) GTEST_SKIP() << "no private session bus: " << bus.problem();
+        controller = std::make_shared<FakeIntentController>(loop);
+        std::string error;
+        // Registered first, as at the program's start: no controller exists yet.
+        service = DBusActionService::start(loop, &error);
+        ASSERT_NE(service, nullptr) << error;
+        IntentHostContext context{&loop,
+                                  [this]() -> std::shared_ptr<IntentController> {
+                                      return controllerUp ? controller : nullptr;
+                                  },
+                                  [] { return std::string("desk-a"); },
+                                  {}};
+        ActionEndpoint::bind(*service, context);
+    }
+    void TearDown() override {
+        for (auto& run : runs)
+            if (run->thread.joinable()) {
+                pumpUntil([&] { return run->done.load(); });
+                run->thread.join();
+            }
+        service.reset();
+    }
+
+    // One turn of the program: what the bus has for it, then the loop's work due now.
+    void pumpOnce() {
+        pollfd p{service->descriptor(), POLLIN, 0};
+        poll(&p, 1, 5);
+        service->processPending();
+        loop.runUntilIdle();
+    }
+    void pumpUntil(const std::function<bool()>& done) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < limit) pumpOnce();
+    }
+    // Virtual time passes for the program, in steps, the bus read between them.
+    void advance(double s) {
+        for (double t = 0; t < s - 1e-9; t += 0.05) {
+            pumpOnce();
+            loop.advanceSeconds(0.05);
+        }
+        pumpOnce();
+    }
+
+    ClientRun& startClient(std::vector<std::string> args) {
+        runs.push_back(std::make_unique<ClientRun>());
+        ClientRun* run = runs.back().get();
+        run->thread = std::thread([run, args] {
+            run->status = ActionCommand::run(args, run->out, run->err);
+            run->done = true;
+        });
+        return *run;
+    }
+    ClientRun& finish(ClientRun& run) {
+        pumpUntil([&] { return run.done.load(); });
+        if (run.thread.joinable()) run.thread.join();
+        return run;
+    }
+    ClientRun& command(std::vector<std::string> args) { return finish(startClient(std::move(args))); }
+    // A request has reached the program and waits there.
+    void untilRequestArrived() {
+        pumpUntil([&] { return loop.liveTaskCount() > 0; });
+        ASSERT_GT(loop.liveTaskCount(), 0u) << "the request never reached the program";
+    }
+
+    std::vector<std::unique_ptr<ClientRun>> runs;
+};
+
+TEST_F(ActionsBusTest, ARequestBeforeTheControllerExistsIsAnsweredOnceItComes) {
+    controller->restoreOutcome = {IntentController::RestoreNowOutcome::Kind::restored, "", 3, 5};
+    ClientRun& run = startClient({"restore"});
+    untilRequestArrived();
+    const Duration arrived = loop.now();
+    advance(1.2);
+    EXPECT_FALSE(run.done.load());
+    controllerUp = true;
+    advance(0.1);
+    finish(run);
+    EXPECT_EQ(run.status, ActionCommand::succeeded) << run.err.str();
+    EXPECT_EQ(run.out.str(), "Put back 3 of 5 windows\n");
+    EXPECT_LE(loop.now() - arrived, seconds(1.5));
+    EXPECT_EQ(controller->calls, std::vector<std::string>{"restoreNow shortcuts"});
+}
+
+TEST_F(ActionsBusTest, FailuresReachTheCallerAsNamedErrorsWithTheirTextsAndTheClientExitsNonZero) {
+    // Nobody comes within 5 s.
+    ClientRun& early = startClient({"stash"});
+    untilRequestArrived();
+    advance(5.0);
+    finish(early);
+    EXPECT_EQ(early.status, ActionCommand::failed);
+    EXPECT_EQ(early.err.str(), "Ordalux hasn't finished starting up. Try again in a moment.\n");
+
+    controllerUp = true;
+    controller->paused = true;
+    ClientRun& paused = command({"stash"});
+    EXPECT_EQ(paused.status, ActionCommand::failed);
+    EXPECT_EQ(paused.out.str(), "");
+    EXPECT_EQ(paused.err.str(), std::string(pausedText) + "\n");
+
+    // The error's name as any other caller on the bus sees it.
+    std::string name, message;
+    std::atomic<bool> done{false};
+    std::thread raw([&] {
+        auto connection = sdbus::createSessionBusConnection();
+        auto proxy = sdbus::createProxy(*connection, DBusActions::busName, DBusActions::objectPath);
+        try {
+            std::string answer;
+            proxy->callMethod("ApplyScene")
+                .onInterface(DBusActions::interfaceName)
+                .withArguments(std::string("not a scene"))
+                .storeResultsTo(answer);
+        } catch (const sdbus::Error& error) {
+            name = error.getName();
+            message = error.getMessage();
+        }
+        done = true;
+    });
+    pumpUntil([&] { return done.load(); });
+    raw.join();
+    EXPECT_EQ(name, "org.ordalux.Actions.Error.SceneMissing");
+    EXPECT_EQ(message, "That scene no longer exists in Ordalux.");
+}
+
+TEST_F(ActionsBusTest, ASecondCopyCannotTakeTheNameAndTheFirstKeepsServing) {
+    ManualMainLoop otherLoop;
+    std::string error;
+    EXPECT_EQ(DBusActionService::start(otherLoop, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    controllerUp = true;
+    EXPECT_EQ(command({"stash"}).out.str(), "Desk stashed\n");
+}
+
+TEST_F(ActionsBusTest, TheCommandLineAppliesByNameSavesAndListsScenes) {
+    controller->addDesk("desk-b", "Studio");
+    controller->addScene("Focus", "desk-a");
+    controller->addScene("Focus Late", "desk-b");
+    controller->placement.restored = 2;
+    controllerUp = true;
+
+    ClientRun& applied = command({"apply", "focus"});
+    EXPECT_EQ(applied.status, ActionCommand::succeeded) << applied.err.str();
+    EXPECT_EQ(applied.out.str(), "Applied Focus: 2 windows\n");
+
+    // A placement that takes longer than 15 s is answered with the note.
+    controller->placeAfter = std::nullopt;
+    ClientRun& slow = startClient({"apply", "Focus", "Late"});
+    pumpUntil([&] { return controller->calls.size() == 2; });
+    ASSERT_EQ(controller->calls.size(), 2u) << "the apply never reached the controller";
+    advance(15.0);
+    finish(slow);
+    EXPECT_EQ(slow.out.str(), "Applying Focus Late\n");
+
+    ClientRun& unknown = command({"apply", "Reading"});
+    EXPECT_EQ(unknown.status, ActionCommand::failed);
+    EXPECT_EQ(unknown.err.str(), "No saved scene is called \"Reading\".\n");
+
+    ClientRun& saved = command({"save", "Deep", "Work"});
+    EXPECT_EQ(saved.out.str(), "Saved Deep Work\n");
+    ClientRun& listed = command({"scenes"});
+    EXPECT_EQ(listed.status, ActionCommand::succeeded);
+    const std::string list = listed.out.str();
+    EXPECT_EQ(list.rfind("Deep Work\tDesk setup\t", 0), 0u) << list;
+    EXPECT_NE(list.find("\nFocus\tDesk setup\t"), std::string::npos) << list;
+    EXPECT_NE(list.find("\nFocus Late\tStudio\t"), std::string::npos) << list;
+
+    ClientRun& misused = command({"dance"});
+    EXPECT_EQ(misused.status, ActionCommand::misused);
+}
+
+}  // namespace
+}  // namespace ordalux
