@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include "app/actions/ActionEndpoint.h"
+#include "app/actions/AppControllerIntents.h"
 #include "app/analytics/Analytics.h"
 #include "app/controller/AppController.h"
 #include "app/install/InstallGuard.h"
@@ -17,6 +19,7 @@
 #include "engine/windows/PermissionCenter.h"
 #include "platform/linux/BuildSettings.h"
 #include "platform/linux/CurlAnalyticsClient.h"
+#include "platform/linux/DBusActionService.h"
 #include "platform/linux/FeedUpdateChecker.h"
 #include "platform/linux/FileUserDefaults.h"
 #include "platform/linux/LinuxFiles.h"
@@ -61,6 +64,7 @@ Composition::Composition(Passkey, MainLoop& loop, Options options) : loop_(loop)
 
 Composition::~Composition() {
     // The delegate (with the controller and the views) before what they use.
+    actions_.reset();
     signals_.reset();
     delegate_.reset();
     // What the menu bar kept uses the services below (the status bar watches the wall clock).
@@ -181,12 +185,37 @@ void Composition::buildServices() {
     services.makeController = [this](PanelModel& panel) { return makeController(panel); };
     delegate_ = AppDelegate::create(std::move(services));
 
+    if (options_.servesActions && !headless) serveActions();
+
     if (options_.handleSignals && !headless) {
         std::weak_ptr<AppDelegate> weak = delegate_;
         signals_ = std::make_unique<TerminationSignals>(loop_, [weak](int) {
             if (auto delegate = weak.lock()) delegate->requestQuit();
         });
     }
+}
+
+void Composition::serveActions() {
+    std::string why;
+    actions_ = DBusActionService::start(loop_, &why);
+    if (!actions_) {
+        // Another copy holds the name, or there is no session bus: the program runs without
+        // its actions.
+        AppLog::shared().log("actions: not served on the session bus (" + why + ")");
+        return;
+    }
+    std::weak_ptr<AppDelegate> delegate = delegate_;
+    std::weak_ptr<DisplayWatcher> watcher = displayWatcher_;
+    ActionEndpoint::bind(*actions_, IntentHostContext{&loop_,
+                                                      AppControllerIntents::lookup([delegate] {
+                                                          auto owner = delegate.lock();
+                                                          return owner ? owner->controller() : nullptr;
+                                                      }),
+                                                      [watcher] {
+                                                          auto w = watcher.lock();
+                                                          return w ? w->configID() : std::string();
+                                                      },
+                                                      storeOptions_});
 }
 
 std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
@@ -205,7 +234,7 @@ std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
                                      },
                                      {},
                                      {},
-                                     {},
+                                     storeOptions_,
                                      {},
                                      &notifications_,
                                      HotKeyCenter::make(*hotKeys_, loop_),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/base/NotificationCenter.h"
+#include "core/store/JSONStore.h"
 #include "compose/DemoDesk.h"
 #include "core/async/MainLoop.h"
 #include "platform/Platform.h"
@@ -19,6 +20,7 @@ namespace ordalux {
 class Alerts;
 class Analytics;
 class CoexistenceMonitor;
+class DBusActionService;
 class DisplayWatcher;
 class GlobalHotKeys;
 class LoginItem;
@@ -54,6 +56,9 @@ class Composition final {
         // Shows alerts as Qt message boxes; off for the headless road, whose alerts are
         // answered by the simulation.
         bool showsAlerts = true;
+        // Serves the actions on the session bus (`ordalux action …`), from before the
+        // controller exists; off for the headless road, which has no session of its own.
+        bool servesActions = true;
     };
 
     // Null with the reason in `error` when the X server cannot be reached.
@@ -93,6 +98,7 @@ class Composition final {
   private:
     bool buildDesktop(std::string* error);
     void buildServices();
+    void serveActions();
     std::shared_ptr<AppController> makeController(PanelModel& panel);
 
     MainLoop& loop_;
@@ -127,6 +133,9 @@ class Composition final {
     std::vector<std::shared_ptr<void>> kept_;
     std::shared_ptr<AppDelegate> delegate_;
     std::unique_ptr<TerminationSignals> signals_;
+    std::unique_ptr<DBusActionService> actions_;
+    // Where the stores keep their files: the data home's defaults.
+    JSONStoreOptions storeOptions_;
 };
 
 }  // namespace ordalux

@@ -2,6 +2,8 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -67,10 +69,10 @@ std::unique_ptr<DBusActionService> DBusActionService::start(MainLoop& loop, std:
         // The object is served before the name is taken, so a caller that finds the name finds it.
         service->connection_->requestName(DBusActions::busName);
         service->watch_ = loop.watchReadable(service->descriptor(), [s = service.get()] { s->processPending(); });
-        // Messages the library read while sending stay queued without the descriptor becoming
-        // readable again, so a slow poll stays on even where the descriptor is watched.
-        service->poll_ = loop.every(service->watch_ ? pollInterval * 4 : pollInterval, pollInterval,
-                                    [s = service.get()] { s->processPending(); });
+        // A loop that cannot watch descriptors (the virtual clock) polls instead. Where the
+        // descriptor is watched nothing polls: an idle program does not wake for the bus.
+        if (!service->watch_)
+            service->poll_ = loop.every(pollInterval, pollInterval, [s = service.get()] { s->processPending(); });
         service->processPending();
         return service;
     } catch (const sdbus::Error& e) {
@@ -173,7 +175,16 @@ void DBusActionService::registerMethods() {
     object_->finishRegistration();
 }
 
-void DBusActionService::receive(ActionRequest request, ActionResponder respond) {
+void DBusActionService::receive(ActionRequest request, ActionResponder answer) {
+    // Sending an answer can leave work with the library (messages it read while writing, a
+    // write it could not finish) that the descriptor will not announce: process once more
+    // after every answer.
+    ActionResponder respond = [this, alive = std::weak_ptr<bool>(alive_), answer = std::move(answer)](ActionReply reply) {
+        answer(std::move(reply));
+        loop_.post([this, alive] {
+            if (!alive.expired()) processPending();
+        });
+    };
     // Handed to the main loop's next turn: the handler never runs inside the library's dispatch.
     loop_.post([this, alive = std::weak_ptr<bool>(alive_), request = std::move(request),
                 respond = std::move(respond)]() mutable {
@@ -212,10 +223,14 @@ void DBusActionService::processPending() {
 
 void DBusActionService::armTimeout() {
     timeout_.cancel();
-    const auto relative = connection_->getEventLoopPollData().getRelativeTimeout();
-    if (!relative) return;
+    const auto data = connection_->getEventLoopPollData();
+    std::optional<Duration> wait;
+    if (const auto relative = data.getRelativeTimeout()) wait = std::chrono::duration_cast<Duration>(*relative);
+    // A write the socket could not take yet: try again shortly (only reading is watched).
+    if (data.events & POLLOUT) wait = std::min(wait.value_or(writeRetry), writeRetry);
+    if (!wait) return;
     // At least a millisecond: a connection that keeps saying "now" must not hold the loop.
-    const Duration delay = std::max(seconds(0.001), std::chrono::duration_cast<Duration>(*relative));
+    const Duration delay = std::max(seconds(0.001), *wait);
     timeout_ = loop_.after(delay, [this, alive = std::weak_ptr<bool>(alive_)] {
         if (!alive.expired()) processPending();
     });

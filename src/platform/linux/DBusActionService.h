@@ -42,6 +42,7 @@ inline constexpr const char* errorPrefix = "org.ordalux.Actions.Error.";
 class DBusActionService final : public ActionRequests {
   public:
     static constexpr Duration pollInterval = seconds(0.05);
+    static constexpr Duration writeRetry = seconds(0.01);
 
     // Connects to the session bus (the address from the environment, or the one given), serves
     // the object and takes the bus name. Nothing when that fails (no session bus, or another
