@@ -889,5 +889,85 @@ TEST_F(X11DesktopTest, HotKeysShareOneGrabPerCombinationAndTakenOnesAreRefused) 
     probe_->sync();
 }
 
+// The keyboard's modifier map as the server holds it, and where Num Lock sits in it.
+struct ModifierMap {
+    int perModifier = 0;
+    std::vector<xcb_keycode_t> keys;
+
+    static ModifierMap read(xcb_connection_t* c) {
+        ModifierMap m;
+        auto reply = xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
+        m.perModifier = reply->keycodes_per_modifier;
+        const xcb_keycode_t* k = xcb_get_modifier_mapping_keycodes(reply);
+        m.keys.assign(k, k + 8 * m.perModifier);
+        std::free(reply);
+        return m;
+    }
+    bool write(xcb_connection_t* c) const {
+        auto reply = xcb_set_modifier_mapping_reply(
+            c, xcb_set_modifier_mapping(c, static_cast<std::uint8_t>(perModifier), keys.data()), nullptr);
+        const bool done = reply && reply->status == XCB_MAPPING_STATUS_SUCCESS;
+        std::free(reply);
+        return done;
+    }
+    // This map with `key` taken off its modifier and put on modifier `to` (0-7).
+    ModifierMap moved(xcb_keycode_t key, int to) const {
+        ModifierMap m = *this;
+        for (auto& k : m.keys)
+            if (k == key) k = 0;
+        for (int i = 0; i < perModifier; ++i)
+            if (m.keys[static_cast<std::size_t>(to * perModifier + i)] == 0) {
+                m.keys[static_cast<std::size_t>(to * perModifier + i)] = key;
+                break;
+            }
+        return m;
+    }
+};
+
+TEST_F(X11DesktopTest, HotKeysAreHeardUnderNumLockOnWhicheverModifierTheMapPutsIt) {
+    X11GlobalHotKeys& keys = x11_->hotKeys();
+    std::vector<std::uint32_t> pressed;
+    keys.installPressHandler([&](std::optional<HotKeyID> id) {
+        pressed.push_back(id ? id->id : 0);
+        return 0;
+    });
+    constexpr std::uint32_t control = 0x1000, shift = 0x0200, f9 = 101;
+    auto code = [&](xcb_keysym_t s) { return *keyCodeOf(probe_->c(), s); };
+    auto tap = [&](std::vector<xcb_keycode_t> held) {
+        for (auto k : held) xcb_test_fake_input(probe_->c(), XCB_KEY_PRESS, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (auto it = held.rbegin(); it != held.rend(); ++it)
+            xcb_test_fake_input(probe_->c(), XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        probe_->sync();
+    };
+    const xcb_keycode_t numLock = code(0xff7f);
+    // Presses the combination with Num Lock on, and switches it off again.
+    auto pressUnderNumLock = [&] {
+        tap({numLock});
+        tap({code(0xffe3), code(0xffe1), code(0xffc6)});
+        tap({numLock});
+    };
+    auto registration = keys.registerHotKey(f9, control | shift, HotKeyID{2, 1});
+    ASSERT_TRUE(registration.ref);
+
+    // The server's own map: Num Lock is the second modifier, as on most keyboards.
+    EXPECT_EQ(keys.numLockMask(), XCB_MOD_MASK_2);
+    pressUnderNumLock();
+    ASSERT_TRUE(eventually([&] { return pressed.size() >= 1; }));
+
+    // Num Lock moved to the third modifier: the grabs follow it.
+    const ModifierMap original = ModifierMap::read(probe_->c());
+    ASSERT_TRUE(original.moved(numLock, 5).write(probe_->c()));
+    struct Restore {
+        Probe& probe;
+        const ModifierMap& map;
+        ~Restore() { map.write(probe.c()); }
+    } restore{*probe_, original};
+    ASSERT_TRUE(eventually([&] { return keys.numLockMask() == XCB_MOD_MASK_3; }));
+    pressUnderNumLock();
+    ASSERT_TRUE(eventually([&] { return pressed.size() >= 2; }));
+    EXPECT_EQ(pressed, (std::vector<std::uint32_t>{1, 1}));
+    keys.unregisterHotKey(*registration.ref);
+}
+
 }  // namespace
 }  // namespace ordalux
