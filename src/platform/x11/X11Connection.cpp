@@ -52,6 +52,8 @@ constexpr const char* atomNames[] = {
     "WM_DELETE_WINDOW",
     "_NET_CLOSE_WINDOW",
     "_NET_REQUEST_FRAME_EXTENTS",
+    "_NET_WM_STRUT",
+    "_NET_WM_STRUT_PARTIAL",
 };
 static_assert(std::size(atomNames) == static_cast<std::size_t>(X11Atom::count));
 

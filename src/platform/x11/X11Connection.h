@@ -54,6 +54,8 @@ enum class X11Atom : std::uint8_t {
     WM_DELETE_WINDOW,
     NET_CLOSE_WINDOW,
     NET_REQUEST_FRAME_EXTENTS,
+    NET_WM_STRUT,
+    NET_WM_STRUT_PARTIAL,
     count
 };
 

@@ -368,6 +368,21 @@ TEST_F(X11DisplaysTest, CountsEveryFrameFromThePrimaryMonitorsCorner) {
     EXPECT_EQ(windows[0].currentFrame()->origin, (Point{-600, 50}));
 }
 
+TEST_F(X11DisplaysTest, APanelTakesItsStripFromTheMonitorItIsOnOnly) {
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+0+0", "screen"}, server_->display()), 0);
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+900+0", "none"}, server_->display()), 0);
+    // A 40-pixel panel along the top of the right monitor only.
+    TestClient panel = client({{"Panel", 900, 0, 700, 40, ",dock,strut=0:0:40:0:0:0:0:0:900:1599:0:0"}},
+                              "ordalux-panel,Panel");
+    ASSERT_EQ(panel.windows.size(), 1u);
+
+    std::map<std::string, DisplayInfo> byName;
+    for (const auto& d : DisplayWatcher::currentDisplays(x11_->displays())) byName[d.name] = d;
+    ASSERT_TRUE(byName.count("LEFT") && byName.count("RIGHT"));
+    EXPECT_EQ(byName["RIGHT"].visibleFrame, Rect::make(900, 40, 700, 960));
+    EXPECT_EQ(byName["LEFT"].visibleFrame, Rect::make(0, 0, 900, 1000));
+}
+
 TEST_F(X11DisplaysTest, TakesTheIdentityFromTheEdidAndFallsBackToTheNameWhenItIsBroken) {
     int calls = 0;
     x11_->displays().registerReconfigurationCallback([&](DisplayID, std::uint32_t) { ++calls; });
