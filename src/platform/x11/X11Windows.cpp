@@ -33,6 +33,12 @@ X11Windows::~X11Windows() { x_.onEventRead = nullptr; }
 void X11Windows::forgetChanged(const xcb_generic_event_t& e) {
     // As soon as it is read, not when dispatched: reads in between must count from the new origin.
     if (monitors_.isDisplayChange(e)) monitors_.forgetOrigin();
+    // A mouse button going down or up may start or end a move of any window by the window
+    // manager, which tells of frames it moves only when it is done (if at all).
+    if ((e.response_type & 0x7F) == XCB_GE_GENERIC) {
+        invalidate();
+        return;
+    }
     xcb_window_t window = XCB_NONE;
     switch (e.response_type & 0x7F) {
         case XCB_CONFIGURE_NOTIFY: window = reinterpret_cast<const xcb_configure_notify_event_t&>(e).window; break;

@@ -23,6 +23,7 @@
 #include "core/model/Layout.h"
 #include "engine/windows/AXWindow.h"
 #include "engine/windows/DisplayWatcher.h"
+#include "engine/windows/LiveSnapMonitor.h"
 #include "engine/windows/RestoreEngine.h"
 #include "engine/windows/WindowSnapshotter.h"
 #include "platform/x11/X11Platform.h"
@@ -284,6 +285,11 @@ class X11DisplaysTest : public X11DesktopTest {
         x11test::run({"xrandr", "--delmonitor", "LEFT"}, server_->display());
         x11test::run({"xrandr", "--delmonitor", "RIGHT"}, server_->display());
         x11test::run({"xrandr", "--output", "screen", "--noprimary"}, server_->display());
+        if (modeAdded_) {
+            x11test::run({"xrandr", "--output", "screen", "--mode", "1600x1000", "--fb", "1600x1000"}, server_->display());
+            x11test::run({"xrandr", "--delmode", "screen", "ordalux-1280x800"}, server_->display());
+            x11test::run({"xrandr", "--rmmode", "ordalux-1280x800"}, server_->display());
+        }
         if (output_) xcb_randr_delete_output_property(probe_->c(), output_, probe_->atom("EDID"));
         probe_->sync();
     }
@@ -301,6 +307,7 @@ class X11DisplaysTest : public X11DesktopTest {
         probe_->sync();
     }
     xcb_randr_output_t output_ = 0;
+    bool modeAdded_ = false;
 };
 
 TEST_F(X11DisplaysTest, MonitorsSetAndRemovedWithXrandrReachTheWatcherAsDesks) {
@@ -381,6 +388,27 @@ TEST_F(X11DisplaysTest, APanelTakesItsStripFromTheMonitorItIsOnOnly) {
     ASSERT_TRUE(byName.count("LEFT") && byName.count("RIGHT"));
     EXPECT_EQ(byName["RIGHT"].visibleFrame, Rect::make(900, 40, 700, 960));
     EXPECT_EQ(byName["LEFT"].visibleFrame, Rect::make(0, 0, 900, 1000));
+}
+
+TEST_F(X11DisplaysTest, AScreenSizeChangeByAModeSwitchReachesTheCallbacks) {
+    std::map<DisplayID, std::uint32_t> flags;
+    x11_->displays().registerReconfigurationCallback([&](DisplayID id, std::uint32_t f) { flags[id] |= f; });
+    const auto before = DisplayWatcher::currentDisplays(x11_->displays());
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(x11test::run({"xrandr", "--newmode", "ordalux-1280x800", "83.5", "1280", "1352", "1480", "1680", "800",
+                            "803", "809", "831"},
+                           server_->display()),
+              0);
+    modeAdded_ = true;
+    ASSERT_EQ(x11test::run({"xrandr", "--addmode", "screen", "ordalux-1280x800"}, server_->display()), 0);
+    ASSERT_EQ(x11test::run({"xrandr", "--output", "screen", "--mode", "ordalux-1280x800", "--fb", "1280x800"},
+                           server_->display()),
+              0);
+    ASSERT_TRUE(eventually([&] { return flags.size() == 1 && (flags.begin()->second & DisplayChangeFlag::setMode); }));
+    auto after = DisplayWatcher::currentDisplays(x11_->displays());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].frame, Rect::make(0, 0, 1280, 800));
+    EXPECT_EQ(after[0].uuid, before[0].uuid);  // the same display in another mode
 }
 
 TEST_F(X11DisplaysTest, TakesTheIdentityFromTheEdidAndFallsBackToTheNameWhenItIsBroken) {
@@ -826,6 +854,53 @@ TEST_F(X11DesktopTest, MouseMonitorsSeeLeftButtonPressesAnywhere) {
     ASSERT_TRUE(eventually([&] { return downs.size() >= 2; }));
     EXPECT_EQ(both.size(), 2u);
     mouse.removeMonitor(*onlyDown);
+}
+
+TEST_F(X11DesktopTest, AWindowDraggedByItsTitleBarNearAnEdgeIsSnappedFlushWithIt) {
+    TestClient app = client({{"Dragged", 300, 300, 300, 200}}, "ordalux-drag,DragApp");
+    ASSERT_EQ(app.windows.size(), 1u);
+    auto fake = [&](std::uint8_t type, std::uint8_t detail, Point at) {
+        xcb_test_fake_input(probe_->c(), type, detail, XCB_CURRENT_TIME, probe_->root(), static_cast<std::int16_t>(at.x),
+                            static_cast<std::int16_t>(at.y), 0);
+        probe_->sync();
+    };
+    Workspace& ws = x11_->workspace();
+    ASSERT_TRUE(ws.activate(app.pid(), 0));
+    ASSERT_TRUE(eventually([&] {
+        auto front = ws.frontmostApplication();
+        return front && front->pid == app.pid();
+    }));
+    auto snapper = LiveSnapMonitor::create(platform(), x11_->mouseMonitors(),
+                                           [&] { return DisplayWatcher::currentDisplays(x11_->displays()); });
+    snapper->start();
+    x11_->connection().sync();
+
+    const Rect before = *probe_->frameOf(app.windows[0]);
+    // The title bar, a few pixels under the frame's top edge; the drag ends with the frame's
+    // left edge 7 pixels from the screen's.
+    const Point grip{before.minX() + 60, before.minY() + 8};
+    const Point end{grip.x + 7 - before.minX(), grip.y + 40};
+    fake(XCB_MOTION_NOTIFY, 0, grip);
+    // The window manager is done with the new window (its title bar is in place).
+    ASSERT_TRUE(x11_->connection().syncWithWindowManager(std::chrono::seconds(2)));
+    fake(XCB_BUTTON_PRESS, 1, grip);
+    struct Release {
+        std::function<void()> release;
+        ~Release() { release(); }
+    } release{[&] { fake(XCB_BUTTON_RELEASE, 1, end); }};
+    deliverEvents();  // the snapper sees the press before anything moves
+    // The window manager starts moving on the first motion past its threshold; the rest of
+    // the drag must come after it did, or it starts from where the pointer is by then.
+    fake(XCB_MOTION_NOTIFY, 0, Point{grip.x - 20, grip.y + 10});
+    ASSERT_TRUE(x11_->connection().syncWithWindowManager(std::chrono::seconds(2)));
+    fake(XCB_MOTION_NOTIFY, 0, end);
+    ASSERT_TRUE(eventually([&] { return probe_->frameOf(app.windows[0])->origin == (Point{7, before.minY() + 40}); }))
+        << "the window manager did not follow the drag";
+    release.release = [] {};
+    fake(XCB_BUTTON_RELEASE, 1, end);
+    deliverEvents();
+    EXPECT_EQ(probe_->frameOf(app.windows[0]), Rect::make(0, before.minY() + 40, before.width(), before.height()));
+    snapper->stop();
 }
 
 TEST_F(X11DesktopTest, HotKeysShareOneGrabPerCombinationAndTakenOnesAreRefused) {
