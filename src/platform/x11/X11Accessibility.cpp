@@ -29,6 +29,17 @@ const xcb_window_t* configuredWindow(const xcb_generic_event_t& e) {
     return &reinterpret_cast<const xcb_configure_notify_event_t&>(e).window;
 }
 
+// Events that may tell of a change to `window`.
+auto concerning(xcb_window_t window) {
+    return [window](const xcb_generic_event_t& e) {
+        const std::uint8_t type = e.response_type & 0x7F;
+        if (type == XCB_PROPERTY_NOTIFY) return reinterpret_cast<const xcb_property_notify_event_t&>(e).window == window;
+        if (type == XCB_UNMAP_NOTIFY || type == XCB_MAP_NOTIFY || type == XCB_DESTROY_NOTIFY) return true;
+        auto w = configuredWindow(e);
+        return w && *w == window;
+    };
+}
+
 }  // namespace
 
 X11Accessibility::X11Accessibility(X11Windows& windows) : windows_(windows), x_(windows.connection()) {}
@@ -167,13 +178,7 @@ bool X11Accessibility::waitUntil(xcb_window_t window, unsigned want,
                                  std::chrono::milliseconds timeout) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
-    auto concerns = [window](const xcb_generic_event_t& e) {
-        const std::uint8_t type = e.response_type & 0x7F;
-        if (type == XCB_PROPERTY_NOTIFY) return reinterpret_cast<const xcb_property_notify_event_t&>(e).window == window;
-        if (type == XCB_UNMAP_NOTIFY || type == XCB_MAP_NOTIFY || type == XCB_DESTROY_NOTIFY) return true;
-        auto w = configuredWindow(e);
-        return w && *w == window;
-    };
+    auto concerns = concerning(window);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
         if (left.count() <= 0) return false;
@@ -184,9 +189,15 @@ bool X11Accessibility::waitUntil(xcb_window_t window, unsigned want,
     }
     // The state is published before the window manager has moved the frame and updated its
     // decorations: let that finish, so the next read sees the new frame.
+    waitUntilSettled(window);
+    return true;
+}
+
+void X11Accessibility::waitUntilSettled(xcb_window_t window) {
+    if (x_.syncWithWindowManager(stateTimeout)) return;
+    auto concerns = concerning(window);
     while (x_.waitForEvent(concerns, settleQuiet)) {
     }
-    return true;
 }
 
 AXError X11Accessibility::moveResize(xcb_window_t window, std::optional<Point> position, std::optional<Size> size) {
@@ -273,17 +284,10 @@ AXError X11Accessibility::moveResize(xcb_window_t window, std::optional<Point> p
         return AXError::success;
     }
     // Somewhere else than asked: the window manager may still be on its way, or constrained
-    // the request. Listen until it has been quiet for a moment.
-    while (!landed(f)) {
-        if (!x_.waitForEvent(
-                [window](const xcb_generic_event_t& e) {
-                    auto w = configuredWindow(e);
-                    return w && *w == window;
-                },
-                settleQuiet))
-            break;
-        f = windows_.read(window, X11Windows::geometry);
-        if (f.gone) return AXError::invalidUIElement;
+    // the request. Read again once it is done with it.
+    if (!landed(f)) {
+        waitUntilSettled(window);
+        if (windows_.read(window, X11Windows::geometry).gone) return AXError::invalidUIElement;
     }
     return AXError::success;
 }

@@ -14,11 +14,12 @@ namespace ordalux {
 // a window that did not land. Trust is always granted: X lets any program do this.
 class X11Accessibility final : public Accessibility {
   public:
-    // How long a write waits for the window manager's first answer, and how long it keeps
-    // listening for a settled state once the window moved somewhere else than asked.
+    // How long a write waits for the window manager's first answer; how long it waits for
+    // the window manager to have handled a request whole; and, with a window manager that
+    // cannot be asked that, how long it must have been quiet instead.
     static constexpr std::chrono::milliseconds answerTimeout{100};
-    static constexpr std::chrono::milliseconds settleQuiet{15};
     static constexpr std::chrono::milliseconds stateTimeout{1000};
+    static constexpr std::chrono::milliseconds settleQuiet{15};
 
     explicit X11Accessibility(X11Windows& windows);
 
@@ -47,6 +48,9 @@ class X11Accessibility final : public Accessibility {
     // property or configure events, for at most `timeout`.
     bool waitUntil(xcb_window_t window, unsigned want, const std::function<bool(const X11WindowFacts&)>& done,
                    std::chrono::milliseconds timeout);
+    // Waits until the window manager has done everything it does in answer to the requests
+    // sent so far about `window`.
+    void waitUntilSettled(xcb_window_t window);
 
     X11Windows& windows_;
     X11Connection& x_;

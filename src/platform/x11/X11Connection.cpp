@@ -51,6 +51,9 @@ constexpr const char* atomNames[] = {
     "WM_PROTOCOLS",
     "WM_DELETE_WINDOW",
     "_NET_CLOSE_WINDOW",
+    "_NET_REQUEST_FRAME_EXTENTS",
+    "_NET_WM_STRUT",
+    "_NET_WM_STRUT_PARTIAL",
 };
 static_assert(std::size(atomNames) == static_cast<std::size_t>(X11Atom::count));
 
@@ -131,7 +134,10 @@ X11Connection::X11Connection(xcb_connection_t* c, int screenNumber) : c_(c) {
     refreshWindowManager();
 }
 
-X11Connection::~X11Connection() { xcb_disconnect(c_); }
+X11Connection::~X11Connection() {
+    if (barrier_ != XCB_NONE) xcb_destroy_window(c_, barrier_);
+    xcb_disconnect(c_);
+}
 
 xcb_atom_t X11Connection::atom(const std::string& name) {
     auto it = extraAtoms_.find(name);
@@ -312,6 +318,39 @@ void X11Connection::watchWindow(xcb_window_t window) {
 
 void X11Connection::sync() {
     std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
+bool X11Connection::syncWithWindowManager(std::chrono::milliseconds timeout) {
+    if (!barrierAnswers_ || !ewmh_ || !wmSupports(X11Atom::NET_REQUEST_FRAME_EXTENTS) || broken()) return false;
+    if (barrier_ == XCB_NONE) {
+        barrier_ = xcb_generate_id(c_);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, barrier_, root_, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen_->root_visual, XCB_CW_EVENT_MASK, &mask);
+    }
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = barrier_;
+    m.type = atom(X11Atom::NET_REQUEST_FRAME_EXTENTS);
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    const xcb_window_t barrier = barrier_;
+    const xcb_atom_t extents = atom(X11Atom::NET_FRAME_EXTENTS);
+    const bool answered = waitForEvent(
+        [barrier, extents](const xcb_generic_event_t& e) {
+            if ((e.response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+            const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+            return p.window == barrier && p.atom == extents;
+        },
+        timeout);
+    if (!answered) {
+        // A late answer must not pass for the answer to a later request: never ask again.
+        barrierAnswers_ = false;
+        logOnce("no barrier", "x11: the window manager does not answer frame-extents requests; changes it makes "
+                              "are taken as done once it has been quiet for a moment");
+    }
+    return answered;
 }
 
 void X11Connection::logOnce(const std::string& key, const std::string& message) {

@@ -53,6 +53,9 @@ enum class X11Atom : std::uint8_t {
     WM_PROTOCOLS,
     WM_DELETE_WINDOW,
     NET_CLOSE_WINDOW,
+    NET_REQUEST_FRAME_EXTENTS,
+    NET_WM_STRUT,
+    NET_WM_STRUT_PARTIAL,
     count
 };
 
@@ -141,6 +144,12 @@ class X11Connection {
     void flush() { xcb_flush(c_); }
     // A round trip: every request sent before has been handled when it returns.
     void sync();
+    // A round trip through the window manager: true once it has handled every request this
+    // program sent before, including the changes it made in answer, whose events have then
+    // been read. It asks for the frame extents of a window of this program's own that is
+    // never mapped, which the window manager answers in turn with its other work. False
+    // (at once, from then on) where the window manager does not answer such a request.
+    bool syncWithWindowManager(std::chrono::milliseconds timeout);
 
     // ----- Diagnostics -----
     // Logs the message the first time `key` is seen on this connection.
@@ -174,6 +183,8 @@ class X11Connection {
     bool dispatching_ = false;
     std::set<xcb_window_t> watched_;
     std::set<std::string> logged_;
+    xcb_window_t barrier_ = XCB_NONE;
+    bool barrierAnswers_ = true;
 };
 
 }  // namespace ordalux

@@ -123,7 +123,10 @@ std::vector<ScreenInfo> X11Displays::screens() {
     if (x_.broken()) return {};
     last_ = current();
     if (last_.empty()) return {};
-    std::optional<Rect> work = monitors_.workArea();
+    // The panels' own strips say which monitor they take room from; the work area (one
+    // rectangle for all monitors) stands in where no panel tells.
+    const std::optional<std::vector<X11Strut>> struts = monitors_.struts();
+    std::optional<Rect> work = struts ? std::nullopt : monitors_.workArea();
     const Point origin = monitors_.origin();
     // The toolkit's frames count y upwards from the primary display's bottom edge.
     const double primaryHeight = last_.front().frame.height();
@@ -133,7 +136,10 @@ std::vector<ScreenInfo> X11Displays::screens() {
         s.screenNumber = static_cast<std::int64_t>(k.id);
         s.localizedName = k.monitor.edid && !k.monitor.edid->name.empty() ? k.monitor.edid->name : k.monitor.name;
         Rect visible = k.frame;
-        if (work) {
+        if (struts) {
+            const Rect inRoot = X11Monitors::visibleFrame(k.monitor.rootFrame, *struts);
+            visible = Rect::make(inRoot.minX() - origin.x, inRoot.minY() - origin.y, inRoot.width(), inRoot.height());
+        } else if (work) {
             const Rect globalWork = Rect::make(work->minX() - origin.x, work->minY() - origin.y, work->width(), work->height());
             if (auto inside = k.frame.intersection(globalWork); inside && inside->width() > 0 && inside->height() > 0)
                 visible = *inside;

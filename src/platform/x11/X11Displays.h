@@ -12,7 +12,8 @@ namespace ordalux {
 // The RandR monitors as displays. A display's number stays the same for as long as the
 // program runs; its identity (vendor, model, serial) comes from the EDID, or, for a monitor
 // without one, from its name (vendor and model 0, the serial a hash of the name). The
-// visible frame is the monitor's part of the window manager's work area.
+// visible frame is the monitor less the strips panels on it keep (their struts), or, where
+// no panel tells, the monitor's part of the window manager's work area.
 class X11Displays final : public Displays {
   public:
     explicit X11Displays(X11Monitors& monitors, X11Connection& connection);

@@ -14,9 +14,7 @@ namespace {
 
 // Hot-key modifier bits.
 constexpr std::uint32_t commandBit = 0x0100, shiftBit = 0x0200, optionBit = 0x0800, controlBit = 0x1000;
-// Num Lock is the second modifier on every common keyboard map.
-constexpr std::uint16_t numLockMask = XCB_MOD_MASK_2;
-constexpr std::uint16_t lockVariants[] = {0, XCB_MOD_MASK_LOCK, numLockMask, XCB_MOD_MASK_LOCK | numLockMask};
+constexpr xcb_keysym_t numLockSymbol = 0xff7f;
 
 struct KeyName {
     std::uint32_t code;
@@ -40,14 +38,46 @@ constexpr KeyName keyTable[] = {
 
 X11GlobalHotKeys::X11GlobalHotKeys(X11Connection& connection)
     : x_(connection), symbols_(xcb_key_symbols_alloc(connection.xcb())) {
+    numLock_ = readNumLockMask();
     eventHandler_ = x_.addEventHandler([this](const xcb_generic_event_t& e) { onEvent(e); });
+}
+
+std::uint16_t X11GlobalHotKeys::readNumLockMask() {
+    if (!symbols_) return 0;
+    xcb_keycode_t* numLockKeys = xcb_key_symbols_get_keycode(symbols_, numLockSymbol);
+    if (!numLockKeys) return 0;
+    auto reply = xcb_get_modifier_mapping_reply(x_.xcb(), xcb_get_modifier_mapping(x_.xcb()), nullptr);
+    std::uint16_t mask = 0;
+    if (reply) {
+        const xcb_keycode_t* map = xcb_get_modifier_mapping_keycodes(reply);
+        const int perModifier = reply->keycodes_per_modifier;
+        // Shift, Lock and Control are never Num Lock: look at Mod1 to Mod5.
+        for (int modifier = 3; modifier < 8 && !mask; ++modifier)
+            for (int k = 0; k < perModifier && !mask; ++k) {
+                const xcb_keycode_t code = map[modifier * perModifier + k];
+                for (const xcb_keycode_t* n = numLockKeys; code != 0 && *n != XCB_NO_SYMBOL; ++n)
+                    if (*n == code) mask = static_cast<std::uint16_t>(1u << modifier);
+            }
+        std::free(reply);
+    }
+    std::free(numLockKeys);
+    return mask;
+}
+
+std::vector<std::uint16_t> X11GlobalHotKeys::lockVariants(std::uint16_t numLock) {
+    std::vector<std::uint16_t> out{0, XCB_MOD_MASK_LOCK};
+    if (numLock != 0 && numLock != XCB_MOD_MASK_LOCK) {
+        out.push_back(numLock);
+        out.push_back(static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | numLock));
+    }
+    return out;
 }
 
 X11GlobalHotKeys::~X11GlobalHotKeys() {
     x_.removeEventHandler(eventHandler_);
     std::set<Combination> held;
     for (const auto& [ref, g] : grabs_) held.insert(g.combination);
-    for (const Combination& c : held) ungrab(c);
+    for (const Combination& c : held) ungrab(c, numLock_);
     x_.flush();
     if (symbols_) xcb_key_symbols_free(symbols_);
 }
@@ -73,7 +103,7 @@ void X11GlobalHotKeys::installPressHandler(std::function<int(std::optional<HotKe
 
 bool X11GlobalHotKeys::grab(Combination c) {
     std::vector<xcb_void_cookie_t> cookies;
-    for (std::uint16_t variant : lockVariants)
+    for (std::uint16_t variant : lockVariants(numLock_))
         cookies.push_back(xcb_grab_key_checked(x_.xcb(), 0, x_.root(), static_cast<std::uint16_t>(c.second | variant),
                                                c.first, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     bool taken = false;
@@ -83,12 +113,12 @@ bool X11GlobalHotKeys::grab(Combination c) {
             std::free(error);
         }
     x_.collectQueued();
-    if (taken) ungrab(c);  // only the variants this program got are let go; the others are not its own
+    if (taken) ungrab(c, numLock_);  // only the variants this program got are let go; the others are not its own
     return !taken;
 }
 
-void X11GlobalHotKeys::ungrab(Combination c) {
-    for (std::uint16_t variant : lockVariants)
+void X11GlobalHotKeys::ungrab(Combination c, std::uint16_t numLock) {
+    for (std::uint16_t variant : lockVariants(numLock))
         xcb_ungrab_key(x_.xcb(), c.first, x_.root(), static_cast<std::uint16_t>(c.second | variant));
 }
 
@@ -123,14 +153,36 @@ void X11GlobalHotKeys::unregisterHotKey(HotKeyRef ref) {
     const bool stillHeld = std::any_of(grabs_.begin(), grabs_.end(),
                                        [&](const auto& entry) { return entry.second.combination == combination; });
     if (stillHeld) return;
-    ungrab(combination);
+    ungrab(combination, numLock_);
     x_.flush();
 }
 
 void X11GlobalHotKeys::onEvent(const xcb_generic_event_t& event) {
-    if ((event.response_type & 0x7F) != XCB_KEY_PRESS || !handler_) return;
+    const std::uint8_t type = event.response_type & 0x7F;
+    if (type == XCB_MAPPING_NOTIFY) {
+        auto& mapping = const_cast<xcb_mapping_notify_event_t&>(reinterpret_cast<const xcb_mapping_notify_event_t&>(event));
+        if (symbols_ && mapping.request == XCB_MAPPING_KEYBOARD) xcb_refresh_keyboard_mapping(symbols_, &mapping);
+        if (mapping.request == XCB_MAPPING_POINTER) return;
+        const std::uint16_t numLock = readNumLockMask();
+        if (numLock == numLock_) return;
+        // Num Lock moved to another modifier: grab the held combinations under it instead.
+        std::set<Combination> held;
+        for (const auto& [ref, g] : grabs_) held.insert(g.combination);
+        for (const Combination& c : held) ungrab(c, numLock_);
+        numLock_ = numLock;
+        // Unchecked: a variant another program holds is reported (and logged) as an error
+        // and leaves the other variants of the combination in place.
+        for (const Combination& c : held)
+            for (std::uint16_t variant : lockVariants(numLock_))
+                xcb_grab_key(x_.xcb(), 0, x_.root(), static_cast<std::uint16_t>(c.second | variant), c.first,
+                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        x_.flush();
+        return;
+    }
+    if (type != XCB_KEY_PRESS || !handler_) return;
     const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
-    const std::uint16_t wanted = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+    const std::uint16_t wanted = static_cast<std::uint16_t>(
+        (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4) & ~numLock_);
     const Combination pressed{key.detail, static_cast<std::uint16_t>(key.state & wanted)};
     // Once for every registration of the combination; a handler may unregister keys.
     std::vector<HotKeyID> ids;

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/GlobalHotKeys.h"
 #include "platform/x11/X11Connection.h"
@@ -14,10 +15,12 @@ typedef struct _XCBKeySymbols xcb_key_symbols_t;
 namespace ordalux {
 
 // Hot keys as key grabs on the root window. Each combination is grabbed with and without
-// Caps Lock and Num Lock, which would otherwise make it a different combination; a
-// combination another program (or the window manager) holds is refused as taken. This
-// program may register one combination under several ids: they share one grab, let go with
-// the last of them, and a press reaches the handler once for each.
+// Caps Lock and Num Lock, which would otherwise make it a different combination; which
+// modifier Num Lock is comes from the keyboard's modifier map, read again (and the grabs
+// renewed) when that map changes. A combination another program (or the window manager)
+// holds is refused as taken. This program may register one combination under several ids:
+// they share one grab, let go with the last of them, and a press reaches the handler once
+// for each.
 class X11GlobalHotKeys final : public GlobalHotKeys {
   public:
     // The status of a combination that is already taken.
@@ -38,6 +41,8 @@ class X11GlobalHotKeys final : public GlobalHotKeys {
     static std::optional<std::uint32_t> keySymbol(std::uint32_t keyCode);
     // The X modifier mask of a hot key's modifiers.
     static std::uint16_t modifierMask(std::uint32_t modifiers);
+    // The modifier bit Num Lock sets on this keyboard; 0 when no modifier holds it.
+    std::uint16_t numLockMask() const { return numLock_; }
 
   private:
     using Combination = std::pair<xcb_keycode_t, std::uint16_t>;
@@ -47,7 +52,10 @@ class X11GlobalHotKeys final : public GlobalHotKeys {
     };
     void onEvent(const xcb_generic_event_t& event);
     bool grab(Combination combination);
-    void ungrab(Combination combination);
+    void ungrab(Combination combination, std::uint16_t numLock);
+    std::uint16_t readNumLockMask();
+    // The lock states a combination is grabbed under, with `numLock` as Num Lock's bit.
+    static std::vector<std::uint16_t> lockVariants(std::uint16_t numLock);
 
     X11Connection& x_;
     xcb_key_symbols_t* symbols_ = nullptr;
@@ -55,6 +63,7 @@ class X11GlobalHotKeys final : public GlobalHotKeys {
     std::map<HotKeyRef, Grab> grabs_;
     HotKeyRef next_ = 1;
     int eventHandler_ = 0;
+    std::uint16_t numLock_ = 0;
 };
 
 }  // namespace ordalux

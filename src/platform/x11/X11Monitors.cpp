@@ -2,6 +2,7 @@
 
 #include <xcb/randr.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/x11/X11Text.h"
@@ -122,6 +123,91 @@ std::optional<Rect> X11Monitors::workArea() {
     if ((desktop + 1) * 4 > area->size()) desktop = 0;
     const auto* a = &(*area)[desktop * 4];
     return Rect::make(static_cast<std::int32_t>(a[0]), static_cast<std::int32_t>(a[1]), a[2], a[3]);
+}
+
+std::vector<X11Strut> X11Monitors::parseStrut(const std::vector<std::uint32_t>& v, Size root) {
+    if (v.size() != 4 && v.size() < 12) return {};
+    const double w = root.width, h = root.height;
+    // A strip's extent along its edge: [start, end] inclusive, the whole edge without one.
+    auto span = [&](std::size_t start, double whole) -> std::pair<double, double> {
+        if (v.size() < 12 || v[start + 1] < v[start]) return {0, whole};
+        return {v[start], static_cast<double>(v[start + 1]) + 1};
+    };
+    std::vector<X11Strut> out;
+    auto add = [&](X11Strut::Edge edge, Rect area) {
+        if (area.width() > 0 && area.height() > 0) out.push_back(X11Strut{edge, area});
+    };
+    // Anything wider than the root itself is nonsense from the client.
+    const double left = std::min<double>(v[0], w), right = std::min<double>(v[1], w), top = std::min<double>(v[2], h),
+                 bottom = std::min<double>(v[3], h);
+    if (left > 0) {
+        auto [a, b] = span(4, h);
+        add(X11Strut::Edge::left, Rect::make(0, a, left, b - a));
+    }
+    if (right > 0) {
+        auto [a, b] = span(6, h);
+        add(X11Strut::Edge::right, Rect::make(w - right, a, right, b - a));
+    }
+    if (top > 0) {
+        auto [a, b] = span(8, w);
+        add(X11Strut::Edge::top, Rect::make(a, 0, b - a, top));
+    }
+    if (bottom > 0) {
+        auto [a, b] = span(10, w);
+        add(X11Strut::Edge::bottom, Rect::make(a, h - bottom, b - a, bottom));
+    }
+    return out;
+}
+
+Rect X11Monitors::visibleFrame(const Rect& monitor, const std::vector<X11Strut>& struts) {
+    double left = monitor.minX(), right = monitor.maxX(), top = monitor.minY(), bottom = monitor.maxY();
+    for (const X11Strut& s : struts) {
+        auto on = monitor.intersection(s.area);
+        if (!on || on->width() <= 0 || on->height() <= 0) continue;
+        switch (s.edge) {
+            case X11Strut::Edge::left: left = std::max(left, on->maxX()); break;
+            case X11Strut::Edge::right: right = std::min(right, on->minX()); break;
+            case X11Strut::Edge::top: top = std::max(top, on->maxY()); break;
+            case X11Strut::Edge::bottom: bottom = std::min(bottom, on->minY()); break;
+        }
+    }
+    // Panels that would leave nothing of the monitor are not believed.
+    if (right <= left || bottom <= top) return monitor;
+    return Rect::make(left, top, right - left, bottom - top);
+}
+
+std::optional<std::vector<X11Strut>> X11Monitors::struts() {
+    auto list = x_.cardinals(x_.property(x_.root(), x_.atom(X11Atom::NET_CLIENT_LIST), 65536), "_NET_CLIENT_LIST",
+                             x_.root());
+    if (!list || list->empty()) return std::nullopt;
+    auto rootGeometry = xcb_get_geometry(x_.xcb(), x_.root());
+    std::vector<std::pair<X11Connection::PropertyCookie, X11Connection::PropertyCookie>> cookies;
+    for (std::uint32_t w : *list)
+        cookies.emplace_back(x_.requestProperty(w, x_.atom(X11Atom::NET_WM_STRUT_PARTIAL), 12),
+                             x_.requestProperty(w, x_.atom(X11Atom::NET_WM_STRUT), 4));
+    Size root{static_cast<double>(x_.screen().width_in_pixels), static_cast<double>(x_.screen().height_in_pixels)};
+    if (auto g = xcb_get_geometry_reply(x_.xcb(), rootGeometry, nullptr)) {
+        root = Size{static_cast<double>(g->width), static_cast<double>(g->height)};
+        std::free(g);
+    }
+    std::optional<std::vector<X11Strut>> out;
+    for (std::size_t i = 0; i < cookies.size(); ++i) {
+        const xcb_window_t w = (*list)[i];
+        auto partial = x_.cardinals(x_.takeProperty(cookies[i].first), "_NET_WM_STRUT_PARTIAL", w);
+        auto plain = x_.cardinals(x_.takeProperty(cookies[i].second), "_NET_WM_STRUT", w);
+        // The partial form says more; the plain one counts only without it.
+        std::optional<std::vector<std::uint32_t>> values = partial && partial->size() >= 12 ? partial : plain;
+        if (!values) continue;
+        if (values->size() != 4 && values->size() < 12) {
+            x_.logOnce("malformed strut", "x11: ignoring the panel strut of window " + X11Text::hex(w) + ": " +
+                                              std::to_string(values->size()) + " numbers");
+            continue;
+        }
+        if (!out) out.emplace();
+        for (X11Strut& s : parseStrut(*values, root)) out->push_back(s);
+    }
+    x_.collectQueued();
+    return out;
 }
 
 }  // namespace ordalux

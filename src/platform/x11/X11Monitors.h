@@ -23,6 +23,15 @@ struct X11Monitor {
     bool operator==(const X11Monitor&) const = default;
 };
 
+// A strip along one edge of the root window that a panel keeps for itself.
+struct X11Strut {
+    enum class Edge { left, right, top, bottom };
+    Edge edge = Edge::top;
+    Rect area;  // in root-window coordinates
+
+    bool operator==(const X11Strut&) const = default;
+};
+
 // Reads the monitors, and keeps where the primary monitor's top-left corner lies in the root
 // window: global coordinates count from there, as every frame of the program does.
 class X11Monitors {
@@ -38,6 +47,15 @@ class X11Monitors {
     Point origin();
     // The work area of the current desktop in root coordinates; nothing when not published.
     std::optional<Rect> workArea();
+    // The strips the window manager's clients (panels, docks) keep along the root window's
+    // edges; nothing when no client keeps any.
+    std::optional<std::vector<X11Strut>> struts();
+
+    // The strips one client keeps, from its _NET_WM_STRUT_PARTIAL (12 numbers) or
+    // _NET_WM_STRUT (4 numbers), on a root window of `rootSize`.
+    static std::vector<X11Strut> parseStrut(const std::vector<std::uint32_t>& values, Size rootSize);
+    // What is left of `monitor` once the strips that lie on it are taken off its edges.
+    static Rect visibleFrame(const Rect& monitor, const std::vector<X11Strut>& struts);
 
     // Reads the origin again next time (the screen changed).
     void forgetOrigin() { origin_.reset(); }

@@ -33,6 +33,12 @@ X11Windows::~X11Windows() { x_.onEventRead = nullptr; }
 void X11Windows::forgetChanged(const xcb_generic_event_t& e) {
     // As soon as it is read, not when dispatched: reads in between must count from the new origin.
     if (monitors_.isDisplayChange(e)) monitors_.forgetOrigin();
+    // A mouse button going down or up may start or end a move of any window by the window
+    // manager, which tells of frames it moves only when it is done (if at all).
+    if ((e.response_type & 0x7F) == XCB_GE_GENERIC) {
+        invalidate();
+        return;
+    }
     xcb_window_t window = XCB_NONE;
     switch (e.response_type & 0x7F) {
         case XCB_CONFIGURE_NOTIFY: window = reinterpret_cast<const xcb_configure_notify_event_t&>(e).window; break;
@@ -61,32 +67,50 @@ void X11Windows::expireCache() {
     }
 }
 
+void X11Windows::beginFetch() {
+    fetching_ = true;
+    allChangedWhileFetching_ = false;
+    changedWhileFetching_.clear();
+}
+
 std::vector<X11WindowFacts> X11Windows::read(const std::vector<xcb_window_t>& windows, unsigned) {
     expireCache();
+    // Copied out first: the fetch below reads events, which may drop cached facts.
+    std::vector<X11WindowFacts> out(windows.size());
     std::vector<xcb_window_t> missing;
-    for (xcb_window_t w : windows)
-        if (!cache_.count(w)) missing.push_back(w);
+    std::vector<std::size_t> missingAt;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (auto it = cache_.find(windows[i]); it != cache_.end()) {
+            out[i] = it->second;
+        } else {
+            missing.push_back(windows[i]);
+            missingAt.push_back(i);
+        }
+    }
     if (!missing.empty()) {
         // Watch before reading, so any change after the read is told.
         for (xcb_window_t w : missing) x_.watchWindow(w);
-        for (X11WindowFacts& f : fetch(missing, all)) {
-            const xcb_window_t w = f.window;
-            if (f.gone) x_.forgetWindow(w);
-            cache_[w] = std::move(f);
+        beginFetch();
+        std::vector<X11WindowFacts> fetched = fetch(missing, all);
+        fetching_ = false;
+        for (std::size_t k = 0; k < fetched.size(); ++k) {
+            const xcb_window_t w = fetched[k].window;
+            if (fetched[k].gone) x_.forgetWindow(w);
+            if (!allChangedWhileFetching_ && !changedWhileFetching_.count(w)) cache_[w] = fetched[k];
+            out[missingAt[k]] = std::move(fetched[k]);
         }
     }
-    std::vector<X11WindowFacts> out;
-    out.reserve(windows.size());
-    for (xcb_window_t w : windows) out.push_back(cache_[w]);
     return out;
 }
 
 std::vector<xcb_window_t> X11Windows::clients() {
     expireCache();
-    if (!clients_) {
-        clients_ = readClients();
-    }
-    return *clients_;
+    if (clients_) return *clients_;
+    beginFetch();
+    std::vector<xcb_window_t> list = readClients();
+    fetching_ = false;
+    if (!allChangedWhileFetching_) clients_ = list;
+    return list;
 }
 
 std::vector<xcb_window_t> X11Windows::readClients() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,10 +73,14 @@ class X11Windows {
     // Keeps facts this program learned from a notice (the window manager's answer to a move).
     void remember(const X11WindowFacts& facts) { cache_[facts.window] = facts; }
     // Forgets what was read of one window, or of all (after this program asked for a change).
-    void invalidate(xcb_window_t window) { cache_.erase(window); }
+    void invalidate(xcb_window_t window) {
+        cache_.erase(window);
+        if (fetching_) changedWhileFetching_.insert(window);
+    }
     void invalidate() {
         cache_.clear();
         clients_.reset();
+        if (fetching_) allChangedWhileFetching_ = true;
     }
 
     static constexpr std::chrono::milliseconds cacheLifetime{50};
@@ -84,6 +89,7 @@ class X11Windows {
     X11Monitors& monitors() { return monitors_; }
 
   private:
+    void beginFetch();
     std::vector<xcb_window_t> readClients();
     std::vector<xcb_window_t> icccmClients();
     std::vector<X11WindowFacts> fetch(const std::vector<xcb_window_t>& windows, unsigned want);
@@ -97,6 +103,11 @@ class X11Windows {
     std::map<xcb_window_t, X11WindowFacts> cache_;
     std::optional<std::vector<xcb_window_t>> clients_;
     std::chrono::steady_clock::time_point cacheTime_;
+    // Events read while waiting for replies may tell of changes after the server answered:
+    // what they touched is answered but not kept.
+    bool fetching_ = false;
+    bool allChangedWhileFetching_ = false;
+    std::set<xcb_window_t> changedWhileFetching_;
 };
 
 }  // namespace ordalux

@@ -23,6 +23,7 @@
 #include "core/model/Layout.h"
 #include "engine/windows/AXWindow.h"
 #include "engine/windows/DisplayWatcher.h"
+#include "engine/windows/LiveSnapMonitor.h"
 #include "engine/windows/RestoreEngine.h"
 #include "engine/windows/WindowSnapshotter.h"
 #include "platform/x11/X11Platform.h"
@@ -284,6 +285,11 @@ class X11DisplaysTest : public X11DesktopTest {
         x11test::run({"xrandr", "--delmonitor", "LEFT"}, server_->display());
         x11test::run({"xrandr", "--delmonitor", "RIGHT"}, server_->display());
         x11test::run({"xrandr", "--output", "screen", "--noprimary"}, server_->display());
+        if (modeAdded_) {
+            x11test::run({"xrandr", "--output", "screen", "--mode", "1600x1000", "--fb", "1600x1000"}, server_->display());
+            x11test::run({"xrandr", "--delmode", "screen", "ordalux-1280x800"}, server_->display());
+            x11test::run({"xrandr", "--rmmode", "ordalux-1280x800"}, server_->display());
+        }
         if (output_) xcb_randr_delete_output_property(probe_->c(), output_, probe_->atom("EDID"));
         probe_->sync();
     }
@@ -301,6 +307,7 @@ class X11DisplaysTest : public X11DesktopTest {
         probe_->sync();
     }
     xcb_randr_output_t output_ = 0;
+    bool modeAdded_ = false;
 };
 
 TEST_F(X11DisplaysTest, MonitorsSetAndRemovedWithXrandrReachTheWatcherAsDesks) {
@@ -366,6 +373,42 @@ TEST_F(X11DisplaysTest, CountsEveryFrameFromThePrimaryMonitorsCorner) {
     windows[0].apply(Point{-600, 50}, std::nullopt);
     EXPECT_EQ(probe_->frameOf(app.windows[0])->origin, (Point{100, 50}));
     EXPECT_EQ(windows[0].currentFrame()->origin, (Point{-600, 50}));
+}
+
+TEST_F(X11DisplaysTest, APanelTakesItsStripFromTheMonitorItIsOnOnly) {
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+0+0", "screen"}, server_->display()), 0);
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+900+0", "none"}, server_->display()), 0);
+    // A 40-pixel panel along the top of the right monitor only.
+    TestClient panel = client({{"Panel", 900, 0, 700, 40, ",dock,strut=0:0:40:0:0:0:0:0:900:1599:0:0"}},
+                              "ordalux-panel,Panel");
+    ASSERT_EQ(panel.windows.size(), 1u);
+
+    std::map<std::string, DisplayInfo> byName;
+    for (const auto& d : DisplayWatcher::currentDisplays(x11_->displays())) byName[d.name] = d;
+    ASSERT_TRUE(byName.count("LEFT") && byName.count("RIGHT"));
+    EXPECT_EQ(byName["RIGHT"].visibleFrame, Rect::make(900, 40, 700, 960));
+    EXPECT_EQ(byName["LEFT"].visibleFrame, Rect::make(0, 0, 900, 1000));
+}
+
+TEST_F(X11DisplaysTest, AScreenSizeChangeByAModeSwitchReachesTheCallbacks) {
+    std::map<DisplayID, std::uint32_t> flags;
+    x11_->displays().registerReconfigurationCallback([&](DisplayID id, std::uint32_t f) { flags[id] |= f; });
+    const auto before = DisplayWatcher::currentDisplays(x11_->displays());
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(x11test::run({"xrandr", "--newmode", "ordalux-1280x800", "83.5", "1280", "1352", "1480", "1680", "800",
+                            "803", "809", "831"},
+                           server_->display()),
+              0);
+    modeAdded_ = true;
+    ASSERT_EQ(x11test::run({"xrandr", "--addmode", "screen", "ordalux-1280x800"}, server_->display()), 0);
+    ASSERT_EQ(x11test::run({"xrandr", "--output", "screen", "--mode", "ordalux-1280x800", "--fb", "1280x800"},
+                           server_->display()),
+              0);
+    ASSERT_TRUE(eventually([&] { return flags.size() == 1 && (flags.begin()->second & DisplayChangeFlag::setMode); }));
+    auto after = DisplayWatcher::currentDisplays(x11_->displays());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].frame, Rect::make(0, 0, 1280, 800));
+    EXPECT_EQ(after[0].uuid, before[0].uuid);  // the same display in another mode
 }
 
 TEST_F(X11DisplaysTest, TakesTheIdentityFromTheEdidAndFallsBackToTheNameWhenItIsBroken) {
@@ -813,6 +856,53 @@ TEST_F(X11DesktopTest, MouseMonitorsSeeLeftButtonPressesAnywhere) {
     mouse.removeMonitor(*onlyDown);
 }
 
+TEST_F(X11DesktopTest, AWindowDraggedByItsTitleBarNearAnEdgeIsSnappedFlushWithIt) {
+    TestClient app = client({{"Dragged", 300, 300, 300, 200}}, "ordalux-drag,DragApp");
+    ASSERT_EQ(app.windows.size(), 1u);
+    auto fake = [&](std::uint8_t type, std::uint8_t detail, Point at) {
+        xcb_test_fake_input(probe_->c(), type, detail, XCB_CURRENT_TIME, probe_->root(), static_cast<std::int16_t>(at.x),
+                            static_cast<std::int16_t>(at.y), 0);
+        probe_->sync();
+    };
+    Workspace& ws = x11_->workspace();
+    ASSERT_TRUE(ws.activate(app.pid(), 0));
+    ASSERT_TRUE(eventually([&] {
+        auto front = ws.frontmostApplication();
+        return front && front->pid == app.pid();
+    }));
+    auto snapper = LiveSnapMonitor::create(platform(), x11_->mouseMonitors(),
+                                           [&] { return DisplayWatcher::currentDisplays(x11_->displays()); });
+    snapper->start();
+    x11_->connection().sync();
+
+    const Rect before = *probe_->frameOf(app.windows[0]);
+    // The title bar, a few pixels under the frame's top edge; the drag ends with the frame's
+    // left edge 7 pixels from the screen's.
+    const Point grip{before.minX() + 60, before.minY() + 8};
+    const Point end{grip.x + 7 - before.minX(), grip.y + 40};
+    fake(XCB_MOTION_NOTIFY, 0, grip);
+    // The window manager is done with the new window (its title bar is in place).
+    ASSERT_TRUE(x11_->connection().syncWithWindowManager(std::chrono::seconds(2)));
+    fake(XCB_BUTTON_PRESS, 1, grip);
+    struct Release {
+        std::function<void()> release;
+        ~Release() { release(); }
+    } release{[&] { fake(XCB_BUTTON_RELEASE, 1, end); }};
+    deliverEvents();  // the snapper sees the press before anything moves
+    // The window manager starts moving on the first motion past its threshold; the rest of
+    // the drag must come after it did, or it starts from where the pointer is by then.
+    fake(XCB_MOTION_NOTIFY, 0, Point{grip.x - 20, grip.y + 10});
+    ASSERT_TRUE(x11_->connection().syncWithWindowManager(std::chrono::seconds(2)));
+    fake(XCB_MOTION_NOTIFY, 0, end);
+    ASSERT_TRUE(eventually([&] { return probe_->frameOf(app.windows[0])->origin == (Point{7, before.minY() + 40}); }))
+        << "the window manager did not follow the drag";
+    release.release = [] {};
+    fake(XCB_BUTTON_RELEASE, 1, end);
+    deliverEvents();
+    EXPECT_EQ(probe_->frameOf(app.windows[0]), Rect::make(0, before.minY() + 40, before.width(), before.height()));
+    snapper->stop();
+}
+
 TEST_F(X11DesktopTest, HotKeysShareOneGrabPerCombinationAndTakenOnesAreRefused) {
     X11GlobalHotKeys& keys = x11_->hotKeys();
     std::vector<std::uint32_t> pressed;
@@ -887,6 +977,86 @@ TEST_F(X11DesktopTest, HotKeysShareOneGrabPerCombinationAndTakenOnesAreRefused) 
     std::free(error);
     xcb_ungrab_key(probe_->c(), code(0xffc6), probe_->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
     probe_->sync();
+}
+
+// The keyboard's modifier map as the server holds it, and where Num Lock sits in it.
+struct ModifierMap {
+    int perModifier = 0;
+    std::vector<xcb_keycode_t> keys;
+
+    static ModifierMap read(xcb_connection_t* c) {
+        ModifierMap m;
+        auto reply = xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
+        m.perModifier = reply->keycodes_per_modifier;
+        const xcb_keycode_t* k = xcb_get_modifier_mapping_keycodes(reply);
+        m.keys.assign(k, k + 8 * m.perModifier);
+        std::free(reply);
+        return m;
+    }
+    bool write(xcb_connection_t* c) const {
+        auto reply = xcb_set_modifier_mapping_reply(
+            c, xcb_set_modifier_mapping(c, static_cast<std::uint8_t>(perModifier), keys.data()), nullptr);
+        const bool done = reply && reply->status == XCB_MAPPING_STATUS_SUCCESS;
+        std::free(reply);
+        return done;
+    }
+    // This map with `key` taken off its modifier and put on modifier `to` (0-7).
+    ModifierMap moved(xcb_keycode_t key, int to) const {
+        ModifierMap m = *this;
+        for (auto& k : m.keys)
+            if (k == key) k = 0;
+        for (int i = 0; i < perModifier; ++i)
+            if (m.keys[static_cast<std::size_t>(to * perModifier + i)] == 0) {
+                m.keys[static_cast<std::size_t>(to * perModifier + i)] = key;
+                break;
+            }
+        return m;
+    }
+};
+
+TEST_F(X11DesktopTest, HotKeysAreHeardUnderNumLockOnWhicheverModifierTheMapPutsIt) {
+    X11GlobalHotKeys& keys = x11_->hotKeys();
+    std::vector<std::uint32_t> pressed;
+    keys.installPressHandler([&](std::optional<HotKeyID> id) {
+        pressed.push_back(id ? id->id : 0);
+        return 0;
+    });
+    constexpr std::uint32_t control = 0x1000, shift = 0x0200, f9 = 101;
+    auto code = [&](xcb_keysym_t s) { return *keyCodeOf(probe_->c(), s); };
+    auto tap = [&](std::vector<xcb_keycode_t> held) {
+        for (auto k : held) xcb_test_fake_input(probe_->c(), XCB_KEY_PRESS, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (auto it = held.rbegin(); it != held.rend(); ++it)
+            xcb_test_fake_input(probe_->c(), XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        probe_->sync();
+    };
+    const xcb_keycode_t numLock = code(0xff7f);
+    // Presses the combination with Num Lock on, and switches it off again.
+    auto pressUnderNumLock = [&] {
+        tap({numLock});
+        tap({code(0xffe3), code(0xffe1), code(0xffc6)});
+        tap({numLock});
+    };
+    auto registration = keys.registerHotKey(f9, control | shift, HotKeyID{2, 1});
+    ASSERT_TRUE(registration.ref);
+
+    // The server's own map: Num Lock is the second modifier, as on most keyboards.
+    EXPECT_EQ(keys.numLockMask(), XCB_MOD_MASK_2);
+    pressUnderNumLock();
+    ASSERT_TRUE(eventually([&] { return pressed.size() >= 1; }));
+
+    // Num Lock moved to the third modifier: the grabs follow it.
+    const ModifierMap original = ModifierMap::read(probe_->c());
+    ASSERT_TRUE(original.moved(numLock, 5).write(probe_->c()));
+    struct Restore {
+        Probe& probe;
+        const ModifierMap& map;
+        ~Restore() { map.write(probe.c()); }
+    } restore{*probe_, original};
+    ASSERT_TRUE(eventually([&] { return keys.numLockMask() == XCB_MOD_MASK_3; }));
+    pressUnderNumLock();
+    ASSERT_TRUE(eventually([&] { return pressed.size() >= 2; }));
+    EXPECT_EQ(pressed, (std::vector<std::uint32_t>{1, 1}));
+    keys.unregisterHotKey(*registration.ref);
 }
 
 }  // namespace

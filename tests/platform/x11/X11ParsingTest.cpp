@@ -6,6 +6,7 @@
 #include "EdidBlock.h"
 #include "platform/x11/DesktopEntries.h"
 #include "platform/x11/Edid.h"
+#include "platform/x11/X11Monitors.h"
 #include "platform/x11/X11Text.h"
 
 namespace ordalux {
@@ -139,6 +140,43 @@ TEST(DesktopEntriesTest, FindsEntriesByApplicationIdClassAndEntryId) {
     EXPECT_EQ(entries.byID("link"), nullptr);
     std::filesystem::remove_all(dir);
 }
+
+// ----- Panel struts -----
+
+struct StrutCase {
+    const char* name;
+    std::vector<std::uint32_t> values;
+    Rect expectedLeft, expectedRight;  // the visible frames of two monitors side by side
+};
+void PrintTo(const StrutCase& c, std::ostream* os) { *os << c.name; }
+
+class StrutTest : public ::testing::TestWithParam<StrutCase> {};
+
+TEST_P(StrutTest, TakesTheStripOffTheMonitorItLiesOn) {
+    // Two monitors, 1000 and 600 wide, on a 1600x900 root window.
+    const Rect left = Rect::make(0, 0, 1000, 900), right = Rect::make(1000, 0, 600, 900);
+    const auto struts = X11Monitors::parseStrut(GetParam().values, Size{1600, 900});
+    EXPECT_EQ(X11Monitors::visibleFrame(left, struts), GetParam().expectedLeft);
+    EXPECT_EQ(X11Monitors::visibleFrame(right, struts), GetParam().expectedRight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, StrutTest,
+    ::testing::Values(
+        StrutCase{"a bottom panel under the left monitor", {0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 999},
+                  Rect::make(0, 0, 1000, 870), Rect::make(1000, 0, 600, 900)},
+        StrutCase{"a left panel, partly down the left edge", {48, 0, 0, 0, 100, 599, 0, 0, 0, 0, 0, 0},
+                  Rect::make(48, 0, 952, 900), Rect::make(1000, 0, 600, 900)},
+        StrutCase{"a right panel on the right monitor", {0, 64, 0, 0, 0, 0, 0, 899, 0, 0, 0, 0},
+                  Rect::make(0, 0, 1000, 900), Rect::make(1000, 0, 536, 900)},
+        StrutCase{"the plain four-number form spans whole edges", {0, 0, 25, 0},
+                  Rect::make(0, 25, 1000, 875), Rect::make(1000, 25, 600, 875)},
+        StrutCase{"a top panel over the right monitor", {0, 0, 40, 0, 0, 0, 0, 0, 1000, 1599, 0, 0},
+                  Rect::make(0, 0, 1000, 900), Rect::make(1000, 40, 600, 860)},
+        StrutCase{"a panel that would cover a monitor is not believed there", {0, 700, 0, 0, 0, 0, 0, 899, 0, 0, 0, 0},
+                  Rect::make(0, 0, 900, 900), Rect::make(1000, 0, 600, 900)},
+        StrutCase{"an odd number of values is nothing", {0, 0, 25, 0, 1, 2},
+                  Rect::make(0, 0, 1000, 900), Rect::make(1000, 0, 600, 900)}));
 
 }  // namespace
 }  // namespace ordalux

@@ -5,7 +5,9 @@
 // "closed ID" for each and ends when the last one is closed.
 //
 //   ordalux_x11_test_client [--display NAME] [--class INSTANCE,CLASS] [--no-pid] [--stay] [--no-close]
-//       --window TITLE,X,Y,W,H[,min=WxH][,max=WxH] …
+//       --window TITLE,X,Y,W,H[,min=WxH][,max=WxH][,dock][,strut=N:N:…] …
+//
+// A dock window has the panel type; a strut is the twelve numbers of _NET_WM_STRUT_PARTIAL.
 //
 // Titles are taken byte for byte, so a test can hand over text that is not valid UTF-8.
 
@@ -28,6 +30,8 @@ struct Plan {
     std::string title;
     int x = 0, y = 0, w = 100, h = 100;
     int minW = 0, minH = 0, maxW = 0, maxH = 0;
+    bool dock = false;
+    std::vector<std::uint32_t> strut;
 };
 
 std::vector<std::string> split(const std::string& s, char sep) {
@@ -82,6 +86,10 @@ int main(int argc, char** argv) {
                 int a = 0, b = 0;
                 if (std::sscanf(parts[k].c_str(), "min=%dx%d", &a, &b) == 2) s.minW = a, s.minH = b;
                 if (std::sscanf(parts[k].c_str(), "max=%dx%d", &a, &b) == 2) s.maxW = a, s.maxH = b;
+                if (parts[k] == "dock") s.dock = true;
+                if (parts[k].rfind("strut=", 0) == 0)
+                    for (const std::string& n : split(parts[k].substr(6), ':'))
+                        s.strut.push_back(static_cast<std::uint32_t>(std::strtoul(n.c_str(), nullptr, 10)));
             }
             plans.push_back(s);
         } else {
@@ -93,7 +101,8 @@ int main(int argc, char** argv) {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_atom_t netName = intern(c, "_NET_WM_NAME"), utf8 = intern(c, "UTF8_STRING"),
                      netPid = intern(c, "_NET_WM_PID"), protocols = intern(c, "WM_PROTOCOLS"),
-                     deleteWindow = intern(c, "WM_DELETE_WINDOW");
+                     deleteWindow = intern(c, "WM_DELETE_WINDOW"), windowType = intern(c, "_NET_WM_WINDOW_TYPE"),
+                     dockType = intern(c, "_NET_WM_WINDOW_TYPE_DOCK"), strutPartial = intern(c, "_NET_WM_STRUT_PARTIAL");
 
     std::set<xcb_window_t> unmapped;
     std::vector<xcb_window_t> windows;
@@ -112,6 +121,10 @@ int main(int argc, char** argv) {
             const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
         }
+        if (s.dock) xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, windowType, XCB_ATOM_ATOM, 32, 1, &dockType);
+        if (!s.strut.empty())
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, strutPartial, XCB_ATOM_CARDINAL, 32,
+                                static_cast<std::uint32_t>(s.strut.size()), s.strut.data());
         if (closable)
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
         // The position is the user's: the window manager keeps it instead of placing the window.
