@@ -54,9 +54,9 @@ LinuxWallClock::~LinuxWallClock() {
 
 bool LinuxWallClock::armTimer() {
     // An absolute expiry far ahead: it never fires, it is only cancelled when the clock is set.
-    itimerspec spec{};
-    spec.it_value.tv_sec = std::numeric_limits<time_t>::max() / 2;
-    return timerfd_settime(timerFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0;
+    itimerspec farFuture{};
+    farFuture.it_value.tv_sec = std::numeric_limits<time_t>::max() / 2;
+    return timerfd_settime(timerFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &farFuture, nullptr) == 0;
 }
 
 void LinuxWallClock::clockReadable() {
