@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libicu-dev libssl-dev libhowardhinnant-date-dev uuid-dev
+  nlohmann-json3-dev libicu-dev libhowardhinnant-date-dev uuid-dev
   libcurl4-openssl-dev
   libsdbus-c++-dev libsystemd-dev dbus
   libxcb1-dev libxcb-randr0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev libxcb-xinput-dev

@@ -1,36 +1,18 @@
 #include "core/model/ConfigID.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 
+#include "core/base/Md5.h"
 #include "core/base/Text.h"
 
 namespace ordalux::ConfigID {
 
 namespace {
 
-std::string md5Hex(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1 ||
-        EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
-        throw std::runtime_error("MD5 digest unavailable");
-    }
-    std::string hex;
-    hex.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex.append(pair, 2);
-    }
-    return hex;
-}
+std::string md5Hex(const std::string& bytes) { return Md5::hex(bytes); }
 
 }  // namespace
 
