@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchHome.h"
 #include "core/base/AppLog.h"
 #include "core/store/AppRuleStore.h"
 #include "core/async/ManualMainLoop.h"
@@ -21,29 +22,6 @@ namespace {
 
 constexpr int defaultAppCount = 10;
 constexpr int windowsPerApp = 5;
-
-// Keeps the data folder and the log out of the real home for the whole run.
-class BenchHome {
-public:
-    BenchHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ordalux-bench-XXXXXX").string();
-        home_ = mkdtemp(pattern.data());
-        Paths::setDataHomeOverride(home_);
-        AppLog::Options options;
-        options.folder = home_ / "log";
-        log_ = std::make_unique<ScopedSharedLog>(AppLog::make(options));
-    }
-    ~BenchHome() {
-        log_.reset();
-        Paths::setDataHomeOverride(std::nullopt);
-        std::error_code ignored;
-        std::filesystem::remove_all(home_, ignored);
-    }
-
-private:
-    std::filesystem::path home_;
-    std::unique_ptr<ScopedSharedLog> log_;
-};
 
 // Every window stays on the one display, however many applications there are.
 Rect frameFor(int app, int window, double shift) {

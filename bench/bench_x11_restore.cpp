@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/async/ManualMainLoop.h"
+#include "BenchHome.h"
 #include "core/base/AppLog.h"
 #include "core/base/Paths.h"
 #include "core/store/AppRuleStore.h"
@@ -30,28 +31,6 @@ namespace {
 
 constexpr int appCount = 10;
 constexpr int windowsPerApp = 5;
-
-class BenchHome {
-  public:
-    BenchHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ordalux-bench-XXXXXX").string();
-        home_ = mkdtemp(pattern.data());
-        Paths::setDataHomeOverride(home_);
-        AppLog::Options options;
-        options.folder = home_ / "log";
-        log_ = std::make_unique<ScopedSharedLog>(AppLog::make(options));
-    }
-    ~BenchHome() {
-        log_.reset();
-        Paths::setDataHomeOverride(std::nullopt);
-        std::error_code ignored;
-        std::filesystem::remove_all(home_, ignored);
-    }
-
-  private:
-    std::filesystem::path home_;
-    std::unique_ptr<ScopedSharedLog> log_;
-};
 
 // The desk: the server, fifty windows, the backend, and two arrangements of the windows.
 struct Desk {
