@@ -157,19 +157,7 @@ AXError X11Accessibility::performAction(AXElement element, std::string_view acti
 
 void X11Accessibility::sendToRoot(xcb_window_t window, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1,
                                   std::uint32_t d2, std::uint32_t d3, std::uint32_t d4) {
-    xcb_client_message_event_t m{};
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = window;
-    m.type = type;
-    m.data.data32[0] = d0;
-    m.data.data32[1] = d1;
-    m.data.data32[2] = d2;
-    m.data.data32[3] = d3;
-    m.data.data32[4] = d4;
-    xcb_send_event(x_.xcb(), 0, x_.root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&m));
+    x_.sendToRoot(window, type, {d0, d1, d2, d3, d4});
     windows_.invalidate(window);
 }
 

@@ -320,6 +320,17 @@ void X11Connection::sync() {
     std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
 }
 
+void X11Connection::sendToRoot(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = window;
+    m.type = type;
+    for (std::size_t i = 0; i < data.size(); ++i) m.data.data32[i] = data[i];
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+}
+
 bool X11Connection::syncWithWindowManager(std::chrono::milliseconds timeout) {
     if (!barrierAnswers_ || !ewmh_ || !wmSupports(X11Atom::NET_REQUEST_FRAME_EXTENTS) || broken()) return false;
     if (barrier_ == XCB_NONE) {
@@ -328,13 +339,7 @@ bool X11Connection::syncWithWindowManager(std::chrono::milliseconds timeout) {
         xcb_create_window(c_, XCB_COPY_FROM_PARENT, barrier_, root_, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           screen_->root_visual, XCB_CW_EVENT_MASK, &mask);
     }
-    xcb_client_message_event_t m{};
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = barrier_;
-    m.type = atom(X11Atom::NET_REQUEST_FRAME_EXTENTS);
-    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&m));
+    sendToRoot(barrier_, atom(X11Atom::NET_REQUEST_FRAME_EXTENTS));
     const xcb_window_t barrier = barrier_;
     const xcb_atom_t extents = atom(X11Atom::NET_FRAME_EXTENTS);
     const bool answered = waitForEvent(

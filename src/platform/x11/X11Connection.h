@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -144,6 +145,9 @@ class X11Connection {
     void flush() { xcb_flush(c_); }
     // A round trip: every request sent before has been handled when it returns.
     void sync();
+    // A request to the window manager about `window`: a 32-bit client message of `type` sent
+    // to the root window, as window managers expect them.
+    void sendToRoot(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data = {});
     // A round trip through the window manager: true once it has handled every request this
     // program sent before, including the changes it made in answer, whose events have then
     // been read. It asks for the frame extents of a window of this program's own that is

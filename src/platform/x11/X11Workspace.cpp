@@ -180,17 +180,7 @@ std::vector<X11WindowFacts> X11Workspace::windowsOf(Pid pid, unsigned want) {
 
 void X11Workspace::sendToRoot(xcb_window_t window, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1,
                               std::uint32_t d2) {
-    X11Connection& x = windows_.connection();
-    xcb_client_message_event_t m{};
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = window;
-    m.type = type;
-    m.data.data32[0] = d0;
-    m.data.data32[1] = d1;
-    m.data.data32[2] = d2;
-    xcb_send_event(x.xcb(), 0, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&m));
+    windows_.connection().sendToRoot(window, type, {d0, d1, d2, 0, 0});
     windows_.invalidate(window);
 }
 
