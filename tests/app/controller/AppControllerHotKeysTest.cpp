@@ -70,11 +70,7 @@ TEST_F(AppControllerHotKeysTest, WhilePausedNoKeyIsRegisteredAndTheyComeBackAfte
     controller->reloadHotKeys();
     ASSERT_EQ(registered().size(), 4u);
 
-    const Pid other = world.app(CoexistenceMonitor::otherBundleID, "Ordalux")
-                          .launchedAt(loop.wallNow() - std::chrono::seconds(10))
-                          .pid();
-    world.postApplicationNotification(WorkspaceNotification::didLaunchApplication, other);
-    loop.runUntilIdle();
+    const Pid other = startOlderCopy();
     ASSERT_TRUE(controller->isPaused());
     EXPECT_THAT(registered(), IsEmpty());
     EXPECT_THAT(systemKeys.live(), IsEmpty());

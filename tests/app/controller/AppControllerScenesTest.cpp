@@ -112,11 +112,7 @@ TEST_F(AppControllerScenesTest, RefusedApplicationsDoNothing) {
     EXPECT_EQ(controller->applyScene(*Uuid::fromString("5A1E0000-0000-4000-8000-0000000000FF"), false, "shortcuts"),
               Outcome::sceneMissing);
 
-    const Pid other = world.app(CoexistenceMonitor::otherBundleID, "Ordalux")
-                          .launchedAt(loop.wallNow() - std::chrono::seconds(10))
-                          .pid();
-    world.postApplicationNotification(WorkspaceNotification::didLaunchApplication, other);
-    loop.runUntilIdle();
+    startOlderCopy();
     ASSERT_TRUE(controller->isPaused());
     bool placed = false;
     EXPECT_EQ(controller->applyScene(focus.id, false, "panel", [&](const RestoreReport&) { placed = true; }),

@@ -108,11 +108,7 @@ TEST_F(AppControllerTriggersTest, TriggersArePassedOverWhilePausedOrWithoutTheir
     // A scene that is gone, then a pause: nothing is shown, sent or followed anew.
     const TriggerRecord orphan{Uuid::random(), Uuid::random(), TriggerKind::time(9, 0), true};
     controller->triggerFired(orphan, std::nullopt, std::nullopt);
-    const Pid other = world.app(CoexistenceMonitor::otherBundleID, "Ordalux")
-                          .launchedAt(loop.wallNow() - std::chrono::seconds(10))
-                          .pid();
-    world.postApplicationNotification(WorkspaceNotification::didLaunchApplication, other);
-    loop.runUntilIdle();
+    const Pid other = startOlderCopy();
     ASSERT_TRUE(controller->isPaused());
     controller->triggerFired(TriggerRecord{Uuid::random(), focus.id, TriggerKind::time(9, 0), true}, std::nullopt,
                              std::nullopt);

@@ -117,6 +117,16 @@ class AppControllerTest : public ::testing::Test {
         return scene;
     }
 
+    // Another, older copy of the program starts while this one runs; the controller pauses.
+    Pid startOlderCopy() {
+        const Pid other = world.app(CoexistenceMonitor::otherBundleID, "Ordalux")
+                              .launchedAt(loop.wallNow() - std::chrono::seconds(10))
+                              .pid();
+        world.postApplicationNotification(WorkspaceNotification::didLaunchApplication, other);
+        loop.runUntilIdle();
+        return other;
+    }
+
     void launch() {
         AppController::Services services{world.platform(),
                                          prefs,
