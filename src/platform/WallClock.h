@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/automation/CalendarZone.h"
-
 namespace ordalux {
+
+class CalendarZone;
 
 // Why the wall clock jumped: the machine woke from sleep, the clock was set (by the user or
 // by time synchronisation), or the time zone changed; `willSleep` comes just before the

@@ -1,5 +1,6 @@
 #include "app/analytics/Analytics.h"
 
+#include <date/tz.h>
 #include <exception>
 
 #include "app/analytics/AnalyticsEvents.h"

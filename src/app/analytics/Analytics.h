@@ -1,7 +1,5 @@
 #pragma once
 
-#include <date/tz.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +14,11 @@
 #include "core/spaces/DesktopMoveReport.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/UserDefaults.h"
+
+// The zone library's header is large; only pointers to its zones pass through here.
+namespace date {
+class time_zone;
+}  // namespace date
 
 namespace ordalux {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/base/AppLog.h"
+#include "core/base/OrdaluxJSON.h"
 
 namespace ordalux {
 

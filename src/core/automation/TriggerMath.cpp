@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/automation/CalendarZone.h"
+
 namespace ordalux::TriggerMath {
 
 namespace {

@@ -4,8 +4,13 @@
 #include <optional>
 #include <set>
 
-#include "core/automation/CalendarZone.h"
+#include <date/date.h>
+
 #include "core/base/Date.h"
+
+namespace ordalux {
+class CalendarZone;
+}  // namespace ordalux
 
 namespace ordalux::TriggerMath {
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/base/OrdaluxJSON.h"
+
 namespace ordalux {
 
 const std::map<std::int64_t, std::string>& TriggerKind::dayNames() {

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/base/OrdaluxJSON.h"
+#include "core/base/JSONCoding.h"
 #include "core/base/Uuid.h"
 
 namespace ordalux {

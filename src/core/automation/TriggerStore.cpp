@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "core/base/Paths.h"
+#include "core/store/JSONStoreCoding.h"
 
 namespace ordalux {
+
+template class JSONStore<std::vector<TriggerRecord>>;
 
 TriggerStore::TriggerStore(JSONStoreOptions options) : store_(Paths::file(fileName), std::move(options)) {
     if (auto loaded = store_.load()) all_ = std::move(*loaded);

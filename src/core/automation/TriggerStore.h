@@ -8,6 +8,9 @@
 
 namespace ordalux {
 
+// Instantiated in the store's own file, where its JSON coding is.
+extern template class JSONStore<std::vector<TriggerRecord>>;
+
 // Owns triggers.json: the triggers in the order they were added. Loads once when created
 // (a file that cannot be decoded is moved aside and the list starts empty), answers from
 // memory and rewrites the whole file after every change. It does not watch the file.

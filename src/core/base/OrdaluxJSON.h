@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "core/base/Date.h"
+#include "core/base/JSONCoding.h"
 #include "core/base/Uuid.h"
 
 namespace ordalux {
-
-using Json = nlohmann::json;
 
 // Why a file's bytes could not be turned into a value. The description names the coding path
 // (for example "scenes[0].createdAt") in front of the message, unless the path is empty.
@@ -49,19 +48,10 @@ class EncodingError : public std::exception {
     std::string description_;
 };
 
-class JSONReader;
-
 // The numbers of a parsed text that a double holds only rounded although they look whole (such
 // as -9223372036854775809, read as the smallest 64-bit integer), with their text as written, so
 // that integer fields decide from the text itself.
 using RoundedNumbers = std::unordered_map<const Json*, std::string>;
-
-// How one type is written to and read from JSON. Specialised for the primitives below and for
-// every persisted record:
-//   static Json encode(const T&);            throws EncodingError
-//   static T decode(const JSONReader&);      throws DecodingError
-template <class T>
-struct JSONCoding;
 
 // A read-only view of one JSON value being decoded, knowing its coding path. Children refer to
 // their parent, so a child must not outlive the reader it came from.

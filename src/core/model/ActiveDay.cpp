@@ -1,6 +1,7 @@
 #include "core/model/ActiveDay.h"
 
 #include <cstdio>
+#include <date/tz.h>
 
 namespace ordalux {
 

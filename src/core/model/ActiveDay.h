@@ -1,10 +1,13 @@
 #pragma once
 
-#include <date/tz.h>
-
 #include <string>
 
 #include "core/base/Date.h"
+
+// The zone library's header is large; only pointers to its zones pass through here.
+namespace date {
+class time_zone;
+}  // namespace date
 
 namespace ordalux {
 

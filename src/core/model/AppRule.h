@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/base/OrdaluxJSON.h"
+#include "core/base/JSONCoding.h"
 
 namespace ordalux {
 

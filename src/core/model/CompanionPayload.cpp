@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/base/OrdaluxJSON.h"
+
 #include "core/model/RecordEquality.h"
 
 namespace ordalux {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/base/Geometry.h"
-#include "core/base/OrdaluxJSON.h"
+#include "core/base/JSONCoding.h"
 #include "core/model/WindowRecord.h"
 
 namespace ordalux {

@@ -1,6 +1,7 @@
 #include "core/model/DisplayInfo.h"
 
 #include "core/base/FrameCodec.h"
+#include "core/base/OrdaluxJSON.h"
 #include "core/model/RecordEquality.h"
 
 namespace ordalux {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/base/Geometry.h"
-#include "core/base/OrdaluxJSON.h"
+#include "core/base/JSONCoding.h"
 
 namespace ordalux {
 

@@ -1,5 +1,7 @@
 #include "core/model/HotKeyCombo.h"
 
+#include "core/base/OrdaluxJSON.h"
+
 namespace ordalux {
 
 const std::map<std::uint32_t, std::string>& HotKeyCombo::keyNames() {

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "core/base/OrdaluxJSON.h"
+#include "core/base/JSONCoding.h"
 
 namespace ordalux {
 

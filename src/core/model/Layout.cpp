@@ -1,5 +1,6 @@
 #include "core/model/Layout.h"
 
+#include "core/base/OrdaluxJSON.h"
 #include "core/model/RecordEquality.h"
 
 namespace ordalux {

@@ -6,7 +6,7 @@
 
 #include "core/base/Date.h"
 #include "core/model/DisplayInfo.h"
-#include "core/base/OrdaluxJSON.h"
+#include "core/base/JSONCoding.h"
 #include "core/model/WindowRecord.h"
 
 namespace ordalux {

@@ -1,5 +1,7 @@
 #include "core/model/PresetGutter.h"
 
+#include "core/base/OrdaluxJSON.h"
+
 namespace ordalux {
 
 std::string toString(PresetGutter gutter) {
@@ -30,6 +32,10 @@ double points(PresetGutter gutter) {
             return 24;
     }
     return 0;
+}
+
+Json JSONCoding<PresetGutter>::encode(PresetGutter value) {
+    return Json(toString(value));
 }
 
 PresetGutter JSONCoding<PresetGutter>::decode(const JSONReader& reader) {

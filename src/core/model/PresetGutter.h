@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/base/OrdaluxJSON.h"
+#include "core/base/JSONCoding.h"
 
 namespace ordalux {
 
@@ -24,7 +24,7 @@ double points(PresetGutter gutter);
 
 template <>
 struct JSONCoding<PresetGutter> {
-    static Json encode(PresetGutter value) { return Json(toString(value)); }
+    static Json encode(PresetGutter value);
     static PresetGutter decode(const JSONReader& reader);
 };
 

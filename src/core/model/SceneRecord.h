@@ -8,7 +8,7 @@
 #include "core/base/Date.h"
 #include "core/model/HotKeyCombo.h"
 #include "core/model/Layout.h"
-#include "core/base/OrdaluxJSON.h"
+#include "core/base/JSONCoding.h"
 #include "core/model/PresetGutter.h"
 #include "core/base/Uuid.h"
 

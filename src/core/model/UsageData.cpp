@@ -1,5 +1,6 @@
 #include "core/model/UsageData.h"
 
+#include "core/base/OrdaluxJSON.h"
 #include "core/model/RecordEquality.h"
 
 namespace ordalux {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/base/Date.h"
-#include "core/base/OrdaluxJSON.h"
+#include "core/base/JSONCoding.h"
 
 namespace ordalux {
 

@@ -1,5 +1,6 @@
 #include "core/presets/PresetFile.h"
 
+#include "core/base/OrdaluxJSON.h"
 #include "core/model/PresetGutter.h"
 
 namespace ordalux {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/base/OrdaluxJSON.h"
+#include "core/base/JSONCoding.h"
 #include "core/presets/ScenePreset.h"
 
 namespace ordalux {

@@ -2,8 +2,11 @@
 
 #include "core/base/Paths.h"
 #include "core/model/RecordEquality.h"
+#include "core/store/JSONStoreCoding.h"
 
 namespace ordalux {
+
+template class JSONStore<std::vector<AppRule>>;
 
 AppRuleStore::AppRuleStore(JSONStoreOptions options) : store_(Paths::file(fileName), std::move(options)) {
     if (auto loaded = store_.load()) rules_ = std::move(*loaded);

@@ -9,6 +9,9 @@
 
 namespace ordalux {
 
+// Instantiated in the store's own file, where its JSON coding is.
+extern template class JSONStore<std::vector<AppRule>>;
+
 // Owns rules.json: at most one rule per application. Loads once when created, answers from
 // memory and rewrites the whole file after every change.
 class AppRuleStore final {

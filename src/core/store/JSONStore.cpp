@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/base/AppLog.h"
+#include "core/base/OrdaluxJSON.h"
 
 namespace ordalux {
 

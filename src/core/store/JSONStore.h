@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/base/Date.h"
-#include "core/base/OrdaluxJSON.h"
+#include "core/base/JSONCoding.h"
 #include "core/store/StoreFiles.h"
 
 namespace ordalux {
@@ -60,7 +60,9 @@ class JSONStoreFile {
     std::size_t lastSize_ = 0;
 };
 
-// Reads and writes one JSON file whole. The value is decoded all or nothing; a file that cannot
+// Reads and writes one JSON file whole. load and save are defined in JSONStoreCoding.h, which
+// the one file that owns a store includes and instantiates the store in, so that the JSON library
+// stays out of everything that only holds a store. The value is decoded all or nothing; a file that cannot
 // be decoded is moved aside and load gives nothing. Nothing here throws.
 template <class T>
 class JSONStore final {
@@ -73,37 +75,10 @@ class JSONStore final {
     bool protectsBadFile() const { return file_.protectsBadFile(); }
 
     // The decoded value; nothing when the file is missing, unreadable or undecodable.
-    std::optional<T> load() {
-        auto bytes = file_.read();
-        if (!bytes) return std::nullopt;
-        try {
-            return OrdaluxJSON::decoder().decode<T>(*bytes);
-        } catch (const DecodingError& error) {
-            file_.setAside(error.description(), false);
-        } catch (const std::bad_alloc&) {
-            // As for reading: set aside, so that the next start does not fail the same way.
-            file_.setAside(JSONStoreFile::notEnoughMemory, true);
-        } catch (const std::exception& error) {
-            file_.setAside(error.what(), false);
-        }
-        return std::nullopt;
-    }
+    std::optional<T> load();
 
     // Writes the whole value; a failure is logged and the file left as it was.
-    void save(const T& value) {
-        file_.write([this, &value] {
-            Json json = JSONCoding<T>::encode(value);
-            try {
-                return OrdaluxJSON::encoder().render(json, file_.lastSize());
-            } catch (const EncodingError&) {
-                // Text that is not UTF-8 is repaired where it enters; should some still get here, it
-                // must not make this and every later save fail.
-                if (!OrdaluxJSON::repairText(json)) throw;
-                file_.noteRepairedText();
-                return OrdaluxJSON::encoder().render(json, file_.lastSize());
-            }
-        });
-    }
+    void save(const T& value);
 
   private:
     JSONStoreFile file_;

@@ -5,8 +5,11 @@
 #include "core/base/AppLog.h"
 #include "core/base/Paths.h"
 #include "core/model/RecordEquality.h"
+#include "core/store/JSONStoreCoding.h"
 
 namespace ordalux {
+
+template class JSONStore<LayoutFile>;
 
 LayoutStore::LayoutStore(JSONStoreOptions options) : store_(Paths::file(fileName), std::move(options)) {
     if (auto loaded = store_.load()) file_ = std::move(*loaded);

@@ -10,6 +10,9 @@
 
 namespace ordalux {
 
+// Instantiated in the store's own file, where its JSON coding is.
+extern template class JSONStore<LayoutFile>;
+
 // Owns layouts.json: the learned layout of every desk and the desk names. Loads once when
 // created, answers from memory and rewrites the whole file after every change.
 class LayoutStore final {

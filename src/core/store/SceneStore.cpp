@@ -4,8 +4,11 @@
 
 #include "core/base/Paths.h"
 #include "core/model/RecordEquality.h"
+#include "core/store/JSONStoreCoding.h"
 
 namespace ordalux {
+
+template class JSONStore<SceneFile>;
 
 SceneStore::SceneStore(JSONStoreOptions options) : store_(Paths::file(fileName), std::move(options)) {
     if (auto loaded = store_.load()) file_ = std::move(*loaded);

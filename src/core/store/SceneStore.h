@@ -11,6 +11,9 @@
 
 namespace ordalux {
 
+// Instantiated in the store's own file, where its JSON coding is.
+extern template class JSONStore<SceneFile>;
+
 // Owns scenes.json: every scene and the scene last applied on each desk. Loads once when
 // created, answers from memory and rewrites the whole file after every change.
 class SceneStore final {

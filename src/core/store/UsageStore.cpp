@@ -5,8 +5,11 @@
 
 #include "core/base/Paths.h"
 #include "core/model/RecordEquality.h"
+#include "core/store/JSONStoreCoding.h"
 
 namespace ordalux {
+
+template class JSONStore<UsageData>;
 
 namespace {
 

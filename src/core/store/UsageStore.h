@@ -7,6 +7,9 @@
 
 namespace ordalux {
 
+// Instantiated in the store's own file, where its JSON coding is.
+extern template class JSONStore<UsageData>;
+
 // Owns usage.json: the cumulative usage counters. A fresh file is written only at the first
 // event that changes something.
 class UsageStore final {

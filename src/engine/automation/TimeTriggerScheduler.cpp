@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/automation/CalendarZone.h"
 #include "core/automation/TriggerMath.h"
 #include "core/base/AppLog.h"
 

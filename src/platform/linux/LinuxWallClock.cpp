@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/automation/CalendarZone.h"
 #include "core/base/AppLog.h"
 
 namespace ordalux {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/async/ManualMainLoop.h"
+#include "core/automation/CalendarZone.h"
 #include "platform/WallClock.h"
 
 namespace ordalux {

@@ -1,5 +1,6 @@
 #include "app/analytics/Analytics.h"
 
+#include <date/tz.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "app/panel/PanelModel.h"
 #include "app/prefs/Prefs.h"
 #include "core/async/ManualMainLoop.h"
+#include "core/automation/CalendarZone.h"
 #include "engine/automation/HotKeyCenter.h"
 #include "platform/sim/SimAnalytics.h"
 #include "platform/sim/SimCalendarStore.h"

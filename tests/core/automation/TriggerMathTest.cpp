@@ -3,6 +3,7 @@
 #include <ostream>
 #include <vector>
 
+#include "core/automation/CalendarZone.h"
 #include "core/automation/TriggerMath.h"
 #include "core/base/OrdaluxJSON.h"
 

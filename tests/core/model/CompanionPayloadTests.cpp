@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/OrdaluxJSON.h"
 #include "core/model/CompanionPayload.h"
 #include "core/model/SceneFixture.h"
 

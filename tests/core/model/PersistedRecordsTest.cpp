@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "support/PersistTestSupport.h"
+#include "core/base/OrdaluxJSON.h"
 #include "core/model/AppRule.h"
 #include "core/model/HotKeyCombo.h"
 #include "core/model/Layout.h"
 #include "core/model/PresetGutter.h"
 #include "core/model/SceneRecord.h"
 #include "core/model/UsageData.h"
+#include "support/PersistTestSupport.h"
 
 namespace ordalux {
 namespace {

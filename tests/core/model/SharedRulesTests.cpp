@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <cmath>
+#include <date/tz.h>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/OrdaluxJSON.h"
 #include "core/presets/PresetCatalog.h"
 #include "core/presets/PresetFile.h"
 

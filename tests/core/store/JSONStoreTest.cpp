@@ -6,13 +6,14 @@
 #include <functional>
 #include <optional>
 
-#include "support/PersistTestSupport.h"
+#include "core/base/Text.h"
 #include "core/store/AppRuleStore.h"
 #include "core/store/JSONStore.h"
+#include "core/store/JSONStoreCoding.h"
 #include "core/store/LayoutStore.h"
 #include "core/store/SceneStore.h"
-#include "core/base/Text.h"
 #include "core/store/UsageStore.h"
+#include "support/PersistTestSupport.h"
 
 namespace ordalux {
 namespace {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/automation/CalendarZone.h"
 #include "platform/linux/TerminationSignals.h"
 
 namespace ordalux {

@@ -1,0 +1,47 @@
+#pragma once
+
+// The definitions of JSONStore's load and save. Included by the file that owns a store, which
+// instantiates it once (template class JSONStore<Value>;).
+#include <new>
+#include <optional>
+#include <string>
+
+#include "core/base/OrdaluxJSON.h"
+#include "core/store/JSONStore.h"
+
+namespace ordalux {
+
+template <class T>
+std::optional<T> JSONStore<T>::load() {
+    auto bytes = file_.read();
+    if (!bytes) return std::nullopt;
+    try {
+        return OrdaluxJSON::decoder().decode<T>(*bytes);
+    } catch (const DecodingError& error) {
+        file_.setAside(error.description(), false);
+    } catch (const std::bad_alloc&) {
+        // As for reading: set aside, so that the next start does not fail the same way.
+        file_.setAside(JSONStoreFile::notEnoughMemory, true);
+    } catch (const std::exception& error) {
+        file_.setAside(error.what(), false);
+    }
+    return std::nullopt;
+}
+
+template <class T>
+void JSONStore<T>::save(const T& value) {
+    file_.write([this, &value] {
+        Json json = JSONCoding<T>::encode(value);
+        try {
+            return OrdaluxJSON::encoder().render(json, file_.lastSize());
+        } catch (const EncodingError&) {
+            // Text that is not UTF-8 is repaired where it enters; should some still get here, it
+            // must not make this and every later save fail.
+            if (!OrdaluxJSON::repairText(json)) throw;
+            file_.noteRepairedText();
+            return OrdaluxJSON::encoder().render(json, file_.lastSize());
+        }
+    });
+}
+
+}  // namespace ordalux
