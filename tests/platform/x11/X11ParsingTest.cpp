@@ -182,9 +182,11 @@ TEST_P(BadDesktopEntryTest, IsPassedOverWithOneLogLineAndTheOtherEntriesAreRead)
     });
     if (scan.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         ADD_FAILURE() << "the scan is stuck on " << GetParam().name;
-        // A reader blocked on a FIFO goes on once a writer comes and goes.
-        const int writer = ::open(bad.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0) ::close(writer);
+        // A reader blocked on a FIFO goes on once a writer comes and goes (once per read).
+        while (scan.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            const int writer = ::open(bad.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+        }
     }
     scan.get();
     ASSERT_TRUE(entries);
