@@ -6,10 +6,11 @@
 
 #include <stdlib.h>
 
-#include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "compose/CommandLine.h"
 #include "compose/Composition.h"
 #include "compose/HeadlessRoad.h"
 #include "compose/MenuBar.h"
@@ -22,50 +23,41 @@ using namespace ordalux;
 
 namespace {
 
-constexpr const char* usage =
-    "usage: ordalux [--simulated]\n"
-    "Keeps every window where you left it, for every display setup, from the menu bar.\n"
-    "  --simulated  run on a simulated desktop instead of the real one\n"
-    "On an X11 session Ordalux drives the real desktop. Wayland does not let a program move other\n"
-    "programs' windows: there it runs on a simulated desktop. Without any display it runs headless,\n"
-    "through a scripted demonstration on a simulated desktop, and prints what happens.\n";
+bool offscreen = false;
 
-// Offscreen, Qt says of every window that it cannot raise it or pass on size hints; that is
-// the nature of running without a screen, not something the reader of the road must see.
-void quietOffscreenNotices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg &&
-        (message.startsWith(QStringLiteral("This plugin does not support")) ||
-         message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))))
-        return;
+void quietQtNotices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (CommandLine::isQuietQtNotice(type == QtWarningMsg, message.toStdString(), offscreen)) return;
     std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << std::endl;
 }
 
-bool xServerAnswers() {
-    std::string error;
-    return X11Connection::open("", &error) != nullptr;
-}
+bool xServerAnswers() { return X11Connection::serverAnswers(""); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // `ordalux action …` is the command-line client of the running program's actions.
-    if (argc > 1 && std::string(argv[1]) == "action") return runActionCommand(argc - 2, argv + 2);
-    bool simulated = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--simulated") == 0) {
-            simulated = true;
-        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::cout << usage;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const CommandLine::Request request = CommandLine::parse(args);
+    switch (request.kind) {
+        case CommandLine::Request::Kind::action:
+            // `ordalux action …` is the command-line client of the running program's actions.
+            return runActionCommand(argc - 2, argv + 2);
+        case CommandLine::Request::Kind::help:
+            std::cout << CommandLine::usage();
             return 0;
-        }
+        case CommandLine::Request::Kind::misuse:
+            std::cerr << "ordalux: " << request.problem << "\n" << CommandLine::usage();
+            return CommandLine::misusedStatus;
+        case CommandLine::Request::Kind::run:
+            break;
     }
 
-    const BackendChoice choice = chooseBackendFromEnvironment(simulated, xServerAnswers);
+    const BackendChoice choice = chooseBackendFromEnvironment(request.simulated, xServerAnswers);
     for (const auto& notice : choice.notices) std::cerr << "ordalux: " << notice << "\n";
     if (choice.backend == Backend::headless) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        qInstallMessageHandler(quietOffscreenNotices);
+        offscreen = true;
     }
+    qInstallMessageHandler(quietQtNotices);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ordalux"));
@@ -80,11 +72,14 @@ int main(int argc, char** argv) {
     std::string error;
     auto program = Composition::make(loop, options, &error);
     if (!program) {
-        std::cerr << "ordalux: cannot reach the X server: " << error << "\n";
+        if (choice.backend == Backend::x11) std::cerr << "ordalux: cannot reach the X server: " << error << "\n";
+        else std::cerr << "ordalux: " << error << "\n";
         return 1;
     }
     if (choice.backend == Backend::simulated)
-        std::cerr << "ordalux: the simulated desktop's files go to " << program->dataHome().string() << "\n";
+        std::cerr << "ordalux: the simulated desktop's files go to " << program->dataHome().string()
+                  << (program->dataHomeIsTemporary() ? " (a temporary folder, removed when Ordalux ends)" : "")
+                  << "\n";
     configureMenuBar(*program);
     program->launch();
     return QApplication::exec();

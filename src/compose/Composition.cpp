@@ -45,13 +45,24 @@ namespace ordalux {
 
 namespace {
 
-std::filesystem::path temporaryDataHome() {
+std::optional<std::filesystem::path> temporaryDataHome() {
     std::string pattern = (std::filesystem::temp_directory_path() / "ordalux-simulated-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return std::filesystem::temp_directory_path() / "ordalux-simulated";
-    return pattern;
+    if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+    return std::filesystem::path(pattern);
 }
 
 }  // namespace
+
+// A simulated desktop's own data folder: it holds nothing worth keeping once the program ends.
+struct Composition::TemporaryFolder {
+    std::filesystem::path path;
+    ~TemporaryFolder() {
+        // The log's last lines go into the folder: written first, so none comes after.
+        AppLog::shared().flush();
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
 
 std::unique_ptr<Composition> Composition::make(MainLoop& loop, Options options, std::string* error) {
     auto composition = std::make_unique<Composition>(Passkey{}, loop, std::move(options));
@@ -84,7 +95,15 @@ bool Composition::buildDesktop(std::string* error) {
         return true;
     }
     // A simulated desktop keeps its layouts apart from the user's real ones.
-    dataHome_ = options_.dataHome ? *options_.dataHome : temporaryDataHome();
+    if (options_.dataHome) {
+        dataHome_ = *options_.dataHome;
+    } else if (auto folder = temporaryDataHome()) {
+        temporaryFolder_.reset(new TemporaryFolder{*folder});
+        dataHome_ = *folder;
+    } else {
+        if (error) *error = "cannot create a temporary data folder";
+        return false;
+    }
     Paths::setDataHomeOverride(dataHome_);
     dataHome_ = Paths::dataDir();
     world_ = std::make_unique<SimWorld>(loop_);

@@ -49,7 +49,8 @@ class Composition final {
         // road); a Linux wall clock on the loop otherwise.
         WallClock* wallClock = nullptr;
         // Where the program's files go. Simulated desktops never write into the user's real
-        // data: they get a fresh temporary folder when this is empty.
+        // data: they get a fresh temporary folder when this is empty, removed with the
+        // composition.
         std::optional<std::filesystem::path> dataHome;
         // Quit on SIGTERM, SIGINT and SIGHUP (the real event loop only).
         bool handleSignals = true;
@@ -83,6 +84,8 @@ class Composition final {
     const DemoDesk* demoDesk() const { return demoDesk_ ? &*demoDesk_ : nullptr; }
     SimAnalytics* simulatedAnalytics() { return simAnalytics_.get(); }
     const std::filesystem::path& dataHome() const { return dataHome_; }
+    // Whether the files go to a temporary folder of the composition's own, removed with it.
+    bool dataHomeIsTemporary() const { return static_cast<bool>(temporaryFolder_); }
     Backend backend() const { return options_.backend; }
 
     // The menu-bar item's maker (none: the program runs without one).
@@ -101,8 +104,12 @@ class Composition final {
     void serveActions();
     std::shared_ptr<AppController> makeController(PanelModel& panel);
 
+    struct TemporaryFolder;
+
     MainLoop& loop_;
     Options options_;
+    // First of the members, so that it goes last: after everything that writes there.
+    std::unique_ptr<TemporaryFolder> temporaryFolder_;
     std::filesystem::path dataHome_;
     std::unique_ptr<X11Platform> x11_;
     std::unique_ptr<SimWorld> world_;

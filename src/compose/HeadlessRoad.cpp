@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iomanip>
 #include <mutex>
 #include <sstream>
@@ -119,6 +120,17 @@ int Road::run() {
     };
     auto previousLog = AppLog::setShared(AppLog::make(logOptions));
     SimWallClock wallClock(loop_, CalendarZone::current());
+    // However the road ends: the program (before the clock it uses), then its log, then the
+    // folder they wrote in.
+    struct AtEnd {
+        std::function<void()> run;
+        ~AtEnd() { run(); }
+    } cleanUp{[this, &previousLog, folder = std::filesystem::path(pattern)] {
+        app_.reset();
+        AppLog::setShared(previousLog);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }};
 
     Composition::Options options;
     options.backend = Backend::headless;
@@ -140,7 +152,8 @@ int Road::run() {
          << "applications and their windows, the pointer, global hot keys, the menu-bar item, the\n"
          << "preferences (kept in memory), usage analytics (recorded, never sent) and update checks.\n"
          << "Real: the program itself (its controller, restore engine, scene applier, stores, panel)\n"
-         << "and the files it writes, in " << app_->dataHome().string() << "\n";
+         << "and the files it writes, in " << app_->dataHome().string() << "\n"
+         << "(a temporary folder, removed when the program ends).\n";
 
     step("Start-up: the menu-bar application launches and learns the desk");
     app_->launch();
@@ -249,9 +262,8 @@ int Road::run() {
     for (const auto& entry : std::filesystem::directory_iterator(app_->dataHome()))
         files += entry.path().filename().string() + " ";
     note("files written in " + app_->dataHome().string() + ": " + files);
+    note("(the temporary folder is removed now that the program ends)");
     flushLog();
-    app_.reset();
-    AppLog::setShared(previousLog);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "compose/MenuBar.h"
@@ -31,6 +32,22 @@ TEST(HeadlessRoadTest, WalksThroughEveryStepWithThePanelsTexts) {
     const auto quit = text.find("app_quit");
     ASSERT_NE(quit, std::string::npos);
     EXPECT_EQ(text.find("app_quit", quit + 1), std::string::npos) << "the quit is reported once";
+}
+
+// The road's files go to a temporary folder, which it names, says it removes, and removes.
+TEST(HeadlessRoadTest, RemovesItsTemporaryFolderWhenItEnds) {
+    std::ostringstream out;
+    ASSERT_EQ(runHeadlessRoad(out), 0);
+    const std::string text = out.str();
+    const std::string lead = "and the files it writes, in ";
+    const auto at = text.find(lead);
+    ASSERT_NE(at, std::string::npos) << text;
+    const auto from = at + lead.size();
+    const std::filesystem::path dataFolder = text.substr(from, text.find('\n', from) - from);
+    EXPECT_EQ(dataFolder.parent_path().filename().string().rfind("ordalux-headless-", 0), 0u) << dataFolder;
+    EXPECT_THAT(text, HasSubstr("(a temporary folder, removed when the program ends)"));
+    EXPECT_THAT(text, HasSubstr("files written in " + dataFolder.string() + ": "));
+    EXPECT_FALSE(std::filesystem::exists(dataFolder.parent_path())) << dataFolder;
 }
 
 }  // namespace

@@ -281,5 +281,96 @@ TEST_F(ActionsBusTest, TheCommandLineAppliesByNameSavesAndListsScenes) {
     EXPECT_EQ(misused.status, ActionCommand::misused);
 }
 
+TEST_F(ActionsBusTest, TheSceneListIsOneLineAScenesWithControlCharactersEscapedAndSaysWhenThereIsNone) {
+    controllerUp = true;
+    ClientRun& none = command({"scenes"});
+    EXPECT_EQ(none.status, ActionCommand::succeeded);
+    EXPECT_EQ(none.out.str(), "No scenes are saved.\n");
+
+    const Uuid id = controller->addScene("Two\nlines\tand \x1b[2J\xc2\x9b" "1m \xc3\xa9t\xc3\xa9", "desk-a");
+    ClientRun& listed = command({"scenes"});
+    EXPECT_EQ(listed.status, ActionCommand::succeeded);
+    EXPECT_EQ(listed.out.str(), "Two\\nlines\\tand \\x1b[2J\\u009b1m \xc3\xa9t\xc3\xa9\tDesk setup\t" + id.uuidString() + "\n");
+
+    ClientRun& unmatched = command({"scenes", "Reading"});
+    EXPECT_EQ(unmatched.status, ActionCommand::succeeded);
+    EXPECT_EQ(unmatched.out.str(), "No saved scene's name contains \"Reading\".\n");
+}
+
+// Arguments larger than any name are refused by the service before any work, whoever calls.
+TEST_F(ActionsBusTest, ArgumentsBeyondTheBoundAreRefusedBeforeAnyWork) {
+    controllerUp = true;
+    // The bound the README gives.
+    const std::string longest(4096, 'a');
+    const std::string tooLong(4097, 'a');
+    struct Call {
+        const char* method;
+        std::function<void(sdbus::MethodCall&)> arguments;
+    };
+    const std::vector<Call> calls = {
+        {"ApplyScene", [&](auto& m) { m << tooLong; }},
+        {"SaveScene", [&](auto& m) { m << tooLong; }},
+        {"Scenes", [&](auto& m) { m << tooLong; }},
+        {"ScenesForIDs", [&](auto& m) { m << std::vector<std::string>{tooLong}; }},
+        {"ScenesForIDs",
+         [&](auto& m) { m << std::vector<std::string>(1025, "not-an-id"); }},
+        {"Scenes", [&](auto& m) { m << std::string(8 << 20, 'q'); }},
+    };
+    std::vector<std::string> names;
+    std::atomic<bool> done{false};
+    std::thread raw([&] {
+        auto connection = sdbus::createSessionBusConnection();
+        auto proxy = sdbus::createProxy(*connection, DBusActions::busName, DBusActions::objectPath);
+        for (const Call& call : calls) {
+            try {
+                auto method = proxy->createMethodCall(DBusActions::interfaceName, call.method);
+                call.arguments(method);
+                proxy->callMethod(method);
+                names.push_back("answered");
+            } catch (const sdbus::Error& error) {
+                names.push_back(error.getName() + ": " + error.getMessage());
+            }
+        }
+        done = true;
+    });
+    pumpUntil([&] { return done.load(); });
+    raw.join();
+    const std::string refused = "org.freedesktop.DBus.Error.InvalidArgs: ";
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         refused + "The scene name or id is longer than 4096 bytes.",
+                         refused + "The scene name is longer than 4096 bytes.",
+                         refused + "The query is longer than 4096 bytes.",
+                         refused + "The scene id is longer than 4096 bytes.",
+                         refused + "More than 1024 scene ids were given.",
+                         refused + "The query is longer than 4096 bytes.",
+                     }));
+    EXPECT_TRUE(controller->calls.empty());
+    EXPECT_TRUE(controller->sceneStore->allScenes().empty());
+
+    // At the bound itself a name is still a name.
+    EXPECT_EQ(command({"save", longest}).status, ActionCommand::succeeded);
+    EXPECT_EQ(command({"scenes", longest}).status, ActionCommand::succeeded);
+}
+
+// What the command line refuses before it asks the bus (given no reachable bus at all, so
+// that a refusal after connecting would show as the bus's failure instead).
+TEST(ActionCommandTest, MisuseIsRefusedWithTheUsageBeforeTheBusIsAsked) {
+    const std::optional<std::string> noBus = "unix:path=/nonexistent/ordalux-test-bus";
+    const std::vector<std::vector<std::string>> misuses = {
+        {"dance"}, {"apply"}, {"apply", ""}, {"apply", " "}, {"apply", "", ""}, {"apply", "\t\n"},
+        {"save", std::string(4097, 'n')},
+        {"scenes", std::string(4097, 'q')},
+    };
+    for (const auto& args : misuses) {
+        std::ostringstream out, err;
+        EXPECT_EQ(ActionCommand::run(args, out, err, noBus), ActionCommand::misused) << args.size() << " " << args[0];
+        EXPECT_NE(err.str().find("usage: ordalux action"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(ActionCommand::run({"apply", "Focus"}, out, err, noBus), ActionCommand::failed);
+    EXPECT_EQ(err.str(), "There is no session bus, so Ordalux cannot be reached.\n");
+}
+
 }  // namespace
 }  // namespace ordalux

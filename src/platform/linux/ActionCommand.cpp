@@ -37,6 +37,61 @@ std::string joined(const std::vector<std::string>& args, std::size_t from) {
     return text;
 }
 
+// A name as one line of a terminal: control characters written as escapes, so a line feed
+// cannot split a scene's line and nothing reaches the terminal as a command.
+std::string visible(const std::string& text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
+        } else if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            // The C1 controls (U+0080 to U+009F), which some terminals obey too.
+            const auto code = static_cast<unsigned char>(text[++i]);
+            out += "\\u00";
+            out += hex[code >> 4];
+            out += hex[code & 0xf];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// One scene as a line: name, desk and id, separated by tabs.
+std::string line(const SceneTuple& scene) {
+    return visible(scene.get<1>()) + "\t" + visible(scene.get<2>()) + "\t" + visible(scene.get<0>());
+}
+
+bool knownVerb(const std::string& verb) {
+    return verb == "apply" || verb == "restore" || verb == "save" || verb == "stash" || verb == "scenes";
+}
+
+// What is wrong with the arguments before anything is asked of the program; nothing when
+// they can be sent.
+std::optional<std::string> misuse(const std::vector<std::string>& args) {
+    const std::string& verb = args[0];
+    if (!knownVerb(verb)) return "unknown verb \"" + visible(verb) + "\"";
+    const std::string rest = joined(args, 1);
+    // A blank name (an unset variable in a script) must not stand for "the only scene".
+    if (verb == "apply" && Text::trimmedOfWhiteSpace(rest).empty()) return "apply needs a scene name or id";
+    if (rest.size() > DBusActions::maxTextBytes)
+        return "the text after \"" + verb + "\" is longer than " + std::to_string(DBusActions::maxTextBytes) +
+               " bytes";
+    return std::nullopt;
+}
+
 class Client {
   public:
     explicit Client(const std::optional<std::string>& address)
@@ -69,13 +124,13 @@ std::optional<std::string> resolveScene(Client& client, const std::string& given
     if (exact.size() == 1) return exact.front().get<0>();
     if (exact.empty() && found.size() == 1) return found.front().get<0>();
     if (found.empty()) {
-        err << "No saved scene is called \"" << given << "\".\n";
+        err << "No saved scene is called \"" << visible(given) << "\".\n";
         return std::nullopt;
     }
     const auto& candidates = exact.empty() ? found : exact;
-    err << "\"" << given << "\" could be several scenes; give one's id:\n";
+    err << "\"" << visible(given) << "\" could be several scenes; give one's id:\n";
     for (const auto& scene : candidates)
-        err << "  " << scene.get<1>() << "\t" << scene.get<2>() << "\t" << scene.get<0>() << "\n";
+        err << "  " << line(scene) << "\n";
     return std::nullopt;
 }
 
@@ -83,10 +138,6 @@ int perform(Client& client, const std::vector<std::string>& args, std::ostream& 
     const std::string& verb = args[0];
     std::string answer;
     if (verb == "apply") {
-        if (args.size() < 2) {
-            err << usage;
-            return misused;
-        }
         const std::string given = joined(args, 1);
         std::optional<std::string> id;
         if (Uuid::fromString(given)) {
@@ -105,14 +156,17 @@ int perform(Client& client, const std::vector<std::string>& args, std::ostream& 
         client.call("ToggleStash", std::tie(answer));
     } else if (verb == "scenes") {
         std::vector<SceneTuple> scenes;
-        client.call("Scenes", std::tie(scenes), joined(args, 1));
-        for (const auto& scene : scenes) out << scene.get<1>() << "\t" << scene.get<2>() << "\t" << scene.get<0>() << "\n";
+        const std::string query = joined(args, 1);
+        client.call("Scenes", std::tie(scenes), query);
+        if (scenes.empty()) {
+            if (Text::trimmedOfWhiteSpace(query).empty()) out << "No scenes are saved.\n";
+            else out << "No saved scene's name contains \"" << visible(query) << "\".\n";
+        }
+        for (const auto& scene : scenes) out << line(scene) << "\n";
         return succeeded;
-    } else {
-        err << "ordalux action: unknown verb \"" << verb << "\"\n" << usage;
-        return misused;
     }
-    out << answer << "\n";
+    // The answer may carry a scene's name.
+    out << visible(answer) << "\n";
     return succeeded;
 }
 
@@ -128,9 +182,20 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << usage;
         return succeeded;
     }
+    if (auto problem = misuse(args)) {
+        err << "ordalux action: " << *problem << "\n" << usage;
+        return misused;
+    }
+    std::unique_ptr<Client> client;
     try {
-        Client client(busAddress);
-        return perform(client, args, out, err);
+        client = std::make_unique<Client>(busAddress);
+    } catch (const sdbus::Error& error) {
+        // Outside a desktop session (an SSH login, a container) there is no bus to ask.
+        err << "There is no session bus, so Ordalux cannot be reached.\n";
+        return failed;
+    }
+    try {
+        return perform(*client, args, out, err);
     } catch (const sdbus::Error& error) {
         const std::string& name = error.getName();
         if (name.rfind(DBusActions::errorPrefix, 0) == 0) {
@@ -139,6 +204,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         } else if (name == "org.freedesktop.DBus.Error.ServiceUnknown" ||
                    name == "org.freedesktop.DBus.Error.NameHasNoOwner") {
             err << "Ordalux isn't running in this session.\n";
+        } else if (name == DBusActions::invalidArgsError) {
+            err << "ordalux action: " << error.getMessage() << "\n";
         } else {
             err << "ordalux action: " << name << ": " << error.getMessage() << "\n";
         }

@@ -12,7 +12,10 @@ namespace ordalux {
 //   apply <scene name or id>   restore   save [name]   stash   scenes [text]
 // A scene given by name is looked up among the saved scenes first (the same lookup as the
 // scene picker's). Exit status 0 on success, 1 when the action failed or the program could
-// not be reached (the reason on the error stream), 2 for a command it does not understand.
+// not be reached (the reason on the error stream), 2 for a command it does not understand:
+// an unknown verb, apply with a blank name, or a text longer than the bus takes. Those are
+// refused with the usage before the bus is asked. Scene lists are printed one scene a line,
+// control characters in names escaped.
 namespace ActionCommand {
 
 inline constexpr int succeeded = 0;

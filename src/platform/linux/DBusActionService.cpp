@@ -57,6 +57,20 @@ void answerList(const sdbus::Result<std::vector<SceneTuple>>& call, const Action
     call.returnResults(tuples(reply.scenes));
 }
 
+// Throws the refusal of an argument out of bounds; sdbus-c++ sends it as the call's error.
+void checkText(const std::string& value, const char* what) {
+    if (value.size() > DBusActions::maxTextBytes)
+        throw sdbus::Error(DBusActions::invalidArgsError, std::string("The ") + what + " is longer than " +
+                                                              std::to_string(DBusActions::maxTextBytes) + " bytes.");
+}
+
+void checkIDs(const std::vector<std::string>& ids) {
+    if (ids.size() > DBusActions::maxIDs)
+        throw sdbus::Error(DBusActions::invalidArgsError,
+                           "More than " + std::to_string(DBusActions::maxIDs) + " scene ids were given.");
+    for (const std::string& id : ids) checkText(id, "scene id");
+}
+
 }  // namespace
 
 std::unique_ptr<DBusActionService> DBusActionService::start(MainLoop& loop, std::string* error,
@@ -113,6 +127,7 @@ void DBusActionService::registerMethods() {
         .withInputParamNames("scene")
         .withOutputParamNames("answer")
         .implementedAs([this, alive](sdbus::Result<std::string>&& result, std::string scene) {
+            checkText(scene, "scene name or id");
             ActionRequest request;
             request.kind = Kind::applyScene;
             request.sceneID = std::move(scene);
@@ -131,6 +146,7 @@ void DBusActionService::registerMethods() {
         .withInputParamNames("name")
         .withOutputParamNames("answer", "scene")
         .implementedAs([this, alive](sdbus::Result<std::string, SceneTuple>&& result, std::string name) {
+            checkText(name, "scene name");
             ActionRequest request;
             request.kind = Kind::saveScene;
             if (!name.empty()) request.name = std::move(name);
@@ -149,6 +165,7 @@ void DBusActionService::registerMethods() {
         .withInputParamNames("query")
         .withOutputParamNames("scenes")
         .implementedAs([this, alive](sdbus::Result<std::vector<SceneTuple>>&& result, std::string query) {
+            checkText(query, "query");
             ActionRequest request;
             request.kind = Kind::scenesMatching;
             request.query = std::move(query);
@@ -159,6 +176,7 @@ void DBusActionService::registerMethods() {
         .withInputParamNames("ids")
         .withOutputParamNames("scenes")
         .implementedAs([this, alive](sdbus::Result<std::vector<SceneTuple>>&& result, std::vector<std::string> ids) {
+            checkIDs(ids);
             ActionRequest request;
             request.kind = Kind::scenesForIDs;
             request.ids = std::move(ids);

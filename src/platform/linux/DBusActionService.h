@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,12 @@ inline constexpr const char* objectPath = "/org/ordalux/Ordalux";
 inline constexpr const char* interfaceName = "org.ordalux.Actions";
 // A failure's name follows it: "org.ordalux.Actions.Error.NotReady"; the message is its text.
 inline constexpr const char* errorPrefix = "org.ordalux.Actions.Error.";
+// The bounds of the arguments: a scene name, id or query longer than maxTextBytes, or more
+// than maxIDs ids, is refused with invalidArgsError before any work. Names are a few words;
+// nothing larger than this is a name, and a huge one would be stored and listed for ever.
+inline constexpr std::size_t maxTextBytes = 4096;
+inline constexpr std::size_t maxIDs = 1024;
+inline constexpr const char* invalidArgsError = "org.freedesktop.DBus.Error.InvalidArgs";
 }  // namespace DBusActions
 
 // The actions as a service on the user's session bus. Methods of DBusActions::interfaceName:
@@ -31,7 +38,8 @@ inline constexpr const char* errorPrefix = "org.ordalux.Actions.Error.";
 //   ToggleStash() -> s answer
 //   Scenes(s query) -> a(sss)   ScenesForIDs(as ids) -> a(sss)   SuggestedScenes() -> a(sss)
 // Every method answers asynchronously: an apply may take a while to be placed. A failure is a
-// D-Bus error named errorPrefix + its name, carrying its text.
+// D-Bus error named errorPrefix + its name, carrying its text; arguments out of bounds get
+// invalidArgsError at once.
 //
 // Who may call is what the session bus allows: only connections of the same user reach it, so
 // no further check is made here.

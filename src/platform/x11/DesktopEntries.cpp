@@ -1,9 +1,16 @@
 #include "platform/x11/DesktopEntries.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 #include <system_error>
+
+#include "core/base/AppLog.h"
 
 namespace ordalux {
 
@@ -36,6 +43,48 @@ std::string unescapeValue(const std::string& v) {
         }
     }
     return out;
+}
+
+std::string sizeText(std::size_t bytes) {
+    if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
+    return std::to_string(bytes / 1024) + " KiB";
+}
+
+// The whole file, or why it is not read: only a regular file of at most `cap` bytes. It is
+// opened without blocking, so a FIFO or a device under an entry's name never holds the scan.
+std::optional<std::string> readSmallRegularFile(const std::filesystem::path& file, std::size_t cap,
+                                                std::string* contents) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::string("it cannot be opened (") + std::strerror(errno) + ")";
+    std::optional<std::string> problem;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        problem = std::string("it cannot be read (") + std::strerror(errno) + ")";
+    } else if (!S_ISREG(info.st_mode)) {
+        problem = "it is not a regular file";
+    } else if (static_cast<std::uintmax_t>(info.st_size) > cap) {
+        problem = "it is larger than " + sizeText(cap);
+    } else {
+        contents->clear();
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                problem = std::string("it cannot be read (") + std::strerror(errno) + ")";
+                break;
+            }
+            if (n == 0) break;
+            contents->append(buffer, static_cast<std::size_t>(n));
+            // It grew while being read.
+            if (contents->size() > cap) {
+                problem = "it is larger than " + sizeText(cap);
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return problem;
 }
 
 std::vector<std::string> splitPath(const char* value, const char* fallback) {
@@ -72,23 +121,37 @@ void DesktopEntries::rescan() {
     for (const auto& folder : folders_) {
         std::error_code ec;
         if (!std::filesystem::is_directory(folder, ec)) continue;
-        for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+        // An unreadable subfolder is passed over, not the end of the folder.
+        for (auto it = std::filesystem::recursive_directory_iterator(
+                 folder, std::filesystem::directory_options::skip_permission_denied, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
             if (it->path().extension() != ".desktop") continue;
-            std::string rel = std::filesystem::relative(it->path(), folder, ec).string();
-            if (ec) continue;
+            std::error_code typeError;
+            if (it->is_directory(typeError)) continue;
+            const std::string rel = it->path().lexically_relative(folder).string();
             std::string id = rel.substr(0, rel.size() - 8);
             for (char& c : id)
                 if (c == '/') c = '-';
             if (byID_.count(id)) continue;  // an earlier folder's entry shadows this one
-            if (auto entry = read(it->path(), id)) byID_.emplace(id, std::move(*entry));
+            std::string refusal;
+            if (auto entry = read(it->path(), id, &refusal)) {
+                byID_.emplace(id, std::move(*entry));
+            } else if (!refusal.empty() && reported_.insert(it->path().string() + "\n" + refusal).second) {
+                // Said once: the folders are read again whenever a window's application is not found.
+                AppLog::shared().log("x11: desktop entry " + it->path().string() + " skipped: " + refusal);
+            }
         }
     }
 }
 
-std::optional<DesktopEntry> DesktopEntries::read(const std::filesystem::path& file, const std::string& id) {
-    std::ifstream in(file);
-    if (!in) return std::nullopt;
+std::optional<DesktopEntry> DesktopEntries::read(const std::filesystem::path& file, const std::string& id,
+                                                 std::string* refusal) {
+    std::string contents;
+    if (auto problem = readSmallRegularFile(file, maxFileSize, &contents)) {
+        if (refusal) *refusal = std::move(*problem);
+        return std::nullopt;
+    }
+    std::istringstream in(contents);
     std::string line;
     bool inMain = false;
     std::map<std::string, std::string> keys;

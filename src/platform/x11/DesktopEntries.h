@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,6 @@ class DesktopEntries {
 
     explicit DesktopEntries(std::vector<std::filesystem::path> folders = defaultFolders());
 
-    // Reads the folders again.
-    void rescan();
-
     // The entry for a window: its GTK application id, then StartupWMClass against the class
     // and instance names, then the entry id against them, ignoring letter case.
     const DesktopEntry* match(const std::optional<std::string>& gtkApplicationID, const std::string& instance,
@@ -40,8 +38,19 @@ class DesktopEntries {
     const DesktopEntry* byID(const std::string& id) const;
     const DesktopEntry* byPath(const std::string& path) const;
 
-    // One file read as an application entry; nothing when it is not one (or hidden).
-    static std::optional<DesktopEntry> read(const std::filesystem::path& file, const std::string& id);
+    // A desktop entry is a few KiB: a larger file is not read.
+    static constexpr std::size_t maxFileSize = 1024 * 1024;
+
+    // Reads the folders again. A file that cannot be read as an entry (not a regular file,
+    // larger than maxFileSize, unreadable) is passed over and logged, once per file and reason.
+    void rescan();
+
+    // One file read as an application entry; nothing when it is not one (or hidden). Only a
+    // regular file of at most maxFileSize is read, opened without blocking; when the file
+    // itself is refused, `refusal` says why (a file that is just not an application entry
+    // leaves it empty).
+    static std::optional<DesktopEntry> read(const std::filesystem::path& file, const std::string& id,
+                                            std::string* refusal = nullptr);
 
     // The program and arguments of an Exec value, by the Desktop Entry quoting rules, with the
     // field codes expanded for a launch without files; nothing when the value is malformed.
@@ -50,6 +59,7 @@ class DesktopEntries {
   private:
     std::vector<std::filesystem::path> folders_;
     std::map<std::string, DesktopEntry> byID_;
+    std::set<std::string> reported_;
 };
 
 }  // namespace ordalux

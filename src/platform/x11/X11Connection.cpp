@@ -98,6 +98,15 @@ std::unique_ptr<X11Connection> X11Connection::open(const std::string& displayNam
     return conn;
 }
 
+bool X11Connection::serverAnswers(const std::string& displayName) {
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber);
+    bool answers = !xcb_connection_has_error(c);
+    if (answers) answers = screenNumber >= 0 && screenNumber < xcb_setup_roots_length(xcb_get_setup(c));
+    xcb_disconnect(c);
+    return answers;
+}
+
 X11Connection::X11Connection(xcb_connection_t* c, int screenNumber) : c_(c) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
     for (int i = 0; it.rem && i < screenNumber; ++i) xcb_screen_next(&it);

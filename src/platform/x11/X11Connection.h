@@ -81,6 +81,9 @@ class X11Connection {
 
     // Connects to `displayName` ("" for $DISPLAY); null with the reason in `error`.
     static std::unique_ptr<X11Connection> open(const std::string& displayName, std::string* error = nullptr);
+    // Whether an X server with the screen answers at `displayName`: a bare connection that
+    // asks nothing of the window manager and logs nothing.
+    static bool serverAnswers(const std::string& displayName);
     ~X11Connection();
     X11Connection(const X11Connection&) = delete;
     X11Connection& operator=(const X11Connection&) = delete;

@@ -101,10 +101,12 @@ std::optional<std::string> X11Workspace::urlForApplication(const std::string& bu
 
 void X11Workspace::openApplication(const std::string& location, bool) {
     std::optional<DesktopEntry> entry;
+    std::string refusal;
     if (const DesktopEntry* known = entries_.byPath(location)) entry = *known;
-    else entry = DesktopEntries::read(location, "");
+    else entry = DesktopEntries::read(location, "", &refusal);
     if (!entry) {
-        AppLog::shared().log("x11: cannot open " + location + ": not an application entry");
+        AppLog::shared().log("x11: cannot open " + location + ": " +
+                             (refusal.empty() ? std::string("not an application entry") : refusal));
         return;
     }
     auto argv = DesktopEntries::argv(*entry);

@@ -563,6 +563,14 @@ TEST_F(X11NoWindowManagerTest, FindsTopLevelWindowsAndMovesThemWithConfigureRequ
     EXPECT_FALSE(windows[0].setFullScreen(true));
 }
 
+// The program asks whether the server answers before it connects for real; the question
+// must not log what the real connection logs again.
+TEST_F(X11NoWindowManagerTest, AskingWhetherTheServerAnswersLogsNothing) {
+    home_.clearLog();
+    EXPECT_TRUE(X11Connection::serverAnswers(server_->display()));
+    EXPECT_EQ(home_.logLines(), std::vector<std::string>{});
+}
+
 // ----- The engine's own road -----
 
 TEST_F(X11DesktopTest, ALayoutLearnedBySnapshotIsPutBackByTheRestoreEngine) {

@@ -1,13 +1,22 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 
 #include "EdidBlock.h"
 #include "platform/x11/DesktopEntries.h"
 #include "platform/x11/Edid.h"
 #include "platform/x11/X11Monitors.h"
 #include "platform/x11/X11Text.h"
+#include "support/TestDataHome.h"
 
 namespace ordalux {
 namespace {
@@ -140,6 +149,81 @@ TEST(DesktopEntriesTest, FindsEntriesByApplicationIdClassAndEntryId) {
     EXPECT_EQ(entries.byID("link"), nullptr);
     std::filesystem::remove_all(dir);
 }
+
+// What must not hold or stop the scan: each case puts one bad file among good entries.
+struct BadEntryCase {
+    const char* name;
+    std::function<void(const std::filesystem::path& file)> make;
+    const char* logged;  // the reason in the log line
+};
+void PrintTo(const BadEntryCase& c, std::ostream* os) { *os << c.name; }
+
+class BadDesktopEntryTest : public ::testing::TestWithParam<BadEntryCase> {};
+
+TEST_P(BadDesktopEntryTest, IsPassedOverWithOneLogLineAndTheOtherEntriesAreRead) {
+    testsupport::TestDataHome home;
+    const auto apps = home.dataDir().parent_path() / "applications";
+    std::filesystem::create_directories(apps / "sub.desktop");
+    auto write = [](const std::filesystem::path& file, const std::string& name) {
+        std::ofstream(file) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=" << name << "\n";
+    };
+    // Good entries on either side of the bad one, whatever order the folder lists them in,
+    // and one in a folder whose name ends like an entry's.
+    write(apps / "a-first.desktop", "first");
+    write(apps / "z-last.desktop", "last");
+    write(apps / "sub.desktop" / "inner.desktop", "inner");
+    const auto bad = apps / "m-bad.desktop";
+    GetParam().make(bad);
+
+    std::optional<DesktopEntries> entries;
+    auto scan = std::async(std::launch::async, [&] {
+        entries.emplace(std::vector<std::filesystem::path>{apps});
+        entries->rescan();
+    });
+    if (scan.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the scan is stuck on " << GetParam().name;
+        // A reader blocked on a FIFO goes on once a writer comes and goes (once per read).
+        while (scan.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            const int writer = ::open(bad.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+        }
+    }
+    scan.get();
+    ASSERT_TRUE(entries);
+    for (const char* id : {"a-first", "z-last", "sub.desktop-inner"}) EXPECT_NE(entries->byID(id), nullptr) << id;
+    EXPECT_EQ(entries->byID("m-bad"), nullptr);
+    const auto lines = home.logLines();
+    const auto count = std::count(lines.begin(), lines.end(),
+                                  "x11: desktop entry " + bad.string() + " skipped: " + GetParam().logged);
+    EXPECT_EQ(count, 1) << "scanned twice, said once";
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadDesktopEntryTest,
+    ::testing::Values(
+        BadEntryCase{"a FIFO", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+                     "it is not a regular file"},
+        BadEntryCase{"a link to /dev/zero", [](const auto& file) { std::filesystem::create_symlink("/dev/zero", file); },
+                     "it is not a regular file"},
+        BadEntryCase{"a link to /dev/null", [](const auto& file) { std::filesystem::create_symlink("/dev/null", file); },
+                     "it is not a regular file"},
+        BadEntryCase{"an entry of more than 1 MiB",
+                     [](const auto& file) {
+                         std::ofstream out(file);
+                         out << "[Desktop Entry]\nType=Application\nName=Bad\nExec=bad\n";
+                         out << "Comment=" << std::string(1 << 20, 'x') << "\n";
+                     },
+                     "it is larger than 1 MiB"},
+        BadEntryCase{"a huge sparse file",
+                     [](const auto& file) {
+                         std::ofstream(file) << "[Desktop Entry]\n";
+                         std::filesystem::resize_file(file, 8ull << 30);
+                     },
+                     "it is larger than 1 MiB"},
+        BadEntryCase{"a dangling link",
+                     [](const auto& file) { std::filesystem::create_symlink(file.parent_path() / "gone", file); },
+                     "it cannot be opened (No such file or directory)"}));
 
 // ----- Panel struts -----
 

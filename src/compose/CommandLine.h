@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ordalux {
+
+// The program's own command line (`ordalux action …` is the actions' client, apart).
+namespace CommandLine {
+
+// What the words after the program's name ask for.
+struct Request {
+    enum class Kind {
+        run,     // start the program
+        help,    // print the usage, exit 0
+        action,  // `ordalux action …`: the words after "action" go to the actions' client
+        misuse,  // `problem` says what is wrong; print it with the usage, exit 2
+    };
+    Kind kind = Kind::run;
+    bool simulated = false;
+    std::string problem;
+};
+
+inline constexpr int misusedStatus = 2;
+
+// `args` are the words after the program's name.
+Request parse(const std::vector<std::string>& args);
+
+// The usage text: both forms of the command and what they do.
+std::string_view usage();
+
+// Qt's warnings that tell the user of this program nothing: its own runtime folder missing
+// outside a desktop session (the program keeps nothing there), and, on the offscreen platform,
+// that windows cannot be raised or sized there.
+bool isQuietQtNotice(bool isWarning, std::string_view message, bool offscreen);
+
+}  // namespace CommandLine
+
+}  // namespace ordalux
