@@ -7,7 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 
 build="$root/build/release"
-flags=(-DCMAKE_BUILD_TYPE=Release -DORDALUX_WERROR=ON)
+flags=(-DCMAKE_BUILD_TYPE=Release -DORDALUX_WERROR=ON -DORDALUX_UNITY_BUILD=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build/asan"
   # Benchmarks are not run under the sanitizers, so they are not built there. Warnings are
@@ -16,7 +16,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   # in every report; it compiles in about half the time of -O2 with full debug information,
   # which made this build two thirds of CI.
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-         -DORDALUX_WERROR=OFF -DORDALUX_SANITIZE=ON -DORDALUX_BENCHMARKS=OFF)
+         -DORDALUX_WERROR=OFF -DORDALUX_SANITIZE=ON -DORDALUX_BENCHMARKS=OFF -DORDALUX_UNITY_BUILD=ON)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi

@@ -239,4 +239,8 @@ std::string repairedUtf8(std::string_view text) {
     return out;
 }
 
+std::string inQuotes(std::string_view text) {
+    return "\u201C" + std::string(text) + "\u201D";
+}
+
 }  // namespace ordalux::Text

@@ -55,5 +55,8 @@ bool isValidUtf8(std::string_view text);
 // enters, since everything the program keeps and writes must be UTF-8.
 std::string repairedUtf8(std::string_view text);
 
+// The text between typographic double quotes, as the log lines name a scene or a window: “text”.
+std::string inQuotes(std::string_view text);
+
 }  // namespace Text
 }  // namespace ordalux

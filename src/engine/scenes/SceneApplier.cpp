@@ -5,13 +5,12 @@
 #include <utility>
 
 #include "core/base/AppLog.h"
+#include "core/base/Text.h"
 #include "engine/windows/WindowSnapshotter.h"
 
 namespace ordalux {
 
 namespace {
-
-std::string inQuotes(const std::string& title) { return "\u201C" + title + "\u201D"; }
 
 // A file URL for a path: made absolute, every byte outside the unreserved set (and "/")
 // percent-encoded.
@@ -236,7 +235,7 @@ void SceneApplier::pollFullScreenExits(const std::shared_ptr<Run>& run, Duration
         const FullScreenExitOutcome outcome = step.outcome.value_or(FullScreenExitOutcome::gone);
         switch (outcome) {
             case FullScreenExitOutcome::minimized:
-                log.log("stage-clear: took " + pending.appName + " " + inQuotes(pending.window.title) +
+                log.log("stage-clear: took " + pending.appName + " " + Text::inQuotes(pending.window.title) +
                         " out of full screen and minimized it");
                 break;
             case FullScreenExitOutcome::stayedFullScreen:
@@ -464,7 +463,7 @@ void SceneApplier::pollFullScreenReentry(std::vector<ReentryEntry> entries, std:
 
     std::vector<ReentryEntry> kept;
     for (ReentryEntry& entry : entries) {
-        const std::string label = inQuotes(entry.window.title);
+        const std::string label = Text::inQuotes(entry.window.title);
         const FullScreenReentryTracker::Step step = entry.tracker.step(entry.window.sample(), elapsed);
         switch (step.kind) {
             case FullScreenReentryTracker::Step::Kind::wait:

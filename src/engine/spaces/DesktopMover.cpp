@@ -22,8 +22,6 @@ constexpr const char* noWindowDetail = "no window to move";
 
 void log(const std::string& message) { AppLog::shared().log("desktops: " + message); }
 
-std::string inQuotes(const std::string& sceneName) { return "\u201C" + sceneName + "\u201D"; }
-
 // The reports of one run, each logged as it is made.
 class Reports {
   public:
@@ -246,7 +244,7 @@ Task<std::vector<DesktopMoveReport>> DesktopMover::runTask(std::shared_ptr<Deskt
                        "the Desktop chosen for it no longer exists (" + uuid + ")");
 
     if (superseded()) {
-        log("scene " + inQuotes(sceneName) + " superseded before it started; moved nothing");
+        log("scene " + Text::inQuotes(sceneName) + " superseded before it started; moved nothing");
         co_return std::move(reports.list);
     }
 
@@ -273,10 +271,10 @@ Task<std::vector<DesktopMoveReport>> DesktopMover::runTask(std::shared_ptr<Deskt
 
     std::size_t appCount = 0;
     for (const auto& group : plan.groups) appCount += group.bundleIDs.size();
-    log("scene " + inQuotes(sceneName) + ": " + std::to_string(appCount) + " app(s) across " +
+    log("scene " + Text::inQuotes(sceneName) + ": " + std::to_string(appCount) + " app(s) across " +
         std::to_string(plan.groups.size()) + " Desktop(s)");
 
-    const std::string supersededLine = "scene " + inQuotes(sceneName) + " superseded; left its remaining apps where they are";
+    const std::string supersededLine = "scene " + Text::inQuotes(sceneName) + " superseded; left its remaining apps where they are";
     bool stopped = false;
     for (const DesktopMoveGroup& group : plan.groups) {
         if (superseded()) {

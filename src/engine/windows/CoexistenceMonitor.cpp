@@ -10,7 +10,7 @@ namespace ordalux {
 
 namespace {
 
-std::mutex sharedMutex;
+std::mutex sharedMonitorMutex;
 std::shared_ptr<CoexistenceMonitor> sharedMonitor;
 
 }  // namespace
@@ -40,13 +40,13 @@ CoexistenceMonitor::CoexistenceMonitor(Passkey, MainLoop& loop, Workspace& works
       watched_(std::move(watched)) {}
 
 std::shared_ptr<CoexistenceMonitor> CoexistenceMonitor::shared() {
-    std::lock_guard lock(sharedMutex);
+    std::lock_guard lock(sharedMonitorMutex);
     return sharedMonitor;
 }
 
 std::shared_ptr<CoexistenceMonitor> CoexistenceMonitor::setShared(
     std::shared_ptr<CoexistenceMonitor> monitor) {
-    std::lock_guard lock(sharedMutex);
+    std::lock_guard lock(sharedMonitorMutex);
     std::swap(sharedMonitor, monitor);
     return monitor;
 }

@@ -14,7 +14,7 @@ namespace ordalux {
 
 namespace {
 
-std::mutex sharedMutex;
+std::mutex sharedWatcherMutex;
 std::shared_ptr<DisplayWatcher> sharedWatcher;
 
 }  // namespace
@@ -27,12 +27,12 @@ DisplayWatcher::DisplayWatcher(Passkey, MainLoop& loop, Displays& displays)
     : loop_(loop), platformDisplays_(displays) {}
 
 std::shared_ptr<DisplayWatcher> DisplayWatcher::shared() {
-    std::lock_guard lock(sharedMutex);
+    std::lock_guard lock(sharedWatcherMutex);
     return sharedWatcher;
 }
 
 std::shared_ptr<DisplayWatcher> DisplayWatcher::setShared(std::shared_ptr<DisplayWatcher> watcher) {
-    std::lock_guard lock(sharedMutex);
+    std::lock_guard lock(sharedWatcherMutex);
     std::swap(sharedWatcher, watcher);
     return watcher;
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "ui/kit/Brand.h"
+#include "ui/kit/TextStyle.h"
 
 namespace ordalux {
 
@@ -26,13 +27,6 @@ QColor textColour(const QWidget* widget, double alpha) {
     QColor colour = widget->palette().color(QPalette::WindowText);
     colour.setAlphaF(static_cast<float>(alpha));
     return colour;
-}
-
-QFont systemFont(int pixelSize, QFont::Weight weight) {
-    QFont font;
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
 }
 
 // Outer padding around the card inside its window, and how far a hidden card sits higher.

@@ -13,7 +13,7 @@ namespace ordalux {
 namespace {
 
 using ::testing::ElementsAre;
-using Kind = SimAnalytics::Call::Kind;
+using CallKind = SimAnalytics::Call::Kind;
 
 constexpr const char* dummyToken = "0123456789abcdef0123456789abcdef";
 
@@ -124,8 +124,8 @@ TEST_F(AnalyticsTest, StartMakesTheClientOnceAndReportsTheOpening) {
               (AnalyticsProperties{{"previous_session_crashed", false},
                                    {"app_environment", std::string("production")}}));
     // Each event is followed at once by a flush.
-    EXPECT_EQ(service.calls().back().kind, Kind::flush);
-    EXPECT_EQ(service.count(Kind::optIn), 0u);
+    EXPECT_EQ(service.calls().back().kind, CallKind::flush);
+    EXPECT_EQ(service.count(CallKind::optIn), 0u);
 }
 
 TEST_F(AnalyticsTest, CrashDetectionAcrossLaunches) {
@@ -139,7 +139,7 @@ TEST_F(AnalyticsTest, CrashDetectionAcrossLaunches) {
     EXPECT_EQ(service.events().back().name, "app_quit");
     EXPECT_EQ(service.events().back().properties.at("uptime_h"), AnalyticsValue(1.1));
     // The quit waits for its event, at most one second.
-    EXPECT_EQ(service.calls().back().kind, Kind::flushAndWait);
+    EXPECT_EQ(service.calls().back().kind, CallKind::flushAndWait);
     EXPECT_EQ(service.calls().back().timeout, std::chrono::seconds(1));
 
     launch();
@@ -153,7 +153,7 @@ TEST_F(AnalyticsTest, OnlyTheProcessThatOpenedTheSessionClosesIt) {
     auto relaunched = launch();
     mover.analytics->trackQuit();
     EXPECT_EQ(SimUserDefaults(disk).boolValue(Analytics::sessionOpenKey), true);
-    EXPECT_EQ(service.count(Kind::flushAndWait), 0u);
+    EXPECT_EQ(service.count(CallKind::flushAndWait), 0u);
 
     // A copy whose marker another copy has taken over since does not clear it either.
     auto second = launch();
@@ -185,10 +185,10 @@ TEST_F(AnalyticsTest, OptedOutUserSendsNothingFromTheFirstMoment) {
 TEST_F(AnalyticsTest, TurningThePreferenceOffAndOnOptsBackIn) {
     auto p = launch();
     p.prefs->setAnalyticsEnabled(false);
-    EXPECT_EQ(service.calls().back().kind, Kind::optOut);
+    EXPECT_EQ(service.calls().back().kind, CallKind::optOut);
     p.analytics->trackLayoutSaved("hotkey", 4);
     p.prefs->setAnalyticsEnabled(true);
-    EXPECT_EQ(service.count(Kind::optIn), 1u);
+    EXPECT_EQ(service.count(CallKind::optIn), 1u);
     p.analytics->trackLayoutSaved("hotkey", 5);
 
     EXPECT_THAT(service.eventNames(), ElementsAre("app_opened", "layout_saved"));

@@ -10,7 +10,7 @@
 namespace ordalux {
 namespace {
 
-using Kind = SimPermissionGuides::Call::Kind;
+using GuideCall = SimPermissionGuides::Call::Kind;
 
 class AccessibilityGrantTest : public ::testing::Test {
   protected:
@@ -28,7 +28,7 @@ class AccessibilityGrantTest : public ::testing::Test {
     std::vector<SimPermissionGuides::Call> closes() const {
         std::vector<SimPermissionGuides::Call> found;
         for (const auto& c : guides.calls())
-            if (c.kind == Kind::close) found.push_back(c);
+            if (c.kind == GuideCall::close) found.push_back(c);
         return found;
     }
     std::size_t prompts() const {
@@ -97,7 +97,7 @@ TEST_F(AccessibilityGrantTest, AlreadyTrustedStillOpensTheGuideThenClosesIt) {
     flow->begin();
     loop.advanceSeconds(0.5);
     ASSERT_EQ(guides.calls().size(), 2u);
-    EXPECT_EQ(guides.calls()[0].kind, Kind::authorize);
+    EXPECT_EQ(guides.calls()[0].kind, GuideCall::authorize);
     EXPECT_EQ(closes()[0].time, seconds(0.5));
 }
 

@@ -6,11 +6,12 @@
 #include "core/automation/CalendarZone.h"
 #include "core/automation/TriggerMath.h"
 #include "core/base/OrdaluxJSON.h"
+#include "support/DateTestSupport.h"
 
 namespace ordalux {
 namespace {
 
-Date utc(const char* text) { return *OrdaluxJSON::iso.date(text); }
+using testsupport::utc;
 
 struct NextFireCase {
     const char* name;

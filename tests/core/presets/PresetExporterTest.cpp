@@ -7,14 +7,13 @@
 
 #include "core/presets/PresetCatalog.h"
 #include "core/presets/PresetExporter.h"
+#include "support/PresetTestSupport.h"
 
 using namespace ordalux;
 
 namespace {
 
-DisplayInfo display(std::string uuid, Rect frame, Rect visibleFrame) {
-    return DisplayInfo{uuid, "EDID-" + uuid, "Display " + uuid, false, frame, visibleFrame};
-}
+using presettest::display;
 
 WindowRecord window(std::string app, std::string displayUUID, Rect frame) {
     return WindowRecord{app, "com.example." + app, "A title", displayUUID, frame, 0};

@@ -27,7 +27,7 @@ Failure refusal(const std::string& text) {
     throw std::runtime_error("accepted");
 }
 
-ScenePreset everyOption() {
+ScenePreset catalogPresetWithEveryOption() {
     ScenePreset preset = PresetCatalog::all()[7];  // dev-desk-dual: optional slots, display 1, a fallback
     preset.hidesOtherApps = true;
     preset.closesOtherApps = true;
@@ -41,7 +41,7 @@ ScenePreset everyOption() {
 TEST(PresetFile, EveryPresetRoundTrips) {
     std::vector<ScenePreset> presets = PresetCatalog::all();
     for (PresetGutter gutter : allPresetGutters) {
-        ScenePreset preset = everyOption();
+        ScenePreset preset = catalogPresetWithEveryOption();
         preset.gutter = gutter;
         presets.push_back(preset);
     }

@@ -8,16 +8,13 @@
 
 #include "core/presets/PresetCatalog.h"
 #include "core/presets/PresetResolver.h"
+#include "support/PresetTestSupport.h"
 
 using namespace ordalux;
 
 namespace {
 
-const ScenePreset& catalogPreset(const std::string& id) {
-    for (const ScenePreset& preset : PresetCatalog::all())
-        if (preset.id == id) return preset;
-    throw std::runtime_error("no preset " + id);
-}
+using presettest::catalogPreset;
 
 // An "is installed" answer that records every question in order.
 struct Machine {

@@ -9,6 +9,7 @@
 
 #include "core/presets/PresetCatalog.h"
 #include "core/presets/PresetStamper.h"
+#include "support/PresetTestSupport.h"
 
 using namespace ordalux;
 
@@ -17,9 +18,7 @@ namespace {
 constexpr double kTolerance = 1e-9;
 const std::string kDevDeskDual = "Dev Desk \u2014 Dual";
 
-DisplayInfo display(std::string uuid, Rect frame, Rect visibleFrame) {
-    return DisplayInfo{uuid, "EDID-" + uuid, "Display " + uuid, false, frame, visibleFrame};
-}
+using presettest::display;
 
 // A 14-inch laptop screen: menu bar on top, no Dock.
 const DisplayInfo kMain = display("MAIN", Rect::make(0, 0, 1512, 982), Rect::make(0, 25, 1512, 957));
@@ -31,11 +30,7 @@ const DisplayInfo kRight = display("RIGHT", Rect::make(1512, 0, 2560, 1440), Rec
 const Uuid kId = *Uuid::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
 const Date kNow = dateFromUnixSeconds(1738310709);  // 2025-01-31T08:05:09Z
 
-const ScenePreset& catalogPreset(const std::string& id) {
-    for (const ScenePreset& preset : PresetCatalog::all())
-        if (preset.id == id) return preset;
-    throw std::runtime_error("no preset " + id);
-}
+using presettest::catalogPreset;
 
 ScenePreset withGutter(ScenePreset preset, PresetGutter gutter) {
     preset.gutter = gutter;

@@ -53,9 +53,10 @@ Bytes binaryPlist(const std::vector<Bytes>& objects, std::uint8_t top = 0) {
 }
 
 Date utc(int y, unsigned m, unsigned d, int hh, int mm, int ss) {
-    using namespace std::chrono;
-    return Date{duration_cast<Date::duration>(sys_days{year{y} / month{m} / day{d}}.time_since_epoch() +
-                                              hours{hh} + minutes{mm} + seconds{ss})};
+    namespace chrono = std::chrono;
+    return Date{chrono::duration_cast<Date::duration>(
+        chrono::sys_days{chrono::year{y} / chrono::month{m} / chrono::day{d}}.time_since_epoch() +
+        chrono::hours{hh} + chrono::minutes{mm} + chrono::seconds{ss})};
 }
 
 // Written by a standard property-list encoder from the same data as `domainXML`, with

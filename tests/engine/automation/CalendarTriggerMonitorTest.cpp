@@ -7,12 +7,13 @@
 #include "core/base/OrdaluxJSON.h"
 #include "engine/automation/CalendarTriggerMonitor.h"
 #include "platform/sim/SimCalendarStore.h"
+#include "support/DateTestSupport.h"
 #include "support/TestDataHome.h"
 
 namespace ordalux {
 namespace {
 
-Date utc(const char* text) { return *OrdaluxJSON::iso.date(text); }
+using testsupport::utc;
 const Date kNow = utc("2025-06-02T12:00:00Z");
 
 CalendarEvent meeting(std::int64_t secondsAway, std::optional<std::string> title = "Standup",

@@ -4,12 +4,13 @@
 #include "core/base/OrdaluxJSON.h"
 #include "engine/automation/TimeTriggerScheduler.h"
 #include "platform/sim/SimWallClock.h"
+#include "support/DateTestSupport.h"
 #include "support/TestDataHome.h"
 
 namespace ordalux {
 namespace {
 
-Date utc(const char* text) { return *OrdaluxJSON::iso.date(text); }
+using testsupport::utc;
 
 // Saturday 2025-06-07, 07:00 in Berlin.
 class SchedulerTest : public ::testing::Test {
