@@ -604,6 +604,44 @@ TEST_F(X11DesktopTest, ALayoutLearnedBySnapshotIsPutBackByTheRestoreEngine) {
     EXPECT_EQ(engine->lastUndo()->windows.size(), 3u);
 }
 
+TEST_F(X11DesktopTest, AWindowWithABorderOfItsOwnIsPutBackAtItsExactSizeRestoreAfterRestore) {
+    // Like the old toolkits' windows: created with a border, which the window manager takes
+    // away while its notices still tell of the one asked for.
+    TestClient logo = client({{"Logo", 120, 110, 400, 300, ",border=1"}}, "ordalux-logo,Logo");
+    ASSERT_EQ(logo.windows.size(), 1u);
+    const auto displays = DisplayWatcher::currentDisplays(x11_->displays());
+    auto learn = [&]() -> std::optional<WindowRecord> {
+        for (const auto& r : WindowSnapshotter::snapshot(platform(), displays))
+            if (r.bundleID == "Logo") return r;
+        return std::nullopt;
+    };
+    auto learned = learn();
+    ASSERT_TRUE(learned);
+    ASSERT_EQ(learned->frame, probe_->frameOf(logo.windows[0]));
+    Layout layout;
+    layout.configID = "desk";
+    layout.layoutName = "Default";
+    layout.displays = displays;
+    layout.windows.push_back(*learned);
+
+    auto engine = RestoreEngine::create(platform(), nullptr);
+    engine->animationEnabled = [] { return false; };
+    for (int round = 1; round <= 5; ++round) {
+        // The user moves and resizes the window; the restore puts it back, and what is learned
+        // next is what the window is.
+        for (const auto& pair : WindowSnapshotter::liveWindows(platform(), std::set<std::string>{"Logo"}, false))
+            pair.window.apply(Point{pair.live.frame.minX() + 90 * round, pair.live.frame.minY() + 30},
+                              Size{pair.live.frame.width() - 37, pair.live.frame.height() + 23});
+        RestoreReport report = engine->apply(layout, true, false, false);
+        EXPECT_EQ(report.restored, 1) << "round " << round << ": " << report.summary();
+        EXPECT_EQ(probe_->frameOf(logo.windows[0]), learned->frame) << "round " << round;
+        auto again = learn();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->frame, learned->frame) << "round " << round;
+        layout.windows[0] = *again;
+    }
+}
+
 TEST_F(X11DesktopTest, ARestoreIntoASizeTheWindowRefusesReportsTheRefusal) {
     TestClient app = client({{"Capped", 100, 100, 250, 150, ",max=300x200"}}, "ordalux-capped,Capped");
     ASSERT_EQ(app.windows.size(), 1u);
