@@ -8,10 +8,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include <stdlib.h>
+#include <QTimer>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -38,6 +43,23 @@ long residentKiB() {
 void settle() {
     // Let Qt lay out and paint what the last step changed.
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// How many times the process's threads have gone to sleep and been woken again (voluntary
+// context switches), the main thread's and all threads' together.
+std::pair<long, long> wakeUps() {
+    auto switches = [](const std::string& status) {
+        std::ifstream in(status);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+        return 0L;
+    };
+    const long main = switches("/proc/self/task/" + std::to_string(::getpid()) + "/status");
+    long all = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        all += switches((task.path() / "status").string());
+    return {main, all};
 }
 
 // Pss of this process (shared pages divided among the processes that map them), in KiB.
@@ -98,6 +120,17 @@ int main(int argc, char** argv) {
     const long afterOpenings = residentKiB();
     const long proportional = proportionalKiB();
 
+    // Idle: the panel closed, no trigger set; only the program's own timers should wake it.
+    if (item->isPanelOpen()) item->click();
+    settle();
+    const char* idleSetting = std::getenv("ORDALUX_MEASURE_IDLE_SECONDS");
+    const int idleSeconds = idleSetting ? std::max(1, std::atoi(idleSetting)) : 60;
+    const auto idleStart = wakeUps();
+    QTimer::singleShot(idleSeconds * 1000, &application, &QCoreApplication::quit);
+    QApplication::exec();
+    const auto idleEnd = wakeUps();
+    const double perMinute = 60.0 / idleSeconds;
+
     const double readyMs = std::chrono::duration<double, std::milli>(ready - processStart).count();
     std::printf("backend: %s (Qt platform %s)\n", backend == Backend::x11 ? "X11" : "simulated desktop",
                 qPrintable(QGuiApplication::platformName()));
@@ -109,6 +142,10 @@ int main(int argc, char** argv) {
                 afterOpenings / 1024.0);
     std::printf("proportional set size (Pss) at that point:  %6.1f MiB\n", proportional / 1024.0);
     std::printf("start of the process to an open panel:    %6.0f ms\n", readyMs);
+    std::printf("wake-ups while idle, main thread:         %6.1f a minute (goal: at most 2; over %d s)\n",
+                (idleEnd.first - idleStart.first) * perMinute, idleSeconds);
+    std::printf("wake-ups while idle, all threads:         %6.1f a minute\n",
+                (idleEnd.second - idleStart.second) * perMinute);
     program.reset();
     return 0;
 }

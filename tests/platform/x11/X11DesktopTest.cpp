@@ -642,6 +642,40 @@ TEST_F(X11DesktopTest, AWindowWithABorderOfItsOwnIsPutBackAtItsExactSizeRestoreA
     }
 }
 
+// Where the main loop watches the connection's descriptor, nothing polls: an event xcb read
+// while waiting for a reply never makes the socket readable again, so every request that waits
+// for one hands such events on at once.
+TEST_F(X11DesktopTest, EventsReadWhileWaitingForARepliesAreHandedOnAtOnce) {
+    std::string error;
+    auto connection = X11Connection::open(server_->display(), &error);
+    ASSERT_TRUE(connection) << error;
+    int queuedCalls = 0;
+    connection->onEventsQueued = [&] { ++queuedCalls; };
+    std::vector<xcb_atom_t> changed;
+    connection->addEventHandler([&](const xcb_generic_event_t& e) {
+        if ((e.response_type & 0x7F) == XCB_PROPERTY_NOTIFY)
+            changed.push_back(reinterpret_cast<const xcb_property_notify_event_t&>(e).atom);
+    });
+    connection->dispatchPending();
+    const xcb_atom_t marker = probe_->atom("ORDALUX_TEST_MARKER");
+    std::uint32_t value = 1;
+    const std::vector<std::function<void()>> requests = {
+        [&] { connection->sync(); },
+        [&] { connection->property(connection->root(), marker); },
+        [&] { connection->atomName(marker); },
+    };
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        queuedCalls = 0;
+        changed.clear();
+        ++value;
+        probe_->setProperty(probe_->root(), "ORDALUX_TEST_MARKER", XCB_ATOM_CARDINAL, 32, 1, &value);
+        requests[i]();  // its reply comes after the event, which xcb queues on the way
+        EXPECT_GE(queuedCalls, 1) << "request " << i;
+        connection->dispatchPending();
+        EXPECT_EQ(std::count(changed.begin(), changed.end(), marker), 1) << "request " << i;
+    }
+}
+
 TEST_F(X11DesktopTest, ARestoreIntoASizeTheWindowRefusesReportsTheRefusal) {
     TestClient app = client({{"Capped", 100, 100, 250, 150, ",max=300x200"}}, "ordalux-capped,Capped");
     ASSERT_EQ(app.windows.size(), 1u);
