@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 
 #include "compose/Composition.h"
@@ -45,21 +46,17 @@ void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// How many times the process's threads have gone to sleep and been woken again (voluntary
-// context switches), the main thread's and all threads' together.
-std::pair<long, long> wakeUps() {
-    auto switches = [](const std::string& status) {
-        std::ifstream in(status);
+// How many times each thread of the process has gone to sleep and been woken again (voluntary
+// context switches), by thread ID.
+std::map<std::string, long> wakeUps() {
+    std::map<std::string, long> out;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "status");
         std::string line;
         while (std::getline(in, line))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-        return 0L;
-    };
-    const long main = switches("/proc/self/task/" + std::to_string(::getpid()) + "/status");
-    long all = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        all += switches((task.path() / "status").string());
-    return {main, all};
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) out[task.path().filename().string()] = std::stol(line.substr(24));
+    }
+    return out;
 }
 
 // Pss of this process (shared pages divided among the processes that map them), in KiB.
@@ -120,16 +117,30 @@ int main(int argc, char** argv) {
     const long afterOpenings = residentKiB();
     const long proportional = proportionalKiB();
 
-    // Idle: the panel closed, no trigger set; only the program's own timers should wake it.
+    // Idle: the panel closed, no trigger set; only the program's own timers should wake it. The
+    // first seconds let what the openings started (fades, deferred deletions) run out.
     if (item->isPanelOpen()) item->click();
     settle();
+    auto runFor = [&](int seconds) {
+        QTimer::singleShot(seconds * 1000, &application, &QCoreApplication::quit);
+        QApplication::exec();
+    };
+    runFor(5);
     const char* idleSetting = std::getenv("ORDALUX_MEASURE_IDLE_SECONDS");
     const int idleSeconds = idleSetting ? std::max(1, std::atoi(idleSetting)) : 60;
     const auto idleStart = wakeUps();
-    QTimer::singleShot(idleSeconds * 1000, &application, &QCoreApplication::quit);
-    QApplication::exec();
+    runFor(idleSeconds);
     const auto idleEnd = wakeUps();
     const double perMinute = 60.0 / idleSeconds;
+    const std::string mainThread = std::to_string(::getpid());
+    long mainWakes = 0, allWakes = 0;
+    for (const auto& [thread, count] : idleEnd) {
+        auto before = idleStart.find(thread);
+        // A thread that started or ended meanwhile counts from zero or not at all.
+        const long woke = count - (before == idleStart.end() ? 0 : before->second);
+        allWakes += woke;
+        if (thread == mainThread) mainWakes = woke;
+    }
 
     const double readyMs = std::chrono::duration<double, std::milli>(ready - processStart).count();
     std::printf("backend: %s (Qt platform %s)\n", backend == Backend::x11 ? "X11" : "simulated desktop",
@@ -143,9 +154,9 @@ int main(int argc, char** argv) {
     std::printf("proportional set size (Pss) at that point:  %6.1f MiB\n", proportional / 1024.0);
     std::printf("start of the process to an open panel:    %6.0f ms\n", readyMs);
     std::printf("wake-ups while idle, main thread:         %6.1f a minute (goal: at most 2; over %d s)\n",
-                (idleEnd.first - idleStart.first) * perMinute, idleSeconds);
+                mainWakes * perMinute, idleSeconds);
     std::printf("wake-ups while idle, all threads:         %6.1f a minute\n",
-                (idleEnd.second - idleStart.second) * perMinute);
+                allWakes * perMinute);
     program.reset();
     return 0;
 }
