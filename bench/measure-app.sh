@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Measures what the running program costs: resident memory after start-up and after ten panel
-# openings, and the time from start to an open panel. On a private Xvfb with Openbox when they
+# openings, the time from start to an open panel, and how often it wakes while idle (the panel
+# closed, no trigger set; over a minute, or the seconds given). On a private Xvfb with Openbox when they
 # are installed (the real X11 backend, the xcb platform); otherwise offscreen on the simulated
 # desktop. Builds bench_measure_app in build/release first.
-#   bench/measure-app.sh [runs]    (default 3 runs; every run is printed)
+#   bench/measure-app.sh [runs] [idle seconds]    (default 3 runs of 60 idle seconds; every run is printed)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/release"
 runs="${1:-3}"
+export ORDALUX_MEASURE_IDLE_SECONDS="${2:-60}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDALUX_WERROR=ON -DORDALUX_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --parallel 3 --target bench_measure_app >/dev/null
 program="$build/bench/bench_measure_app"

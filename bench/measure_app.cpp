@@ -8,12 +8,18 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include <stdlib.h>
+#include <QTimer>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 
 #include "compose/Composition.h"
@@ -38,6 +44,19 @@ long residentKiB() {
 void settle() {
     // Let Qt lay out and paint what the last step changed.
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// How many times each thread of the process has gone to sleep and been woken again (voluntary
+// context switches), by thread ID.
+std::map<std::string, long> wakeUps() {
+    std::map<std::string, long> out;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "status");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) out[task.path().filename().string()] = std::stol(line.substr(24));
+    }
+    return out;
 }
 
 // Pss of this process (shared pages divided among the processes that map them), in KiB.
@@ -98,6 +117,31 @@ int main(int argc, char** argv) {
     const long afterOpenings = residentKiB();
     const long proportional = proportionalKiB();
 
+    // Idle: the panel closed, no trigger set; only the program's own timers should wake it. The
+    // first seconds let what the openings started (fades, deferred deletions) run out.
+    if (item->isPanelOpen()) item->click();
+    settle();
+    auto runFor = [&](int seconds) {
+        QTimer::singleShot(seconds * 1000, &application, &QCoreApplication::quit);
+        QApplication::exec();
+    };
+    runFor(5);
+    const char* idleSetting = std::getenv("ORDALUX_MEASURE_IDLE_SECONDS");
+    const int idleSeconds = idleSetting ? std::max(1, std::atoi(idleSetting)) : 60;
+    const auto idleStart = wakeUps();
+    runFor(idleSeconds);
+    const auto idleEnd = wakeUps();
+    const double perMinute = 60.0 / idleSeconds;
+    const std::string mainThread = std::to_string(::getpid());
+    long mainWakes = 0, allWakes = 0;
+    for (const auto& [thread, count] : idleEnd) {
+        auto before = idleStart.find(thread);
+        // A thread that started or ended meanwhile counts from zero or not at all.
+        const long woke = count - (before == idleStart.end() ? 0 : before->second);
+        allWakes += woke;
+        if (thread == mainThread) mainWakes = woke;
+    }
+
     const double readyMs = std::chrono::duration<double, std::milli>(ready - processStart).count();
     std::printf("backend: %s (Qt platform %s)\n", backend == Backend::x11 ? "X11" : "simulated desktop",
                 qPrintable(QGuiApplication::platformName()));
@@ -109,6 +153,10 @@ int main(int argc, char** argv) {
                 afterOpenings / 1024.0);
     std::printf("proportional set size (Pss) at that point:  %6.1f MiB\n", proportional / 1024.0);
     std::printf("start of the process to an open panel:    %6.0f ms\n", readyMs);
+    std::printf("wake-ups while idle, main thread:         %6.1f a minute (goal: at most 2; over %d s)\n",
+                mainWakes * perMinute, idleSeconds);
+    std::printf("wake-ups while idle, all threads:         %6.1f a minute\n",
+                allWakes * perMinute);
     program.reset();
     return 0;
 }

@@ -11,6 +11,8 @@ packages=(
   libsdbus-c++-dev libsystemd-dev dbus
   libxcb1-dev libxcb-randr0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev libxcb-xinput-dev
   libxcb-keysyms1-dev libxcb-res0-dev
+  # XFIXES tells when a compositing manager starts or ends (windows are shaped without one).
+  libxcb-xfixes0-dev
   xvfb openbox x11-xserver-utils
   qt6-base-dev qt6-wayland fonts-dejavu-core
 )

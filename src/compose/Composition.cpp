@@ -38,6 +38,7 @@
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/X11Platform.h"
 #include "ui/automation/QtOverlayHost.h"
+#include "ui/kit/WindowShape.h"
 #include "ui/shell/QtAlerts.h"
 #include "ui/shell/QtApplication.h"
 
@@ -74,6 +75,7 @@ std::unique_ptr<Composition> Composition::make(MainLoop& loop, Options options, 
 Composition::Composition(Passkey, MainLoop& loop, Options options) : loop_(loop), options_(std::move(options)) {}
 
 Composition::~Composition() {
+    if (x11_) WindowShape::setX11CompositingSource(nullptr);
     // The delegate (with the controller and the views) before what they use.
     actions_.reset();
     signals_.reset();
@@ -90,6 +92,9 @@ bool Composition::buildDesktop(std::string* error) {
         platform_.emplace(x11_->platform());
         mouse_ = &x11_->mouseMonitors();
         hotKeys_ = &x11_->hotKeys();
+        // Rounded windows are shaped instead of translucent while no compositor runs.
+        WindowShape::setX11CompositingSource([x11 = x11_.get()] { return x11->compositing().active(); });
+        x11_->compositing().onChange = [](bool) { WindowShape::compositingChanged(); };
         if (options_.dataHome) Paths::setDataHomeOverride(*options_.dataHome);
         dataHome_ = Paths::dataDir();
         return true;

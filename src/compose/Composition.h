@@ -80,6 +80,8 @@ class Composition final {
     MouseMonitors& mouse() { return *mouse_; }
     // The simulated desktop, or null on the real one.
     SimWorld* world() { return world_.get(); }
+    // The X11 desktop, or null on a simulated one.
+    X11Platform* x11() { return x11_.get(); }
     // The simulated desk as it was seeded (its external display, to plug it back).
     const DemoDesk* demoDesk() const { return demoDesk_ ? &*demoDesk_ : nullptr; }
     SimAnalytics* simulatedAnalytics() { return simAnalytics_.get(); }

@@ -9,6 +9,8 @@
 #include "platform/sim/SimStatusBar.h"
 #include "ui/kit/Motion.h"
 #include "ui/panel/MenuPanelView.h"
+#include "platform/x11/X11Platform.h"
+#include "platform/x11/X11TrayColours.h"
 #include "ui/panel/QtStatusBar.h"
 #include "ui/shell/PanelMenuBarItem.h"
 #include "ui/shell/QtEvents.h"
@@ -32,6 +34,11 @@ PanelMenuBarItem::Hooks hooksFor(Composition& program) {
 
 void configureMenuBar(Composition& program) {
     auto bar = std::make_shared<QtStatusBar>(&program.wallClock());
+    if (X11Platform* x11 = program.x11())
+        bar->trayForeground = [x11]() -> std::optional<QtStatusBar::Colour> {
+            if (auto rgb = readTrayForeground(x11->connection())) return QtStatusBar::Colour{(*rgb)[0], (*rgb)[1], (*rgb)[2]};
+            return std::nullopt;
+        };
     if (!QtStatusBar::isAvailable()) {
         // Without a tray the program still keeps the windows in place, but nobody sees it: say so.
         AppLog::shared().log("menu bar: this desktop shows no system tray, so the status item cannot be seen");

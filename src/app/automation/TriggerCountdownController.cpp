@@ -1,5 +1,9 @@
 #include "app/automation/TriggerCountdownController.h"
 
+#include "core/model/HotKeyCombo.h"
+#include "engine/automation/HotKeyCenter.h"
+#include "platform/SyntheticInput.h"
+
 namespace ordalux {
 
 double TriggerCountdownModel::ringFraction() const {
@@ -51,6 +55,7 @@ void TriggerCountdownController::show(TriggerAnnouncement announcement, int seco
     overlays_.orderFrontRegardless(window);
     window_ = window;
     model_ = model;
+    takeEscape(window);
 
     timer_ = loop_.every(tickInterval, Duration{0}, [weak, window, &loop = loop_] {
         loop.post([weak, window] {
@@ -67,7 +72,30 @@ void TriggerCountdownController::tick(OverlayID window) {
     if (model_->secondsLeft_ < 1) dismiss(onProceed_);
 }
 
+void TriggerCountdownController::takeEscape(OverlayID window) {
+    auto hotKeys = hotKeys_.lock();
+    if (!hotKeys) return;
+    std::weak_ptr<TriggerCountdownController> weak = weak_from_this();
+    // Refused when another program holds Escape: the card's Cancel button still works.
+    holdsEscape_ = hotKeys
+                       ->registerKey(escapeKeyID, "Cancel countdown", HotKeyCombo{VirtualKey::escape, 0},
+                                     [weak, window] {
+                                         auto self = weak.lock();
+                                         if (self && self->window_ == window) self->dismiss(self->onCancel_);
+                                     })
+                       .accepted;
+}
+
+void TriggerCountdownController::releaseEscape() {
+    if (!holdsEscape_) return;
+    holdsEscape_ = false;
+    if (auto hotKeys = hotKeys_.lock()) hotKeys->unregister(escapeKeyID);
+}
+
+TriggerCountdownController::~TriggerCountdownController() { releaseEscape(); }
+
 void TriggerCountdownController::dismiss(std::function<void()> completion) {
+    releaseEscape();
     timer_.cancel();
     timer_ = TimerHandle{};
     onCancel_ = nullptr;

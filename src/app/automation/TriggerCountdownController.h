@@ -12,6 +12,8 @@
 
 namespace ordalux {
 
+class HotKeyCenter;
+
 // The state of one countdown card, which its view observes.
 class TriggerCountdownModel final : public OverlayContent {
   public:
@@ -61,6 +63,7 @@ class TriggerCountdownController final : public std::enable_shared_from_this<Tri
 
     static std::shared_ptr<TriggerCountdownController> make(OverlayHost& overlays, Displays& displays,
                                                             MainLoop& loop);
+    ~TriggerCountdownController();
     TriggerCountdownController(const TriggerCountdownController&) = delete;
     TriggerCountdownController& operator=(const TriggerCountdownController&) = delete;
 
@@ -70,6 +73,11 @@ class TriggerCountdownController final : public std::enable_shared_from_this<Tri
     // Stops the count, lets the card leave and then runs the completion; neither of the card's
     // actions runs unless it is the completion given. Without a card the completion runs at once.
     void dismiss(std::function<void()> completion = {});
+
+    // While a card is up, Escape anywhere cancels it as Cancel does: the card never takes the
+    // keyboard, so the key is taken as a system-wide key and let go when the card leaves.
+    void setHotKeys(std::weak_ptr<HotKeyCenter> hotKeys) { hotKeys_ = std::move(hotKeys); }
+    static constexpr const char* escapeKeyID = "countdown.escape";
 
     bool isShowing() const { return window_.has_value(); }
     std::shared_ptr<TriggerCountdownModel> model() const { return model_; }
@@ -88,6 +96,8 @@ class TriggerCountdownController final : public std::enable_shared_from_this<Tri
 
   private:
     void tick(OverlayID window);
+    void takeEscape(OverlayID window);
+    void releaseEscape();
 
     OverlayHost& overlays_;
     Displays& displays_;
@@ -97,6 +107,8 @@ class TriggerCountdownController final : public std::enable_shared_from_this<Tri
     TimerHandle timer_;
     std::function<void()> onCancel_;
     std::function<void()> onProceed_;
+    std::weak_ptr<HotKeyCenter> hotKeys_;
+    bool holdsEscape_ = false;
 };
 
 }  // namespace ordalux

@@ -43,9 +43,11 @@ AppController::AppController(Passkey, Services services) : services_(std::move(s
     rules_ = std::make_shared<AppRuleStore>(options);
     triggers_ = std::make_shared<TriggerStore>(options);
     scenes_ = std::make_shared<SceneStore>(options);
-    if (services_.overlays)
+    if (services_.overlays) {
         triggerCountdown_ =
             TriggerCountdownController::make(*services_.overlays, services_.platform.displays, services_.platform.loop);
+        triggerCountdown_->setHotKeys(services_.hotKeys);
+    }
 }
 
 AppController::~AppController() {

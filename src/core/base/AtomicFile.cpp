@@ -131,6 +131,9 @@ std::optional<std::string> writeOnce(const Target& target, std::string_view byte
             // Only the owner's own groups are allowed; otherwise the file takes the user's.
             [[maybe_unused]] const int ignored = ::fchown(file.get(), old.st_uid, old.st_gid);
         }
+    } else if (options.newFileMode) {
+        if (::fchmod(file.get(), static_cast<mode_t>(*options.newFileMode & 07777)) != 0)
+            return "cannot set the permissions: " + errnoText(errno);
     }
     if (::fsync(file.get()) != 0) return "cannot flush: " + errnoText(errno);
     if (options.beforeNaming) options.beforeNaming();

@@ -17,6 +17,8 @@ struct Options {
     // A symbolic link at the path is followed: its target gets the new content and the link
     // stays. When false, whatever is at the path is replaced.
     bool throughLinks = true;
+    // The permission bits of a file that did not exist yet; the user's default when empty.
+    std::optional<unsigned> newFileMode;
     // Tests only: false takes the way for file systems without unnamed temporary files.
     bool unnamed = true;
     // Tests only: runs once the new content is on the disk, before it has a name in the folder.
@@ -28,7 +30,7 @@ struct Options {
 // temporary name and renamed over the target. Where the file system has no unnamed temporary
 // files, a named one (".<name>.tmp-<pid>-<random>") serves instead; removeStaleTemporaries
 // clears those a crash left. An existing file keeps its permission bits (and, where allowed, its
-// group); a new one gets the user's default. Creates no folder. Gives the failure's
+// group); a new one gets `newFileMode` or the user's default. Creates no folder. Gives the failure's
 // description, or nothing on success.
 std::optional<std::string> write(const std::filesystem::path& path, std::string_view bytes,
                                  const Options& options = {});

@@ -519,6 +519,16 @@ double JSONCoding<double>::decode(const JSONReader& reader) {
     return value;
 }
 
+Json JSONCoding<Date>::encode(Date value) {
+    // Only what the reader takes back: four-digit years, 0000-01-01 to 9999-12-31.
+    constexpr std::int64_t earliest = -62167219200, latest = 253402300799;
+    const std::int64_t seconds = std::chrono::floor<std::chrono::seconds>(value).time_since_epoch().count();
+    if (seconds < earliest || seconds > latest)
+        throw EncodingError("unable to encode the date " + std::to_string(seconds) +
+                            " s from 1970: outside the years 0000-9999");
+    return Json(OrdaluxJSON::iso.string(value));
+}
+
 Date JSONCoding<Date>::decode(const JSONReader& reader) {
     if (!reader.json().is_string()) mismatch(reader, "date text");
     const auto& text = reader.json().get_ref<const std::string&>();

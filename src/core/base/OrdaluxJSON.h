@@ -215,10 +215,11 @@ struct JSONCoding<double> {
     static Json encode(double value) { return OrdaluxJSON::number(value); }
     static double decode(const JSONReader& reader);
 };
-// Dates by the date rule: iso text; unparsable text fails with "bad date " and the text.
+// Dates by the date rule: iso text; unparsable text fails with "bad date " and the text. A
+// date the text cannot hold (outside the years 0000-9999) fails to encode.
 template <>
 struct JSONCoding<Date> {
-    static Json encode(Date value) { return Json(OrdaluxJSON::iso.string(value)); }
+    static Json encode(Date value);
     static Date decode(const JSONReader& reader);
 };
 template <>

@@ -253,6 +253,20 @@ std::optional<std::vector<std::string>> DesktopEntries::argv(const DesktopEntry&
     }
     if (quoted) return std::nullopt;
     if (inWord) words.emplace_back(current, wasQuoted);
+    // The program is never a field code: it would run the entry's name, its location or an
+    // option, or (for a code that stands for nothing) the first argument.
+    if (!words.empty()) {
+        const std::string& program = words.front().first;
+        for (std::size_t i = 0; i + 1 < program.size(); ++i) {
+            if (program[i] != '%') continue;
+            if (program[i + 1] != '%') {
+                AppLog::shared().log("x11: refusing the entry " + entry.path + ": its Exec line has the field code %" +
+                                     program[i + 1] + " in place of the program");
+                return std::nullopt;
+            }
+            ++i;
+        }
+    }
 
     std::vector<std::string> out;
     for (const auto& [word, wasQ] : words) {

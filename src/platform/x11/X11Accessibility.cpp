@@ -254,9 +254,13 @@ AXError X11Accessibility::moveResize(xcb_window_t window, std::optional<Point> p
         },
         answerTimeout);
     if (answered && lastWord) {
-        const double b = lastWord->border_width;
-        f.border = lastWord->border_width;
-        f.client = Rect::make(lastWord->x + b - origin.x, lastWord->y + b - origin.y, lastWord->width, lastWord->height);
+        // The notice tells of the border the client asked for, not the one it has (a
+        // reparenting window manager takes it away): it places the client's corner, while the
+        // frame around the client counts the border the window really has.
+        const double asked = lastWord->border_width;
+        const double b = f.border;
+        f.client = Rect::make(lastWord->x + asked - origin.x, lastWord->y + asked - origin.y, lastWord->width,
+                              lastWord->height);
         f.frame = Rect::make(f.client.minX() - b - f.extents.left, f.client.minY() - b - f.extents.top,
                              lastWord->width + 2 * b + f.extents.left + f.extents.right,
                              lastWord->height + 2 * b + f.extents.top + f.extents.bottom);

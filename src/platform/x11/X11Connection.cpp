@@ -155,12 +155,14 @@ xcb_atom_t X11Connection::atom(const std::string& name) {
         c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
     xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(reply);
+    collectQueued();
     extraAtoms_.emplace(name, a);
     return a;
 }
 
 std::string X11Connection::atomName(xcb_atom_t a) {
     auto reply = xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, a), nullptr);
+    collectQueued();
     if (!reply) return "";
     std::string name(xcb_get_atom_name_name(reply), static_cast<std::size_t>(xcb_get_atom_name_name_length(reply)));
     std::free(reply);
@@ -175,6 +177,7 @@ X11Connection::PropertyCookie X11Connection::requestProperty(xcb_window_t window
 std::optional<X11Property> X11Connection::takeProperty(PropertyCookie cookie, bool* gone) {
     xcb_generic_error_t* error = nullptr;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(c_, cookie, &error);
+    collectQueued();
     if (gone) *gone = error != nullptr || (reply == nullptr && broken());
     if (error) std::free(error);
     if (!reply) return std::nullopt;
@@ -327,6 +330,7 @@ void X11Connection::watchWindow(xcb_window_t window) {
 
 void X11Connection::sync() {
     std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    collectQueued();
 }
 
 void X11Connection::sendToRoot(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data) {

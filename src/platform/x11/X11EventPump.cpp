@@ -4,9 +4,11 @@ namespace ordalux {
 
 X11EventPump::X11EventPump(MainLoop& loop, X11Connection& connection) : loop_(loop), x_(connection) {
     watch_ = loop_.watchReadable(x_.fd(), [this] { drain(); });
-    // Events xcb read while waiting for a reply never make the socket readable again, so a
-    // slow timer stays on even where the descriptor is watched.
-    timer_ = loop_.every(watch_ ? pollInterval * 4 : pollInterval, pollInterval, [this] { drain(); });
+    // Where the loop cannot watch the descriptor (the virtual clock), a timer polls instead.
+    // Where it can, the socket wakes the program only when the server sends something: events
+    // xcb read while waiting for a reply never make the socket readable again, so every request
+    // that waits for one collects them (X11Connection::collectQueued), which posts a drain.
+    if (!watch_) timer_ = loop_.every(pollInterval, pollInterval, [this] { drain(); });
     std::weak_ptr<bool> alive = alive_;
     x_.onEventsQueued = [this, alive] {
         if (posted_) return;
@@ -17,6 +19,8 @@ X11EventPump::X11EventPump(MainLoop& loop, X11Connection& connection) : loop_(lo
             drain();
         });
     };
+    // What the replies of the start-up read already.
+    x_.collectQueued();
 }
 
 X11EventPump::~X11EventPump() {

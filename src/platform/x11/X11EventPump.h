@@ -6,8 +6,9 @@
 namespace ordalux {
 
 // Brings the connection's events to the main loop: dispatches them whenever the socket has
-// data (where the loop can watch descriptors), on a backstop timer, and soon after a wait
-// inside a request read events for others. Handlers therefore always run on the main loop.
+// data (where the loop can watch descriptors; on a timer where it cannot), and soon after a
+// wait inside a request read events for others. Handlers therefore always run on the main
+// loop, and an idle program is not woken by the pump.
 class X11EventPump {
   public:
     static constexpr Duration pollInterval = seconds(0.05);

@@ -45,6 +45,7 @@ X11GlobalHotKeys::X11GlobalHotKeys(X11Connection& connection)
 std::uint16_t X11GlobalHotKeys::readNumLockMask() {
     if (!symbols_) return 0;
     xcb_keycode_t* numLockKeys = xcb_key_symbols_get_keycode(symbols_, numLockSymbol);
+    x_.collectQueued();  // the keyboard map was read just now
     if (!numLockKeys) return 0;
     auto reply = xcb_get_modifier_mapping_reply(x_.xcb(), xcb_get_modifier_mapping(x_.xcb()), nullptr);
     std::uint16_t mask = 0;
@@ -61,6 +62,7 @@ std::uint16_t X11GlobalHotKeys::readNumLockMask() {
         std::free(reply);
     }
     std::free(numLockKeys);
+    x_.collectQueued();
     return mask;
 }
 
@@ -126,6 +128,7 @@ GlobalHotKeys::Registration X11GlobalHotKeys::registerHotKey(std::uint32_t keyCo
                                                              HotKeyID id) {
     auto symbol = keySymbol(keyCode);
     xcb_keycode_t* codes = symbol && symbols_ ? xcb_key_symbols_get_keycode(symbols_, *symbol) : nullptr;
+    x_.collectQueued();  // the keyboard map may have been read just now
     std::optional<xcb_keycode_t> code;
     if (codes && codes[0] != XCB_NO_SYMBOL) code = codes[0];
     std::free(codes);

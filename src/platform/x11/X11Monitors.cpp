@@ -68,7 +68,10 @@ std::vector<X11Monitor> X11Monitors::read() {
         out.push_back(whole());
     } else {
         auto reply = xcb_randr_get_monitors_reply(x_.xcb(), xcb_randr_get_monitors(x_.xcb(), x_.root(), 1), nullptr);
-        if (!reply) return out;
+        if (!reply) {
+            x_.collectQueued();
+            return out;
+        }
         for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it)) {
             const xcb_randr_monitor_info_t* info = it.data;
             X11Monitor m;
@@ -102,6 +105,7 @@ std::vector<X11Monitor> X11Monitors::read() {
         }
         std::free(reply);
     }
+    x_.collectQueued();
     // Global coordinates count from the primary monitor's top-left corner.
     origin_ = out.empty() ? Point{0, 0} : out.front().rootFrame.origin;
     return out;

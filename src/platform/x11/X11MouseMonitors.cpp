@@ -14,6 +14,7 @@ X11MouseMonitors::X11MouseMonitors(X11Connection& connection, X11Monitors& monit
         auto version = xcb_input_xi_query_version_reply(x_.xcb(), xcb_input_xi_query_version(x_.xcb(), 2, 2), nullptr);
         available_ = version && version->major_version >= 2;
         std::free(version);
+        x_.collectQueued();
         opcode_ = ext->major_opcode;
     }
     handler_ = x_.addEventHandler([this](const xcb_generic_event_t& e) { onEvent(e); });
@@ -26,6 +27,7 @@ X11MouseMonitors::~X11MouseMonitors() {
 
 Point X11MouseMonitors::mouseLocation() {
     auto reply = xcb_query_pointer_reply(x_.xcb(), xcb_query_pointer(x_.xcb(), x_.root()), nullptr);
+    x_.collectQueued();
     if (!reply) return Point{};
     const Point origin = monitors_.origin();
     Point at{static_cast<double>(reply->root_x) - origin.x, static_cast<double>(reply->root_y) - origin.y};

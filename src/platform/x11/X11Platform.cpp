@@ -16,6 +16,7 @@ X11Platform::X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connecti
       input_(*connection_, monitors_),
       mouseMonitors_(*connection_, monitors_),
       hotKeys_(*connection_),
+      compositing_(*connection_),
       pump_(loop, *connection_) {}
 
 std::unique_ptr<X11Platform> X11Platform::open(MainLoop& loop, const std::string& displayName, std::string* error) {

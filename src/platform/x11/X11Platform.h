@@ -6,6 +6,7 @@
 #include "core/async/MainLoop.h"
 #include "platform/Platform.h"
 #include "platform/x11/X11Accessibility.h"
+#include "platform/x11/X11Compositing.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Displays.h"
 #include "platform/x11/X11EventPump.h"
@@ -49,6 +50,7 @@ class X11Platform {
     LinuxProcessInfo& processes() { return processes_; }
     X11MouseMonitors& mouseMonitors() { return mouseMonitors_; }
     X11GlobalHotKeys& hotKeys() { return hotKeys_; }
+    X11Compositing& compositing() { return compositing_; }
 
     X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connection);
 
@@ -68,6 +70,7 @@ class X11Platform {
     LinuxProcessInfo processes_;
     X11MouseMonitors mouseMonitors_;
     X11GlobalHotKeys hotKeys_;
+    X11Compositing compositing_;
     X11EventPump pump_;  // last: it dispatches to everything above
 };
 

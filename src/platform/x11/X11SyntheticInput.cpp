@@ -21,6 +21,7 @@ X11SyntheticInput::X11SyntheticInput(X11Connection& connection, X11Monitors& mon
     auto reply = xcb_test_get_version_reply(x_.xcb(), xcb_test_get_version(x_.xcb(), 2, 2), nullptr);
     hasXTest_ = reply != nullptr;
     std::free(reply);
+    x_.collectQueued();
 }
 
 X11SyntheticInput::~X11SyntheticInput() {
@@ -39,6 +40,7 @@ std::optional<std::uint32_t> X11SyntheticInput::keySymbol(std::uint16_t key) {
 std::optional<xcb_keycode_t> X11SyntheticInput::keyCode(std::uint32_t keySymbol) {
     if (!symbols_) return std::nullopt;
     xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keySymbol);
+    x_.collectQueued();  // the keyboard map may have been read just now
     if (!codes) return std::nullopt;
     std::optional<xcb_keycode_t> code;
     if (codes[0] != XCB_NO_SYMBOL) code = codes[0];
@@ -82,6 +84,7 @@ void X11SyntheticInput::post(const KeyEvent& event) {
 
 std::optional<Point> X11SyntheticInput::pointerLocation() {
     auto reply = xcb_query_pointer_reply(x_.xcb(), xcb_query_pointer(x_.xcb(), x_.root()), nullptr);
+    x_.collectQueued();
     if (!reply) return std::nullopt;
     const Point origin = monitors_.origin();
     Point at{static_cast<double>(reply->root_x) - origin.x, static_cast<double>(reply->root_y) - origin.y};

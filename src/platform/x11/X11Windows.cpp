@@ -159,6 +159,7 @@ std::vector<xcb_window_t> X11Windows::icccmClients() {
                 break;
             }
     }
+    x_.collectQueued();
     if (!out.empty()) return out;
     // No window manager at all: every mapped top-level window a program made is a client.
     std::vector<xcb_get_window_attributes_cookie_t> cookies;
@@ -170,6 +171,7 @@ std::vector<xcb_window_t> X11Windows::icccmClients() {
             a.p->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
             out.push_back(top[i]);
     }
+    x_.collectQueued();
     return out;
 }
 

@@ -16,6 +16,7 @@
 
 #include "ui/kit/Brand.h"
 #include "ui/kit/TextStyle.h"
+#include "ui/kit/WindowShape.h"
 
 namespace ordalux {
 
@@ -34,6 +35,7 @@ constexpr int outerTop = 16;
 constexpr int outerSide = 24;
 constexpr int outerBottom = 32;
 constexpr int hiddenLift = 8;
+constexpr int cardRadius = 16;
 // Under reduce motion the card leaves with a short ease-out.
 Animation reducedExit() { return Animation{QEasingCurve(QEasingCurve::OutQuad), 120}; }
 
@@ -48,10 +50,15 @@ class CardSurface final : public QWidget {
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath path;
-        path.addRoundedRect(bounds, 16, 16);
+        path.addRoundedRect(bounds, cardRadius, cardRadius);
         QColor fill = palette().color(QPalette::Window);
-        fill.setAlphaF(0.94f);
-        painter.fillPath(path, fill);
+        if (WindowShape::compositing()) {
+            fill.setAlphaF(0.94f);
+            painter.fillPath(path, fill);
+        } else {
+            // The window is shaped to the card: every pixel inside it is drawn opaque.
+            painter.fillRect(rect(), fill);
+        }
         QLinearGradient border(bounds.topLeft(), bounds.bottomLeft());
         border.setColorAt(0, textColour(this, 0.16));
         border.setColorAt(1, textColour(this, 0.05));
@@ -250,6 +257,13 @@ void CountdownCardView::refresh() {
 
 void CountdownCardView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!following_) {
+        following_ = true;
+        WindowShape::follow(window(), [this] {
+            applyProgress(targetProgress_);
+            WindowShape::shape(window(), surface_->geometry().translated(mapTo(window(), QPoint())), cardRadius);
+        });
+    }
     if (appeared_ || model_->isDismissing()) return;
     appeared_ = true;
     const bool reduce = options_.reduceMotion && options_.reduceMotion();
@@ -283,11 +297,24 @@ void CountdownCardView::animateTo(double progress, const Animation& how) {
 }
 
 void CountdownCardView::applyProgress(double progress) {
+    if (!WindowShape::compositing()) {
+        // Without a compositor a fade would pass through black and the margin around the card
+        // (room for its slide and shadow) would be black: the window is the card alone.
+        opacity_->setOpacity(progress > 0 ? 1.0 : 0.0);
+        layout()->setContentsMargins(0, 0, 0, 0);
+        return;
+    }
     opacity_->setOpacity(progress);
     // Under reduce motion only the opacity changes; otherwise a hidden card sits a little higher.
     const bool reduce = options_.reduceMotion && options_.reduceMotion();
     const int lift = reduce ? 0 : static_cast<int>(hiddenLift * (1 - progress) + 0.5);
     layout()->setContentsMargins(outerSide, outerTop - lift, outerSide, outerBottom + lift);
+}
+
+void CountdownCardView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (following_)
+        WindowShape::shape(window(), surface_->geometry().translated(mapTo(window(), QPoint())), cardRadius);
 }
 
 }  // namespace ordalux

@@ -82,6 +82,7 @@ class CountdownCardView final : public QWidget {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void refresh();
@@ -101,6 +102,7 @@ class CountdownCardView final : public QWidget {
     QVariantAnimation* animation_ = nullptr;
     bool appeared_ = false;
     bool wasDismissing_ = false;
+    bool following_ = false;
     double targetProgress_ = 0;
 };
 

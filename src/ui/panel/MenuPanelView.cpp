@@ -142,9 +142,11 @@ QWidget* MenuPanelView::buildStatusLine() {
     statusBase_->setObjectName(QStringLiteral("statusBase"));
     statusAction_ = wrappingLabel(QString(), TextStyle::callout, Foreground::accent);
     statusAction_->setObjectName(QStringLiteral("statusAction"));
-    // Both texts share one cell: they are drawn over each other and cross-fade.
-    cell->addWidget(statusBase_, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-    cell->addWidget(statusAction_, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    // Both texts share one cell: they are drawn over each other and cross-fade. Each takes the
+    // row's whole width (a horizontal alignment would hold a wrapping label to its narrow
+    // preferred width) and its height at that width.
+    cell->addWidget(statusBase_, 0, 0, Qt::AlignTop);
+    cell->addWidget(statusAction_, 0, 0, Qt::AlignTop);
     return named(pad(line, QMargins(14, 10, 14, 0)), "statusLine");
 }
 

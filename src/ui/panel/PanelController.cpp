@@ -16,6 +16,7 @@
 #include "core/model/PanelPlacement.h"
 #include "ui/base/ScreenCoordinates.h"
 #include "ui/kit/Motion.h"
+#include "ui/kit/WindowShape.h"
 
 namespace ordalux {
 
@@ -41,19 +42,32 @@ class PanelWindow final : public QWidget {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
+        WindowShape::follow(this, [this] {
+            WindowShape::shape(this, rect(), cornerRadius);
+            update();
+        });
     }
 
   protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        WindowShape::shape(this, rect(), cornerRadius);
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QColor fill = palette().color(QPalette::Window);
-        fill.setAlphaF(0.96);
         QColor edge = palette().color(QPalette::WindowText);
         edge.setAlphaF(0.12);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
-        painter.fillPath(path, fill);
+        if (WindowShape::compositing()) {
+            fill.setAlphaF(0.96);
+            painter.fillPath(path, fill);
+        } else {
+            // Shaped to the outline: what is inside is drawn opaque, or it would show black.
+            painter.fillRect(rect(), fill);
+        }
         painter.setPen(QPen(edge, 1));
         painter.drawPath(path);
     }

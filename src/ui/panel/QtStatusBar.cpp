@@ -11,6 +11,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "ui/base/ScreenCoordinates.h"
 #include "ui/panel/LogindSession.h"
 
@@ -18,34 +20,17 @@ namespace ordalux {
 
 namespace {
 
-QImage toQImage(const StatusImageRep& rep, bool isTemplate) {
-    QImage image(rep.pixelWidth, rep.pixelHeight, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < rep.pixelHeight; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < rep.pixelWidth; ++x) line[x] = rep.argb[static_cast<std::size_t>(y * rep.pixelWidth + x)];
-    }
-    if (isTemplate) {
-        // A template is drawn from its alpha alone, in the desktop's text colour.
-        const QColor tint = QGuiApplication::palette().color(QPalette::WindowText);
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                const int a = qAlpha(line[x]);
-                line[x] = qRgba(tint.red() * a / 255, tint.green() * a / 255, tint.blue() * a / 255, a);
-            }
-        }
-    }
-    image.setDevicePixelRatio(rep.scale);
-    return image;
-}
-
 class TrayButton final : public StatusButton {
   public:
-    TrayButton(QSystemTrayIcon& tray, const bool& wantsVisible) : tray_(tray), wantsVisible_(wantsVisible) {}
+    TrayButton(QSystemTrayIcon& tray, const bool& wantsVisible, const QtStatusBar& bar)
+        : tray_(tray), wantsVisible_(wantsVisible), bar_(bar) {}
 
     void setImage(const StatusImage& image) override {
         QIcon icon;
-        for (const StatusImageRep& rep : image.reps) icon.addPixmap(QPixmap::fromImage(toQImage(rep, image.isTemplate)));
+        const std::optional<QtStatusBar::Colour> foreground =
+            image.isTemplate && bar_.trayForeground ? bar_.trayForeground() : std::nullopt;
+        for (const StatusImageRep& rep : image.reps)
+            icon.addPixmap(QPixmap::fromImage(QtStatusBar::trayImage(rep, image.isTemplate, foreground)));
         tray_.setIcon(icon);
         tray_.setToolTip(QString::fromStdString(image.accessibilityDescription));
         // A tray entry is shown once it has something to show.
@@ -86,6 +71,7 @@ class TrayButton final : public StatusButton {
   private:
     QSystemTrayIcon& tray_;
     const bool& wantsVisible_;
+    const QtStatusBar& bar_;
     QMetaObject::Connection connection_;
     bool highlighted_ = false;
     std::optional<QPoint> clickedAt_;
@@ -93,7 +79,7 @@ class TrayButton final : public StatusButton {
 
 class TrayItem final : public StatusItem {
   public:
-    TrayItem() : button_(std::make_shared<TrayButton>(tray_, wantsVisible_)) {}
+    explicit TrayItem(const QtStatusBar& bar) : button_(std::make_shared<TrayButton>(tray_, wantsVisible_, bar)) {}
 
     std::shared_ptr<StatusButton> button() override { return button_; }
     void setVisible(bool visible) override {
@@ -138,7 +124,53 @@ QtStatusBar::~QtStatusBar() {
 
 bool QtStatusBar::isAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
-std::shared_ptr<StatusItem> QtStatusBar::makeSquareItem() { return std::make_shared<TrayItem>(); }
+std::shared_ptr<StatusItem> QtStatusBar::makeSquareItem() { return std::make_shared<TrayItem>(*this); }
+
+QImage QtStatusBar::trayImage(const StatusImageRep& rep, bool isTemplate, std::optional<Colour> foreground) {
+    QImage image(rep.pixelWidth, rep.pixelHeight, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < rep.pixelHeight; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < rep.pixelWidth; ++x) line[x] = rep.argb[static_cast<std::size_t>(y * rep.pixelWidth + x)];
+    }
+    if (isTemplate) {
+        // A template is drawn from its alpha alone: in the tray's colour where it says one, else
+        // in the text colour of the desktop's palette (light on a dark desktop, dark on a light one).
+        QColor tint = foreground ? QColor::fromRgbF(static_cast<float>(foreground->red),
+                                                    static_cast<float>(foreground->green),
+                                                    static_cast<float>(foreground->blue))
+                                 : QGuiApplication::palette().color(QPalette::WindowText);
+        // The tray's own background is unknown: a halo of the opposite lightness, a pixel wide,
+        // keeps the glyph visible on a tray that is dark under a light desktop, or the reverse.
+        const QColor halo = tint.lightnessF() < 0.5 ? QColor(255, 255, 255) : QColor(0, 0, 0);
+        constexpr double haloStrength = 0.7;
+        const QImage alpha = image.copy();
+        const int w = image.width(), h = image.height();
+        for (int y = 0; y < h; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const int a = qAlpha(reinterpret_cast<const QRgb*>(alpha.constScanLine(y))[x]);
+                int around = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if ((dx || dy) && nx >= 0 && ny >= 0 && nx < w && ny < h)
+                            around = std::max(around, qAlpha(reinterpret_cast<const QRgb*>(alpha.constScanLine(ny))[nx]));
+                    }
+                // The glyph over its halo: source-over of the tint (alpha a) on the halo.
+                const double glyph = a / 255.0;
+                const double ring = around / 255.0 * haloStrength * (1 - glyph);
+                const double out = glyph + ring;
+                auto channel = [&](int tintC, int haloC) {
+                    return static_cast<int>(tintC * glyph + haloC * ring + 0.5);  // premultiplied
+                };
+                line[x] = qRgba(channel(tint.red(), halo.red()), channel(tint.green(), halo.green()),
+                                channel(tint.blue(), halo.blue()), static_cast<int>(out * 255 + 0.5));
+            }
+        }
+    }
+    image.setDevicePixelRatio(rep.scale);
+    return image;
+}
 
 void QtStatusBar::addRebuildObserver(std::function<void(StatusBarRebuild)> handler) {
     observers_.push_back(std::move(handler));

@@ -2,8 +2,11 @@
 
 #include <QObject>
 
+#include <QImage>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/StatusBar.h"
@@ -34,6 +37,17 @@ class QtStatusBar final : public StatusBar {
 
     // Tells every observer of a rebuild event.
     void postRebuild(StatusBarRebuild event);
+
+    struct Colour {
+        double red = 0, green = 0, blue = 0;  // 0 to 1
+    };
+    // The colour the tray asks its icons to draw in, where it says one; asked whenever the icon
+    // is drawn.
+    std::function<std::optional<Colour>()> trayForeground;
+    // A template image as the tray shows it: in the tray's foreground colour, else the text
+    // colour of the desktop's light or dark palette, and ringed by a thin halo of the opposite
+    // lightness, so that it shows on a tray of any colour.
+    static QImage trayImage(const StatusImageRep& rep, bool isTemplate, std::optional<Colour> foreground);
     bool watchesSession() const;
 
   private:

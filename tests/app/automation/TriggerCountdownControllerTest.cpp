@@ -2,6 +2,9 @@
 
 #include "app/automation/TriggerCountdownController.h"
 #include "core/async/ManualMainLoop.h"
+#include "engine/automation/HotKeyCenter.h"
+#include "platform/SyntheticInput.h"
+#include "platform/sim/SimGlobalHotKeys.h"
 #include "platform/sim/SimOverlayHost.h"
 #include "platform/sim/SimWorld.h"
 
@@ -68,6 +71,44 @@ TEST_F(CountdownTest, CancelLeavesAndRunsTheCancelActionOnly) {
     loop.advanceSeconds(10);
     EXPECT_EQ(ran, (std::vector<std::pair<std::string, Duration>>{{"Focus cancel", seconds(1.25)}}));
     EXPECT_EQ(model->secondsLeft(), 2);
+}
+
+// The card never takes the keyboard, so Escape is taken system-wide while a card is up.
+TEST_F(CountdownTest, EscapeAnywhereCancelsWhileACardIsUpAndIsLetGoWhenItLeaves) {
+    SimGlobalHotKeys keys;
+    auto center = HotKeyCenter::make(keys, loop);
+    controller->setHotKeys(center);
+    auto escapeHeld = [&] { return center->combo(TriggerCountdownController::escapeKeyID).has_value(); };
+    EXPECT_FALSE(escapeHeld());
+
+    show(5, "Focus");
+    EXPECT_TRUE(escapeHeld());
+    loop.advanceSeconds(1);
+    keys.press(VirtualKey::escape, 0);
+    loop.runUntilIdle();
+    EXPECT_FALSE(controller->isShowing());
+    EXPECT_FALSE(escapeHeld()) << "let go as the card starts to leave";
+    loop.advanceSeconds(1);
+    EXPECT_EQ(ran, (std::vector<std::pair<std::string, Duration>>{{"Focus cancel", seconds(1.25)}}));
+
+    // Once no card is up, Escape is the applications' again: released after a proceed, and
+    // after a cancel by the button too.
+    show(1, "Short");
+    loop.advanceSeconds(1.25);
+    EXPECT_FALSE(escapeHeld());
+    show(3, "Button");
+    controller->model()->onCancelTapped();
+    EXPECT_FALSE(escapeHeld());
+    EXPECT_TRUE(keys.press(VirtualKey::escape, 0).empty());
+
+    // Held by another program: the card still shows and its Cancel still works.
+    keys.setTaken(VirtualKey::escape, 0);
+    show(3, "Taken");
+    EXPECT_TRUE(controller->isShowing());
+    EXPECT_FALSE(escapeHeld());
+    controller->model()->onCancelTapped();
+    loop.advanceSeconds(1);
+    EXPECT_EQ(ran.back().first, "Taken cancel");
 }
 
 TEST_F(CountdownTest, ANewCardReplacesTheOldOneWhoseCancelRunsAfterItLeft) {

@@ -71,6 +71,30 @@ TEST(OrdaluxJSONDates, EveryFourDigitYearReadsAndIsWrittenBackUnchanged) {
     EXPECT_EQ(OrdaluxJSON::encoder().encode(usage), json);
 }
 
+// A date the text cannot hold is never written in a form the reader refuses: the encode fails,
+// as for a number that is not finite, and no file is spoilt for the next start.
+TEST(OrdaluxJSONDates, ADateOutsideFourDigitYearsFailsTheEncode) {
+    for (std::int64_t seconds : {std::int64_t{-62167219201}, std::int64_t{253402300800},
+                                 std::int64_t{1035000000000} /* past year 32767 */, std::int64_t{-1035000000000}}) {
+        UsageData usage;
+        usage.firstRecordedAt = dateFromUnixSeconds(seconds);
+        try {
+            OrdaluxJSON::encoder().encode(usage);
+            ADD_FAILURE() << seconds << " was written";
+        } catch (const EncodingError& error) {
+            EXPECT_NE(error.description().find("outside the years 0000-9999"), std::string::npos)
+                << error.description();
+        }
+    }
+    // The first and the last second of the four-digit years still are written.
+    for (std::int64_t seconds : {std::int64_t{-62167219200}, std::int64_t{253402300799}}) {
+        UsageData usage;
+        usage.firstRecordedAt = dateFromUnixSeconds(seconds);
+        const std::string json = OrdaluxJSON::encoder().encode(usage);
+        EXPECT_EQ(OrdaluxJSON::decoder().decode<UsageData>(json).firstRecordedAt, usage.firstRecordedAt);
+    }
+}
+
 TEST(OrdaluxJSONDates, DecodingABadDateNamesTheTextAndTheField) {
     const std::string json = R"({"deskIDs":[],"firstRecordedAt":"2025-01-31","restores":0,"sceneSwitches":0,)"
                              R"("stashUses":0,"undoUses":0,"windowsPutBack":0})";

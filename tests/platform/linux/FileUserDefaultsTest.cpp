@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <set>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -67,22 +68,72 @@ TEST_F(FileUserDefaultsTest, EntriesOfAnotherShapeAreIgnored) {
     EXPECT_TRUE(home.logLines().empty());
 }
 
-TEST_F(FileUserDefaultsTest, UnreadableFileIsSetAsideAndTheStoreStartsEmpty) {
-    for (const char* text : {"{\"enabled\": tru", "[true]", "\xff\xfe"}) {
+TEST_F(FileUserDefaultsTest, UnreadableFileIsSetAsideUnderANameOfItsOwnAndTheStoreStartsEmpty) {
+    std::vector<std::string> texts = {"{\"enabled\": tru", "[true]", "\xff\xfe"};
+    for (const std::string& text : texts) {
         write(text);
         FileUserDefaults defaults(file);
         EXPECT_FALSE(defaults.object("enabled")) << text;
         EXPECT_FALSE(std::filesystem::exists(file));
-        auto aside = file;
-        aside += ".corrupt";
-        EXPECT_TRUE(std::filesystem::exists(aside));
         defaults.set("enabled", false);
         EXPECT_EQ(FileUserDefaults(file).object("enabled"), DefaultsValue(false));
         std::filesystem::remove(file);
     }
+    // Every bad file is kept: a later one never replaces one set aside before.
+    std::set<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        ASSERT_TRUE(name.starts_with("preferences.json.corrupt-")) << name;
+        std::ifstream in(entry.path());
+        aside.insert(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    EXPECT_EQ(aside, std::set<std::string>(texts.begin(), texts.end()));
     ASSERT_EQ(home.logLines().size(), 3u);
-    EXPECT_EQ(home.logLines()[1], "preferences: " + file.string() +
-                                      " unreadable (not a JSON object), set aside as preferences.json.corrupt");
+    EXPECT_TRUE(home.logLines()[1].starts_with("preferences: " + file.string() +
+                                                " unreadable (not a JSON object), set aside as preferences.json.corrupt-"))
+        << home.logLines()[1];
+}
+
+TEST_F(FileUserDefaultsTest, SavesThroughALinkKeepTheLinkAndTheFilesPermissions) {
+    const auto target = file.parent_path().parent_path() / "dotfiles" / "ordalux.json";
+    std::filesystem::create_directories(target.parent_path());
+    std::ofstream(target) << "{\"hasOnboarded\": true}";
+    ::chmod(target.c_str(), 0640);
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::create_symlink(target, file);
+
+    FileUserDefaults defaults(file);
+    EXPECT_TRUE(defaults.boolValue("hasOnboarded"));
+    defaults.set("tipDismissed", true);
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_TRUE(FileUserDefaults(target).boolValue("tipDismissed"));
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(FileUserDefaultsTest, TemporariesOfSavesCutOffAreRemovedAtTheNextStart) {
+    std::filesystem::create_directories(file.parent_path());
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const std::vector<std::string> leftovers = {".preferences.json.a1B2c3", ".preferences.json.tmp-999999999-1a2b"};
+    for (const std::string& name : leftovers) {
+        std::ofstream(file.parent_path() / name) << "{}";
+        std::filesystem::last_write_time(file.parent_path() / name, old);
+    }
+    // Not ours, or too young to be sure: kept.
+    const std::vector<std::string> kept = {".preferences.json.fresh1", ".other.json.a1B2c3", "preferences.json.a1B2c3"};
+    for (const std::string& name : kept) std::ofstream(file.parent_path() / name) << "{}";
+    std::filesystem::last_write_time(file.parent_path() / kept[1], old);
+    std::filesystem::last_write_time(file.parent_path() / kept[2], old);
+
+    FileUserDefaults defaults(file);
+    defaults.set("enabled", true);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        names.insert(entry.path().filename().string());
+    std::set<std::string> expected(kept.begin(), kept.end());
+    expected.insert("preferences.json");
+    EXPECT_EQ(names, expected);
 }
 
 TEST_F(FileUserDefaultsTest, FileSpoiltWhileRunningGivesWayToWhatThisCopyHolds) {
@@ -109,14 +160,25 @@ TEST_F(FileUserDefaultsTest, TwoCopiesKeepEachOthersChanges) {
     EXPECT_TRUE(third.boolValue("ordalux.analytics.sessionOpen"));
 }
 
-TEST_F(FileUserDefaultsTest, WriteFailureIsLoggedAndTheValueKeptForThisRun) {
+TEST_F(FileUserDefaultsTest, WriteFailureIsLoggedOnceAndTheValueKeptForThisRun) {
     std::filesystem::create_directories(file.parent_path().parent_path());
     std::ofstream(file.parent_path()) << "a file where the folder should be";
     FileUserDefaults defaults(file);
     defaults.set("enabled", false);
+    for (int i = 0; i < 4; ++i) defaults.set("count", std::int64_t{i});
     EXPECT_EQ(defaults.object("enabled"), DefaultsValue(false));
     ASSERT_EQ(home.logLines().size(), 1u);
     EXPECT_TRUE(home.logLines()[0].starts_with("preferences: could not write " + file.string() + ": "));
+
+    // Once a write succeeds, a new failure is told again.
+    std::filesystem::remove(file.parent_path());
+    defaults.set("enabled", true);
+    EXPECT_EQ(FileUserDefaults(file).object("enabled"), DefaultsValue(true));
+    std::filesystem::remove_all(file.parent_path());
+    std::ofstream(file.parent_path()) << "again";
+    defaults.set("enabled", false);
+    defaults.set("enabled", true);
+    EXPECT_EQ(home.logLines().size(), 2u);
 }
 
 TEST(Base64Test, RoundTripsAndRejectsMalformedText) {

@@ -28,6 +28,7 @@
 #include "engine/windows/WindowSnapshotter.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/X11Text.h"
+#include "platform/x11/X11TrayColours.h"
 #include "support/TestDataHome.h"
 
 namespace ordalux {
@@ -610,6 +611,114 @@ TEST_F(X11DesktopTest, ALayoutLearnedBySnapshotIsPutBackByTheRestoreEngine) {
     // The undo layout holds the scattered places.
     ASSERT_TRUE(engine->lastUndo());
     EXPECT_EQ(engine->lastUndo()->windows.size(), 3u);
+}
+
+TEST_F(X11DesktopTest, AWindowWithABorderOfItsOwnIsPutBackAtItsExactSizeRestoreAfterRestore) {
+    // Like the old toolkits' windows: created with a border, which the window manager takes
+    // away while its notices still tell of the one asked for.
+    TestClient logo = client({{"Logo", 120, 110, 400, 300, ",border=1"}}, "ordalux-logo,Logo");
+    ASSERT_EQ(logo.windows.size(), 1u);
+    const auto displays = DisplayWatcher::currentDisplays(x11_->displays());
+    auto learn = [&]() -> std::optional<WindowRecord> {
+        for (const auto& r : WindowSnapshotter::snapshot(platform(), displays))
+            if (r.bundleID == "Logo") return r;
+        return std::nullopt;
+    };
+    auto learned = learn();
+    ASSERT_TRUE(learned);
+    ASSERT_EQ(learned->frame, probe_->frameOf(logo.windows[0]));
+    Layout layout;
+    layout.configID = "desk";
+    layout.layoutName = "Default";
+    layout.displays = displays;
+    layout.windows.push_back(*learned);
+
+    auto engine = RestoreEngine::create(platform(), nullptr);
+    engine->animationEnabled = [] { return false; };
+    for (int round = 1; round <= 5; ++round) {
+        // The user moves and resizes the window; the restore puts it back, and what is learned
+        // next is what the window is.
+        for (const auto& pair : WindowSnapshotter::liveWindows(platform(), std::set<std::string>{"Logo"}, false))
+            pair.window.apply(Point{pair.live.frame.minX() + 90 * round, pair.live.frame.minY() + 30},
+                              Size{pair.live.frame.width() - 37, pair.live.frame.height() + 23});
+        RestoreReport report = engine->apply(layout, true, false, false);
+        EXPECT_EQ(report.restored, 1) << "round " << round << ": " << report.summary();
+        EXPECT_EQ(probe_->frameOf(logo.windows[0]), learned->frame) << "round " << round;
+        auto again = learn();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->frame, learned->frame) << "round " << round;
+        layout.windows[0] = *again;
+    }
+}
+
+// Where the main loop watches the connection's descriptor, nothing polls: an event xcb read
+// while waiting for a reply never makes the socket readable again, so every request that waits
+// for one hands such events on at once.
+TEST_F(X11DesktopTest, EventsReadWhileWaitingForARepliesAreHandedOnAtOnce) {
+    std::string error;
+    auto connection = X11Connection::open(server_->display(), &error);
+    ASSERT_TRUE(connection) << error;
+    int queuedCalls = 0;
+    connection->onEventsQueued = [&] { ++queuedCalls; };
+    std::vector<xcb_atom_t> changed;
+    connection->addEventHandler([&](const xcb_generic_event_t& e) {
+        if ((e.response_type & 0x7F) == XCB_PROPERTY_NOTIFY)
+            changed.push_back(reinterpret_cast<const xcb_property_notify_event_t&>(e).atom);
+    });
+    connection->dispatchPending();
+    const xcb_atom_t marker = probe_->atom("ORDALUX_TEST_MARKER");
+    std::uint32_t value = 1;
+    const std::vector<std::function<void()>> requests = {
+        [&] { connection->sync(); },
+        [&] { connection->property(connection->root(), marker); },
+        [&] { connection->atomName(marker); },
+    };
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        queuedCalls = 0;
+        changed.clear();
+        ++value;
+        probe_->setProperty(probe_->root(), "ORDALUX_TEST_MARKER", XCB_ATOM_CARDINAL, 32, 1, &value);
+        requests[i]();  // its reply comes after the event, which xcb queues on the way
+        EXPECT_GE(queuedCalls, 1) << "request " << i;
+        connection->dispatchPending();
+        EXPECT_EQ(std::count(changed.begin(), changed.end(), marker), 1) << "request " << i;
+    }
+}
+
+// A compositor is known by the owner of its selection, followed as it comes and goes; the tray
+// names its icons' colour on its manager window.
+TEST_F(X11DesktopTest, FollowsTheCompositorsSelectionAndReadsTheTraysColours) {
+    std::vector<bool> changes;
+    x11_->compositing().onChange = [&](bool active) { changes.push_back(active); };
+    EXPECT_FALSE(x11_->compositing().active());
+    EXPECT_FALSE(readTrayForeground(x11_->connection()));
+
+    xcb_connection_t* c = probe_->c();
+    const xcb_window_t owner = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, probe_->root(), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(c, owner, probe_->atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+    probe_->sync();
+    EXPECT_TRUE(eventually([&] { return x11_->compositing().active(); }));
+    xcb_set_selection_owner(c, XCB_NONE, probe_->atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+    probe_->sync();
+    EXPECT_TRUE(eventually([&] { return !x11_->compositing().active(); }));
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+
+    // Foreground, error, warning and success, sixteen bits a channel.
+    const std::uint32_t colours[12] = {65535, 32768, 0, 65535, 0, 0, 65535, 65535, 0, 0, 65535, 0};
+    probe_->setProperty(owner, "_NET_SYSTEM_TRAY_COLORS", XCB_ATOM_CARDINAL, 32, 12, colours);
+    xcb_set_selection_owner(c, owner, probe_->atom("_NET_SYSTEM_TRAY_S0"), XCB_CURRENT_TIME);
+    probe_->sync();
+    auto foreground = readTrayForeground(x11_->connection());
+    ASSERT_TRUE(foreground);
+    EXPECT_DOUBLE_EQ((*foreground)[0], 1.0);
+    EXPECT_NEAR((*foreground)[1], 0.5, 0.001);
+    EXPECT_DOUBLE_EQ((*foreground)[2], 0.0);
+    xcb_destroy_window(c, owner);
+    probe_->sync();
+    EXPECT_FALSE(readTrayForeground(x11_->connection()));
+    x11_->compositing().onChange = nullptr;
 }
 
 TEST_F(X11DesktopTest, ARestoreIntoASizeTheWindowRefusesReportsTheRefusal) {

@@ -125,7 +125,16 @@ INSTANTIATE_TEST_SUITE_P(
                  Args{"prog", "--icon", "editor", "--title=Text Editor", "/usr/share/applications/editor.desktop", "100%"}},
         ExecCase{"deprecated codes vanish", "prog %d %n -v", Args{"prog", "-v"}},
         ExecCase{"an unterminated quote is refused", "prog \"open", std::nullopt},
-        ExecCase{"nothing left to run is refused", "%U", std::nullopt}));
+        ExecCase{"nothing left to run is refused", "%U", std::nullopt},
+        // A field code is never the program: it would run the name, the entry's location, an
+        // option, or promote the first argument.
+        ExecCase{"the name as the program is refused", "%c --new", std::nullopt},
+        ExecCase{"the location as the program is refused", "%k", std::nullopt},
+        ExecCase{"the icon as the program is refused", "%i prog", std::nullopt},
+        ExecCase{"a code for nothing before the program is refused", "%f prog --new", std::nullopt},
+        ExecCase{"a quoted code as the program is refused", "\"%u\" prog", std::nullopt},
+        ExecCase{"a code inside the program's name is refused", "run-%c", std::nullopt},
+        ExecCase{"a percent sign in the program's name runs", "100%%tool -x", Args{"100%tool", "-x"}}));
 
 TEST(DesktopEntriesTest, FindsEntriesByApplicationIdClassAndEntryId) {
     const auto dir = std::filesystem::temp_directory_path() / ("ordalux-entries-" + std::to_string(::getpid()));

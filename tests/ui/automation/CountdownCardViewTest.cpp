@@ -15,6 +15,7 @@
 #include "core/async/ManualMainLoop.h"
 #include "platform/sim/SimWorld.h"
 #include "ui/automation/QtOverlayHost.h"
+#include "ui/kit/WindowShape.h"
 
 namespace ordalux {
 namespace {
@@ -92,6 +93,28 @@ TEST_F(CountdownCardTest, CountsDownLeavesAndProceeds) {
     loop.advanceSeconds(0.25);
     EXPECT_EQ(overlays.window(id), nullptr);
     EXPECT_EQ(ran, (std::vector<std::pair<std::string, Duration>>{{"proceed", seconds(3.25)}}));
+}
+
+// Without a compositor the margin around the card (room for its slide) and its rounded corners
+// would show black: the window is the card alone, shaped to its outline.
+TEST_F(CountdownCardTest, WithoutACompositorTheWindowIsTheRoundedCardAlone) {
+    WindowShape::setCompositingSource([] { return false; });
+    const OverlayID id = showTimeTrigger(3);
+    QWidget* window = overlays.window(id);
+    CountdownCardView* view = card(id);
+    ASSERT_TRUE(window && view);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->width(), CountdownCardView::cardWidth) << "no margin";
+    EXPECT_EQ(view->layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+    const QRegion shape = window->mask();
+    EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+    EXPECT_FALSE(shape.contains(QPoint(window->width() - 1, window->height() - 1)));
+    EXPECT_TRUE(shape.contains(QPoint(window->width() / 2, window->height() / 2)));
+    EXPECT_TRUE(shape.contains(QPoint(window->width() / 2, 0)));
+    // Placed as before: centred, 8 below the visible area's top.
+    EXPECT_EQ(window->geometry().left() + window->width() / 2, 756);
+    EXPECT_EQ(window->geometry().top(), 25 + 8);
+    WindowShape::setCompositingSource(nullptr);
 }
 
 TEST_F(CountdownCardTest, CancelAndEscapeRunTheCancelActionAfterTheExit) {

@@ -437,6 +437,40 @@ TEST_F(MenuPanelViewTest, EverySymbolThePanelShowsIsOneWeDraw) {
     }
 }
 
+TEST_F(MenuPanelViewTest, EveryLabelHasTheRoomItsWholeTextNeeds) {
+    makeView();
+    auto checkEveryLabel = [&](const std::string& state) {
+        relayout();
+        for (QLabel* label : view->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(view.get()) || label->text().isEmpty()) continue;
+            const std::string what = state + ": \"" + label->text().toStdString() + "\"";
+            if (label->wordWrap()) {
+                // Wrapped at the width it got, the text still fits the height it got.
+                EXPECT_LE(label->heightForWidth(label->width()), label->height()) << what;
+                // The status line is the row's whole width, not a narrow column of its own.
+                if (label->objectName().startsWith(QLatin1String("status"))) {
+                    EXPECT_EQ(label->width(), label->parentWidget()->contentsRect().width()) << what;
+                }
+            } else {
+                EXPECT_LE(label->sizeHint().height(), label->height()) << what;
+            }
+        }
+    };
+    checkEveryLabel("at start");
+    model.setWindowCount(5);
+    checkEveryLabel("a short count");
+    model.setRestoreNote("Put back 6 of 6 windows");
+    checkEveryLabel("a short note");
+    model.setRestoreNote(
+        "Restored 3 of 5 windows. Two windows could not be moved because their applications were not running "
+        "when the display came back.");
+    checkEveryLabel("a long note");
+    model.setLastAction("Scene saved");
+    checkEveryLabel("a short action");
+    model.setLastAction("Scene \u201cEvening desk with the long name of a scene someone typed\u201d applied");
+    checkEveryLabel("a long action");
+}
+
 TEST_F(MenuPanelViewTest, FittingSizeIsThePanelWidthAndGrowsWithWrappedText) {
     makeView();
     const QSize plain = view->fittingSize();

@@ -14,6 +14,7 @@
 #include "platform/sim/SimMouse.h"
 #include "platform/sim/SimStatusBar.h"
 #include "platform/sim/SimWorld.h"
+#include "ui/kit/WindowShape.h"
 
 namespace ordalux {
 namespace {
@@ -113,6 +114,31 @@ INSTANTIATE_TEST_SUITE_P(
                                     StatusButtonWindow{Rect::make(1890, 1056, 24, 24), std::nullopt, 0},
                                     QRect(752, 30, 320, 200)}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Without a compositor the transparent corners of a translucent window show black: the window is
+// shaped to its rounded outline instead, and shaped again as a compositor comes or goes.
+TEST_F(PanelControllerTest, WithoutACompositorTheWindowIsShapedToItsRoundedOutline) {
+    bool compositor = false;
+    WindowShape::setCompositingSource([&] { return compositor; });
+    toggle();
+    QWidget* panel = controller->window();
+    ASSERT_TRUE(panel);
+    const QRegion shape = panel->mask();
+    EXPECT_FALSE(shape.isEmpty());
+    EXPECT_FALSE(shape.contains(QPoint(0, 0))) << "a corner is cut";
+    EXPECT_FALSE(shape.contains(QPoint(panel->width() - 1, panel->height() - 1)));
+    EXPECT_TRUE(shape.contains(QPoint(panel->width() / 2, 0))) << "the edges are kept";
+    EXPECT_TRUE(shape.contains(QPoint(0, panel->height() / 2)));
+    EXPECT_TRUE(shape.contains(QPoint(panel->width() / 2, panel->height() / 2)));
+
+    compositor = true;
+    WindowShape::compositingChanged();
+    EXPECT_TRUE(panel->mask().isEmpty()) << "translucent again, with a compositor";
+    compositor = false;
+    WindowShape::compositingChanged();
+    EXPECT_FALSE(panel->mask().contains(QPoint(0, 0)));
+    WindowShape::setCompositingSource(nullptr);
+}
 
 TEST_F(PanelControllerTest, TogglesAndTheHighlightFollowsOnTheNextTurn) {
     controller->toggle(button);

@@ -5,8 +5,10 @@
 // "closed ID" for each and ends when the last one is closed.
 //
 //   ordalux_x11_test_client [--display NAME] [--class INSTANCE,CLASS] [--no-pid] [--stay] [--no-close]
-//       --window TITLE,X,Y,W,H[,min=WxH][,max=WxH][,dock][,strut=N:N:…] …
+//       --window TITLE,X,Y,W,H[,min=WxH][,max=WxH][,border=N][,dock][,strut=N:N:…] …
 //
+// A border is the width the window asks for when it is created (as toolkits of old do); a
+// reparenting window manager takes it away.
 // A dock window has the panel type; a strut is the twelve numbers of _NET_WM_STRUT_PARTIAL.
 //
 // Titles are taken byte for byte, so a test can hand over text that is not valid UTF-8.
@@ -30,6 +32,7 @@ struct Plan {
     std::string title;
     int x = 0, y = 0, w = 100, h = 100;
     int minW = 0, minH = 0, maxW = 0, maxH = 0;
+    int border = 0;
     bool dock = false;
     std::vector<std::uint32_t> strut;
 };
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
                 int a = 0, b = 0;
                 if (std::sscanf(parts[k].c_str(), "min=%dx%d", &a, &b) == 2) s.minW = a, s.minH = b;
                 if (std::sscanf(parts[k].c_str(), "max=%dx%d", &a, &b) == 2) s.maxW = a, s.maxH = b;
+                if (std::sscanf(parts[k].c_str(), "border=%d", &a) == 1) s.border = a;
                 if (parts[k] == "dock") s.dock = true;
                 if (parts[k].rfind("strut=", 0) == 0)
                     for (const std::string& n : split(parts[k].substr(6), ':'))
@@ -111,7 +115,8 @@ int main(int argc, char** argv) {
         const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
         xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, static_cast<std::int16_t>(s.x),
                           static_cast<std::int16_t>(s.y), static_cast<std::uint16_t>(s.w),
-                          static_cast<std::uint16_t>(s.h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          static_cast<std::uint16_t>(s.h), static_cast<std::uint16_t>(s.border),
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
         setText(c, w, netName, utf8, s.title);
         setText(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, s.title);
