@@ -19,6 +19,7 @@ if [ "${1:-}" = "--sanitize" ]; then
          -DORDALUX_WERROR=OFF -DORDALUX_SANITIZE=ON -DORDALUX_BENCHMARKS=OFF -DORDALUX_UNITY_BUILD=ON)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 fi
 
 jobs="$(nproc)"
