@@ -10,6 +10,7 @@
 
 #include "core/base/AppLog.h"
 #include "core/base/Paths.h"
+#include "core/store/SaveQueue.h"
 
 namespace ordalux {
 
@@ -25,6 +26,7 @@ class BenchHome {
         log_ = std::make_unique<ScopedSharedLog>(AppLog::make(options));
     }
     ~BenchHome() {
+        SaveQueue::shared().drain();
         log_.reset();
         Paths::setDataHomeOverride(std::nullopt);
         std::error_code ignored;

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -34,6 +36,36 @@ void BM_AppendLines(benchmark::State& state) {
     fs::remove_all(root);
 }
 BENCHMARK(BM_AppendLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor the log is measured against: the same lines formatted and written by the caller
+// itself with nothing but the folder's creation, open, write and close per line, none of the
+// safety between running copies.
+void BM_AppendLinesFloor(benchmark::State& state) {
+    constexpr int lineCount = 100000;
+    std::string pattern = (fs::temp_directory_path() / "ordalux-bench-log-XXXXXX").string();
+    const fs::path root = mkdtemp(pattern.data());
+    const std::string message = "restore report: 3/6 restored, 1 resize refused, 0 failed, 2 skipped, 0.40s";
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(root / "Ordalux");
+        state.ResumeTiming();
+
+        const fs::path folder = root / "Ordalux";
+        for (int i = 0; i < lineCount; ++i) {
+            const std::string line = ordalux::AppLog::formatLine(ordalux::currentDate(), message);
+            std::error_code ignored;
+            fs::create_directories(folder, ignored);
+            const int fd = ::open((folder / "app.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0) continue;
+            if (::write(fd, line.data(), line.size()) < 0) state.SkipWithError("write failed");
+            ::close(fd);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * lineCount);
+    fs::remove_all(root);
+}
+BENCHMARK(BM_AppendLinesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

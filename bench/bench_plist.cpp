@@ -78,8 +78,8 @@ void BM_XMLDictionary(benchmark::State& state) {
 void BM_BinaryDictionary(benchmark::State& state) {
     parse(state, binaryDictionary(state.range(0)));
 }
-BENCHMARK(BM_XMLDictionary)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BinaryDictionary)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XMLDictionary)->Arg(1000)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryDictionary)->Arg(1000)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -88,7 +88,7 @@ void BM_RestoreApplications(benchmark::State& state) {
 BENCHMARK(BM_Restore50Windows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Restore50WindowsNoUndo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Restore50WindowsGliding)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RestoreApplications)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_RestoreApplications)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 }  // namespace ordalux

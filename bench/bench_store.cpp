@@ -11,6 +11,7 @@
 #include "core/store/LayoutStore.h"
 #include "core/base/OrdaluxJSON.h"
 #include "core/base/Paths.h"
+#include "core/store/SaveQueue.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ struct Fixture {
         std::ofstream(Paths::file(LayoutStore::fileName), std::ios::binary) << bytes;
     }
     ~Fixture() {
+        SaveQueue::shared().drain();
         std::error_code ignored;
         fs::remove_all(home, ignored);
     }
@@ -88,6 +90,19 @@ void BM_LayoutStoreSave(benchmark::State& state) {
     LayoutStore store;
     int n = 0;
     for (auto _ : state) store.renameDesk("c0", "Desk " + std::to_string(n++ % 2));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
+}
+
+// The main loop's part of a save (encoding, queuing) is BM_LayoutStoreSave; this is the whole
+// save, waiting until the file and its folder are flushed.
+void BM_LayoutStoreSaveLanded(benchmark::State& state) {
+    auto& f = fixture();
+    LayoutStore store;
+    int n = 0;
+    for (auto _ : state) {
+        store.renameDesk("c0", "Desk " + std::to_string(n++ % 2));
+        SaveQueue::shared().drain();
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
 }
 
@@ -146,6 +161,7 @@ void BM_NlohmannParseDump(benchmark::State& state) {
 
 BENCHMARK(BM_LayoutStoreLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutStoreSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutStoreSaveLanded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdaluxDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdaluxEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdaluxRender)->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include "core/base/AppLog.h"
 #include "core/base/Date.h"
 #include "core/store/JSONStore.h"
+#include "core/store/SaveQueue.h"
 #include "core/model/Layout.h"
 #include "core/base/Paths.h"
 #include "core/model/SceneRecord.h"
@@ -27,7 +28,14 @@ inline Date testNow() {
     return dateFromUnixSeconds(1738310709) + std::chrono::milliseconds(700);
 }
 
+// Waits until the stores' queued writes have landed, so the disk can be looked at.
+inline void landSaves() {
+    SaveQueue::shared().drain();
+}
+
+// The file as it is once the stores' queued writes have landed.
 inline std::string readBytes(const fs::path& path) {
+    SaveQueue::shared().drain();
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();

@@ -14,6 +14,7 @@
 #include "core/base/AppLog.h"
 #include "core/base/Date.h"
 #include "core/base/Paths.h"
+#include "core/store/SaveQueue.h"
 
 namespace ordalux::testsupport {
 
@@ -38,6 +39,8 @@ public:
         log_ = std::make_unique<ScopedSharedLog>(AppLog::make(options));
     }
     ~TestDataHome() {
+        // The stores' queued writes belong to this home, not to the next test's.
+        SaveQueue::shared().drain();
         log_.reset();
         Paths::setDataHomeOverride(std::nullopt);
         std::error_code ignored;
@@ -51,11 +54,13 @@ public:
 
     // The messages logged so far, in order (the log is flushed first).
     std::vector<std::string> logLines() {
+        SaveQueue::shared().drain();
         log_->log().flush();
         std::lock_guard lock(mutex_);
         return lines_;
     }
     void clearLog() {
+        SaveQueue::shared().drain();
         log_->log().flush();
         std::lock_guard lock(mutex_);
         lines_.clear();
@@ -63,6 +68,7 @@ public:
 
     // Names in the data folder, sorted.
     std::vector<std::string> folderEntries() const {
+        SaveQueue::shared().drain();
         std::vector<std::string> names;
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(dataDir(), ignored))

@@ -78,28 +78,25 @@ bool lockFile(int fd, int operation) {
     return true;
 }
 
-// Whether the open file is still the one at `path`: another running copy's trim replaces the
-// file, and a line must go into the file that stays.
-bool isStillAt(int fd, const std::filesystem::path& path) {
-    struct stat open {}, named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
-}
-
 // Opens the log file locked as asked (appenders share the lock, a trim takes it alone), never
 // through a symbolic link planted in its place and never anything but a regular file (a FIFO
 // there must not block the log). Gives -1 when that is not possible.
+//
+// One check once the lock is held covers both: the file is regular, and it still has a name.
+// Another running copy's trim replaces the file under its exclusive lock, which leaves the
+// replaced one without a link; a line must go into the file that stays, so the open is
+// tried again.
 int openLocked(const std::filesystem::path& path, int flags, int lock) {
     // A few tries: each failed one means another copy replaced the file right then.
     for (int attempt = 0; attempt < 16; ++attempt) {
         const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
         if (fd < 0) return -1;
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !lockFile(fd, lock)) {
+        if (!lockFile(fd, lock) || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
             return -1;
         }
-        if (isStillAt(fd, path)) return fd;
+        if (st.st_nlink > 0) return fd;
         ::close(fd);
     }
     return -1;
@@ -202,7 +199,29 @@ void AppLog::run() {
             batch.swap(items_);
         }
         const std::uint64_t count = batch.size();
-        for (Item& item : batch) perform(item);
+        // Lines queued together go into the file together: one open, lock, check and write
+        // for all of them, in order. Other items keep their place between the lines.
+        std::string lines;
+        for (Item& item : batch) {
+            if (item.kind != Item::Kind::line) {
+                if (!lines.empty()) appendLines(std::exchange(lines, {}));
+                perform(item);
+                continue;
+            }
+            deliver(item.text);
+            if (lines.size() + item.text.size() > maxLinesPerWrite) appendLines(std::exchange(lines, {}));
+            if (lines.empty()) {
+                lines = std::move(item.text);
+            } else {
+                try {
+                    lines += item.text;
+                } catch (...) {
+                    appendLines(std::exchange(lines, {}));
+                    appendLines(item.text);
+                }
+            }
+        }
+        if (!lines.empty()) appendLines(lines);
         batch.clear();
         {
             std::lock_guard guard(mutex_);
@@ -222,7 +241,8 @@ void AppLog::perform(Item& item) {
                 tap_ = std::move(item.tap);
                 break;
             case Item::Kind::line:
-                appendLine(item.text);
+                deliver(item.text);
+                appendLines(item.text);
                 break;
         }
     } catch (...) {
@@ -231,10 +251,16 @@ void AppLog::perform(Item& item) {
 }
 
 std::filesystem::path AppLog::location() const {
-    if (!options_.folder) return Paths::file(fileName);
+    return (options_.folder ? *options_.folder : Paths::dataDir()) / fileName;
+}
+
+void AppLog::createFolder() const {
+    if (!options_.folder) {
+        Paths::file(fileName);
+        return;
+    }
     std::error_code ignored;
     std::filesystem::create_directories(*options_.folder, ignored);
-    return *options_.folder / fileName;
 }
 
 void AppLog::trimFile() {
@@ -263,19 +289,35 @@ void AppLog::trimFile() {
     // Closing the descriptor lets the waiting appenders go on, into the new file.
 }
 
-void AppLog::appendLine(const std::string& line) {
-    std::string_view withoutFeed(line.data(), line.empty() ? 0 : line.size() - 1);
-    if (tap_ || options_.sink) {
-        std::string text(withoutFeed);
+void AppLog::deliver(const std::string& line) {
+    if (!tap_ && !options_.sink) return;
+    try {
+        std::string text(line.data(), line.empty() ? 0 : line.size() - 1);
         if (tap_) tap_->append(text);
         if (options_.sink) options_.sink(text);
+    } catch (...) {
+        // The log never fails its callers; the line still goes into the file.
     }
-    const std::filesystem::path path = location();
-    // Appending mode, so a second running copy's lines are never overwritten; the shared lock
-    // keeps a trim in another copy from dropping the line.
-    Descriptor fd(openLocked(path, O_WRONLY | O_APPEND | O_CREAT, LOCK_SH));
-    if (fd.get() < 0) return;
-    writeAll(fd.get(), line);
+}
+
+void AppLog::appendLines(std::string_view lines) {
+    try {
+        const std::filesystem::path path = location();
+        // Appending mode, so a second running copy's lines are never overwritten; the shared
+        // lock keeps a trim in another copy from dropping them.
+        constexpr int flags = O_WRONLY | O_APPEND | O_CREAT;
+        int opened = openLocked(path, flags, LOCK_SH);
+        if (opened < 0 && errno == ENOENT) {
+            // The folder is missing (removed while running, or never made): made again, only then.
+            createFolder();
+            opened = openLocked(path, flags, LOCK_SH);
+        }
+        Descriptor fd(opened);
+        if (fd.get() < 0) return;
+        writeAll(fd.get(), lines);
+    } catch (...) {
+        // The log never fails its callers; these lines are lost.
+    }
 }
 
 std::optional<std::string> AppLog::trimmedTail(std::string_view data, std::int64_t cap, std::int64_t keep) {

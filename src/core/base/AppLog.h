@@ -21,15 +21,16 @@ namespace ordalux {
 // log() only formats and queues; a worker thread (the serial queue "ordalux.log") does every
 // file access, in queue order. The first work item of an instance cuts an oversized file.
 // Several running copies may share the file: appends hold a shared advisory lock (flock) on
-// it, the trim an exclusive one, so a trim never drops another copy's line. The file is never
-// opened through a symbolic link.
+// it, the trim an exclusive one, so a trim never drops another copy's line; once locked, one
+// check of the open file (still named, regular) stands for all. Lines queued together are
+// appended with one open and one write. The file is never opened through a symbolic link.
 class AppLog final {
   public:
     struct Options {
         // Source of the time stamps, read on the calling thread; the system clock when empty.
         std::function<Date()> clock;
-        // Folder holding app.log, created when missing before every line; the data folder
-        // (Paths::file) when absent.
+        // Folder holding app.log, created again whenever a line finds it missing; the data
+        // folder (Paths::file) when absent.
         std::optional<std::filesystem::path> folder;
         // Receives every line without its line feed, on the log's queue, before the file write.
         std::function<void(const std::string&)> sink;
@@ -95,8 +96,14 @@ class AppLog final {
     void run();
     void perform(Item& item);
     std::filesystem::path location() const;
+    void createFolder() const;
     void trimFile();
-    void appendLine(const std::string& line);
+    // Hands a line (with its line feed) to the tap and the sink.
+    void deliver(const std::string& line);
+    // Appends whole lines to the file with one open.
+    void appendLines(std::string_view lines);
+    // Lines written together stay below about this many bytes.
+    static constexpr std::size_t maxLinesPerWrite = 65536;
 
     const Options options_;
 

@@ -1,6 +1,9 @@
 #include "core/spaces/PropertyList.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <limits>
 
 namespace ordalux {
 
@@ -12,39 +15,52 @@ PropertyList::Dictionary::Dictionary(std::initializer_list<std::pair<std::string
 }
 
 PropertyList::Dictionary PropertyList::Dictionary::withEntries(std::vector<Entry> entries) {
-    Dictionary dictionary;
-    // Reserved whole, so the kept keys never move and the views into them stay valid.
-    dictionary.entries_.reserve(entries.size());
-    std::unordered_map<std::string_view, std::size_t> textKeys;
-    textKeys.reserve(entries.size());
+    // The kept entries are compacted to the front of the given vector itself, and text keys are
+    // found again through a flat table of positions: no second copy of the entries and no
+    // allocation per key, so a dictionary of a million keys costs a million times one.
+    const std::size_t count = entries.size();
+    constexpr std::size_t empty = std::numeric_limits<std::size_t>::max();
+    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(8, count * 2));
+    const std::size_t mask = capacity - 1;
+    std::vector<std::size_t> textSlots(capacity, empty);
     std::vector<std::size_t> otherKeys;  // rare: scanned
-    for (Entry& entry : entries) {
-        std::size_t* found = nullptr;
-        std::size_t other = 0;
-        if (const std::string* text = entry.first.text()) {
-            auto it = textKeys.find(*text);
-            if (it != textKeys.end()) found = &it->second;
+    const std::hash<std::string_view> hash;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry& entry = entries[i];
+        std::size_t found = empty;
+        std::size_t slot = 0;
+        const std::string* text = entry.first.text();
+        if (text) {
+            for (slot = hash(*text) & mask; textSlots[slot] != empty; slot = (slot + 1) & mask) {
+                if (*entries[textSlots[slot]].first.text() == *text) {
+                    found = textSlots[slot];
+                    break;
+                }
+            }
         } else {
             for (std::size_t index : otherKeys) {
-                if (dictionary.entries_[index].first == entry.first) {
-                    other = index;
-                    found = &other;
+                if (entries[index].first == entry.first) {
+                    found = index;
                     break;
                 }
             }
         }
-        if (found) {
-            dictionary.entries_[*found].second = std::move(entry.second);
+        if (found != empty) {
+            entries[found].second = std::move(entry.second);
             continue;
         }
-        const std::size_t index = dictionary.entries_.size();
-        dictionary.entries_.push_back(std::move(entry));
-        if (const std::string* text = dictionary.entries_.back().first.text()) {
-            textKeys.emplace(*text, index);
+        if (kept != i) entries[kept] = std::move(entry);
+        if (text) {
+            textSlots[slot] = kept;
         } else {
-            otherKeys.push_back(index);
+            otherKeys.push_back(kept);
         }
+        ++kept;
     }
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
+    Dictionary dictionary;
+    dictionary.entries_ = std::move(entries);
     return dictionary;
 }
 

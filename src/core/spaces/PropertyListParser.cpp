@@ -114,16 +114,13 @@ class BinaryReader {
         return pos <= objectsEnd_ && count <= (objectsEnd_ - pos) / unit;
     }
 
-    std::optional<std::vector<std::uint64_t>> refs(std::size_t pos, std::uint64_t count) const {
-        if (!fits(pos, count, refSize_)) return std::nullopt;
-        std::vector<std::uint64_t> result;
-        result.reserve(static_cast<std::size_t>(count));
-        for (std::uint64_t i = 0; i < count; ++i) {
-            const auto ref = uintAt(pos + static_cast<std::size_t>(i) * refSize_, refSize_, objectsEnd_);
-            if (!ref || *ref >= count_) return std::nullopt;
-            result.push_back(*ref);
-        }
-        return result;
+    // The object reference at slot `i` of a container whose references start at `pos` (the
+    // caller checked that they fit); nothing when it names no object. Read where they lie, so a
+    // large container needs no list of them.
+    std::optional<std::uint64_t> refAt(std::size_t pos, std::size_t i) const {
+        const auto ref = uintAt(pos + i * refSize_, refSize_, objectsEnd_);
+        if (!ref || *ref >= count_) return std::nullopt;
+        return ref;
     }
 
     std::optional<PropertyList> object(std::uint64_t index, int depth) {
@@ -223,13 +220,13 @@ class BinaryReader {
             case 0xA:
             case 0xC: {  // arrays, and sets read as arrays
                 const auto count = length(marker, pos);
-                if (!count) return std::nullopt;
-                const auto elements = refs(pos, *count);
-                if (!elements) return std::nullopt;
+                if (!count || !fits(pos, *count, refSize_)) return std::nullopt;
                 PropertyList::Array array;
-                array.reserve(elements->size());
-                for (std::uint64_t ref : *elements) {
-                    auto element = object(ref, depth + 1);
+                array.reserve(static_cast<std::size_t>(*count));
+                for (std::size_t i = 0; i < static_cast<std::size_t>(*count); ++i) {
+                    const auto ref = refAt(pos, i);
+                    if (!ref) return std::nullopt;
+                    auto element = object(*ref, depth + 1);
                     if (!element) return std::nullopt;
                     array.push_back(std::move(*element));
                 }
@@ -238,14 +235,17 @@ class BinaryReader {
             case 0xD: {
                 const auto count = length(marker, pos);
                 if (!count || *count > std::numeric_limits<std::uint64_t>::max() / 2) return std::nullopt;
-                const auto both = refs(pos, *count * 2);
-                if (!both) return std::nullopt;
+                if (!fits(pos, *count * 2, refSize_)) return std::nullopt;
+                const auto n = static_cast<std::size_t>(*count);
                 std::vector<PropertyList::Dictionary::Entry> entries;
-                entries.reserve(static_cast<std::size_t>(*count));
-                for (std::size_t i = 0; i < static_cast<std::size_t>(*count); ++i) {
-                    auto key = object((*both)[i], depth + 1);
+                entries.reserve(n);
+                for (std::size_t i = 0; i < n; ++i) {
+                    const auto keyRef = refAt(pos, i);
+                    const auto valueRef = refAt(pos, i + n);
+                    if (!keyRef || !valueRef) return std::nullopt;
+                    auto key = object(*keyRef, depth + 1);
                     if (!key) return std::nullopt;
-                    auto value = object((*both)[i + static_cast<std::size_t>(*count)], depth + 1);
+                    auto value = object(*valueRef, depth + 1);
                     if (!value) return std::nullopt;
                     entries.emplace_back(std::move(*key), std::move(*value));
                 }

@@ -4,6 +4,7 @@
 
 #include "core/base/AppLog.h"
 #include "core/base/OrdaluxJSON.h"
+#include "core/store/SaveQueue.h"
 
 namespace ordalux {
 
@@ -24,6 +25,9 @@ Date JSONStoreFile::now() const {
 }
 
 std::optional<std::string> JSONStoreFile::read() {
+    // This process's own saves land first: the read sees them, and none of their temporary
+    // files is mistaken for a stale one.
+    SaveQueue::shared().drain();
     protectsBadFile_ = false;
     // Saves cut off by a crash may have left their temporary files; nothing else does. A
     // reader beside the owner leaves them: one may be the owner's save in progress.
@@ -99,8 +103,13 @@ void JSONStoreFile::write(const std::function<std::string()>& encode) {
         return;
     }
     lastSize_ = bytes.size();
-    if (auto error = options_.files->writeAtomically(url_, bytes))
-        AppLog::shared().log("store: failed to save " + name() + ": " + *error);
+    // The write, with its flushes, happens on the save queue; the value is already encoded,
+    // so later changes in memory do not reach this save.
+    SaveQueue::shared().enqueue(url_.string(), [files = options_.files, url = url_, name = name(),
+                                                bytes = std::move(bytes)] {
+        if (auto error = files->writeAtomically(url, bytes))
+            AppLog::shared().log("store: failed to save " + name + ": " + *error);
+    });
 }
 
 }  // namespace ordalux

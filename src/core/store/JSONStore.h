@@ -32,7 +32,7 @@ class JSONStoreFile {
     const std::filesystem::path& url() const { return url_; }
     Date now() const;
 
-    // The file's bytes; nothing when no file is there, or when it exists but cannot be read or
+    // The file's bytes, once the saves queued before have landed; nothing when no file is there, or when it exists but cannot be read or
     // is far too large (it is then set aside like an undecodable one). Removes the temporary
     // files of saves that were cut off first.
     std::optional<std::string> read();
@@ -40,7 +40,8 @@ class JSONStoreFile {
     // "-<n>" when that name is taken, and logs. A file that cannot be moved is protected: no
     // later write replaces it.
     void setAside(const std::string& description, bool unreadable);
-    // Encodes and writes the whole file atomically, logging any failure.
+    // Encodes the whole file now and queues its atomic write on the save queue (SaveQueue);
+    // any failure is logged, the write's from the queue.
     void write(const std::function<std::string()>& encode);
     // Logs that the value held text that is not UTF-8 and was written repaired.
     void noteRepairedText();
@@ -77,7 +78,8 @@ class JSONStore final {
     // The decoded value; nothing when the file is missing, unreadable or undecodable.
     std::optional<T> load();
 
-    // Writes the whole value; a failure is logged and the file left as it was.
+    // Writes the whole value off the main loop (SaveQueue); a failure is logged and the file
+    // left as it was.
     void save(const T& value);
 
   private:

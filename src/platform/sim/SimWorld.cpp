@@ -193,8 +193,7 @@ SimWorld::AppBuilder SimWorld::app(std::string bundleID, std::string name, Pid p
     app.name = name;
     app.location = "/Applications/" + name + ".app";
     app.launchDate = loop_.wallNow();
-    apps_.emplace(pid, std::move(app));
-    appOrder_.push_back(pid);
+    addApplication(std::move(app));
     if (!installed_.count(bundleID)) installed_[bundleID] = SimInstalledApp{bundleID, name, "/Applications/" + name + ".app", {}, {}};
     return AppBuilder(*this, pid);
 }
@@ -291,11 +290,20 @@ SimApp* SimWorld::findApplication(Pid pid) {
 }
 
 SimApp* SimWorld::findApplication(std::string_view bundleID) {
-    for (Pid pid : appOrder_) {
+    auto started = pidsByBundleID_.find(bundleID);
+    if (started == pidsByBundleID_.end()) return nullptr;
+    for (Pid pid : started->second) {
         SimApp& app = apps_.at(pid);
         if (app.running && app.bundleID && *app.bundleID == bundleID) return &app;
     }
     return nullptr;
+}
+
+void SimWorld::addApplication(SimApp app) {
+    const Pid pid = app.pid;
+    if (app.bundleID) pidsByBundleID_[*app.bundleID].push_back(pid);
+    apps_.emplace(pid, std::move(app));
+    appOrder_.push_back(pid);
 }
 
 SimWindow* SimWorld::findWindow(std::string_view title) {
@@ -342,8 +350,7 @@ Pid SimWorld::launch(const std::string& bundleID) {
     app.name = entry.name;
     app.location = entry.location;
     app.launchDate = loop_.wallNow();
-    apps_.emplace(pid, std::move(app));
-    appOrder_.push_back(pid);
+    addApplication(std::move(app));
     if (entry.windowsDelay > Duration{0}) {
         std::vector<SimWindow> windows = entry.windowsAtLaunch;
         afterDelay(entry.windowsDelay, [pid, windows](SimWorld& world) {

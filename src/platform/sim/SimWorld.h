@@ -413,6 +413,11 @@ private:
     MainLoop& loop_;
     std::map<Pid, SimApp> apps_;
     std::vector<Pid> appOrder_;
+    // Every application ever started under a bundle identifier, in start order: a lookup by
+    // bundle identifier (the Dock's, at every Accessibility read) must not scan all of them.
+    // An application's bundle identifier is set when it starts and can only be dropped later.
+    std::map<std::string, std::vector<Pid>, std::less<>> pidsByBundleID_;
+    void addApplication(SimApp app);
     std::map<SimWindowID, SimWindow> windows_;
     std::vector<Slot> stacking_;  // front to back
     std::vector<SimDisplay> displays_;

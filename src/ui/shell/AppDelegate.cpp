@@ -16,6 +16,7 @@
 #include "app/prefs/Prefs.h"
 #include "app/updates/UpdaterCenter.h"
 #include "core/base/AppLog.h"
+#include "core/store/SaveQueue.h"
 #include "engine/windows/PermissionCenter.h"
 
 namespace ordalux {
@@ -146,6 +147,8 @@ void AppDelegate::willTerminate() {
     if (terminated_) return;
     terminated_ = true;
     if (services_.analytics) services_.analytics->trackQuit();
+    // Every save made so far is on disk before the program goes.
+    SaveQueue::shared().drain();
 }
 
 void AppDelegate::requestQuit() {

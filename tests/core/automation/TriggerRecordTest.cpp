@@ -154,6 +154,7 @@ TEST(TriggerStoreTest, DuplicateIdsAndWhatEachChangeWrites) {
 
     const fs::path file = env.file("triggers.json");
     const auto inode = [&] {
+        landSaves();
         struct stat info {};
         return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
     };

@@ -163,6 +163,7 @@ void expectEmptyAndWritable(Kind kind, PersistEnvironment& env) {
             break;
         }
     }
+    landSaves();
     EXPECT_TRUE(fs::is_regular_file(env.file(fileNameOf(kind))));
 }
 

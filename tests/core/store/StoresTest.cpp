@@ -19,6 +19,7 @@ using namespace persisttest;
 struct FileMark {
     explicit FileMark(const fs::path& path) : path(path), bytes(readBytes(path)), inode(inodeOf(path)) {}
     static ino_t inodeOf(const fs::path& path) {
+        landSaves();
         struct stat info {};
         return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
     }

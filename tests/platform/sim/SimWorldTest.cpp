@@ -168,6 +168,25 @@ TEST_F(SimWorldTest, OpeningAnInstalledApplicationLaunchesItLater) {
     EXPECT_EQ(world.window(app->windows[0]).title, "Inbox");
 }
 
+// The lookup by bundle identifier answers the first running copy in start order: a quit copy
+// is passed over, a relaunched one found, and one without a bundle identifier never.
+TEST_F(SimWorldTest, ARunningApplicationIsFoundByItsBundleIdentifier) {
+    const Pid first = world.app("com.example.mail", "Mail").pid();
+    const Pid second = world.app("com.example.mail", "Mail").pid();
+    const Pid anonymous = world.app("com.example.tool", "Tool").noBundleID().pid();
+    ASSERT_NE(world.findApplication("com.example.mail"), nullptr);
+    EXPECT_EQ(world.findApplication("com.example.mail")->pid, first);
+    EXPECT_EQ(world.findApplication("com.example.tool"), nullptr);
+
+    world.quit(first);
+    EXPECT_EQ(world.findApplication("com.example.mail")->pid, second);
+    world.quit(second);
+    EXPECT_EQ(world.findApplication("com.example.mail"), nullptr);
+    const Pid relaunched = world.launch("com.example.mail");
+    EXPECT_EQ(world.findApplication("com.example.mail")->pid, relaunched);
+    EXPECT_EQ(world.findApplication(anonymous)->bundleID, std::nullopt);
+}
+
 TEST_F(SimWorldTest, FullScreenChangesCanTakeTime) {
     SimWindowID id =
         world.app("com.example.a", "A").window("W", Rect::make(0, 0, 100, 100)).fullScreen().fullScreenTransition(0.6).lastWindow();

@@ -9,11 +9,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "app/analytics/Analytics.h"
 #include "app/controller/AppController.h"
 #include "app/prefs/Prefs.h"
 #include "app/updates/UpdaterCenter.h"
 #include "core/async/ManualMainLoop.h"
+#include "core/store/SaveQueue.h"
 #include "engine/windows/CoexistenceMonitor.h"
 #include "engine/windows/DisplayWatcher.h"
 #include "engine/windows/PermissionCenter.h"
@@ -225,6 +231,39 @@ TEST_F(AppDelegateTest, QuittingReportsToAnalyticsOnceHoweverTheQuitArrives) {
     delegate->willTerminate();
     EXPECT_THAT(analyticsClient.eventNames(), ElementsAre("app_quit"));
     EXPECT_TRUE(delegate->shouldTerminate());
+}
+
+// Quitting waits for the saves still queued: the program ends only once they are on disk.
+TEST_F(AppDelegateTest, QuittingWaitsForTheQueuedSaves) {
+    launch();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool open = false;
+    std::atomic<bool> written = false;
+    SaveQueue::shared().enqueue("held save", [&] {
+        std::unique_lock lock(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return open; });
+        written = true;
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return held; });
+    }
+    std::atomic<bool> writtenAtQuit = false;
+    std::thread quitting([&] {
+        delegate->willTerminate();
+        writtenAtQuit = written.load();
+    });
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    quitting.join();
+    EXPECT_TRUE(writtenAtQuit);
 }
 
 // The main menu as "menu | title | selector | shortcut" rows.
