@@ -32,9 +32,9 @@ class JSONStoreFile {
     const std::filesystem::path& url() const { return url_; }
     Date now() const;
 
-    // The file's bytes, once the saves queued before have landed; nothing when no file is there, or when it exists but cannot be read or
-    // is far too large (it is then set aside like an undecodable one). Removes the temporary
-    // files of saves that were cut off first.
+    // The file's bytes, once the saves queued before have landed; nothing when no file is there,
+    // or when it exists but cannot be read or is far too large (it is then set aside like an
+    // undecodable one). Removes the temporary files of saves that were cut off first.
     std::optional<std::string> read();
     // Moves an undecodable (or unreadable) file to "<name>.corrupt-<unix seconds>", adding
     // "-<n>" when that name is taken, and logs. A file that cannot be moved is protected: no
