@@ -12,6 +12,8 @@ packages=(
   libxcb1-dev libxcb-randr0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev libxcb-xinput-dev
   libxcb-keysyms1-dev libxcb-res0-dev
   xvfb openbox x11-xserver-utils
+  # The desktop picture on GSettings desktops is set with the gsettings tool; its tests read GNOME's schema.
+  libglib2.0-bin gsettings-desktop-schemas
   qt6-base-dev qt6-wayland fonts-dejavu-core
 )
 

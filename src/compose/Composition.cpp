@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include "app/actions/ActionEndpoint.h"
 #include "app/actions/AppControllerIntents.h"
 #include "app/analytics/Analytics.h"
@@ -22,6 +24,7 @@
 #include "platform/linux/DBusActionService.h"
 #include "platform/linux/FeedUpdateChecker.h"
 #include "platform/linux/FileUserDefaults.h"
+#include "platform/linux/LinuxDesktopPictures.h"
 #include "platform/linux/LinuxFiles.h"
 #include "platform/linux/LinuxWallClock.h"
 #include "platform/linux/TerminationSignals.h"
@@ -38,6 +41,7 @@
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/X11Platform.h"
 #include "ui/automation/QtOverlayHost.h"
+#include "ui/base/QtPictureDecoder.h"
 #include "ui/shell/QtAlerts.h"
 #include "ui/shell/QtApplication.h"
 
@@ -79,6 +83,13 @@ bool Composition::buildDesktop(std::string* error) {
         platform_.emplace(x11_->platform());
         mouse_ = &x11_->mouseMonitors();
         hotKeys_ = &x11_->hotKeys();
+        // The desktop picture goes where the running desktop keeps it; without a desktop of
+        // its own, this program paints the root window's background with Qt's image readers.
+        pictureDecoder_ = std::make_unique<QtPictureDecoder>();
+        x11_->rootBackground().setDecoder(pictureDecoder_.get());
+        const char* currentDesktop = std::getenv("XDG_CURRENT_DESKTOP");
+        desktopPictures_ = LinuxDesktopPictures::forDesktop(currentDesktop ? currentDesktop : "");
+        if (desktopPictures_) x11_->workspace().setDesktopPictures(desktopPictures_.get());
         if (options_.dataHome) Paths::setDataHomeOverride(*options_.dataHome);
         dataHome_ = Paths::dataDir();
         return true;

@@ -20,12 +20,14 @@ namespace ordalux {
 class Alerts;
 class Analytics;
 class CoexistenceMonitor;
+class DesktopPictureSetter;
 class DBusActionService;
 class DisplayWatcher;
 class GlobalHotKeys;
 class LoginItem;
 class MouseMonitors;
 class OverlayHost;
+class PictureDecoder;
 class PermissionCenter;
 class AccessibilityGrantFlow;
 class Prefs;
@@ -104,6 +106,8 @@ class Composition final {
     MainLoop& loop_;
     Options options_;
     std::filesystem::path dataHome_;
+    std::unique_ptr<PictureDecoder> pictureDecoder_;
+    std::unique_ptr<DesktopPictureSetter> desktopPictures_;
     std::unique_ptr<X11Platform> x11_;
     std::unique_ptr<SimWorld> world_;
     std::optional<DemoDesk> demoDesk_;
