@@ -3,11 +3,20 @@
 # openings, and the time from start to an open panel. On a private Xvfb with Openbox when they
 # are installed (the real X11 backend, the xcb platform); otherwise offscreen on the simulated
 # desktop. Builds bench_measure_app in build/release first.
-#   bench/measure-app.sh [runs]    (default 3 runs; every run is printed)
+#   bench/measure-app.sh [runs] [--calendar-trigger]    (default 3 runs; every run is printed)
+# With --calendar-trigger the program starts with an enabled calendar trigger, so the calendar
+# monitor starts and reaches the calendar service (Evolution Data Server) at once.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/release"
-runs="${1:-3}"
+runs=3
+calendar=false
+for argument in "$@"; do
+  case "$argument" in
+    --calendar-trigger) calendar=true ;;
+    *) runs="$argument" ;;
+  esac
+done
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDALUX_WERROR=ON -DORDALUX_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --parallel 3 --target bench_measure_app >/dev/null
 program="$build/bench/bench_measure_app"
@@ -23,6 +32,13 @@ cleanup() {
 }
 trap cleanup EXIT
 export HOME="$scratch" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
+if $calendar; then
+  mkdir -p "$scratch/data/Ordalux"
+  cat >"$scratch/data/Ordalux/triggers.json" <<'JSON'
+[{"enabled": true, "id": "22222222-2222-4222-8222-222222222222", "kind": {"calendarVideo": {"leadMinutes": 5}},
+  "sceneID": "AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA"}]
+JSON
+fi
 unset WAYLAND_DISPLAY
 
 if command -v Xvfb >/dev/null; then

@@ -22,6 +22,7 @@
 #include "platform/linux/BuildSettings.h"
 #include "platform/linux/CurlAnalyticsClient.h"
 #include "platform/linux/DBusActionService.h"
+#include "platform/linux/EdsCalendarStore.h"
 #include "platform/linux/FeedUpdateChecker.h"
 #include "platform/linux/FileUserDefaults.h"
 #include "platform/linux/LinuxDesktopPictures.h"
@@ -118,6 +119,9 @@ void Composition::buildServices() {
         ownWallClock_ = std::make_unique<LinuxWallClock>(loop_);
         wallClock_ = ownWallClock_.get();
     }
+    // The user's calendars on the real desktop; the service is reached only when a calendar
+    // trigger first asks.
+    if (real) calendars_ = std::make_unique<EdsCalendarStore>(loop_, [this] { return wallClock_->zone().name(); });
 
     // Preferences: the user's own file on the real desktop; in memory on a simulated one.
     if (real) defaults_ = std::make_unique<FileUserDefaults>(FileUserDefaults::defaultLocation());
@@ -249,7 +253,7 @@ std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
                                      {},
                                      &notifications_,
                                      HotKeyCenter::make(*hotKeys_, loop_),
-                                     nullptr,
+                                     calendars_.get(),
                                      overlays_.get(),
                                      {}};
     auto controller = AppController::create(std::move(services));

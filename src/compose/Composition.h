@@ -19,6 +19,7 @@ namespace ordalux {
 
 class Alerts;
 class Analytics;
+class CalendarStore;
 class CoexistenceMonitor;
 class DesktopPictureSetter;
 class DBusActionService;
@@ -119,6 +120,7 @@ class Composition final {
 
     std::unique_ptr<WallClock> ownWallClock_;
     WallClock* wallClock_ = nullptr;
+    std::unique_ptr<CalendarStore> calendars_;
     std::unique_ptr<UserDefaults> defaults_;
     std::unique_ptr<Application> application_;
     std::unique_ptr<LoginItem> loginItem_;
