@@ -145,6 +145,9 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
                                           static_cast<Service*>(data)->sourcesChanged();
                                       }),
                                       this, nullptr, GConnectFlags(0));
+        // The calendars start opening before the state changes, so that a question waiting
+        // for them sees them on their way.
+        openCalendars();
         bool late = false;
         {
             std::lock_guard lock(mutex);
@@ -153,7 +156,6 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
         }
         changed.notify_all();
         if (late) announce();
-        openCalendars();
         eds.g_main_loop_run(glibLoop);
 
         std::vector<Calendar> open;

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <thread>
 
+#include "app/controller/ControllerTestFixture.h"
+#include "engine/automation/CalendarTriggerMonitor.h"
 #include "core/async/ManualMainLoop.h"
 #include "core/base/OrdaluxJSON.h"
 #include "platform/linux/EdsCalendarStore.h"
@@ -144,6 +146,72 @@ class EdsServices {
     std::string problem_;
 };
 
+// The test's own connection to the built-in local calendar, to change events as another
+// program would.
+class LocalCalendar {
+  public:
+    LocalCalendar() {
+        GError* error = nullptr;
+        registry_ = e_source_registry_new_sync(nullptr, &error);
+        if (!registry_) return;
+        source_ = e_source_registry_ref_source(registry_, "system-calendar");
+        if (!source_) return;
+        client_ = E_CAL_CLIENT(e_cal_client_connect_sync(source_, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr, &error));
+        if (error) g_error_free(error);
+    }
+    ~LocalCalendar() {
+        if (client_) g_object_unref(client_);
+        if (source_) g_object_unref(source_);
+        if (registry_) g_object_unref(registry_);
+    }
+    ECalClient* client() const { return client_; }
+
+    static ICalTime* utc(sys_seconds t) {
+        return i_cal_time_new_from_timet_with_zone(static_cast<time_t>(t.time_since_epoch().count()), FALSE,
+                                                   i_cal_timezone_get_utc_timezone());
+    }
+    bool add(const std::string& uid, const std::string& summary, const std::string& description, sys_seconds start,
+             minutes length) {
+        ICalComponent* event = i_cal_component_new_vevent();
+        i_cal_component_set_uid(event, uid.c_str());
+        i_cal_component_set_summary(event, summary.c_str());
+        i_cal_component_set_description(event, description.c_str());
+        ICalTime* begin = utc(start);
+        ICalTime* end = utc(start + length);
+        i_cal_component_set_dtstart(event, begin);
+        i_cal_component_set_dtend(event, end);
+        const bool done = e_cal_client_create_object_sync(client_, event, E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr,
+                                                          nullptr);
+        g_object_unref(begin);
+        g_object_unref(end);
+        g_object_unref(event);
+        return done;
+    }
+    bool move(const std::string& uid, sys_seconds start, minutes length) {
+        ICalComponent* event = nullptr;
+        if (!e_cal_client_get_object_sync(client_, uid.c_str(), nullptr, &event, nullptr, nullptr)) return false;
+        ICalTime* begin = utc(start);
+        ICalTime* end = utc(start + length);
+        i_cal_component_set_dtstart(event, begin);
+        i_cal_component_set_dtend(event, end);
+        const bool done = e_cal_client_modify_object_sync(client_, event, E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE,
+                                                          nullptr, nullptr);
+        g_object_unref(begin);
+        g_object_unref(end);
+        g_object_unref(event);
+        return done;
+    }
+    bool remove(const std::string& uid) {
+        return e_cal_client_remove_object_sync(client_, uid.c_str(), nullptr, E_CAL_OBJ_MOD_ALL,
+                                               E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr);
+    }
+
+  private:
+    ESourceRegistry* registry_ = nullptr;
+    ESource* source_ = nullptr;
+    ECalClient* client_ = nullptr;
+};
+
 class EdsCalendarStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -183,9 +251,8 @@ TEST_F(EdsCalendarStoreTest, ListsOccurrencesAndTellsOfAMovedEvent) {
 
     const sys_seconds now = services_->now();
     const Date from = Date{now}, to = Date{now + hours(1)};
-    std::vector<CalendarEvent> events;
-    // The factory opens the calendar file in its own time.
-    ASSERT_TRUE(eventually([&] { return (events = store.events(from, to)).size() >= 3; }));
+    // The first question already finds the calendars open.
+    std::vector<CalendarEvent> events = store.events(from, to);
     ASSERT_EQ(events.size(), 3u);
 
     const CalendarEvent* standup = find(events, "standup@test");
@@ -214,25 +281,9 @@ TEST_F(EdsCalendarStoreTest, ListsOccurrencesAndTellsOfAMovedEvent) {
     loop_.runUntilIdle();
     changes = 0;
 
-    GError* error = nullptr;
-    ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
-    ASSERT_NE(registry, nullptr);
-    ESource* source = e_source_registry_ref_source(registry, "system-calendar");
-    ASSERT_NE(source, nullptr);
-    EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr, &error);
-    ASSERT_NE(client, nullptr) << (error ? error->message : "");
-    ICalComponent* component = nullptr;
-    ASSERT_TRUE(e_cal_client_get_object_sync(E_CAL_CLIENT(client), "standup@test", nullptr, &component, nullptr, &error));
-    ICalTime* start = i_cal_time_new_from_timet_with_zone(static_cast<time_t>((now + hours(2)).time_since_epoch().count()),
-                                                         FALSE, i_cal_timezone_get_utc_timezone());
-    ICalTime* end = i_cal_time_new_from_timet_with_zone(
-        static_cast<time_t>((now + hours(2) + minutes(30)).time_since_epoch().count()), FALSE,
-        i_cal_timezone_get_utc_timezone());
-    i_cal_component_set_dtstart(component, start);
-    i_cal_component_set_dtend(component, end);
-    ASSERT_TRUE(e_cal_client_modify_object_sync(E_CAL_CLIENT(client), component, E_CAL_OBJ_MOD_ALL,
-                                                E_CAL_OPERATION_FLAG_NONE, nullptr, &error))
-        << (error ? error->message : "");
+    LocalCalendar calendar;
+    ASSERT_NE(calendar.client(), nullptr);
+    ASSERT_TRUE(calendar.move("standup@test", now + hours(2), minutes(30)));
     EXPECT_TRUE(eventually([&] { return changes > 0; }));
     events = store.events(from, to);
     EXPECT_EQ(find(events, "standup@test"), nullptr);
@@ -240,12 +291,53 @@ TEST_F(EdsCalendarStoreTest, ListsOccurrencesAndTellsOfAMovedEvent) {
     ASSERT_NE(find(events, "standup@test"), nullptr);
     EXPECT_EQ(find(events, "standup@test")->start, Date{now + hours(2)});
 
-    g_object_unref(start);
-    g_object_unref(end);
-    g_object_unref(component);
-    g_object_unref(client);
-    g_object_unref(source);
-    g_object_unref(registry);
+}
+
+// The program's controller on a simulated desk with the real calendars: a meeting with a video
+// link fires its trigger and the scene is placed; deleting the meeting reverts the scene.
+class EdsCalendarRoadTest : public controllertest::AppControllerTest {};
+
+TEST_F(EdsCalendarRoadTest, AMeetingFiresItsTriggerAndItsDeletionRevertsTheScene) {
+    EdsServices& services = EdsServices::shared(std::chrono::floor<Seconds>(system_clock::now()));
+    if (!services.problem().empty()) GTEST_SKIP() << services.problem();
+    const sys_seconds now = services.now();
+    loop.setWallNow(Date{now});
+    LocalCalendar calendar;
+    ASSERT_NE(calendar.client(), nullptr);
+    ASSERT_TRUE(calendar.add("review@test", "Review", "Call: https://acme.zoom.us/j/123", now + minutes(3), minutes(30)));
+
+    EdsCalendarStore store(loop, [] { return std::string("Europe/Berlin"); });
+    calendarStore = &store;
+    const auto eventually = [&](const std::function<bool()>& done) {
+        const auto deadline = steady_clock::now() + Seconds(15);
+        while (!done()) {
+            if (steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(milliseconds(20));
+            loop.runUntilIdle();
+        }
+        return true;
+    };
+
+    prefs.setTriggerCountdown(false);
+    launch();
+    const Rect learned = world.window(mailWindow).frame;
+    const Rect sceneFrame = Rect::make(0, 0, 1000, 1000);
+    const SceneRecord focus = addScene("Focus", sceneFrame, "5A1E0000-0000-4000-8000-000000000002");
+    controller->triggers().add(TriggerRecord{Uuid::random(), focus.id, TriggerKind::calendarVideo(4), true});
+    controller->calendarMonitor().start();
+    ASSERT_TRUE(eventually([&] { return countLines("calendar trigger fired for \u201cReview\u201d") == 1; }))
+        << ::testing::PrintToString(logLines());
+    loop.advance(Seconds(5));
+    EXPECT_EQ(world.window(mailWindow).frame, sceneFrame);
+
+    ASSERT_TRUE(calendar.remove("review@test"));
+    EXPECT_TRUE(eventually([&] { return countLines("calendar follow-up: \u201cReview\u201d cancelled, revert") == 1; }))
+        << ::testing::PrintToString(logLines());
+    loop.advance(Seconds(5));
+    EXPECT_EQ(world.window(mailWindow).frame, learned);
+    EXPECT_EQ(panel.lastAction(), "Reverted Focus: meeting cancelled");
+    // Only the meeting with a video link fired.
+    EXPECT_EQ(countLines("calendar trigger fired"), 1u);
 }
 
 TEST(EdsCalendarStoreMissingTest, WithoutTheServiceCalendarsAreRestrictedAtOnce) {
