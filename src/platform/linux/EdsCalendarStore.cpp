@@ -91,8 +91,13 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
     Service(const Eds& eds, MainLoop& loop) : eds(eds), loop(loop) {}
     ~Service() {
         if (cancellable) eds.g_cancellable_cancel(cancellable);
+        bool failed = false;
+        {
+            std::lock_guard lock(mutex);
+            failed = state == State::failed;
+        }
         if (thread.joinable()) {
-            if (glibLoop) {
+            if (glibLoop && !failed) {
                 eds.g_main_context_invoke_full(
                     context, G_PRIORITY_DEFAULT,
                     [](gpointer data) -> gboolean {
@@ -104,6 +109,9 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
             }
             thread.join();
         }
+        // A thread that found no registry ended without running its loop.
+        if (failed && glibLoop) eds.g_main_loop_unref(glibLoop);
+        if (failed && context) eds.g_main_context_unref(context);
         if (cancellable) eds.g_object_unref(cancellable);
     }
 

@@ -25,6 +25,12 @@
 #include "support/PrivateSessionBus.h"
 #include "support/TestDataHome.h"
 
+// Under the sanitizers: GIO's D-Bus machinery keeps small allocations for the life of the
+// process that it never frees, on its own threads; they are not this program's. Telling them
+// apart needs the full stack of each allocation (the GLib libraries have no frame pointers).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgio-2.0.so\n"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 namespace ordalux {
 namespace {
 
@@ -295,7 +301,12 @@ TEST_F(EdsCalendarStoreTest, ListsOccurrencesAndTellsOfAMovedEvent) {
 
 // The program's controller on a simulated desk with the real calendars: a meeting with a video
 // link fires its trigger and the scene is placed; deleting the meeting reverts the scene.
-class EdsCalendarRoadTest : public controllertest::AppControllerTest {};
+class EdsCalendarRoadTest : public controllertest::AppControllerTest {
+  public:
+    // The controller goes before the store it watches.
+    ~EdsCalendarRoadTest() override { controller.reset(); }
+    std::unique_ptr<EdsCalendarStore> store;
+};
 
 TEST_F(EdsCalendarRoadTest, AMeetingFiresItsTriggerAndItsDeletionRevertsTheScene) {
     EdsServices& services = EdsServices::shared(std::chrono::floor<Seconds>(system_clock::now()));
@@ -306,8 +317,8 @@ TEST_F(EdsCalendarRoadTest, AMeetingFiresItsTriggerAndItsDeletionRevertsTheScene
     ASSERT_NE(calendar.client(), nullptr);
     ASSERT_TRUE(calendar.add("review@test", "Review", "Call: https://acme.zoom.us/j/123", now + minutes(3), minutes(30)));
 
-    EdsCalendarStore store(loop, [] { return std::string("Europe/Berlin"); });
-    calendarStore = &store;
+    store = std::make_unique<EdsCalendarStore>(loop, [] { return std::string("Europe/Berlin"); });
+    calendarStore = store.get();
     const auto eventually = [&](const std::function<bool()>& done) {
         const auto deadline = steady_clock::now() + Seconds(15);
         while (!done()) {
