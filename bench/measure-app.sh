@@ -4,13 +4,26 @@
 # closed, no trigger set; over a minute, or the seconds given). On a private Xvfb with Openbox when they
 # are installed (the real X11 backend, the xcb platform); otherwise offscreen on the simulated
 # desktop. Builds bench_measure_app in build/release first.
-#   bench/measure-app.sh [runs] [idle seconds]    (default 3 runs of 60 idle seconds; every run is printed)
+#   bench/measure-app.sh [runs] [idle seconds] [--calendar-trigger]
+#       (default 3 runs of 60 idle seconds; every run is printed)
+# With --calendar-trigger the program starts with an enabled calendar trigger, so the calendar
+# monitor starts and reaches the calendar service (Evolution Data Server) at once.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/release"
-runs="${1:-3}"
-export ORDALUX_MEASURE_IDLE_SECONDS="${2:-60}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDALUX_WERROR=ON -DORDALUX_BENCHMARKS=ON >/dev/null
+runs=3
+idle=60
+calendar=false
+numbers=0
+for argument in "$@"; do
+  case "$argument" in
+    --calendar-trigger) calendar=true ;;
+    *) if [ "$numbers" -eq 0 ]; then runs="$argument"; else idle="$argument"; fi
+       numbers=$((numbers + 1)) ;;
+  esac
+done
+export ORDALUX_MEASURE_IDLE_SECONDS="$idle"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDALUX_WERROR=ON -DORDALUX_UNITY_BUILD=ON -DORDALUX_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --parallel 3 --target bench_measure_app >/dev/null
 program="$build/bench/bench_measure_app"
 
@@ -25,6 +38,13 @@ cleanup() {
 }
 trap cleanup EXIT
 export HOME="$scratch" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
+if $calendar; then
+  mkdir -p "$scratch/data/Ordalux"
+  cat >"$scratch/data/Ordalux/triggers.json" <<'JSON'
+[{"enabled": true, "id": "22222222-2222-4222-8222-222222222222", "kind": {"calendarVideo": {"leadMinutes": 5}},
+  "sceneID": "AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA"}]
+JSON
+fi
 unset WAYLAND_DISPLAY
 
 if command -v Xvfb >/dev/null; then

@@ -14,6 +14,11 @@ packages=(
   # XFIXES tells when a compositing manager starts or ends (windows are shaped without one).
   libxcb-xfixes0-dev
   xvfb openbox x11-xserver-utils
+  # The desktop picture on GSettings desktops is set with the gsettings tool; its tests read GNOME's schema.
+  libglib2.0-bin gsettings-desktop-schemas
+  # Calendars: Evolution Data Server's client headers (its libraries are opened at run time) and
+  # the service itself, which the calendar tests start on a private bus.
+  libecal2.0-dev evolution-data-server
   qt6-base-dev qt6-wayland fonts-dejavu-core
 )
 

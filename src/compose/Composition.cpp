@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include "app/actions/ActionEndpoint.h"
 #include "app/actions/AppControllerIntents.h"
 #include "app/analytics/Analytics.h"
@@ -20,8 +22,10 @@
 #include "platform/linux/BuildSettings.h"
 #include "platform/linux/CurlAnalyticsClient.h"
 #include "platform/linux/DBusActionService.h"
+#include "platform/linux/EdsCalendarStore.h"
 #include "platform/linux/FeedUpdateChecker.h"
 #include "platform/linux/FileUserDefaults.h"
+#include "platform/linux/LinuxDesktopPictures.h"
 #include "platform/linux/LinuxFiles.h"
 #include "platform/linux/LinuxWallClock.h"
 #include "platform/linux/TerminationSignals.h"
@@ -38,6 +42,7 @@
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/X11Platform.h"
 #include "ui/automation/QtOverlayHost.h"
+#include "ui/base/QtPictureDecoder.h"
 #include "ui/kit/WindowShape.h"
 #include "ui/shell/QtAlerts.h"
 #include "ui/shell/QtApplication.h"
@@ -95,6 +100,13 @@ bool Composition::buildDesktop(std::string* error) {
         // Rounded windows are shaped instead of translucent while no compositor runs.
         WindowShape::setX11CompositingSource([x11 = x11_.get()] { return x11->compositing().active(); });
         x11_->compositing().onChange = [](bool) { WindowShape::compositingChanged(); };
+        // The desktop picture goes where the running desktop keeps it; without a desktop of
+        // its own, this program paints the root window's background with Qt's image readers.
+        pictureDecoder_ = std::make_unique<QtPictureDecoder>();
+        x11_->rootBackground().setDecoder(pictureDecoder_.get());
+        const char* currentDesktop = std::getenv("XDG_CURRENT_DESKTOP");
+        desktopPictures_ = LinuxDesktopPictures::forDesktop(currentDesktop ? currentDesktop : "");
+        if (desktopPictures_) x11_->workspace().setDesktopPictures(desktopPictures_.get());
         if (options_.dataHome) Paths::setDataHomeOverride(*options_.dataHome);
         dataHome_ = Paths::dataDir();
         return true;
@@ -131,6 +143,9 @@ void Composition::buildServices() {
         ownWallClock_ = std::make_unique<LinuxWallClock>(loop_);
         wallClock_ = ownWallClock_.get();
     }
+    // The user's calendars on the real desktop; the service is reached only when a calendar
+    // trigger first asks.
+    if (real) calendars_ = std::make_unique<EdsCalendarStore>(loop_, [this] { return wallClock_->zone().name(); });
 
     // Preferences: the user's own file on the real desktop; in memory on a simulated one.
     if (real) defaults_ = std::make_unique<FileUserDefaults>(FileUserDefaults::defaultLocation());
@@ -262,7 +277,7 @@ std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
                                      {},
                                      &notifications_,
                                      HotKeyCenter::make(*hotKeys_, loop_),
-                                     nullptr,
+                                     calendars_.get(),
                                      overlays_.get(),
                                      {}};
     auto controller = AppController::create(std::move(services));

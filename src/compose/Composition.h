@@ -19,13 +19,16 @@ namespace ordalux {
 
 class Alerts;
 class Analytics;
+class CalendarStore;
 class CoexistenceMonitor;
+class DesktopPictureSetter;
 class DBusActionService;
 class DisplayWatcher;
 class GlobalHotKeys;
 class LoginItem;
 class MouseMonitors;
 class OverlayHost;
+class PictureDecoder;
 class PermissionCenter;
 class AccessibilityGrantFlow;
 class Prefs;
@@ -113,6 +116,8 @@ class Composition final {
     // First of the members, so that it goes last: after everything that writes there.
     std::unique_ptr<TemporaryFolder> temporaryFolder_;
     std::filesystem::path dataHome_;
+    std::unique_ptr<PictureDecoder> pictureDecoder_;
+    std::unique_ptr<DesktopPictureSetter> desktopPictures_;
     std::unique_ptr<X11Platform> x11_;
     std::unique_ptr<SimWorld> world_;
     std::optional<DemoDesk> demoDesk_;
@@ -124,6 +129,7 @@ class Composition final {
 
     std::unique_ptr<WallClock> ownWallClock_;
     WallClock* wallClock_ = nullptr;
+    std::unique_ptr<CalendarStore> calendars_;
     std::unique_ptr<UserDefaults> defaults_;
     std::unique_ptr<Application> application_;
     std::unique_ptr<LoginItem> loginItem_;

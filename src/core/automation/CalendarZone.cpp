@@ -1,6 +1,8 @@
 #include "core/automation/CalendarZone.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -250,7 +252,42 @@ std::optional<CalendarZone> CalendarZone::named(std::string_view name) {
     }
 }
 
+std::optional<CalendarZone> CalendarZone::fromTZ(std::string_view value) {
+    // An empty TZ means UTC to the C library, so it does here too.
+    if (value.empty() || value == ":") return named("UTC");
+    if (value.front() == ':') value.remove_prefix(1);
+    if (value.front() == '/') {
+        // A zone file by its path (":/etc/localtime" is common): its name is what follows the
+        // zone folder once links are followed.
+        std::error_code error;
+        const std::string resolved = std::filesystem::canonical(std::string(value), error).string();
+        if (error) return std::nullopt;
+        const std::string_view folder = "/zoneinfo/";
+        const auto at = resolved.rfind(folder);
+        if (at == std::string::npos) return std::nullopt;
+        std::string_view name = std::string_view(resolved).substr(at + folder.size());
+        if (name.substr(0, 6) == "posix/") name.remove_prefix(6);
+        return named(name);
+    }
+    if (auto zone = named(value)) return zone;
+    // A rule written out ("CET-1CEST,M3.5.0,M10.5.0/3"): the rule alone, over UTC's empty list.
+    if (auto rule = PosixZoneRule::parse(value)) {
+        if (auto utc = named("UTC")) {
+            CalendarZone zone = *utc;
+            zone.ongoing_ = std::make_shared<const PosixZoneRule>(*rule);
+            zone.name_ = std::string(value);
+            return zone;
+        }
+    }
+    return std::nullopt;
+}
+
 CalendarZone CalendarZone::current() {
+    // TZ rules over the system's setting, as it does for every program; a value that names no
+    // zone leaves the system's.
+    if (const char* tz = std::getenv("TZ")) {
+        if (auto zone = fromTZ(tz)) return *zone;
+    }
     try {
         const date::time_zone* zone = date::current_zone();
         return CalendarZone(zone, readOngoingRule(std::string(zone->name())));
@@ -274,7 +311,45 @@ date::local_info CalendarZone::info(date::local_seconds local) const {
     if (!ongoing_) return listed;
     const date::sys_info& last = listed.result == date::local_info::unique ? listed.first : listed.second;
     if (!isOpenEnded(last)) return listed;
-    return ongoing_->info(local);
+    // The open-ended period may begin right here (a zone that dropped daylight saving repeats
+    // or skips wall times at its last listed change, which the ongoing rule knows nothing of),
+    // so the answer comes from the periods around the moment, listed and ruled alike.
+    return fromPeriods(local);
+}
+
+date::local_info CalendarZone::fromPeriods(date::local_seconds local) const {
+    // No offset exceeds a day, so every period a wall time may fall in meets this window.
+    const date::sys_seconds middle{local.time_since_epoch()};
+    const date::sys_seconds from = middle - date::days{1};
+    const date::sys_seconds to = middle + date::days{1};
+    std::vector<date::sys_info> periods;
+    for (date::sys_info period = info(from); periods.size() < 16; period = info(period.end)) {
+        periods.push_back(period);
+        if (period.end > to) break;
+    }
+    date::local_info out{};
+    int valid = 0;
+    for (const date::sys_info& period : periods) {
+        const date::sys_seconds moment{local.time_since_epoch() - period.offset};
+        if (moment < period.begin || moment >= period.end) continue;
+        (valid++ == 0 ? out.first : out.second) = period;
+    }
+    if (valid == 1) {
+        out.result = date::local_info::unique;
+    } else if (valid >= 2) {
+        out.result = date::local_info::ambiguous;
+    } else {
+        // In a gap: between the period whose wall clock ended before it and the next one.
+        out.result = date::local_info::nonexistent;
+        for (std::size_t i = 0; i + 1 < periods.size(); ++i) {
+            const date::local_seconds endsAt{periods[i].end.time_since_epoch() + periods[i].offset};
+            if (endsAt <= local) {
+                out.first = periods[i];
+                out.second = periods[i + 1];
+            }
+        }
+    }
+    return out;
 }
 
 date::local_seconds CalendarZone::toLocal(date::sys_seconds moment) const {

@@ -46,7 +46,11 @@ class CalendarZone {
   public:
     // The zone by its name ("Europe/Berlin"); nothing when the database does not know it.
     static std::optional<CalendarZone> named(std::string_view name);
-    // The system's current zone, UTC when it cannot be found.
+    // The zone a value of the TZ variable names: a zone of the database (":Europe/Berlin" too),
+    // a zone file by its path, or a rule written out; nothing for anything else. Empty is UTC.
+    static std::optional<CalendarZone> fromTZ(std::string_view value);
+    // The user's current zone: TZ when it names one, else the system's (/etc/localtime), UTC
+    // when neither can be found.
     static CalendarZone current();
 
     const std::string& name() const { return name_; }
@@ -61,6 +65,7 @@ class CalendarZone {
 
   private:
     CalendarZone(const date::time_zone* zone, std::shared_ptr<const PosixZoneRule> rule);
+    date::local_info fromPeriods(date::local_seconds local) const;
 
     const date::time_zone* zone_;
     std::shared_ptr<const PosixZoneRule> ongoing_;

@@ -13,8 +13,9 @@ namespace ordalux {
 // The wall clock of a Linux machine, told by the kernel rather than polled: a timerfd armed on
 // CLOCK_REALTIME with TFD_TIMER_CANCEL_ON_SET wakes whenever the wall time jumps (the clock was
 // set, or the machine resumed), and the gap between CLOCK_BOOTTIME and CLOCK_MONOTONIC (which
-// grows only while the machine is suspended) tells a wake from a step. A change of
-// /etc/localtime, seen through inotify, is a zone change. Linux announces no sleep ahead of
+// grows only while the machine is suspended) tells a wake from a step. The zone is TZ when it
+// names one, as for every program, else /etc/localtime; a change of /etc/localtime, seen
+// through inotify, is a zone change. Linux announces no sleep ahead of
 // time to a program that does not hold a logind inhibitor, so `willSleep` is never reported.
 // Both descriptors are watched on the main loop; a loop that cannot watch descriptors (the
 // virtual clock) gets no announcements.

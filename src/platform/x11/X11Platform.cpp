@@ -4,7 +4,7 @@
 
 namespace ordalux {
 
-X11Platform::X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connection)
+X11Platform::X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connection, const std::string& displayName)
     : loop_(loop),
       connection_(std::move(connection)),
       monitors_(*connection_),
@@ -16,13 +16,20 @@ X11Platform::X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connecti
       input_(*connection_, monitors_),
       mouseMonitors_(*connection_, monitors_),
       hotKeys_(*connection_),
+<<<<<<< HEAD
       compositing_(*connection_),
       pump_(loop, *connection_) {}
+=======
+      rootBackground_(displayName),
+      pump_(loop, *connection_) {
+    workspace_.setDesktopPictures(&rootBackground_);
+}
+>>>>>>> issue27
 
 std::unique_ptr<X11Platform> X11Platform::open(MainLoop& loop, const std::string& displayName, std::string* error) {
     auto connection = X11Connection::open(displayName, error);
     if (!connection) return nullptr;
-    auto platform = std::make_unique<X11Platform>(loop, std::move(connection));
+    auto platform = std::make_unique<X11Platform>(loop, std::move(connection), displayName);
     const X11Connection& x = platform->connection();
     AppLog::shared().log("x11: connected, window manager " +
                          (x.hasEwmhWindowManager() ? "\u201c" + x.windowManagerName() + "\u201d" : std::string("without EWMH")));

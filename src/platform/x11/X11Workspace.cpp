@@ -1,9 +1,15 @@
 #include "platform/x11/X11Workspace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <map>
+#include <string_view>
 
 #include "core/base/AppLog.h"
 #include "platform/x11/ProcessLauncher.h"
@@ -327,6 +333,57 @@ bool X11Workspace::terminate(Pid pid) {
     }
     x.flush();
     return asked;
+}
+
+std::optional<std::string> X11Workspace::pathOfFileURL(const std::string& url) {
+    std::string_view rest(url);
+    if (rest.substr(0, 7) != "file://") return std::nullopt;
+    rest.remove_prefix(7);
+    if (rest.substr(0, 9) == "localhost") rest.remove_prefix(9);
+    if (rest.empty() || rest.front() != '/') return std::nullopt;
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path += rest[i];
+            continue;
+        }
+        if (i + 2 >= rest.size() || !std::isxdigit(static_cast<unsigned char>(rest[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(rest[i + 2])))
+            return std::nullopt;
+        const char code = static_cast<char>(std::stoi(std::string(rest.substr(i + 1, 2)), nullptr, 16));
+        if (code == '\0') return std::nullopt;
+        path += code;
+        i += 2;
+    }
+    return path;
+}
+
+bool X11Workspace::setDesktopImage(const std::string& fileURL, std::size_t screenIndex) {
+    const std::optional<std::string> path = pathOfFileURL(fileURL);
+    if (!path) {
+        AppLog::shared().log("desktop picture: not a local file: " + fileURL);
+        return false;
+    }
+    // Read now, so that a desktop that takes any name never shows a picture that is not there.
+    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat facts {};
+    const bool readable = fd >= 0 && ::fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode);
+    const int openError = errno;
+    if (fd >= 0) ::close(fd);
+    if (!readable) {
+        AppLog::shared().log("desktop picture: cannot read \u201c" + *path + "\u201d: " +
+                             (fd >= 0 ? std::string("not a file") : std::string(std::strerror(openError))));
+        return false;
+    }
+    const std::vector<X11Monitor> monitors = windows_.monitors().read();
+    if (screenIndex >= monitors.size()) {
+        AppLog::shared().log("desktop picture: no screen " + std::to_string(screenIndex + 1));
+        return false;
+    }
+    if (!pictures_) return false;
+    const X11Monitor& monitor = monitors[screenIndex];
+    return pictures_->set(*path, PictureScreen{screenIndex, monitor.connector.empty() ? monitor.name : monitor.connector,
+                                                monitor.rootFrame});
 }
 
 }  // namespace ordalux

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/DesktopPicture.h"
 #include "platform/Workspace.h"
 #include "platform/x11/DesktopEntries.h"
 #include "platform/x11/X11Windows.h"
@@ -42,8 +43,13 @@ class X11Workspace final : public Workspace {
     // Asks each window of the application to close, as its close button would; a window that
     // cannot be asked politely is left alone (never killed).
     bool terminate(Pid pid) override;
-    // X has no common way to set the desktop picture.
-    bool setDesktopImage(const std::string&, std::size_t) override { return false; }
+    // Sets the picture of the monitor at that place of the screen list through the setter
+    // handed over (the running desktop's own way); a picture that is not a readable local
+    // file, or a screen that does not exist, fails with a log line and changes nothing.
+    bool setDesktopImage(const std::string& fileURL, std::size_t screenIndex) override;
+    void setDesktopPictures(DesktopPictureSetter* setter) { pictures_ = setter; }
+    // The local path a file URL names (percent escapes decoded); nothing for any other URL.
+    static std::optional<std::string> pathOfFileURL(const std::string& url);
 
     DesktopEntries& entries() { return entries_; }
 
@@ -77,6 +83,7 @@ class X11Workspace final : public Workspace {
     std::map<Pid, RunningApplication> known_;  // the applications last seen, while observed
     std::map<Pid, std::vector<xcb_window_t>> hiddenByUs_;
     int handler_ = 0;
+    DesktopPictureSetter* pictures_ = nullptr;
 };
 
 }  // namespace ordalux

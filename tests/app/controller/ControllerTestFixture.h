@@ -77,6 +77,7 @@ class AppControllerTest : public ::testing::Test {
     SimGlobalHotKeys systemKeys;
     std::shared_ptr<HotKeyCenter> hotKeys = HotKeyCenter::make(systemKeys, loop);
     SimCalendarStore calendars{loop};
+    CalendarStore* calendarStore = &calendars;  // the store launch() hands over
     SimOverlayHost overlays{loop};
     // Factories the composition hands in; counted so tests see what was built.
     int settingsModelRefreshes = 0;
@@ -145,7 +146,7 @@ class AppControllerTest : public ::testing::Test {
                                          desktopMover,
                                          &notifications,
                                          hotKeys,
-                                         &calendars,
+                                         calendarStore,
                                          &overlays,
                                          [this](AppController&) -> std::unique_ptr<SettingsModelHook> {
                                              return std::make_unique<CountingModel>(&settingsModelRefreshes);

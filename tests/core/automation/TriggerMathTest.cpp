@@ -92,6 +92,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "2040-01-10T22:00:00Z"},
         NextFireCase{"lord_howe_gap_on_sunday_2045", "Australia/Lord_Howe", "2045-09-30T00:00:00Z", 2, 15, {1},
                      "2045-09-30T15:30:00Z"},
+        // Zones that dropped daylight saving repeat wall times at their last change: the first
+        // occurrence counts there too.
+        NextFireCase{"sao_paulo_last_repeat_first", "America/Sao_Paulo", "2019-02-17T00:59:59Z", 23, 0, {},
+                     "2019-02-17T01:00:00Z"},
+        NextFireCase{"sao_paulo_last_repeat_then_next_day", "America/Sao_Paulo", "2019-02-17T01:00:00Z", 23, 0, {},
+                     "2019-02-18T02:00:00Z"},
+        NextFireCase{"mexico_city_last_repeat_first", "America/Mexico_City", "2022-10-29T12:00:00Z", 1, 30, {},
+                     "2022-10-30T06:30:00Z"},
+        NextFireCase{"tehran_last_repeat_first", "Asia/Tehran", "2022-09-21T12:00:00Z", 23, 30, {},
+                     "2022-09-21T19:00:00Z"},
+        NextFireCase{"apia_last_repeat_first", "Pacific/Apia", "2021-04-03T00:00:00Z", 3, 30, {},
+                     "2021-04-03T13:30:00Z"},
         // Values only a hand-edited file holds have no next moment.
         NextFireCase{"hour_out_of_range", "Europe/Berlin", "2025-06-01T00:00:00Z", 24, 0, {}, std::nullopt},
         NextFireCase{"minute_out_of_range", "Europe/Berlin", "2025-06-01T00:00:00Z", 9, -1, {}, std::nullopt},

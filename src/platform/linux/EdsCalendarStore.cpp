@@ -1,0 +1,425 @@
+#include "platform/linux/EdsCalendarStore.h"
+
+#include <dlfcn.h>
+#include <libecal/libecal.h>
+#include <libedataserver/libedataserver.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "core/base/AppLog.h"
+
+namespace ordalux {
+
+namespace {
+
+// The calendar stack (GLib, GIO, libical and the service's client libraries, some twenty
+// libraries) is opened when the calendars are first asked for rather than linked, so a start
+// without calendar triggers does not pay for it.
+struct Eds {
+#define ORDALUX_EDS_FUNCTION(name) decltype(&::name) name = nullptr;
+#define ORDALUX_EDS_FUNCTIONS(F)                                                                              \
+    F(g_main_context_new) F(g_main_context_unref) F(g_main_context_push_thread_default)                        \
+    F(g_main_context_pop_thread_default) F(g_main_context_invoke_full) F(g_main_loop_new) F(g_main_loop_run)    \
+    F(g_main_loop_quit) F(g_main_loop_unref) F(g_cancellable_new) F(g_cancellable_cancel) F(g_cancellable_is_cancelled) F(g_error_free) F(g_list_free_full) F(g_object_ref)               \
+    F(g_object_unref) F(g_signal_connect_data) F(g_signal_handlers_disconnect_matched)                         \
+    F(e_source_registry_new_sync) F(e_source_registry_list_enabled) F(e_source_get_uid)                        \
+    F(e_source_get_display_name) F(e_cal_client_connect) F(e_cal_client_connect_finish) F(e_cal_client_set_default_timezone)             \
+    F(e_cal_client_generate_instances_sync) F(e_cal_client_get_view_sync) F(e_cal_client_view_start)            \
+    F(e_cal_client_view_stop) F(i_cal_component_get_uid) F(i_cal_component_get_summary)                        \
+    F(i_cal_component_get_location) F(i_cal_component_get_description) F(i_cal_component_get_status)           \
+    F(i_cal_component_get_first_property) F(i_cal_property_get_url) F(i_cal_time_as_timet_with_zone)           \
+    F(i_cal_time_get_timezone) F(i_cal_time_is_date) F(i_cal_timezone_get_builtin_timezone)                    \
+    F(i_cal_timezone_get_utc_timezone)
+    ORDALUX_EDS_FUNCTIONS(ORDALUX_EDS_FUNCTION)
+#undef ORDALUX_EDS_FUNCTION
+};
+
+// The libraries, opened once for the process; null with the reason when they are missing.
+const Eds* edsLibrary(std::string* why) {
+    static Eds eds;
+    static const Eds* loaded = nullptr;
+    static std::string problem;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::vector<void*> libraries;
+        for (const char* name : {"libecal-2.0.so.2", "libedataserver-1.2.so.27", "libical-glib.so.3",
+                                 "libgio-2.0.so.0", "libgobject-2.0.so.0", "libglib-2.0.so.0"}) {
+            void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+            if (!library) {
+                const char* error = dlerror();
+                problem = error ? error : name;
+                return;
+            }
+            libraries.push_back(library);
+        }
+        const auto find = [&](const char* symbol) -> void* {
+            for (void* library : libraries)
+                if (void* found = dlsym(library, symbol)) return found;
+            problem = std::string("no ") + symbol;
+            return nullptr;
+        };
+        bool complete = true;
+#define ORDALUX_EDS_BIND(name)                                              \
+    eds.name = reinterpret_cast<decltype(eds.name)>(find(#name));          \
+    complete = complete && eds.name != nullptr;
+        ORDALUX_EDS_FUNCTIONS(ORDALUX_EDS_BIND)
+#undef ORDALUX_EDS_BIND
+        if (complete) loaded = &eds;
+    });
+    if (!loaded && why) *why = problem;
+    return loaded;
+}
+
+Date dateOf(std::int64_t seconds) { return dateFromUnixSeconds(seconds); }
+
+}  // namespace
+
+// The connection to the service. A thread of its own runs a GLib main context on which the
+// registry's and the calendars' change signals arrive; questions are asked from the main thread
+// with the service's synchronous calls.
+struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore::Service> {
+    struct Calendar {
+        std::string uid;
+        ECalClient* client = nullptr;
+        ECalClientView* view = nullptr;
+    };
+
+    Service(const Eds& eds, MainLoop& loop) : eds(eds), loop(loop) {}
+    ~Service() {
+        if (cancellable) eds.g_cancellable_cancel(cancellable);
+        bool failed = false;
+        {
+            std::lock_guard lock(mutex);
+            failed = state == State::failed;
+        }
+        if (thread.joinable()) {
+            if (glibLoop && !failed) {
+                eds.g_main_context_invoke_full(
+                    context, G_PRIORITY_DEFAULT,
+                    [](gpointer data) -> gboolean {
+                        auto* self = static_cast<Service*>(data);
+                        self->eds.g_main_loop_quit(self->glibLoop);
+                        return G_SOURCE_REMOVE;
+                    },
+                    this, nullptr);
+            }
+            thread.join();
+        }
+        // A thread that found no registry ended without running its loop.
+        if (failed && glibLoop) eds.g_main_loop_unref(glibLoop);
+        if (failed && context) eds.g_main_context_unref(context);
+        if (cancellable) eds.g_object_unref(cancellable);
+    }
+
+    // Starts the thread; true once the registry answered within the wait. The calendars
+    // open in parallel; the wait also covers their first opening, so that the first question
+    // finds them, unless one of them takes longer.
+    bool connect(std::chrono::milliseconds wait) {
+        context = eds.g_main_context_new();
+        cancellable = eds.g_cancellable_new();
+        glibLoop = eds.g_main_loop_new(context, FALSE);
+        thread = std::thread([this] { run(); });
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, wait, [&] {
+            return state == State::failed || (state == State::connected && opening.empty());
+        });
+        return state == State::connected;
+    }
+
+    void run() {
+        eds.g_main_context_push_thread_default(context);
+        GError* error = nullptr;
+        ESourceRegistry* found = eds.e_source_registry_new_sync(cancellable, &error);
+        if (!found) {
+            const std::string why = error && error->message ? error->message : "no answer";
+            if (error) eds.g_error_free(error);
+            {
+                std::lock_guard lock(mutex);
+                state = State::failed;
+                failure = why;
+            }
+            changed.notify_all();
+            AppLog::shared().log("calendars: Evolution Data Server's source registry does not answer: " + why);
+            eds.g_main_context_pop_thread_default(context);
+            return;
+        }
+        registry = found;
+        for (const char* signal : {"source-added", "source-removed", "source-enabled", "source-disabled"})
+            eds.g_signal_connect_data(registry, signal, G_CALLBACK(+[](gpointer, gpointer, gpointer data) {
+                                          static_cast<Service*>(data)->sourcesChanged();
+                                      }),
+                                      this, nullptr, GConnectFlags(0));
+        // The calendars start opening before the state changes, so that a question waiting
+        // for them sees them on their way.
+        openCalendars();
+        bool late = false;
+        {
+            std::lock_guard lock(mutex);
+            late = state == State::connecting && givenUp;
+            state = State::connected;
+        }
+        changed.notify_all();
+        if (late) announce();
+        eds.g_main_loop_run(glibLoop);
+
+        std::vector<Calendar> open;
+        {
+            std::lock_guard lock(mutex);
+            open.swap(calendars);
+        }
+        for (Calendar& calendar : open) close(calendar);
+        eds.g_signal_handlers_disconnect_matched(registry, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+        eds.g_object_unref(registry);
+        eds.g_main_loop_unref(glibLoop);
+        eds.g_main_context_pop_thread_default(context);
+        eds.g_main_context_unref(context);
+    }
+
+    void close(Calendar& calendar) {
+        if (calendar.view) {
+            eds.g_signal_handlers_disconnect_matched(calendar.view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+            eds.e_cal_client_view_stop(calendar.view, nullptr);
+            eds.g_object_unref(calendar.view);
+        }
+        if (calendar.client) eds.g_object_unref(calendar.client);
+    }
+
+    // Opens the enabled calendars not open yet and closes those no longer enabled (on the
+    // service's thread).
+    void openCalendars() {
+        std::vector<Calendar> before;
+        {
+            std::lock_guard lock(mutex);
+            before = calendars;
+        }
+        GList* sources = eds.e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_CALENDAR);
+        for (GList* item = sources; item; item = item->next) {
+            ESource* source = static_cast<ESource*>(item->data);
+            const char* uidText = eds.e_source_get_uid(source);
+            const std::string uid = uidText ? uidText : "";
+            auto kept = std::find_if(before.begin(), before.end(), [&](const Calendar& c) { return c.uid == uid; });
+            if (kept != before.end()) {
+                before.erase(kept);
+                continue;
+            }
+            {
+                std::lock_guard lock(mutex);
+                if (!opening.insert(uid).second) continue;  // on its way already
+            }
+            const char* name = eds.e_source_get_display_name(source);
+            auto* request = new OpenRequest{this, uid, name ? name : uid};
+            eds.e_cal_client_connect(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 2, cancellable,
+                                     [](GObject*, GAsyncResult* result, gpointer data) {
+                                         std::unique_ptr<OpenRequest> request(static_cast<OpenRequest*>(data));
+                                         request->service->opened(*request, result);
+                                     },
+                                     request);
+        }
+        eds.g_list_free_full(sources, eds.g_object_unref);
+        {
+            std::lock_guard lock(mutex);
+            // Those no longer enabled go; those opened since the list was read stay.
+            std::vector<Calendar> kept;
+            for (const Calendar& c : calendars)
+                if (std::none_of(before.begin(), before.end(), [&](const Calendar& b) { return b.uid == c.uid; }))
+                    kept.push_back(c);
+            calendars = kept;
+        }
+        for (Calendar& gone : before) close(gone);
+    }
+
+    struct OpenRequest {
+        Service* service;
+        std::string uid, name;
+    };
+
+    // A calendar finished opening (on the service's thread).
+    void opened(const OpenRequest& request, GAsyncResult* result) {
+        GError* error = nullptr;
+        EClient* client = eds.e_cal_client_connect_finish(result, &error);
+        if (!client) {
+            if (!eds.g_cancellable_is_cancelled(cancellable))
+                AppLog::shared().log("calendars: cannot open \u201c" + request.name + "\u201d: " +
+                                     (error && error->message ? error->message : "no answer"));
+            if (error) eds.g_error_free(error);
+        } else {
+            Calendar calendar{request.uid, reinterpret_cast<ECalClient*>(client), nullptr};
+            ECalClientView* view = nullptr;
+            if (eds.e_cal_client_get_view_sync(calendar.client, "#t", &view, nullptr, nullptr) && view) {
+                for (const char* signal : {"objects-added", "objects-modified", "objects-removed"})
+                    eds.g_signal_connect_data(view, signal, G_CALLBACK(+[](gpointer, gpointer, gpointer data) {
+                                                  static_cast<Service*>(data)->announce();
+                                              }),
+                                              this, nullptr, GConnectFlags(0));
+                eds.e_cal_client_view_start(view, nullptr);
+                calendar.view = view;
+            }
+            std::lock_guard lock(mutex);
+            calendars.push_back(calendar);
+        }
+        {
+            std::lock_guard lock(mutex);
+            opening.erase(request.uid);
+        }
+        changed.notify_all();
+        if (client) announce();
+    }
+
+    void sourcesChanged() {
+        openCalendars();
+        announce();
+    }
+
+    // Tells the observers on the main loop (from any thread).
+    void announce() {
+        std::weak_ptr<Service> weak = weak_from_this();
+        loop.post([weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            auto current = self->observers;  // a handler may remove itself
+            for (auto& [token, handler] : current)
+                if (self->observers.count(token)) handler();
+        });
+    }
+
+    std::vector<CalendarEvent> events(Date from, Date to, const std::string& zoneName) {
+        std::vector<ECalClient*> clients;
+        {
+            std::lock_guard lock(mutex);
+            for (const Calendar& calendar : calendars)
+                clients.push_back(static_cast<ECalClient*>((eds.g_object_ref)(calendar.client)));
+        }
+        ICalTimezone* zone = zoneName == "UTC" || zoneName == "Etc/UTC"
+                                 ? eds.i_cal_timezone_get_utc_timezone()
+                                 : eds.i_cal_timezone_get_builtin_timezone(zoneName.c_str());
+        if (!zone) zone = eds.i_cal_timezone_get_utc_timezone();
+        struct Gather {
+            const Eds* eds;
+            ICalTimezone* zone;
+            Date from, to;
+            std::vector<CalendarEvent> found;
+        } gather{&eds, zone, from, to, {}};
+        const auto seconds = [](Date d) {
+            return static_cast<time_t>(std::chrono::floor<std::chrono::seconds>(d).time_since_epoch().count());
+        };
+        for (ECalClient* client : clients) {
+            eds.e_cal_client_set_default_timezone(client, zone);
+            eds.e_cal_client_generate_instances_sync(
+                client, seconds(from), seconds(to) + 1, nullptr,
+                [](ICalComponent* component, ICalTime* start, ICalTime* end, gpointer data, GCancellable*,
+                   GError**) -> gboolean {
+                    auto& g = *static_cast<Gather*>(data);
+                    const Eds& e = *g.eds;
+                    const auto text = [](const char* value) {
+                        return value ? std::optional<std::string>(value) : std::nullopt;
+                    };
+                    const auto moment = [&](ICalTime* time) {
+                        ICalTimezone* own = e.i_cal_time_is_date(time) ? nullptr : e.i_cal_time_get_timezone(time);
+                        return dateOf(e.i_cal_time_as_timet_with_zone(time, own ? own : g.zone));
+                    };
+                    CalendarEvent event;
+                    event.identifier = text(e.i_cal_component_get_uid(component));
+                    event.title = text(e.i_cal_component_get_summary(component));
+                    event.location = text(e.i_cal_component_get_location(component));
+                    event.notes = text(e.i_cal_component_get_description(component));
+                    if (ICalProperty* url = e.i_cal_component_get_first_property(component, I_CAL_URL_PROPERTY)) {
+                        event.url = text(e.i_cal_property_get_url(url));
+                        e.g_object_unref(url);
+                    }
+                    event.start = moment(start);
+                    event.end = end ? moment(end) : event.start;
+                    event.cancelled = e.i_cal_component_get_status(component) == I_CAL_STATUS_CANCELLED;
+                    if (event.end > g.from && event.start < g.to) g.found.push_back(std::move(event));
+                    return TRUE;
+                },
+                &gather);
+            eds.g_object_unref(client);
+        }
+        return std::move(gather.found);
+    }
+
+    enum class State { connecting, connected, failed };
+
+    const Eds& eds;
+    MainLoop& loop;
+    GMainContext* context = nullptr;
+    GMainLoop* glibLoop = nullptr;
+    GCancellable* cancellable = nullptr;
+    std::thread thread;
+    ESourceRegistry* registry = nullptr;
+    std::mutex mutex;
+    std::condition_variable changed;
+    State state = State::connecting;
+    bool givenUp = false;  // the first question stopped waiting
+    std::set<std::string> opening;  // calendars on their way
+    std::string failure;
+    std::vector<Calendar> calendars;
+    // Main thread only.
+    std::map<std::uint64_t, std::function<void()>> observers;
+    std::uint64_t lastToken = 0;
+};
+
+EdsCalendarStore::EdsCalendarStore(MainLoop& loop, std::function<std::string()> zoneName)
+    : loop_(loop), zoneName_(std::move(zoneName)) {}
+
+EdsCalendarStore::~EdsCalendarStore() = default;
+
+EdsCalendarStore::Service* EdsCalendarStore::service() const {
+    if (!tried_) {
+        tried_ = true;
+        std::string why;
+        const Eds* eds = edsLibrary(&why);
+        if (!eds) {
+            AppLog::shared().log("calendars: Evolution Data Server is not installed (" + why + "); calendars are unavailable");
+            return nullptr;
+        }
+        auto service = std::make_shared<Service>(*eds, loop_);
+        if (!service->connect(registryWait)) {
+            std::lock_guard lock(service->mutex);
+            if (service->state == Service::State::failed) {
+                AppLog::shared().log("calendars: calendars are unavailable");
+            } else {
+                service->givenUp = true;
+                AppLog::shared().log("calendars: Evolution Data Server did not answer in time; calendars are unavailable until it does");
+            }
+        }
+        service_ = std::move(service);
+    }
+    return service_.get();
+}
+
+int EdsCalendarStore::authorizationStatus() const {
+    Service* s = service();
+    if (!s) return restricted;
+    std::lock_guard lock(s->mutex);
+    return s->state == Service::State::connected ? fullAccess : restricted;
+}
+
+void EdsCalendarStore::requestFullAccess(std::function<void(bool, std::optional<std::string>)> completion) {
+    const bool granted = authorizationStatus() == fullAccess;
+    loop_.post([completion = std::move(completion), granted] {
+        if (completion) completion(granted, std::nullopt);
+    });
+}
+
+std::vector<CalendarEvent> EdsCalendarStore::events(Date from, Date to) {
+    if (authorizationStatus() != fullAccess) return {};
+    return service_->events(from, to, zoneName_ ? zoneName_() : std::string("UTC"));
+}
+
+std::uint64_t EdsCalendarStore::addStoreChangedObserver(std::function<void()> handler) {
+    Service* s = service();
+    if (!s) return 0;
+    s->observers[++s->lastToken] = std::move(handler);
+    return s->lastToken;
+}
+
+void EdsCalendarStore::removeStoreChangedObserver(std::uint64_t token) {
+    if (service_) service_->observers.erase(token);
+}
+
+}  // namespace ordalux

@@ -1,0 +1,42 @@
+#include "ui/base/QtPictureDecoder.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+
+#include <cstring>
+
+namespace ordalux {
+
+std::optional<PicturePixels> QtPictureDecoder::decodeToFill(const std::string& path, int width, int height,
+                                                            std::string* error) {
+    if (width <= 0 || height <= 0) {
+        if (error) *error = "no room for a picture";
+        return std::nullopt;
+    }
+    QImageReader reader(QString::fromStdString(path));
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        if (error) *error = reader.errorString().toStdString();
+        return std::nullopt;
+    }
+    // Scaled until it covers the whole area, then centred: the overflow is cut evenly.
+    const QImage scaled = image.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QImage filled(width, height, QImage::Format_RGB32);
+    filled.fill(Qt::black);
+    {
+        QPainter painter(&filled);
+        painter.drawImage(QPoint(-(scaled.width() - width) / 2, -(scaled.height() - height) / 2), scaled);
+    }
+    PicturePixels out;
+    out.width = width;
+    out.height = height;
+    out.argb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                    filled.constScanLine(y), static_cast<std::size_t>(width) * 4);
+    return out;
+}
+
+}  // namespace ordalux
