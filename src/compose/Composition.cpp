@@ -13,6 +13,7 @@
 #include "app/prefs/Prefs.h"
 #include "app/updates/UpdaterCenter.h"
 #include "compose/DemoDesk.h"
+#include "core/automation/CalendarZone.h"
 #include "core/base/AppLog.h"
 #include "core/base/Paths.h"
 #include "engine/automation/HotKeyCenter.h"

@@ -16,15 +16,11 @@ X11Platform::X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connecti
       input_(*connection_, monitors_),
       mouseMonitors_(*connection_, monitors_),
       hotKeys_(*connection_),
-<<<<<<< HEAD
       compositing_(*connection_),
-      pump_(loop, *connection_) {}
-=======
       rootBackground_(displayName),
       pump_(loop, *connection_) {
     workspace_.setDesktopPictures(&rootBackground_);
 }
->>>>>>> issue27
 
 std::unique_ptr<X11Platform> X11Platform::open(MainLoop& loop, const std::string& displayName, std::string* error) {
     auto connection = X11Connection::open(displayName, error);

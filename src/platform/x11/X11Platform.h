@@ -13,8 +13,8 @@
 #include "platform/x11/LinuxProcessInfo.h"
 #include "platform/x11/X11GlobalHotKeys.h"
 #include "platform/x11/X11Monitors.h"
-#include "platform/x11/X11RootBackground.h"
 #include "platform/x11/X11MouseMonitors.h"
+#include "platform/x11/X11RootBackground.h"
 #include "platform/x11/X11SyntheticInput.h"
 #include "platform/x11/X11Unsupported.h"
 #include "platform/x11/X11UrlOpener.h"
@@ -51,13 +51,10 @@ class X11Platform {
     LinuxProcessInfo& processes() { return processes_; }
     X11MouseMonitors& mouseMonitors() { return mouseMonitors_; }
     X11GlobalHotKeys& hotKeys() { return hotKeys_; }
-<<<<<<< HEAD
     X11Compositing& compositing() { return compositing_; }
-=======
     // The desktop picture where no desktop program keeps one; the workspace's setter unless
     // another is handed to it.
     X11RootBackground& rootBackground() { return rootBackground_; }
->>>>>>> issue27
 
     X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connection, const std::string& displayName = "");
 
@@ -77,11 +74,8 @@ class X11Platform {
     LinuxProcessInfo processes_;
     X11MouseMonitors mouseMonitors_;
     X11GlobalHotKeys hotKeys_;
-<<<<<<< HEAD
     X11Compositing compositing_;
-=======
     X11RootBackground rootBackground_;
->>>>>>> issue27
     X11EventPump pump_;  // last: it dispatches to everything above
 };
 

@@ -38,11 +38,11 @@ class ScopedTZ {
 
 // The C library reads the same zone files, listed transitions and closing rule alike: its
 // offset at each moment is the database's own answer.
-seconds libraryOffset(sys_seconds moment) {
+std::chrono::seconds libraryOffset(sys_seconds moment) {
     const time_t t = static_cast<time_t>(moment.time_since_epoch().count());
     tm parts{};
     localtime_r(&t, &parts);
-    return seconds{parts.tm_gmtoff};
+    return std::chrono::seconds{parts.tm_gmtoff};
 }
 
 struct ZoneWindow {
@@ -74,7 +74,7 @@ TEST(CalendarZoneTest, AgreesWithTheZoneDatabaseAcrossItsLastChanges) {
         std::map<date::local_seconds, std::vector<sys_seconds>> moments;
         int mismatches = 0;
         for (sys_seconds t{w.from}; t < sys_seconds{w.to}; t += minutes{15}) {
-            const seconds offset = libraryOffset(t);
+            const std::chrono::seconds offset = libraryOffset(t);
             moments[date::local_seconds{t.time_since_epoch() + offset}].push_back(t);
             if (zone->info(t).offset != offset && ++mismatches <= 3)
                 ADD_FAILURE() << "moment " << date::format("%FT%TZ", t);
