@@ -14,7 +14,7 @@
 #include "compose/Composition.h"
 #include "compose/HeadlessRoad.h"
 #include "compose/MenuBar.h"
-#include "platform/linux/ActionCommand.h"
+#include "cli/ActionCommand.h"
 #include "platform/x11/X11Connection.h"
 #include "ui/base/QtMainLoop.h"
 #include "ui/shell/BackendChoice.h"

@@ -37,9 +37,10 @@
 #include "platform/sim/SimUserDefaults.h"
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/X11Platform.h"
-#include "ui/automation/QtOverlayHost.h"
+#include "platform/qt/QtOverlayHost.h"
+#include "ui/automation/CountdownCardView.h"
 #include "ui/kit/WindowShape.h"
-#include "ui/shell/QtAlerts.h"
+#include "platform/qt/QtAlerts.h"
 #include "ui/shell/QtApplication.h"
 
 namespace ordalux {
@@ -175,7 +176,7 @@ void Composition::buildServices() {
 
     // The countdown card's windows: Qt's above the other windows; the simulation's without a screen.
     if (headless) overlays_ = std::make_unique<SimOverlayHost>(loop_);
-    else overlays_ = std::make_unique<QtOverlayHost>();
+    else overlays_ = std::make_unique<QtOverlayHost>(QtOverlayHost::Options{.primaryScreenGeometry = {}, .makeView = countdownCardViews({})});
 
     Platform platform = *platform_;
     permission_ = PermissionCenter::create(platform.accessibility, platform.workspace);

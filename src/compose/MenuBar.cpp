@@ -11,7 +11,7 @@
 #include "ui/panel/MenuPanelView.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/X11TrayColours.h"
-#include "ui/panel/QtStatusBar.h"
+#include "platform/qt/QtStatusBar.h"
 #include "ui/shell/PanelMenuBarItem.h"
 #include "ui/shell/QtEvents.h"
 
@@ -33,7 +33,7 @@ PanelMenuBarItem::Hooks hooksFor(Composition& program) {
 }  // namespace
 
 void configureMenuBar(Composition& program) {
-    auto bar = std::make_shared<QtStatusBar>(&program.wallClock());
+    auto bar = std::make_shared<QtStatusBar>(&program.wallClock(), &program.loop());
     if (X11Platform* x11 = program.x11())
         bar->trayForeground = [x11]() -> std::optional<QtStatusBar::Colour> {
             if (auto rgb = readTrayForeground(x11->connection())) return QtStatusBar::Colour{(*rgb)[0], (*rgb)[1], (*rgb)[2]};

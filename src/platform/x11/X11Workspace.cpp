@@ -6,7 +6,7 @@
 #include <map>
 
 #include "core/base/AppLog.h"
-#include "platform/x11/ProcessLauncher.h"
+#include "platform/linux/ProcessLauncher.h"
 
 namespace ordalux {
 

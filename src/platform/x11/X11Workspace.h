@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/Workspace.h"
-#include "platform/x11/DesktopEntries.h"
+#include "platform/linux/DesktopEntries.h"
 #include "platform/x11/X11Windows.h"
 
 namespace ordalux {
