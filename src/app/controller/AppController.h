@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/learning/DeskLearner.h"
 #include "core/async/MainLoop.h"
 #include "core/automation/CalendarFollowUp.h"
 #include "core/automation/TriggerStore.h"
@@ -75,8 +76,8 @@ class SettingsModelHook {
 // wires it: every callback it hands out holds it weakly and does nothing once it is gone.
 class AppController final : public std::enable_shared_from_this<AppController> {
   public:
-    static constexpr Duration learnInterval = seconds(90);
-    static constexpr Duration learnTolerance = seconds(15);
+    static constexpr Duration learnInterval = DeskLearner::interval;
+    static constexpr Duration learnTolerance = DeskLearner::tolerance;
 
     struct Services {
         Platform platform;
@@ -248,14 +249,11 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     Prefs& prefs() { return services_.prefs; }
     PanelModel& panelModel() { return services_.panelModel; }
     bool isPaused() const { return isPaused_; }
-    bool isLearnTimerRunning() const { return learnTimer_.isActive(); }
+    bool isLearnTimerRunning() const { return learner_->isTimerRunning(); }
 
     // The window fingerprint seen when the gate last said learn, with its desk.
-    struct LearnedFingerprint {
-        std::string configID;
-        Fingerprint entries;
-    };
-    const std::optional<LearnedFingerprint>& lastLearnFingerprint() const { return lastLearnFingerprint_; }
+    using LearnedFingerprint = DeskLearner::LearnedFingerprint;
+    const std::optional<LearnedFingerprint>& lastLearnFingerprint() const { return learner_->lastFingerprint(); }
 
   private:
     struct Passkey {};
@@ -321,8 +319,7 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     std::optional<RetryAnalytics> retryAnalytics_;
     std::optional<AwaitingRetry> awaitingRetryScene_;
     bool isPaused_ = false;
-    TimerHandle learnTimer_;
-    std::optional<LearnedFingerprint> lastLearnFingerprint_;
+    std::unique_ptr<DeskLearner> learner_;
     std::optional<std::uint64_t> clockObserver_;
     bool started_ = false;
 };
