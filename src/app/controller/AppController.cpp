@@ -33,7 +33,9 @@ std::string utcText(Date when) {
 }  // namespace
 
 std::shared_ptr<AppController> AppController::create(Services services) {
-    return std::make_shared<AppController>(Passkey{}, std::move(services));
+    auto controller = std::make_shared<AppController>(Passkey{}, std::move(services));
+    controller->followUp_ = std::make_unique<MeetingFollowUp>(controller->services_.platform, controller);
+    return controller;
 }
 
 AppController::AppController(Passkey, Services services) : services_(std::move(services)) {
