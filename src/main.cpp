@@ -17,7 +17,7 @@
 #include "cli/ActionCommand.h"
 #include "platform/x11/X11Connection.h"
 #include "ui/base/QtMainLoop.h"
-#include "ui/shell/BackendChoice.h"
+#include "compose/BackendChoice.h"
 
 using namespace ordalux;
 
@@ -67,10 +67,15 @@ int main(int argc, char** argv) {
     if (choice.backend == Backend::headless) return runHeadlessRoad(std::cout, configureHeadlessMenuBar);
 
     QtMainLoop loop;
-    Composition::Options options;
-    options.backend = choice.backend;
     std::string error;
-    auto program = Composition::make(loop, options, &error);
+    auto program = Composition::make(loop,
+                                     Composition::Options{.backend = choice.backend,
+                                                          .wallClock = nullptr,
+                                                          .dataHome = std::nullopt,
+                                                          .handleSignals = true,
+                                                          .showsAlerts = true,
+                                                          .servesActions = true},
+                                     &error);
     if (!program) {
         if (choice.backend == Backend::x11) std::cerr << "ordalux: cannot reach the X server: " << error << "\n";
         else std::cerr << "ordalux: " << error << "\n";

@@ -13,7 +13,7 @@
 #include "core/async/MainLoop.h"
 #include "platform/Platform.h"
 #include "ui/shell/AppDelegate.h"
-#include "ui/shell/BackendChoice.h"
+#include "compose/BackendChoice.h"
 
 namespace ordalux {
 

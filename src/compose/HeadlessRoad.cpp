@@ -132,12 +132,12 @@ int Road::run() {
         std::filesystem::remove_all(folder, ignored);
     }};
 
-    Composition::Options options;
-    options.backend = Backend::headless;
-    options.wallClock = &wallClock;
-    options.dataHome = std::filesystem::path(pattern);
-    options.handleSignals = false;
-    options.showsAlerts = false;
+    const Composition::Options options{.backend = Backend::headless,
+                                       .wallClock = &wallClock,
+                                       .dataHome = std::filesystem::path(pattern),
+                                       .handleSignals = false,
+                                       .showsAlerts = false,
+                                       .servesActions = true};
     std::string error;
     app_ = Composition::make(loop_, options, &error);
     if (!app_) {
