@@ -86,14 +86,14 @@ int main(int argc, char** argv) {
                                        .dataHome = std::nullopt,
                                        .handleSignals = false,
                                        .showsAlerts = true,
-                                       .servesActions = true};
+                                       .servesActions = true,
+                                       .makeStatusItem = trayMenuBar()};
     std::string error;
     auto program = Composition::make(loop, options, &error);
     if (!program) {
         std::cerr << "measure-app: " << error << "\n";
         return 1;
     }
-    configureMenuBar(*program);
     program->launch();
     settle();
     MenuBarItem* item = program->delegate().statusItem();

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     // A menu-bar program: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    if (choice.backend == Backend::headless) return runHeadlessRoad(std::cout, configureHeadlessMenuBar);
+    if (choice.backend == Backend::headless) return runHeadlessRoad(std::cout, headlessMenuBar());
 
     QtMainLoop loop;
     std::string error;
@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
                                                           .dataHome = std::nullopt,
                                                           .handleSignals = true,
                                                           .showsAlerts = true,
-                                                          .servesActions = true},
+                                                          .servesActions = true,
+                                                          .makeStatusItem = trayMenuBar()},
                                      &error);
     if (!program) {
         if (choice.backend == Backend::x11) std::cerr << "ordalux: cannot reach the X server: " << error << "\n";
@@ -85,7 +86,6 @@ int main(int argc, char** argv) {
         std::cerr << "ordalux: the simulated desktop's files go to " << program->dataHome().string()
                   << (program->dataHomeIsTemporary() ? " (a temporary folder, removed when Ordalux ends)" : "")
                   << "\n";
-    configureMenuBar(*program);
     program->launch();
     return QApplication::exec();
 }

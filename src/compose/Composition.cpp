@@ -82,7 +82,7 @@ Composition::~Composition() {
     signals_.reset();
     delegate_.reset();
     // What the menu bar kept uses the services below (the status bar watches the wall clock).
-    makeStatusItem = nullptr;
+    options_.makeStatusItem = nullptr;
     kept_.clear();
 }
 
@@ -220,7 +220,7 @@ void Composition::buildServices() {
         .runInstallGuard = real ? std::function<bool()>() : [] { return false; },
         .makeUpdater = [updaterServices] { return UpdaterCenter::create(updaterServices); },
         .makeStatusItem = [this](PanelModel& panel) -> std::unique_ptr<MenuBarItem> {
-            return makeStatusItem ? makeStatusItem(panel) : nullptr;
+            return options_.makeStatusItem ? options_.makeStatusItem(*this, panel) : nullptr;
         },
         .makeController = [this](PanelModel& panel) { return makeController(panel); },
         .onboarding = nullptr,

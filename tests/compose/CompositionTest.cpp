@@ -22,7 +22,8 @@ TEST(CompositionTest, TheSimulatedDesktopsTemporaryFolderIsRemovedWhenTheProgram
                                        .dataHome = std::nullopt,
                                        .handleSignals = false,
                                        .showsAlerts = false,
-                                       .servesActions = false};
+                                       .servesActions = false,
+                                       .makeStatusItem = {}};
     std::string error;
     auto program = Composition::make(loop, options, &error);
     ASSERT_NE(program, nullptr) << error;
