@@ -26,7 +26,7 @@
 #include "compose/MenuBar.h"
 #include "platform/x11/X11Connection.h"
 #include "ui/base/QtMainLoop.h"
-#include "ui/shell/BackendChoice.h"
+#include "compose/BackendChoice.h"
 
 using namespace ordalux;
 
@@ -81,16 +81,19 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     const long withQt = residentKiB();
     QtMainLoop loop;
-    Composition::Options options;
-    options.backend = backend;
-    options.handleSignals = false;
+    const Composition::Options options{.backend = backend,
+                                       .wallClock = nullptr,
+                                       .dataHome = std::nullopt,
+                                       .handleSignals = false,
+                                       .showsAlerts = true,
+                                       .servesActions = true,
+                                       .makeStatusItem = trayMenuBar()};
     std::string error;
     auto program = Composition::make(loop, options, &error);
     if (!program) {
         std::cerr << "measure-app: " << error << "\n";
         return 1;
     }
-    configureMenuBar(*program);
     program->launch();
     settle();
     MenuBarItem* item = program->delegate().statusItem();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Keeps the layering true: a folder may include only from the folders listed for it below
 # (so dependencies between libraries and between subsystem folders stay one-way), nothing
-# outside src/ui includes Qt, ICU is wrapped by one module, and the engine never sees the
+# outside src/ui and src/platform/qt includes Qt, ICU is wrapped by one module, and the engine never sees the
 # simulated world. A new source folder must be given its line here.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,10 +22,12 @@ declare -A allowed=(
   [engine/spaces]="core/* platform engine/windows engine/spaces"
   [engine/scenes]="core/* platform engine/windows engine/spaces engine/scenes"
   [engine/automation]="core/* platform engine/automation"
-  [platform/x11]="core/* platform platform/x11"
   [platform/linux]="core/* platform platform/linux"
+  [platform/x11]="core/* platform platform/linux platform/x11"
+  [platform/qt]="core/* platform platform/linux platform/qt"
+  [cli]="core/* platform platform/linux cli"
   [app]="core/* platform engine/* app app/*"
-  [ui]="core/* platform engine/* app app/* ui ui/*"
+  [ui]="core/* platform platform/qt engine/* app app/* ui ui/*"
   [compose]="core/* platform platform/* engine/* app app/* ui ui/* compose"
 )
 
@@ -53,9 +55,9 @@ while IFS= read -r file; do
       status=1
     fi
   done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$file" | grep '/' || true)
-  if [[ "$folder" != ui && "$folder" != ui/* ]] &&
+  if [[ "$folder" != ui && "$folder" != ui/* && "$folder" != platform/qt ]] &&
      grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
-    echo "layer violation: $file includes Qt outside src/ui"
+    echo "layer violation: $file includes Qt outside src/ui and src/platform/qt"
     status=1
   fi
 done < <(find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort)

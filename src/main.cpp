@@ -14,10 +14,10 @@
 #include "compose/Composition.h"
 #include "compose/HeadlessRoad.h"
 #include "compose/MenuBar.h"
-#include "platform/linux/ActionCommand.h"
+#include "cli/ActionCommand.h"
 #include "platform/x11/X11Connection.h"
 #include "ui/base/QtMainLoop.h"
-#include "ui/shell/BackendChoice.h"
+#include "compose/BackendChoice.h"
 
 using namespace ordalux;
 
@@ -64,13 +64,19 @@ int main(int argc, char** argv) {
     // A menu-bar program: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    if (choice.backend == Backend::headless) return runHeadlessRoad(std::cout, configureHeadlessMenuBar);
+    if (choice.backend == Backend::headless) return runHeadlessRoad(std::cout, headlessMenuBar());
 
     QtMainLoop loop;
-    Composition::Options options;
-    options.backend = choice.backend;
     std::string error;
-    auto program = Composition::make(loop, options, &error);
+    auto program = Composition::make(loop,
+                                     Composition::Options{.backend = choice.backend,
+                                                          .wallClock = nullptr,
+                                                          .dataHome = std::nullopt,
+                                                          .handleSignals = true,
+                                                          .showsAlerts = true,
+                                                          .servesActions = true,
+                                                          .makeStatusItem = trayMenuBar()},
+                                     &error);
     if (!program) {
         if (choice.backend == Backend::x11) std::cerr << "ordalux: cannot reach the X server: " << error << "\n";
         else std::cerr << "ordalux: " << error << "\n";
@@ -80,7 +86,6 @@ int main(int argc, char** argv) {
         std::cerr << "ordalux: the simulated desktop's files go to " << program->dataHome().string()
                   << (program->dataHomeIsTemporary() ? " (a temporary folder, removed when Ordalux ends)" : "")
                   << "\n";
-    configureMenuBar(*program);
     program->launch();
     return QApplication::exec();
 }

@@ -31,6 +31,9 @@
 #include "platform/linux/LinuxWallClock.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/XdgAutostart.h"
+#include "platform/qt/QtAlerts.h"
+#include "platform/qt/QtOverlayHost.h"
+#include "platform/qt/QtPictureDecoder.h"
 #include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimAnalytics.h"
 #include "platform/sim/SimApplication.h"
@@ -42,10 +45,8 @@
 #include "platform/sim/SimUserDefaults.h"
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/X11Platform.h"
-#include "ui/automation/QtOverlayHost.h"
-#include "ui/base/QtPictureDecoder.h"
+#include "ui/automation/CountdownCardView.h"
 #include "ui/kit/WindowShape.h"
-#include "ui/shell/QtAlerts.h"
 #include "ui/shell/QtApplication.h"
 
 namespace ordalux {
@@ -87,7 +88,7 @@ Composition::~Composition() {
     signals_.reset();
     delegate_.reset();
     // What the menu bar kept uses the services below (the status bar watches the wall clock).
-    makeStatusItem = nullptr;
+    options_.makeStatusItem = nullptr;
     kept_.clear();
 }
 
@@ -161,7 +162,8 @@ void Composition::buildServices() {
     } else {
         loginItem_ = std::make_unique<SimLoginItem>();
     }
-    prefs_ = std::make_unique<Prefs>(Prefs::Services{*defaults_, application_.get(), loginItem_.get()});
+    prefs_ = std::make_unique<Prefs>(
+        Prefs::Services{.defaults = *defaults_, .application = application_.get(), .loginItem = loginItem_.get()});
 
     // Analytics: the relay the build names (none by default); a simulated desktop only records.
     Analytics::Settings analyticsSettings;
@@ -174,8 +176,9 @@ void Composition::buildServices() {
         simAnalytics_ = std::make_unique<SimAnalytics>(loop_);
         makeClient = simAnalytics_->factory();
     }
-    analytics_ = std::make_unique<Analytics>(Analytics::Services{loop_, *defaults_, *prefs_, makeClient},
-                                             analyticsSettings);
+    analytics_ = std::make_unique<Analytics>(
+        Analytics::Services{.loop = loop_, .defaults = *defaults_, .prefs = *prefs_, .makeClient = makeClient, .zone = nullptr},
+        analyticsSettings);
 
     if (options_.showsAlerts && !headless) alerts_ = std::make_unique<QtAlerts>();
     else alerts_ = std::make_unique<SimAlerts>(loop_);
@@ -191,7 +194,9 @@ void Composition::buildServices() {
 
     // The countdown card's windows: Qt's above the other windows; the simulation's without a screen.
     if (headless) overlays_ = std::make_unique<SimOverlayHost>(loop_);
-    else overlays_ = std::make_unique<QtOverlayHost>();
+    else
+        overlays_ = std::make_unique<QtOverlayHost>(
+            QtOverlayHost::Options{.primaryScreenGeometry = {}, .makeView = countdownCardViews({})});
 
     Platform platform = *platform_;
     permission_ = PermissionCenter::create(platform.accessibility, platform.workspace);
@@ -201,9 +206,12 @@ void Composition::buildServices() {
     MouseMonitors* mouse = mouse_;
     Workspace* workspace = &platform.workspace;
     grant_ = AccessibilityGrantFlow::create(AccessibilityGrantFlow::Environment{
-        loop_, *permission_, permissionGuides_->factory(), LinuxFiles::executablePath().value_or("").string(),
-        [mouse] { return mouse->mouseLocation(); },
-        [workspace]() -> std::optional<std::string> {
+        .loop = loop_,
+        .permissions = *permission_,
+        .makeGuide = permissionGuides_->factory(),
+        .bundlePath = LinuxFiles::executablePath().value_or("").string(),
+        .mouseLocation = [mouse] { return mouse->mouseLocation(); },
+        .frontmostBundleID = [workspace]() -> std::optional<std::string> {
             auto front = workspace->frontmostApplication();
             if (!front) return std::nullopt;
             return front->bundleIdentifier;
@@ -211,19 +219,28 @@ void Composition::buildServices() {
     displayWatcher_ = DisplayWatcher::create(loop_, platform.displays);
     coexistence_ = CoexistenceMonitor::create(loop_, platform.workspace);
 
-    AppDelegate::Services services{loop_, *application_, *prefs_, *permission_, analytics_.get(), {}, {}, {}, {}, {}};
-    if (!real) {
+    const UpdaterCenter::Services updaterServices{.loop = loop_,
+                                                  .framework = *updates_,
+                                                  .alerts = *alerts_,
+                                                  .application = *application_,
+                                                  .version = "dev",
+                                                  .environment = {}};
+    delegate_ = AppDelegate::create(AppDelegate::Services{
+        .loop = loop_,
+        .application = *application_,
+        .prefs = *prefs_,
+        .permission = *permission_,
+        .analytics = analytics_.get(),
         // The simulated machine may move and relaunch the program; it was started from its
         // Applications folder, so the guard lets it start.
-        services.runInstallGuard = [] { return false; };
-    }
-    UpdaterCenter::Services updaterServices{loop_, *updates_, *alerts_, *application_, "dev", {}};
-    services.makeUpdater = [updaterServices] { return UpdaterCenter::create(updaterServices); };
-    services.makeStatusItem = [this](PanelModel& panel) -> std::unique_ptr<MenuBarItem> {
-        return makeStatusItem ? makeStatusItem(panel) : nullptr;
-    };
-    services.makeController = [this](PanelModel& panel) { return makeController(panel); };
-    delegate_ = AppDelegate::create(std::move(services));
+        .runInstallGuard = real ? std::function<bool()>() : [] { return false; },
+        .makeUpdater = [updaterServices] { return UpdaterCenter::create(updaterServices); },
+        .makeStatusItem = [this](PanelModel& panel) -> std::unique_ptr<MenuBarItem> {
+            return options_.makeStatusItem ? options_.makeStatusItem(*this, panel) : nullptr;
+        },
+        .makeController = [this](PanelModel& panel) { return makeController(panel); },
+        .onboarding = nullptr,
+    });
 
     if (options_.servesActions && !headless) serveActions();
 
@@ -260,27 +277,30 @@ void Composition::serveActions() {
 
 std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
     std::weak_ptr<AccessibilityGrantFlow> grant = grant_;
-    AppController::Services services{*platform_,
-                                     *prefs_,
-                                     panel,
-                                     *wallClock_,
-                                     *mouse_,
-                                     displayWatcher_,
-                                     coexistence_,
-                                     permission_,
-                                     analytics_.get(),
-                                     [grant] {
-                                         if (auto flow = grant.lock()) flow->begin();
-                                     },
-                                     {},
-                                     {},
-                                     storeOptions_,
-                                     {},
-                                     &notifications_,
-                                     HotKeyCenter::make(*hotKeys_, loop_),
-                                     calendars_.get(),
-                                     overlays_.get(),
-                                     {}};
+    AppController::Services services{
+        .platform = *platform_,
+        .prefs = *prefs_,
+        .panelModel = panel,
+        .wallClock = *wallClock_,
+        .mouse = *mouse_,
+        .displayWatcher = displayWatcher_,
+        .coexistence = coexistence_,
+        .permission = permission_,
+        .analytics = analytics_.get(),
+        .grantPermission =
+            [grant] {
+                if (auto flow = grant.lock()) flow->begin();
+            },
+        .makeSettingsWindow = {},
+        .makeLayoutsWindow = {},
+        .storeOptions = storeOptions_,
+        .desktopMover = {},
+        .notifications = &notifications_,
+        .hotKeys = HotKeyCenter::make(*hotKeys_, loop_),
+        .calendars = calendars_.get(),
+        .overlays = overlays_.get(),
+        .makeSettingsModel = {},
+    };
     auto controller = AppController::create(std::move(services));
     controller->start();
     return controller;

@@ -13,7 +13,7 @@
 #include "core/async/MainLoop.h"
 #include "platform/Platform.h"
 #include "ui/shell/AppDelegate.h"
-#include "ui/shell/BackendChoice.h"
+#include "compose/BackendChoice.h"
 
 namespace ordalux {
 
@@ -46,6 +46,9 @@ class X11Platform;
 // it; what it hands out lives as long as it does.
 class Composition final {
   public:
+    // Makes the menu-bar item on the panel model once the program starts (null: no item).
+    using StatusItemFactory = std::function<std::unique_ptr<MenuBarItem>(Composition& program, PanelModel& panel)>;
+
     struct Options {
         Backend backend = Backend::x11;
         // The simulated desktop's wall clock when the loop is the virtual one (the headless
@@ -63,6 +66,8 @@ class Composition final {
         // Serves the actions on the session bus (`ordalux action …`), from before the
         // controller exists; off for the headless road, which has no session of its own.
         bool servesActions = true;
+        // The menu-bar item (none: the program runs without one).
+        StatusItemFactory makeStatusItem;
     };
 
     // Null with the reason in `error` when the X server cannot be reached.
@@ -93,8 +98,6 @@ class Composition final {
     bool dataHomeIsTemporary() const { return static_cast<bool>(temporaryFolder_); }
     Backend backend() const { return options_.backend; }
 
-    // The menu-bar item's maker (none: the program runs without one).
-    std::function<std::unique_ptr<MenuBarItem>(PanelModel&)> makeStatusItem;
     // Keeps an object as long as the program runs (it goes after the delegate).
     void keep(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
     WallClock& wallClock() { return *wallClock_; }

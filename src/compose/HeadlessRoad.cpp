@@ -30,7 +30,7 @@ namespace {
 
 class Road {
   public:
-    Road(std::ostream& out, RoadHooks::Configure configure) : out_(out), configure(std::move(configure)) {}
+    Road(std::ostream& out, RoadMenuBar menuBar) : out_(out), menuBar(std::move(menuBar)) {}
 
     int run();
 
@@ -63,8 +63,7 @@ class Road {
     std::unique_ptr<Composition> app_;
 
   public:
-    RoadHooks::Configure configure;
-    std::function<std::vector<std::string>()> panelTexts;
+    RoadMenuBar menuBar;
 };
 
 void Road::showWindows() {
@@ -97,9 +96,9 @@ void Road::showPanel() {
     std::string scenes;
     for (const auto& scene : panel.scenes()) scenes += (scenes.empty() ? "" : ", ") + scene.name;
     row("scenes", scenes.empty() ? "(none)" : scenes);
-    if (panelTexts) {
+    if (menuBar.panelTexts && app_) {
         std::string shown;
-        for (const auto& text : panelTexts()) shown += (shown.empty() ? "" : " | ") + text;
+        for (const auto& text : menuBar.panelTexts(*app_)) shown += (shown.empty() ? "" : " | ") + text;
         if (!shown.empty()) row("view shows", shown);
     }
 }
@@ -132,19 +131,19 @@ int Road::run() {
         std::filesystem::remove_all(folder, ignored);
     }};
 
-    Composition::Options options;
-    options.backend = Backend::headless;
-    options.wallClock = &wallClock;
-    options.dataHome = std::filesystem::path(pattern);
-    options.handleSignals = false;
-    options.showsAlerts = false;
+    const Composition::Options options{.backend = Backend::headless,
+                                       .wallClock = &wallClock,
+                                       .dataHome = std::filesystem::path(pattern),
+                                       .handleSignals = false,
+                                       .showsAlerts = false,
+                                       .servesActions = true,
+                                       .makeStatusItem = menuBar.makeStatusItem};
     std::string error;
     app_ = Composition::make(loop_, options, &error);
     if (!app_) {
         out_ << "cannot build the simulated desktop: " << error << "\n";
         return 1;
     }
-    if (configure) configure(*app_, panelTexts);
 
     out_ << "Ordalux, headless, on a simulated desktop\n"
          << "There is no display, so the program runs offscreen against a simulated desktop, on a virtual\n"
@@ -269,8 +268,8 @@ int Road::run() {
 
 }  // namespace
 
-int runHeadlessRoad(std::ostream& out, RoadHooks::Configure configure) {
-    Road road(out, std::move(configure));
+int runHeadlessRoad(std::ostream& out, RoadMenuBar menuBar) {
+    Road road(out, std::move(menuBar));
     return road.run();
 }
 

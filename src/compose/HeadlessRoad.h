@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -8,12 +9,14 @@
 namespace ordalux {
 
 class Composition;
+class MenuBarItem;
+class PanelModel;
 
-struct RoadHooks {
-    // Called once the composition is built, before launch: gives it its menu-bar item and,
-    // through the second argument, a way to read the texts the panel view shows.
-    using Configure =
-        std::function<void(Composition&, std::function<std::vector<std::string>()>& panelTexts)>;
+// The road's menu bar: the item the composition makes, and a reader of the texts its panel
+// view shows (none: the road prints no panel texts).
+struct RoadMenuBar {
+    std::function<std::unique_ptr<MenuBarItem>(Composition&, PanelModel&)> makeStatusItem;
+    std::function<std::vector<std::string>(Composition&)> panelTexts;
 };
 
 // The program without a screen: the same application, on the simulated desktop and the
@@ -21,6 +24,6 @@ struct RoadHooks {
 // display unplugged and plugged back, the restore, a scene applied from the panel and
 // reverted, a hot key), printing the panel's texts after each step. Needs a QApplication
 // (on the offscreen platform). Answers the process's exit status.
-int runHeadlessRoad(std::ostream& out, RoadHooks::Configure configure = {});
+int runHeadlessRoad(std::ostream& out, RoadMenuBar menuBar = {});
 
 }  // namespace ordalux

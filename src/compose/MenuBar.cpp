@@ -11,7 +11,7 @@
 #include "ui/panel/MenuPanelView.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/X11TrayColours.h"
-#include "ui/panel/QtStatusBar.h"
+#include "platform/qt/QtStatusBar.h"
 #include "ui/shell/PanelMenuBarItem.h"
 #include "ui/shell/QtEvents.h"
 
@@ -32,43 +32,51 @@ PanelMenuBarItem::Hooks hooksFor(Composition& program) {
 
 }  // namespace
 
-void configureMenuBar(Composition& program) {
-    auto bar = std::make_shared<QtStatusBar>(&program.wallClock());
-    if (X11Platform* x11 = program.x11())
-        bar->trayForeground = [x11]() -> std::optional<QtStatusBar::Colour> {
-            if (auto rgb = readTrayForeground(x11->connection())) return QtStatusBar::Colour{(*rgb)[0], (*rgb)[1], (*rgb)[2]};
-            return std::nullopt;
-        };
-    if (!QtStatusBar::isAvailable()) {
-        // Without a tray the program still keeps the windows in place, but nobody sees it: say so.
-        AppLog::shared().log("menu bar: this desktop shows no system tray, so the status item cannot be seen");
-        std::cerr << "ordalux: this desktop shows no system tray, so Ordalux's menu-bar item cannot be seen; "
-                     "it runs all the same (quit with Ctrl-C or SIGTERM)\n";
-    }
-    program.keep(bar);
-    Composition* p = &program;
-    program.makeStatusItem = [p, bar](PanelModel& model) -> std::unique_ptr<MenuBarItem> {
-        return std::make_unique<PanelMenuBarItem>(*bar, model, p->prefs(), p->mouse(), p->loop(), hooksFor(*p));
+Composition::StatusItemFactory trayMenuBar() {
+    return [bar = std::shared_ptr<QtStatusBar>()](Composition& program,
+                                                  PanelModel& model) mutable -> std::unique_ptr<MenuBarItem> {
+        if (!bar) {
+            bar = std::make_shared<QtStatusBar>(&program.wallClock(), &program.loop());
+            if (X11Platform* x11 = program.x11())
+                bar->trayForeground = [x11]() -> std::optional<QtStatusBar::Colour> {
+                    if (auto rgb = readTrayForeground(x11->connection()))
+                        return QtStatusBar::Colour{(*rgb)[0], (*rgb)[1], (*rgb)[2]};
+                    return std::nullopt;
+                };
+            if (!QtStatusBar::isAvailable()) {
+                // Without a tray the program still keeps the windows in place, but nobody sees it: say so.
+                AppLog::shared().log("menu bar: this desktop shows no system tray, so the status item cannot be seen");
+                std::cerr << "ordalux: this desktop shows no system tray, so Ordalux's menu-bar item cannot be seen; "
+                             "it runs all the same (quit with Ctrl-C or SIGTERM)\n";
+            }
+            program.keep(bar);
+        }
+        return std::make_unique<PanelMenuBarItem>(*bar, model, program.prefs(), program.mouse(), program.loop(),
+                                                  hooksFor(program));
     };
 }
 
-void configureHeadlessMenuBar(Composition& program, std::function<std::vector<std::string>()>& panelTexts) {
+RoadMenuBar headlessMenuBar() {
     // Nobody watches the headless run, and Qt's animation clock does not follow the virtual one.
     Motion::setInstant(true);
-    auto bar = std::make_shared<SimStatusBar>(program.loop());
-    program.keep(bar);
-    Composition* p = &program;
-    program.makeStatusItem = [p, bar](PanelModel& model) -> std::unique_ptr<MenuBarItem> {
+    RoadMenuBar menuBar;
+    menuBar.makeStatusItem = [bar = std::shared_ptr<SimStatusBar>()](
+                                 Composition& program, PanelModel& model) mutable -> std::unique_ptr<MenuBarItem> {
+        if (!bar) {
+            bar = std::make_shared<SimStatusBar>(program.loop());
+            program.keep(bar);
+        }
         PanelController::Options options;
         options.animateResize = false;  // Qt's animation clock does not run on the virtual one
-        return std::make_unique<PanelMenuBarItem>(*bar, model, p->prefs(), p->mouse(), p->loop(), hooksFor(*p),
-                                                  options);
+        return std::make_unique<PanelMenuBarItem>(*bar, model, program.prefs(), program.mouse(), program.loop(),
+                                                  hooksFor(program), options);
     };
-    panelTexts = [p]() -> std::vector<std::string> {
-        auto* item = dynamic_cast<PanelMenuBarItem*>(p->delegate().statusItem());
+    menuBar.panelTexts = [](Composition& program) -> std::vector<std::string> {
+        auto* item = dynamic_cast<PanelMenuBarItem*>(program.delegate().statusItem());
         if (item == nullptr || item->view() == nullptr) return {};
         return visibleTexts(*item->view());
     };
+    return menuBar;
 }
 
 }  // namespace ordalux

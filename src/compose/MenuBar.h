@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "compose/Composition.h"
+#include "compose/HeadlessRoad.h"
+
 namespace ordalux {
 
-class Composition;
-
-// Gives the program its menu-bar item and panel: the system tray's on a real screen.
-void configureMenuBar(Composition& program);
+// The program's menu-bar item and panel: the system tray's on a real screen. The tray is set
+// up with the first item.
+Composition::StatusItemFactory trayMenuBar();
 
 // The same for the headless road: a simulated menu bar, the panel view offscreen, and a
 // reader of the texts it shows.
-void configureHeadlessMenuBar(Composition& program, std::function<std::vector<std::string>()>& panelTexts);
+RoadMenuBar headlessMenuBar();
 
 }  // namespace ordalux

@@ -150,6 +150,10 @@ public:
     virtual AXCopyResult copyAttributeValue(AXElement element, std::string_view attribute) = 0;
     // AXUIElementSetAttributeValue.
     virtual AXError setAttributeValue(AXElement element, std::string_view attribute, const AXValue& value) = 0;
+    // A window's position and size written as one change: "AXPosition" then "AXSize" where
+    // attributes are written one at a time, one window-manager request on X11 (one
+    // confirmation instead of two). The first failure, else success.
+    virtual AXError setFrame(AXElement element, Point position, Size size) = 0;
     // AXUIElementPerformAction.
     virtual AXError performAction(AXElement element, std::string_view action) = 0;
 

@@ -17,12 +17,13 @@ TEST(CompositionTest, TheSimulatedDesktopsTemporaryFolderIsRemovedWhenTheProgram
     testsupport::TestDataHome home;
     ManualMainLoop loop;
     SimWallClock wallClock(loop, CalendarZone::current());
-    Composition::Options options;
-    options.backend = Backend::simulated;
-    options.wallClock = &wallClock;
-    options.handleSignals = false;
-    options.showsAlerts = false;
-    options.servesActions = false;
+    const Composition::Options options{.backend = Backend::simulated,
+                                       .wallClock = &wallClock,
+                                       .dataHome = std::nullopt,
+                                       .handleSignals = false,
+                                       .showsAlerts = false,
+                                       .servesActions = false,
+                                       .makeStatusItem = {}};
     std::string error;
     auto program = Composition::make(loop, options, &error);
     ASSERT_NE(program, nullptr) << error;

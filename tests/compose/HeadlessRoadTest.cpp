@@ -18,7 +18,7 @@ using ::testing::HasSubstr;
 // from its panel row and reverted, the hot key, and the quit reported once.
 TEST(HeadlessRoadTest, WalksThroughEveryStepWithThePanelsTexts) {
     std::ostringstream out;
-    ASSERT_EQ(runHeadlessRoad(out, configureHeadlessMenuBar), 0);
+    ASSERT_EQ(runHeadlessRoad(out, headlessMenuBar()), 0);
     const std::string text = out.str();
     EXPECT_THAT(text, HasSubstr("learned layout: 5 windows for Desk setup [Default]"));
     EXPECT_THAT(text, HasSubstr("view shows      Ordalux | Desk setup"));

@@ -21,7 +21,7 @@
 
 #include "app/actions/ActionEndpoint.h"
 #include "core/async/ManualMainLoop.h"
-#include "platform/linux/ActionCommand.h"
+#include "cli/ActionCommand.h"
 #include "platform/linux/DBusActionService.h"
 #include "support/FakeIntentController.h"
 #include "support/PrivateSessionBus.h"

@@ -33,7 +33,9 @@ std::string utcText(Date when) {
 }  // namespace
 
 std::shared_ptr<AppController> AppController::create(Services services) {
-    return std::make_shared<AppController>(Passkey{}, std::move(services));
+    auto controller = std::make_shared<AppController>(Passkey{}, std::move(services));
+    controller->followUp_ = std::make_unique<MeetingFollowUp>(controller->services_.platform, controller);
+    return controller;
 }
 
 AppController::AppController(Passkey, Services services) : services_(std::move(services)) {
@@ -43,6 +45,17 @@ AppController::AppController(Passkey, Services services) : services_(std::move(s
     rules_ = std::make_shared<AppRuleStore>(options);
     triggers_ = std::make_shared<TriggerStore>(options);
     scenes_ = std::make_shared<SceneStore>(options);
+    // The learner is the controller's own: its hooks never outlive it.
+    learner_ = std::make_unique<DeskLearner>(
+        services_.platform, layouts_, usage_,
+        DeskLearner::Hooks{
+            .mayLearn = [this] { return !isPaused_ && services_.prefs.enabled() && accessibilityUsable(); },
+            .activity = [this] { return deskActivity(); },
+            .configID = [this] { return currentConfigID(); },
+            .displays = [this] { return currentDisplays(); },
+            .learned = [this] { refreshPanel(); },
+            .tick = [this] { syncUsageAnalytics(); },
+        });
     if (services_.overlays) {
         triggerCountdown_ =
             TriggerCountdownController::make(*services_.overlays, services_.platform.displays, services_.platform.loop);
@@ -51,7 +64,6 @@ AppController::AppController(Passkey, Services services) : services_(std::move(s
 }
 
 AppController::~AppController() {
-    learnTimer_.cancel();
     if (clockObserver_) services_.wallClock.removeChangeObserver(*clockObserver_);
 }
 
@@ -197,20 +209,12 @@ SectionWindow* AppController::layoutsWindow() {
     return layoutsWindow_.get();
 }
 
-void AppController::startLearnTimer() {
-    if (learnTimer_.isActive()) return;
-    std::weak_ptr<AppController> weak = weak_from_this();
-    learnTimer_ = services_.platform.loop.every(learnInterval, learnTolerance, [weak] {
-        if (auto self = weak.lock()) self->learn();
-        if (auto self = weak.lock()) self->syncUsageAnalytics();
-    });
-}
+void AppController::startLearnTimer() { learner_->startTimer(); }
 
 void AppController::handleClockChange(WallClockChange change) {
     // The time triggers follow sleep and clock changes by themselves.
     if (change == WallClockChange::willSleep) {
-        learnTimer_.cancel();
-        learnTimer_ = TimerHandle();
+        learner_->stopTimer();
         calendarMonitor().stop();
     } else if (change == WallClockChange::wake) {
         startLearnTimer();
@@ -254,34 +258,7 @@ std::vector<DisplayInfo> AppController::currentDisplays() const {
     return services_.displayWatcher ? services_.displayWatcher->displays() : std::vector<DisplayInfo>{};
 }
 
-void AppController::learn() {
-    if (isPaused_ || !services_.prefs.enabled() || !accessibilityUsable()) return;
-    const auto activity = deskActivity();
-    auto current = WindowSnapshotter::fingerprint(services_.platform);
-    const auto configID = currentConfigID();
-    std::optional<Fingerprint> last;
-    if (lastLearnFingerprint_ && lastLearnFingerprint_->configID == configID) last = lastLearnFingerprint_->entries;
-    const auto existing = layouts_->layout(configID);
-    if (!LearnGate::shouldLearn(current, last, existing.has_value(), activity)) return;
-
-    const auto displays = currentDisplays();
-    auto snapshot = WindowSnapshotter::snapshot(services_.platform, displays);
-    // An empty snapshot never overwrites a stored layout.
-    if (snapshot.empty()) return;
-    lastLearnFingerprint_ = LearnedFingerprint{configID, std::move(current)};
-    if (existing && existing->windows == snapshot) return;
-
-    Layout layout;
-    layout.configID = configID;
-    layout.name = layouts_->deskName(configID);
-    layout.layoutName = "Default";
-    layout.savedAt = services_.platform.loop.wallNow();
-    layout.displays = displays;
-    layout.windows = std::move(snapshot);
-    layouts_->saveLearned(layout);
-    usage_->record(UsageEvent::desk(configID));
-    refreshPanel();
-}
+void AppController::learn() { learner_->learn(); }
 
 void AppController::deskSettled(const std::string& configID, const std::vector<DisplayInfo>&) {
     refreshPanel();

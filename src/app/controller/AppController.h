@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/automation/MeetingFollowUp.h"
+#include "app/learning/DeskLearner.h"
 #include "core/async/MainLoop.h"
 #include "core/automation/CalendarFollowUp.h"
 #include "core/automation/TriggerStore.h"
@@ -75,8 +77,8 @@ class SettingsModelHook {
 // wires it: every callback it hands out holds it weakly and does nothing once it is gone.
 class AppController final : public std::enable_shared_from_this<AppController> {
   public:
-    static constexpr Duration learnInterval = seconds(90);
-    static constexpr Duration learnTolerance = seconds(15);
+    static constexpr Duration learnInterval = DeskLearner::interval;
+    static constexpr Duration learnTolerance = DeskLearner::tolerance;
 
     struct Services {
         Platform platform;
@@ -114,30 +116,8 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     };
 
     // The meeting whose scene is being followed until it starts.
-    struct CalendarFollow {
-        struct Applied {
-            std::int64_t applyNumber = 0;
-            bool operator==(const Applied&) const = default;
-        };
-        struct Countdown {
-            bool operator==(const Countdown&) const = default;
-        };
-        struct Applying {
-            bool operator==(const Applying&) const = default;
-        };
-        using Stage = std::variant<Applied, Countdown, Applying>;
+    using CalendarFollow = MeetingFollowUp::Follow;
 
-        Uuid token;  // a fresh one per fired meeting; delayed steps act only while it is current
-        CalendarMeeting meeting;
-        Uuid sceneID;
-        Stage stage = Applying{};
-        std::optional<Fingerprint> deskBaseline;  // the windows as the scene left them
-        bool operator==(const CalendarFollow&) const = default;
-    };
-
-    // How often and how far apart the desk baseline is tried after a triggered placement.
-    static constexpr int baselineAttempts = 60;
-    static constexpr Duration baselineRetryInterval = std::chrono::milliseconds(500);
     // The stage delay of a triggered application.
     static constexpr Duration triggeredStageDelay = std::chrono::seconds(1);
 
@@ -243,19 +223,16 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     HotKeyCenter* hotKeys() { return services_.hotKeys.get(); }
 
     std::int64_t applyCount() const { return applyCount_; }
-    const std::optional<CalendarFollow>& calendarFollow() const { return calendarFollow_; }
+    const std::optional<CalendarFollow>& calendarFollow() const { return followUp_->current(); }
 
     Prefs& prefs() { return services_.prefs; }
     PanelModel& panelModel() { return services_.panelModel; }
     bool isPaused() const { return isPaused_; }
-    bool isLearnTimerRunning() const { return learnTimer_.isActive(); }
+    bool isLearnTimerRunning() const { return learner_->isTimerRunning(); }
 
     // The window fingerprint seen when the gate last said learn, with its desk.
-    struct LearnedFingerprint {
-        std::string configID;
-        Fingerprint entries;
-    };
-    const std::optional<LearnedFingerprint>& lastLearnFingerprint() const { return lastLearnFingerprint_; }
+    using LearnedFingerprint = DeskLearner::LearnedFingerprint;
+    const std::optional<LearnedFingerprint>& lastLearnFingerprint() const { return learner_->lastFingerprint(); }
 
   private:
     struct Passkey {};
@@ -281,13 +258,6 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     void cleanOwnSurfaces();
     void putBackSnapBack(const Layout& layout, std::size_t demoCount, const SnapBackCompletion& completion);
     void startCalendarMonitorIfWanted();
-    void proceedTriggered(const Uuid& sceneID, const std::optional<CalendarFollow>& follow);
-    void applyTriggered(const Uuid& sceneID, const std::optional<CalendarFollow>& follow);
-    void captureDeskBaseline(const Uuid& token, int attemptsLeft);
-    void stopFollowing(const std::optional<CalendarFollow>& follow);
-    bool isCurrent(const std::optional<CalendarFollow>& follow) const;
-    void revertForMeeting(const CalendarFollow& follow, const std::string& sceneName, bool cancelled);
-    void revertStep(const CalendarFollow& follow, const std::string& sceneName, bool cancelled);
     Layout currentLayout(const std::string& layoutName, std::vector<WindowRecord> windows) const;
     void postSceneStateChanged();
     void showOutcome(const std::string& line, bool problem);
@@ -315,14 +285,13 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     std::shared_ptr<TimeTriggerScheduler> timeTriggers_;
     std::unique_ptr<CalendarStore> noCalendars_;
     std::shared_ptr<CalendarTriggerMonitor> calendarMonitor_;
-    std::optional<CalendarFollow> calendarFollow_;
+    std::unique_ptr<MeetingFollowUp> followUp_;
     std::int64_t applyCount_ = 0;
     std::optional<std::string> currentApplySource_;
     std::optional<RetryAnalytics> retryAnalytics_;
     std::optional<AwaitingRetry> awaitingRetryScene_;
     bool isPaused_ = false;
-    TimerHandle learnTimer_;
-    std::optional<LearnedFingerprint> lastLearnFingerprint_;
+    std::unique_ptr<DeskLearner> learner_;
     std::optional<std::uint64_t> clockObserver_;
     bool started_ = false;
 };

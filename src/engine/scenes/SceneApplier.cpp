@@ -122,9 +122,8 @@ RestoreReport SceneApplier::apply(const SceneRecord& scene, bool alsoRestoreSize
 }
 
 Layout SceneApplier::snapshotDesk(const SceneRecord& scene) {
-    std::shared_ptr<DisplayWatcher> watcher = displayWatcher_ ? displayWatcher_ : DisplayWatcher::shared();
     Layout snapshot;
-    snapshot.configID = watcher ? watcher->configID() : std::string();
+    snapshot.configID = displayWatcher_ ? displayWatcher_->configID() : std::string();
     if (snapshot.configID.empty()) snapshot.configID = scene.layout.configID;
     snapshot.name = scene.layout.name;
     snapshot.layoutName = "Pre-" + scene.name;

@@ -58,8 +58,7 @@ public:
     static constexpr int maxRetryPasses = 5;
     static constexpr Duration reentryPollInterval = std::chrono::milliseconds(250);
 
-    // `displayWatcher` gives the desk's configuration ID (the process-wide watcher when
-    // null); `desktopMover` carries out Desktop assignments (none are carried out when empty).
+    // `displayWatcher` gives the desk's configuration ID (the scene's own when null); `desktopMover` carries out Desktop assignments (none are carried out when empty).
     static std::shared_ptr<SceneApplier> create(Platform platform, std::shared_ptr<RestoreEngine> engine,
                                                 std::shared_ptr<SceneStore> scenes,
                                                 std::shared_ptr<UsageStore> usage,

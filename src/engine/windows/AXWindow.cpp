@@ -153,6 +153,10 @@ std::vector<AXWindow> AXWindow::offSpaceFullScreenWindows(Accessibility& ax, Pid
 
 void AXWindow::apply(std::optional<Point> position, std::optional<Size> size) const {
     if (!accessibility) return;
+    if (position && size) {
+        accessibility->setFrame(element, *position, *size);
+        return;
+    }
     if (position) accessibility->setAttributeValue(element, AXAttribute::position, AXValue(*position));
     if (size) accessibility->setAttributeValue(element, AXAttribute::size, AXValue(*size));
 }

@@ -1,19 +1,11 @@
 #include "engine/windows/CoexistenceMonitor.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "core/base/Text.h"
 #include "core/windows/CoexistenceGate.h"
 
 namespace ordalux {
-
-namespace {
-
-std::mutex sharedMonitorMutex;
-std::shared_ptr<CoexistenceMonitor> sharedMonitor;
-
-}  // namespace
 
 std::shared_ptr<CoexistenceMonitor> CoexistenceMonitor::create(MainLoop& loop, Workspace& workspace,
                                                                std::optional<Date> ownLaunchDate,
@@ -38,18 +30,6 @@ CoexistenceMonitor::CoexistenceMonitor(Passkey, MainLoop& loop, Workspace& works
       ownLaunchDate_(ownLaunchDate),
       ownBundleID_(std::move(ownBundleID)),
       watched_(std::move(watched)) {}
-
-std::shared_ptr<CoexistenceMonitor> CoexistenceMonitor::shared() {
-    std::lock_guard lock(sharedMonitorMutex);
-    return sharedMonitor;
-}
-
-std::shared_ptr<CoexistenceMonitor> CoexistenceMonitor::setShared(
-    std::shared_ptr<CoexistenceMonitor> monitor) {
-    std::lock_guard lock(sharedMonitorMutex);
-    std::swap(sharedMonitor, monitor);
-    return monitor;
-}
 
 void CoexistenceMonitor::start() {
     if (started_) return;

@@ -28,10 +28,6 @@ class CoexistenceMonitor final : public std::enable_shared_from_this<Coexistence
                                                       std::vector<std::string> otherBuildIDs = {
                                                           otherBundleID});
 
-    // The process-wide monitor, as installed by the composition root (null until then).
-    static std::shared_ptr<CoexistenceMonitor> shared();
-    // Installs the process-wide monitor (null clears it) and gives back the previous one.
-    static std::shared_ptr<CoexistenceMonitor> setShared(std::shared_ptr<CoexistenceMonitor> monitor);
 
     CoexistenceMonitor(const CoexistenceMonitor&) = delete;
     CoexistenceMonitor& operator=(const CoexistenceMonitor&) = delete;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 #include <variant>
 
 #include "core/base/AppLog.h"
@@ -12,30 +11,12 @@
 
 namespace ordalux {
 
-namespace {
-
-std::mutex sharedWatcherMutex;
-std::shared_ptr<DisplayWatcher> sharedWatcher;
-
-}  // namespace
-
 std::shared_ptr<DisplayWatcher> DisplayWatcher::create(MainLoop& loop, Displays& displays) {
     return std::make_shared<DisplayWatcher>(Passkey{}, loop, displays);
 }
 
 DisplayWatcher::DisplayWatcher(Passkey, MainLoop& loop, Displays& displays)
     : loop_(loop), platformDisplays_(displays) {}
-
-std::shared_ptr<DisplayWatcher> DisplayWatcher::shared() {
-    std::lock_guard lock(sharedWatcherMutex);
-    return sharedWatcher;
-}
-
-std::shared_ptr<DisplayWatcher> DisplayWatcher::setShared(std::shared_ptr<DisplayWatcher> watcher) {
-    std::lock_guard lock(sharedWatcherMutex);
-    std::swap(sharedWatcher, watcher);
-    return watcher;
-}
 
 void DisplayWatcher::start() {
     if (started_) return;

@@ -23,10 +23,6 @@ public:
 
     static std::shared_ptr<DisplayWatcher> create(MainLoop& loop, Displays& displays);
 
-    // The process-wide watcher, as installed by the composition root (null until then).
-    static std::shared_ptr<DisplayWatcher> shared();
-    // Installs the process-wide watcher (null clears it) and gives back the previous one.
-    static std::shared_ptr<DisplayWatcher> setShared(std::shared_ptr<DisplayWatcher> watcher);
 
     DisplayWatcher(const DisplayWatcher&) = delete;
     DisplayWatcher& operator=(const DisplayWatcher&) = delete;

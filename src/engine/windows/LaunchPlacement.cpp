@@ -82,12 +82,10 @@ void LaunchPlacement::place(const std::string& bundleID, Pid pid, int attempt) {
         if (!result.liveID) continue;
         const AXWindow& window = windows[static_cast<std::size_t>(*result.liveID)];
         // The saved size is always applied here, whatever the size preference or rule says.
-        const AXError position = platform_.accessibility.setAttributeValue(
-            window.element, AXAttribute::position, AXValue(result.record.frame.origin));
-        const AXError size = platform_.accessibility.setAttributeValue(window.element, AXAttribute::size,
-                                                                       AXValue(result.record.frame.size));
+        const AXError written = platform_.accessibility.setFrame(window.element, result.record.frame.origin,
+                                                                 result.record.frame.size);
         // Only windows whose application took both writes count as moved.
-        if (position == AXError::success && size == AXError::success) ++moved;
+        if (written == AXError::success) ++moved;
     }
     if (moved > 0)
         AppLog::shared().log("launch placement: moved " + std::to_string(moved) + " windows for " +

@@ -664,6 +664,12 @@ AXError SimWorld::setAttributeValue(AXElement element, std::string_view attribut
     return result;
 }
 
+AXError SimWorld::setFrame(AXElement element, Point position, Size size) {
+    const AXError moved = setAttributeValue(element, AXAttribute::position, AXValue(position));
+    const AXError sized = setAttributeValue(element, AXAttribute::size, AXValue(size));
+    return moved != AXError::success ? moved : sized;
+}
+
 AXError SimWorld::performAction(AXElement element, std::string_view action) {
     SimCall call;
     call.kind = SimCallKind::axAction;

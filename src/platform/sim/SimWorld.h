@@ -335,6 +335,8 @@ public:
     AXElement createApplication(Pid pid) override;
     AXCopyResult copyAttributeValue(AXElement element, std::string_view attribute) override;
     AXError setAttributeValue(AXElement element, std::string_view attribute, const AXValue& value) override;
+    // Two journaled writes, position then size, as an application takes them.
+    AXError setFrame(AXElement element, Point position, Size size) override;
     AXError performAction(AXElement element, std::string_view action) override;
     RemoteTokenFunction createWithRemoteToken() override;
     bool isProcessTrusted() override;

@@ -139,6 +139,14 @@ AXError X11Accessibility::setAttributeValue(AXElement element, std::string_view 
     return AXError::attributeUnsupported;
 }
 
+AXError X11Accessibility::setFrame(AXElement element, Point position, Size size) {
+    if (x_.broken()) return AXError::cannotComplete;
+    auto window = windowOf(element);
+    if (!window) return (element.raw & tagMask) == applicationTag ? AXError::attributeUnsupported : AXError::illegalArgument;
+    if (!position.isFinite() || !size.isFinite()) return AXError::illegalArgument;
+    return moveResize(*window, position, size);
+}
+
 AXError X11Accessibility::performAction(AXElement element, std::string_view action) {
     auto window = windowOf(element);
     if (!window) return AXError::actionUnsupported;

@@ -31,6 +31,7 @@ class X11Accessibility final : public Accessibility {
     AXElement createApplication(Pid pid) override { return applicationElement(pid); }
     AXCopyResult copyAttributeValue(AXElement element, std::string_view attribute) override;
     AXError setAttributeValue(AXElement element, std::string_view attribute, const AXValue& value) override;
+    AXError setFrame(AXElement element, Point position, Size size) override;
     AXError performAction(AXElement element, std::string_view action) override;
     RemoteTokenFunction createWithRemoteToken() override { return {}; }
     bool isProcessTrusted() override { return true; }

@@ -10,7 +10,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Displays.h"
 #include "platform/x11/X11EventPump.h"
-#include "platform/x11/LinuxProcessInfo.h"
+#include "platform/linux/LinuxProcessInfo.h"
 #include "platform/x11/X11GlobalHotKeys.h"
 #include "platform/x11/X11Monitors.h"
 #include "platform/x11/X11MouseMonitors.h"

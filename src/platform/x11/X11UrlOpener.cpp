@@ -1,6 +1,6 @@
 #include "platform/x11/X11UrlOpener.h"
 
-#include "platform/x11/ProcessLauncher.h"
+#include "platform/linux/ProcessLauncher.h"
 
 namespace ordalux {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "core/base/AppLog.h"
-#include "platform/x11/ProcessLauncher.h"
+#include "platform/linux/ProcessLauncher.h"
 
 namespace ordalux {
 

@@ -8,7 +8,7 @@
 
 #include "platform/DesktopPicture.h"
 #include "platform/Workspace.h"
-#include "platform/x11/DesktopEntries.h"
+#include "platform/linux/DesktopEntries.h"
 #include "platform/x11/X11Windows.h"
 
 namespace ordalux {

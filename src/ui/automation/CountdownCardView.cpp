@@ -317,4 +317,12 @@ void CountdownCardView::resizeEvent(QResizeEvent* event) {
         WindowShape::shape(window(), surface_->geometry().translated(mapTo(window(), QPoint())), cardRadius);
 }
 
+OverlayViewFactory countdownCardViews(CountdownCardView::Options options) {
+    return [options](const std::shared_ptr<OverlayContent>& content, QWidget* window) -> QWidget* {
+        auto model = std::dynamic_pointer_cast<TriggerCountdownModel>(content);
+        if (!model) return nullptr;
+        return new CountdownCardView(model, options, window);
+    };
+}
+
 }  // namespace ordalux

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/automation/TriggerCountdownController.h"
+#include "platform/qt/QtOverlayHost.h"
 #include "ui/kit/Motion.h"
 
 class QVariantAnimation;
@@ -105,5 +106,8 @@ class CountdownCardView final : public QWidget {
     bool following_ = false;
     double targetProgress_ = 0;
 };
+
+// The overlay host's views: the countdown card for a countdown model, nothing for other content.
+OverlayViewFactory countdownCardViews(CountdownCardView::Options options);
 
 }  // namespace ordalux

@@ -14,7 +14,7 @@
 #include <algorithm>
 
 #include "core/model/PanelPlacement.h"
-#include "ui/base/ScreenCoordinates.h"
+#include "platform/qt/ScreenCoordinates.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/WindowShape.h"
 

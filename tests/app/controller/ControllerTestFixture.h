@@ -68,11 +68,12 @@ class AppControllerTest : public ::testing::Test {
     SimWallClock clock{loop, *CalendarZone::named("Europe/Berlin")};
     SimMouse mouse{world};
     SimUserDefaults defaults;
-    Prefs prefs{Prefs::Services{defaults}};
+    Prefs prefs{Prefs::Services{.defaults = defaults, .application = nullptr, .loginItem = nullptr}};
     PanelModel panel;
     NotificationCenter notifications;
     SimAnalytics analyticsService{loop};
-    Analytics analytics{Analytics::Services{loop, defaults, prefs, analyticsService.factory(), nullptr},
+    Analytics analytics{Analytics::Services{.loop = loop, .defaults = defaults, .prefs = prefs,
+                                            .makeClient = analyticsService.factory(), .zone = nullptr},
                         Analytics::Settings{"0123456789abcdef0123456789abcdef", "https://relay.example/track"}};
     SimGlobalHotKeys systemKeys;
     std::shared_ptr<HotKeyCenter> hotKeys = HotKeyCenter::make(systemKeys, loop);
@@ -130,27 +131,29 @@ class AppControllerTest : public ::testing::Test {
     }
 
     void launch() {
-        AppController::Services services{world.platform(),
-                                         prefs,
-                                         panel,
-                                         clock,
-                                         mouse,
-                                         DisplayWatcher::create(loop, world),
-                                         CoexistenceMonitor::create(loop, world),
-                                         PermissionCenter::create(world, world),
-                                         &analytics,
-                                         {},
-                                         windowFactory(settingsWindow),
-                                         windowFactory(layoutsWindow),
-                                         storeOptions,
-                                         desktopMover,
-                                         &notifications,
-                                         hotKeys,
-                                         calendarStore,
-                                         &overlays,
-                                         [this](AppController&) -> std::unique_ptr<SettingsModelHook> {
-                                             return std::make_unique<CountingModel>(&settingsModelRefreshes);
-                                         }};
+        AppController::Services services{
+            .platform = world.platform(),
+            .prefs = prefs,
+            .panelModel = panel,
+            .wallClock = clock,
+            .mouse = mouse,
+            .displayWatcher = DisplayWatcher::create(loop, world),
+            .coexistence = CoexistenceMonitor::create(loop, world),
+            .permission = PermissionCenter::create(world, world),
+            .analytics = &analytics,
+            .grantPermission = {},
+            .makeSettingsWindow = windowFactory(settingsWindow),
+            .makeLayoutsWindow = windowFactory(layoutsWindow),
+            .storeOptions = storeOptions,
+            .desktopMover = desktopMover,
+            .notifications = &notifications,
+            .hotKeys = hotKeys,
+            .calendars = calendarStore,
+            .overlays = &overlays,
+            .makeSettingsModel = [this](AppController&) -> std::unique_ptr<SettingsModelHook> {
+                return std::make_unique<CountingModel>(&settingsModelRefreshes);
+            },
+        };
         if (!analytics.isStarted()) analytics.start();
         controller = AppController::create(std::move(services));
         controller->start();

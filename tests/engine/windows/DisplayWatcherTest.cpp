@@ -178,11 +178,5 @@ TEST_F(DisplayWatcherTest, AWatcherThatIsGoneIgnoresCallbacksAndPendingSettles) 
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(DisplayWatcherTest, SharedInstanceIsInstalledByTheOwner) {
-    auto previous = DisplayWatcher::setShared(watcher);
-    EXPECT_EQ(DisplayWatcher::shared(), watcher);
-    EXPECT_EQ(DisplayWatcher::setShared(previous), watcher);
-}
-
 }  // namespace
 }  // namespace ordalux

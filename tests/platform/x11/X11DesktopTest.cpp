@@ -11,6 +11,7 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -210,6 +211,8 @@ TEST_F(X11DesktopTest, WritesLandWhereAskedAndAConstrainedSizeReadsBackAsTheWind
     EXPECT_EQ(ax().setAttributeValue(free->element, AXAttribute::position, AXValue(Point{10, 10})),
               AXError::invalidUIElement);
     EXPECT_EQ(ax().copyAttributeValue(free->element, AXAttribute::size).error, AXError::invalidUIElement);
+    EXPECT_EQ(ax().setFrame(free->element, Point{10, 10}, Size{100, 100}), AXError::invalidUIElement);
+    EXPECT_EQ(ax().setFrame(capped->element, Point{10, 10}, Size{std::nan(""), 100}), AXError::illegalArgument);
     // Writes that are not geometry are refused before anything is sent.
     EXPECT_EQ(ax().setAttributeValue(capped->element, AXAttribute::position, AXValue(Size{1, 1})),
               AXError::illegalArgument);

@@ -14,7 +14,7 @@
 #include "app/automation/TriggerCountdownController.h"
 #include "core/async/ManualMainLoop.h"
 #include "platform/sim/SimWorld.h"
-#include "ui/automation/QtOverlayHost.h"
+#include "platform/qt/QtOverlayHost.h"
 #include "ui/kit/WindowShape.h"
 
 namespace ordalux {
@@ -31,7 +31,7 @@ class CountdownCardTest : public ::testing::Test {
 
     static QtOverlayHost::Options hostOptions() {
         QtOverlayHost::Options options;
-        options.animate = false;
+        options.makeView = countdownCardViews(CountdownCardView::Options{.animate = false, .reduceMotion = {}});
         options.primaryScreenGeometry = [] { return QRect(0, 0, 1512, 982); };
         return options;
     }

@@ -1,25 +1,12 @@
-#include "ui/automation/QtOverlayHost.h"
+#include "platform/qt/QtOverlayHost.h"
 
 #include <QVBoxLayout>
 
-#include "app/automation/TriggerCountdownController.h"
-#include "ui/automation/CountdownCardView.h"
-#include "ui/base/ScreenCoordinates.h"
+#include "platform/qt/ScreenCoordinates.h"
 
 namespace ordalux {
 
-QtOverlayHost::QtOverlayHost(Options options) : options_(std::move(options)) {
-    if (!options_.makeView) {
-        const bool animate = options_.animate;
-        auto reduceMotion = options_.reduceMotion;
-        options_.makeView = [animate, reduceMotion](const std::shared_ptr<OverlayContent>& content,
-                                                    QWidget* window) -> QWidget* {
-            auto model = std::dynamic_pointer_cast<TriggerCountdownModel>(content);
-            if (!model) return nullptr;
-            return new CountdownCardView(model, CountdownCardView::Options{animate, reduceMotion}, window);
-        };
-    }
-}
+QtOverlayHost::QtOverlayHost(Options options) : options_(std::move(options)) {}
 
 QtOverlayHost::~QtOverlayHost() = default;
 

@@ -1,4 +1,4 @@
-#include "ui/shell/QtAlerts.h"
+#include "platform/qt/QtAlerts.h"
 
 #include <QCheckBox>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "platform/linux/ActionCommand.h"
+#include "cli/ActionCommand.h"
 
 #include <sdbus-c++/sdbus-c++.h>
 

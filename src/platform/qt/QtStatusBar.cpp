@@ -1,4 +1,4 @@
-#include "ui/panel/QtStatusBar.h"
+#include "platform/qt/QtStatusBar.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,8 +13,8 @@
 
 #include <algorithm>
 
-#include "ui/base/ScreenCoordinates.h"
-#include "ui/panel/LogindSession.h"
+#include "platform/qt/ScreenCoordinates.h"
+#include "platform/linux/LogindSession.h"
 
 namespace ordalux {
 
@@ -96,7 +96,8 @@ class TrayItem final : public StatusItem {
 
 }  // namespace
 
-QtStatusBar::QtStatusBar(WallClock* wallClock) : context_(std::make_unique<QObject>()), wallClock_(wallClock) {
+QtStatusBar::QtStatusBar(WallClock* wallClock, MainLoop* loop)
+    : context_(std::make_unique<QObject>()), wallClock_(wallClock) {
     auto* app = qobject_cast<QGuiApplication*>(QGuiApplication::instance());
     if (app) {
         for (QScreen* screen : QGuiApplication::screens()) watchScreen(screen);
@@ -113,10 +114,10 @@ QtStatusBar::QtStatusBar(WallClock* wallClock) : context_(std::make_unique<QObje
         wallClockToken_ = wallClock_->addChangeObserver([this](WallClockChange change) {
             if (change == WallClockChange::wake) postRebuild(StatusBarRebuild::wake);
         });
-    session_ = new LogindSession([this] { postRebuild(StatusBarRebuild::sessionActive); }, context_.get());
+    if (loop) session_ = std::make_unique<LogindSession>(*loop, [this] { postRebuild(StatusBarRebuild::sessionActive); });
 }
 
-bool QtStatusBar::watchesSession() const { return static_cast<LogindSession*>(session_)->isWatching(); }
+bool QtStatusBar::watchesSession() const { return session_ && session_->isWatching(); }
 
 QtStatusBar::~QtStatusBar() {
     if (wallClock_) wallClock_->removeChangeObserver(wallClockToken_);

@@ -1,4 +1,4 @@
-#include "ui/base/QtPictureDecoder.h"
+#include "platform/qt/QtPictureDecoder.h"
 
 #include <QImage>
 #include <QImageReader>

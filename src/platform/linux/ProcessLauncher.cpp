@@ -1,4 +1,4 @@
-#include "platform/x11/ProcessLauncher.h"
+#include "platform/linux/ProcessLauncher.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

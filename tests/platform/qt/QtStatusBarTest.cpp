@@ -1,4 +1,4 @@
-#include "ui/panel/QtStatusBar.h"
+#include "platform/qt/QtStatusBar.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ProcessInfo.h"
-#include "platform/x11/ProcessLauncher.h"
+#include "platform/linux/ProcessLauncher.h"
 
 namespace ordalux {
 

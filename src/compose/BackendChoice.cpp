@@ -1,4 +1,4 @@
-#include "ui/shell/BackendChoice.h"
+#include "compose/BackendChoice.h"
 
 #include <cstdlib>
 

@@ -9,10 +9,15 @@
 #include <optional>
 #include <vector>
 
+#include "core/async/MainLoop.h"
 #include "platform/StatusBar.h"
 #include "platform/WallClock.h"
 
 class QScreen;
+
+namespace ordalux {
+class LogindSession;
+}
 
 namespace ordalux {
 
@@ -23,8 +28,8 @@ namespace ordalux {
 // watched without a system bus or a session; `watchesSession()` tells).
 class QtStatusBar final : public StatusBar {
   public:
-    // `wallClock` (may be null) reports wakes.
-    explicit QtStatusBar(WallClock* wallClock = nullptr);
+    // `wallClock` (may be null) reports wakes; with `loop` logind's session is watched.
+    explicit QtStatusBar(WallClock* wallClock = nullptr, MainLoop* loop = nullptr);
     ~QtStatusBar() override;
     QtStatusBar(const QtStatusBar&) = delete;
     QtStatusBar& operator=(const QtStatusBar&) = delete;
@@ -57,7 +62,7 @@ class QtStatusBar final : public StatusBar {
     std::vector<std::function<void(StatusBarRebuild)>> observers_;
     WallClock* wallClock_ = nullptr;
     std::uint64_t wallClockToken_ = 0;
-    QObject* session_ = nullptr;  // owned by context_
+    std::unique_ptr<LogindSession> session_;
 };
 
 }  // namespace ordalux

@@ -15,12 +15,9 @@ namespace ordalux {
 using OverlayViewFactory = std::function<QWidget*(const std::shared_ptr<OverlayContent>& content, QWidget* window)>;
 
 struct QtOverlayHostOptions {
-    // Views fade and slide; off in tests, where Qt's own animation clock does not run.
-    bool animate = true;
-    std::function<bool()> reduceMotion;
     // The primary screen's geometry in Qt's coordinates; by default asked of Qt at each use.
     std::function<QRect()> primaryScreenGeometry;
-    // By default the countdown card for a countdown model.
+    // The views the program shows in overlays (the countdown card); none: empty windows.
     OverlayViewFactory makeView;
 };
 

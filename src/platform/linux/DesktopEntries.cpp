@@ -1,4 +1,4 @@
-#include "platform/x11/DesktopEntries.h"
+#include "platform/linux/DesktopEntries.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "ui/base/QtPictureDecoder.h"
+#include "platform/qt/QtPictureDecoder.h"
 
 namespace ordalux {
 namespace {

@@ -1,0 +1,110 @@
+#include "platform/linux/LogindSession.h"
+
+#include <sdbus-c++/sdbus-c++.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ordalux {
+
+namespace {
+const char* const logindService = "org.freedesktop.login1";
+const char* const logindManagerPath = "/org/freedesktop/login1";
+const char* const logindManagerInterface = "org.freedesktop.login1.Manager";
+const char* const logindSessionInterface = "org.freedesktop.login1.Session";
+constexpr std::chrono::milliseconds logindCallTimeout{500};
+// A loop that cannot watch the bus's descriptor (the virtual clock) reads it this often.
+constexpr Duration sessionPollInterval = seconds(1);
+
+// The object path of this process's session, empty when logind does not know one.
+std::string logindSessionPath(sdbus::IConnection& bus) {
+    auto manager = sdbus::createProxy(bus, logindService, logindManagerPath);
+    sdbus::ObjectPath path;
+    try {
+        manager->callMethod("GetSessionByPID")
+            .onInterface(logindManagerInterface)
+            .withTimeout(logindCallTimeout)
+            .withArguments(static_cast<std::uint32_t>(::getpid()))
+            .storeResultsTo(path);
+        return path;
+    } catch (const sdbus::Error&) {
+    }
+    // A process started outside the session (a user service) still belongs to the user's
+    // graphical session, which the environment names.
+    const char* id = std::getenv("XDG_SESSION_ID");
+    if (!id || !*id) return {};
+    try {
+        manager->callMethod("GetSession")
+            .onInterface(logindManagerInterface)
+            .withTimeout(logindCallTimeout)
+            .withArguments(std::string(id))
+            .storeResultsTo(path);
+        return path;
+    } catch (const sdbus::Error&) {
+        return {};
+    }
+}
+}  // namespace
+
+LogindSession::LogindSession(MainLoop& loop, std::function<void()> onBecameActive)
+    : loop_(loop), onBecameActive_(std::move(onBecameActive)) {
+    try {
+        connection_ = sdbus::createSystemBusConnection();
+        const std::string path = logindSessionPath(*connection_);
+        if (path.empty()) return;
+        session_ = sdbus::createProxy(*connection_, logindService, path);
+        session_->uponSignal("PropertiesChanged")
+            .onInterface("org.freedesktop.DBus.Properties")
+            .call([this](const std::string& interface, const std::map<std::string, sdbus::Variant>& changed,
+                         const std::vector<std::string>&) {
+                if (interface != logindSessionInterface) return;
+                const auto it = changed.find("Active");
+                if (it == changed.end() || !it->second.containsValueOfType<bool>()) return;
+                propertiesChanged(it->second.get<bool>());
+            });
+        session_->finishRegistration();
+    } catch (const sdbus::Error&) {
+        session_.reset();
+        connection_.reset();
+        return;
+    }
+    watching_ = true;
+    watch_ = loop_.watchReadable(connection_->getEventLoopPollData().fd, [this] { processPending(); });
+    if (!watch_) poll_ = loop_.every(sessionPollInterval, sessionPollInterval, [this] { processPending(); });
+}
+
+LogindSession::~LogindSession() {
+    *alive_ = false;
+    watch_.cancel();
+    poll_.cancel();
+    session_.reset();
+}
+
+void LogindSession::processPending() {
+    if (!connection_) return;
+    try {
+        while (connection_->processPendingRequest()) {
+        }
+    } catch (const sdbus::Error&) {
+        // The system bus went away: nothing more will be told.
+        watch_.cancel();
+        poll_.cancel();
+        watching_ = false;
+    }
+}
+
+void LogindSession::propertiesChanged(bool active) {
+    const bool becameActive = active && !active_;
+    active_ = active;
+    // Told on the loop's next turn, never inside the library's dispatch.
+    if (becameActive && onBecameActive_)
+        loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.expired() && onBecameActive_) onBecameActive_();
+        });
+}
+
+}  // namespace ordalux

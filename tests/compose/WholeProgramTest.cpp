@@ -1,0 +1,106 @@
+// The whole program as main.cpp builds it, on each desktop it drives: the composition with its
+// delegate, controller and panel model, and one action (restore now, from the panel) carried
+// down to the desktop's windows.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "app/controller/AppController.h"
+#include "app/panel/PanelModel.h"
+#include "compose/Composition.h"
+#include "core/async/ManualMainLoop.h"
+#include "engine/windows/AXWindow.h"
+#include "platform/sim/SimWallClock.h"
+#include "platform/sim/SimWorld.h"
+#include "platform/x11/XServerSupport.h"  // the tests' X server and client
+#include "support/TestDataHome.h"
+
+namespace ordalux {
+namespace {
+
+Composition::Options wholeProgram(Backend backend, WallClock* wallClock) {
+    return Composition::Options{.backend = backend,
+                                .wallClock = wallClock,
+                                .dataHome = std::nullopt,
+                                .handleSignals = false,
+                                .showsAlerts = false,
+                                .servesActions = false,
+                                .makeStatusItem = {}};
+}
+
+// The user's window, as the program's own Accessibility reads it.
+std::optional<Rect> frameOf(Composition& program, Pid pid, const std::string& title) {
+    auto windows = AXWindow::windows(program.platform().accessibility, pid);
+    auto w = std::find_if(windows.begin(), windows.end(), [&](const AXWindow& a) { return a.title == title; });
+    if (w == windows.end()) return std::nullopt;
+    return w->currentFrame();
+}
+
+TEST(WholeProgramTest, OnTheSimulatedDesktopRestoreNowFromThePanelPutsAMovedWindowBack) {
+    testsupport::TestDataHome home;
+    ManualMainLoop loop;
+    SimWallClock wallClock(loop, CalendarZone::current());
+    std::string error;
+    auto program = Composition::make(loop, wholeProgram(Backend::simulated, &wallClock), &error);
+    ASSERT_NE(program, nullptr) << error;
+    program->launch();
+    loop.advanceSeconds(3);
+    ASSERT_NE(program->delegate().controller(), nullptr);
+
+    SimWorld& world = *program->world();
+    SimWindow* inbox = world.findWindow("Inbox");
+    ASSERT_NE(inbox, nullptr);
+    const Rect learned = inbox->frame;
+    inbox->frame = Rect::make(learned.minX() + 300, learned.minY() + 120, learned.width(), learned.height());
+
+    program->delegate().panelModel().onRestoreNow();
+    loop.advanceSeconds(2);
+    EXPECT_EQ(world.findWindow("Inbox")->frame, learned);
+}
+
+TEST(WholeProgramTest, OnX11RestoreNowFromThePanelPutsAMovedWindowBack) {
+    std::string whyNot;
+    x11test::XServer* server = x11test::XServer::shared(true, &whyNot);
+    if (!server) GTEST_SKIP() << whyNot;
+    auto client = x11test::startClient(*server, {{"Report", 120, 140, 420, 300}}, "ordalux-report,Report");
+    ASSERT_TRUE(client);
+
+    testsupport::TestDataHome home;
+    // The composition reaches the X server the session names.
+    const char* previous = std::getenv("DISPLAY");
+    const std::optional<std::string> previousDisplay = previous ? std::optional<std::string>(previous) : std::nullopt;
+    setenv("DISPLAY", server->display().c_str(), 1);
+    {
+        ManualMainLoop loop;
+        std::string error;
+        auto program = Composition::make(loop, wholeProgram(Backend::x11, nullptr), &error);
+        ASSERT_NE(program, nullptr) << error;
+        program->launch();
+        loop.advanceSeconds(3);
+        ASSERT_NE(program->delegate().controller(), nullptr);
+
+        const Pid pid = client->pid();
+        const auto learned = frameOf(*program, pid, "Report");
+        ASSERT_TRUE(learned);
+        // The user drags the window away.
+        auto windows = AXWindow::windows(program->platform().accessibility, pid);
+        ASSERT_EQ(windows.size(), 1u);
+        windows[0].apply(Point{learned->minX() + 260, learned->minY() + 90}, std::nullopt);
+        ASSERT_NE(frameOf(*program, pid, "Report"), learned);
+
+        program->delegate().panelModel().onRestoreNow();
+        loop.advanceSeconds(2);
+        EXPECT_EQ(frameOf(*program, pid, "Report"), learned);
+        EXPECT_EQ(program->delegate().panelModel().lastAction().rfind("Put back", 0), 0u)
+            << program->delegate().panelModel().lastAction();
+    }
+    if (previousDisplay) setenv("DISPLAY", previousDisplay->c_str(), 1);
+    else unsetenv("DISPLAY");
+}
+
+}  // namespace
+}  // namespace ordalux

@@ -1,0 +1,88 @@
+// The login-session watch against a stand-in for logind on a private bus of the test's own,
+// given to this process as its system bus: the session is found by the process id, and the
+// owner hears of the session becoming active again, once per return.
+
+#include <gtest/gtest.h>
+#include <sdbus-c++/sdbus-c++.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/async/ManualMainLoop.h"
+#include "platform/linux/LogindSession.h"
+#include "support/PrivateSessionBus.h"
+
+namespace ordalux {
+namespace {
+
+constexpr const char* standInSessionPath = "/org/freedesktop/login1/session/c7";
+
+// logind's manager and one session, served from the bus library's own thread.
+class StandInLogind {
+  public:
+    explicit StandInLogind(const std::string& address)
+        : connection_(sdbus::createSessionBusConnectionWithAddress(address)) {
+        connection_->requestName("org.freedesktop.login1");
+        manager_ = sdbus::createObject(*connection_, "/org/freedesktop/login1");
+        manager_->registerMethod("GetSessionByPID")
+            .onInterface("org.freedesktop.login1.Manager")
+            .implementedAs([](std::uint32_t) { return sdbus::ObjectPath(standInSessionPath); });
+        manager_->finishRegistration();
+        session_ = sdbus::createObject(*connection_, standInSessionPath);
+        connection_->enterEventLoopAsync();
+    }
+    ~StandInLogind() { connection_->leaveEventLoop(); }
+
+    void tell(const std::string& interface, bool active) {
+        std::map<std::string, sdbus::Variant> changed{{"Active", sdbus::Variant(active)}};
+        session_->emitSignal("PropertiesChanged")
+            .onInterface("org.freedesktop.DBus.Properties")
+            .withArguments(interface, changed, std::vector<std::string>{});
+    }
+
+  private:
+    std::unique_ptr<sdbus::IConnection> connection_;
+    std::unique_ptr<sdbus::IObject> manager_;
+    std::unique_ptr<sdbus::IObject> session_;
+};
+
+TEST(LogindSessionTest, TellsOnceEachTimeTheSessionBecomesActiveAgain) {
+    auto& bus = testsupport::PrivateSessionBus::shared();
+    if (!bus.available()) GTEST_SKIP() << bus.problem();
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", getenv("DBUS_SESSION_BUS_ADDRESS"), 1);
+    StandInLogind logind(getenv("DBUS_SESSION_BUS_ADDRESS"));
+
+    ManualMainLoop loop;
+    int told = 0;
+    LogindSession session(loop, [&told] { ++told; });
+    ASSERT_TRUE(session.isWatching());
+
+    // The signals come over a socket: let the loop read until the count is reached (or give up).
+    auto readUntil = [&](int count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (told < count && std::chrono::steady_clock::now() < deadline) loop.advanceSeconds(1);
+    };
+    logind.tell("org.freedesktop.login1.Session", false);
+    logind.tell("org.freedesktop.login1.Session", true);
+    readUntil(1);
+    EXPECT_EQ(told, 1);
+
+    // Another interface's change and an active session staying active tell nothing.
+    logind.tell("org.freedesktop.login1.User", false);
+    logind.tell("org.freedesktop.login1.User", true);
+    logind.tell("org.freedesktop.login1.Session", true);
+    logind.tell("org.freedesktop.login1.Session", false);
+    logind.tell("org.freedesktop.login1.Session", true);
+    readUntil(2);
+    EXPECT_EQ(told, 2);
+    loop.advanceSeconds(3);
+    EXPECT_EQ(told, 2);
+    unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+}
+
+}  // namespace
+}  // namespace ordalux
