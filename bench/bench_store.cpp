@@ -131,6 +131,14 @@ void BM_OrdaluxEncode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
 }
 
+// The records written straight to text, as a save does.
+void BM_OrdaluxWrite(benchmark::State& state) {
+    auto& f = fixture();
+    const LayoutFile file = OrdaluxJSON::decoder().decode<LayoutFile>(f.bytes);
+    for (auto _ : state) benchmark::DoNotOptimize(OrdaluxJSON::encoder().write(file, f.bytes.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
+}
+
 // Rendering alone (the value already turned into JSON), beside BM_NlohmannDump.
 void BM_OrdaluxRender(benchmark::State& state) {
     auto& f = fixture();
@@ -164,6 +172,7 @@ BENCHMARK(BM_LayoutStoreSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutStoreSaveLanded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdaluxDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdaluxEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdaluxWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdaluxRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond);

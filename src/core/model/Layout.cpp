@@ -26,6 +26,18 @@ Json JSONCoding<Layout>::encode(const Layout& value) {
     return object;
 }
 
+// Keys in the order of their bytes, as the encoder sorts them.
+void JSONCoding<Layout>::write(JSONWriter& writer, const Layout& value) {
+    writer.beginObject();
+    writer.member("configID", value.configID);
+    writer.member("displays", value.displays);
+    writer.member("layoutName", value.layoutName);
+    writer.member("name", value.name);
+    writer.member("savedAt", value.savedAt);
+    writer.member("windows", value.windows);
+    writer.endObject();
+}
+
 Layout JSONCoding<Layout>::decode(const JSONReader& reader) {
     reader.expectObject();
     Layout value;
@@ -43,6 +55,13 @@ Json JSONCoding<LayoutFile>::encode(const LayoutFile& value) {
     object["activeLayouts"] = JSONCoding<std::map<std::string, std::string>>::encode(value.activeLayouts);
     object["layouts"] = JSONCoding<std::vector<Layout>>::encode(value.layouts);
     return object;
+}
+
+void JSONCoding<LayoutFile>::write(JSONWriter& writer, const LayoutFile& value) {
+    writer.beginObject();
+    writer.member("activeLayouts", value.activeLayouts);
+    writer.member("layouts", value.layouts);
+    writer.endObject();
 }
 
 LayoutFile JSONCoding<LayoutFile>::decode(const JSONReader& reader) {

@@ -35,12 +35,14 @@ struct LayoutFile {
 template <>
 struct JSONCoding<Layout> {
     static Json encode(const Layout& value);
+    static void write(JSONWriter& writer, const Layout& value);
     static Layout decode(const JSONReader& reader);
 };
 
 template <>
 struct JSONCoding<LayoutFile> {
     static Json encode(const LayoutFile& value);
+    static void write(JSONWriter& writer, const LayoutFile& value);
     static LayoutFile decode(const JSONReader& reader);
 };
 

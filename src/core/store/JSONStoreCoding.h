@@ -31,6 +31,12 @@ std::optional<T> JSONStore<T>::load() {
 template <class T>
 void JSONStore<T>::save(const T& value) {
     file_.write([this, &value] {
+        try {
+            return OrdaluxJSON::encoder().write(value, file_.lastSize());
+        } catch (const EncodingError&) {
+            // Written again through the tree below, which reports the fault the same way as
+            // ever and repairs text that is not UTF-8.
+        }
         Json json = JSONCoding<T>::encode(value);
         try {
             return OrdaluxJSON::encoder().render(json, file_.lastSize());
