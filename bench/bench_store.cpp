@@ -124,10 +124,28 @@ void BM_OrdaluxDecode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
 }
 
+// The text read straight into the records, as a load does.
+void BM_OrdaluxRead(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) {
+        LayoutFile file;
+        benchmark::DoNotOptimize(JSONCoding<LayoutFile>::read(f.bytes, file));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
+}
+
 void BM_OrdaluxEncode(benchmark::State& state) {
     auto& f = fixture();
     const LayoutFile file = OrdaluxJSON::decoder().decode<LayoutFile>(f.bytes);
     for (auto _ : state) benchmark::DoNotOptimize(OrdaluxJSON::encoder().encode(file));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
+}
+
+// The records written straight to text, as a save does.
+void BM_OrdaluxWrite(benchmark::State& state) {
+    auto& f = fixture();
+    const LayoutFile file = OrdaluxJSON::decoder().decode<LayoutFile>(f.bytes);
+    for (auto _ : state) benchmark::DoNotOptimize(OrdaluxJSON::encoder().write(file, f.bytes.size()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
 }
 
@@ -162,8 +180,10 @@ void BM_NlohmannParseDump(benchmark::State& state) {
 BENCHMARK(BM_LayoutStoreLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutStoreSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutStoreSaveLanded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdaluxRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdaluxDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdaluxEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdaluxWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdaluxRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond);

@@ -51,6 +51,27 @@ Json JSONCoding<TriggerKind>::encode(const TriggerKind& value) {
     return object;
 }
 
+void JSONCoding<TriggerKind>::write(JSONWriter& writer, const TriggerKind& value) {
+    writer.beginObject();
+    if (const TriggerKind::Time* time = value.asTime()) {
+        writer.key("time");
+        writer.beginObject();
+        writer.member("hour", time->hour);
+        writer.member("minute", time->minute);
+        writer.key("weekdays");
+        writer.beginArray();
+        for (std::int64_t day : time->weekdays) writer.integer(day);
+        writer.endArray();
+        writer.endObject();
+    } else {
+        writer.key("calendarVideo");
+        writer.beginObject();
+        writer.member("leadMinutes", value.asCalendarVideo()->leadMinutes);
+        writer.endObject();
+    }
+    writer.endObject();
+}
+
 TriggerKind JSONCoding<TriggerKind>::decode(const JSONReader& reader) {
     reader.expectObject();
     const bool hasTime = reader.json().contains("time");
@@ -80,6 +101,15 @@ Json JSONCoding<TriggerRecord>::encode(const TriggerRecord& value) {
     object["kind"] = JSONCoding<TriggerKind>::encode(value.kind);
     object["sceneID"] = JSONCoding<Uuid>::encode(value.sceneID);
     return object;
+}
+
+void JSONCoding<TriggerRecord>::write(JSONWriter& writer, const TriggerRecord& value) {
+    writer.beginObject();
+    writer.member("enabled", value.enabled);
+    writer.member("id", value.id);
+    writer.member("kind", value.kind);
+    writer.member("sceneID", value.sceneID);
+    writer.endObject();
 }
 
 TriggerRecord JSONCoding<TriggerRecord>::decode(const JSONReader& reader) {

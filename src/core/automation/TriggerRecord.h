@@ -77,11 +77,13 @@ bool hasEnabledCalendarVideo(const std::vector<TriggerRecord>& records);
 template <>
 struct JSONCoding<TriggerKind> {
     static Json encode(const TriggerKind& value);
+    static void write(JSONWriter& writer, const TriggerKind& value);
     static TriggerKind decode(const JSONReader& reader);
 };
 template <>
 struct JSONCoding<TriggerRecord> {
     static Json encode(const TriggerRecord& value);
+    static void write(JSONWriter& writer, const TriggerRecord& value);
     static TriggerRecord decode(const JSONReader& reader);
 };
 

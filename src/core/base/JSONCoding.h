@@ -11,10 +11,12 @@ namespace ordalux {
 using Json = nlohmann::json;
 
 class JSONReader;
+class JSONWriter;
 
 // How one type is written to and read from JSON. Specialised for the primitives in OrdaluxJSON.h
 // and for every persisted record:
 //   static Json encode(const T&);            throws EncodingError
+//   static void write(JSONWriter&, const T&); throws EncodingError; the text of encode, rendered
 //   static T decode(const JSONReader&);      throws DecodingError
 template <class T>
 struct JSONCoding;

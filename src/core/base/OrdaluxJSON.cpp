@@ -519,14 +519,27 @@ double JSONCoding<double>::decode(const JSONReader& reader) {
     return value;
 }
 
-Json JSONCoding<Date>::encode(Date value) {
-    // Only what the reader takes back: four-digit years, 0000-01-01 to 9999-12-31.
+namespace {
+
+// The text of a date in a file: only what the reader takes back, four-digit years, 0000-01-01
+// to 9999-12-31.
+std::string storedDateText(Date value) {
     constexpr std::int64_t earliest = -62167219200, latest = 253402300799;
     const std::int64_t seconds = std::chrono::floor<std::chrono::seconds>(value).time_since_epoch().count();
     if (seconds < earliest || seconds > latest)
         throw EncodingError("unable to encode the date " + std::to_string(seconds) +
                             " s from 1970: outside the years 0000-9999");
-    return Json(OrdaluxJSON::iso.string(value));
+    return OrdaluxJSON::iso.string(value);
+}
+
+}  // namespace
+
+Json JSONCoding<Date>::encode(Date value) {
+    return Json(storedDateText(value));
+}
+
+void JSONCoding<Date>::write(JSONWriter& writer, Date value) {
+    writer.string(storedDateText(value));
 }
 
 Date JSONCoding<Date>::decode(const JSONReader& reader) {
@@ -549,6 +562,17 @@ Json JSONCoding<std::map<std::string, std::string>>::encode(const std::map<std::
     Json object = Json::object();
     for (const auto& [key, value] : map) object[key] = value;
     return object;
+}
+
+void JSONCoding<std::map<std::string, std::string>>::write(JSONWriter& writer,
+                                                          const std::map<std::string, std::string>& map) {
+    // The map's order is that of the bytes, as the encoder sorts keys.
+    writer.beginObject();
+    for (const auto& [key, value] : map) {
+        writer.key(key);
+        writer.string(value);
+    }
+    writer.endObject();
 }
 
 std::map<std::string, std::string> JSONCoding<std::map<std::string, std::string>>::decode(

@@ -12,6 +12,7 @@
 
 #include "core/base/Date.h"
 #include "core/base/JSONCoding.h"
+#include "core/base/JSONWriter.h"
 #include "core/base/Uuid.h"
 
 namespace ordalux {
@@ -139,6 +140,15 @@ class Encoder {
     std::string encode(const T& value, std::size_t expectedSize = 0) const {
         return render(JSONCoding<T>::encode(value), expectedSize);
     }
+    // The same text as encode, written straight from the value by its coding's write.
+    template <class T>
+    std::string write(const T& value, std::size_t expectedSize = 0) const {
+        std::string text;
+        if (expectedSize > 0) text.reserve(expectedSize + expectedSize / 8 + 256);
+        JSONWriter writer(text);
+        JSONCoding<T>::write(writer, value);
+        return text;
+    }
     std::string render(const Json& json, std::size_t expectedSize = 0) const;
 };
 
@@ -193,26 +203,31 @@ Json number(double value);
 template <>
 struct JSONCoding<std::string> {
     static Json encode(const std::string& value) { return Json(value); }
+    static void write(JSONWriter& writer, const std::string& value) { writer.string(value); }
     static std::string decode(const JSONReader& reader);
 };
 template <>
 struct JSONCoding<bool> {
     static Json encode(bool value) { return Json(value); }
+    static void write(JSONWriter& writer, bool value) { writer.boolean(value); }
     static bool decode(const JSONReader& reader);
 };
 template <>
 struct JSONCoding<std::int64_t> {
     static Json encode(std::int64_t value) { return Json(value); }
+    static void write(JSONWriter& writer, std::int64_t value) { writer.integer(value); }
     static std::int64_t decode(const JSONReader& reader);
 };
 template <>
 struct JSONCoding<std::uint32_t> {
     static Json encode(std::uint32_t value) { return Json(value); }
+    static void write(JSONWriter& writer, std::uint32_t value) { writer.integer(value); }
     static std::uint32_t decode(const JSONReader& reader);
 };
 template <>
 struct JSONCoding<double> {
     static Json encode(double value) { return OrdaluxJSON::number(value); }
+    static void write(JSONWriter& writer, double value) { writer.number(value); }
     static double decode(const JSONReader& reader);
 };
 // Dates by the date rule: iso text; unparsable text fails with "bad date " and the text. A
@@ -220,11 +235,13 @@ struct JSONCoding<double> {
 template <>
 struct JSONCoding<Date> {
     static Json encode(Date value);
+    static void write(JSONWriter& writer, Date value);
     static Date decode(const JSONReader& reader);
 };
 template <>
 struct JSONCoding<Uuid> {
     static Json encode(const Uuid& value) { return Json(value.uuidString()); }
+    static void write(JSONWriter& writer, const Uuid& value) { writer.string(value.uuidString()); }
     static Uuid decode(const JSONReader& reader);
 };
 template <class T>
@@ -233,6 +250,11 @@ struct JSONCoding<std::vector<T>> {
         Json array = Json::array();
         for (const T& value : values) array.push_back(JSONCoding<T>::encode(value));
         return array;
+    }
+    static void write(JSONWriter& writer, const std::vector<T>& values) {
+        writer.beginArray();
+        for (const T& value : values) JSONCoding<T>::write(writer, value);
+        writer.endArray();
     }
     static std::vector<T> decode(const JSONReader& reader) {
         reader.expectArray();
@@ -246,6 +268,7 @@ struct JSONCoding<std::vector<T>> {
 template <>
 struct JSONCoding<std::map<std::string, std::string>> {
     static Json encode(const std::map<std::string, std::string>& map);
+    static void write(JSONWriter& writer, const std::map<std::string, std::string>& map);
     static std::map<std::string, std::string> decode(const JSONReader& reader);
 };
 

@@ -18,6 +18,14 @@ Json JSONCoding<AppRule>::encode(const AppRule& value) {
     return object;
 }
 
+void JSONCoding<AppRule>::write(JSONWriter& writer, const AppRule& value) {
+    writer.beginObject();
+    writer.member("bundleID", value.bundleID);
+    writer.member("ignored", value.ignored);
+    writer.member("restoreSize", value.restoreSize);
+    writer.endObject();
+}
+
 AppRule JSONCoding<AppRule>::decode(const JSONReader& reader) {
     reader.expectObject();
     AppRule value;

@@ -18,6 +18,7 @@ struct AppRule {
 template <>
 struct JSONCoding<AppRule> {
     static Json encode(const AppRule& value);
+    static void write(JSONWriter& writer, const AppRule& value);
     static AppRule decode(const JSONReader& reader);
 };
 

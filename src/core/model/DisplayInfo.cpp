@@ -25,6 +25,20 @@ Json JSONCoding<DisplayInfo>::encode(const DisplayInfo& value) {
     return object;
 }
 
+// Keys in the order of their bytes, as the encoder sorts them.
+void JSONCoding<DisplayInfo>::write(JSONWriter& writer, const DisplayInfo& value) {
+    writer.beginObject();
+    writer.member("edidUUID", value.edidUUID);
+    writer.key("frame");
+    FrameCodec::write(writer, value.frame);
+    writer.member("isBuiltin", value.isBuiltin);
+    writer.member("name", value.name);
+    writer.member("uuid", value.uuid);
+    writer.key("visibleFrame");
+    FrameCodec::write(writer, value.visibleFrame);
+    writer.endObject();
+}
+
 DisplayInfo JSONCoding<DisplayInfo>::decode(const JSONReader& reader) {
     reader.expectObject();
     DisplayInfo value;

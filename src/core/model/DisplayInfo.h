@@ -23,6 +23,7 @@ struct DisplayInfo {
 template <>
 struct JSONCoding<DisplayInfo> {
     static Json encode(const DisplayInfo& value);
+    static void write(JSONWriter& writer, const DisplayInfo& value);
     static DisplayInfo decode(const JSONReader& reader);
 };
 

@@ -37,6 +37,13 @@ Json JSONCoding<HotKeyCombo>::encode(const HotKeyCombo& value) {
     return object;
 }
 
+void JSONCoding<HotKeyCombo>::write(JSONWriter& writer, const HotKeyCombo& value) {
+    writer.beginObject();
+    writer.member("keyCode", value.keyCode);
+    writer.member("modifiers", value.modifiers);
+    writer.endObject();
+}
+
 HotKeyCombo JSONCoding<HotKeyCombo>::decode(const JSONReader& reader) {
     reader.expectObject();
     HotKeyCombo value;

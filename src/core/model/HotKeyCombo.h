@@ -33,6 +33,7 @@ struct HotKeyCombo {
 template <>
 struct JSONCoding<HotKeyCombo> {
     static Json encode(const HotKeyCombo& value);
+    static void write(JSONWriter& writer, const HotKeyCombo& value);
     static HotKeyCombo decode(const JSONReader& reader);
 };
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/Date.h"
@@ -35,12 +36,18 @@ struct LayoutFile {
 template <>
 struct JSONCoding<Layout> {
     static Json encode(const Layout& value);
+    static void write(JSONWriter& writer, const Layout& value);
     static Layout decode(const JSONReader& reader);
 };
 
 template <>
 struct JSONCoding<LayoutFile> {
     static Json encode(const LayoutFile& value);
+    static void write(JSONWriter& writer, const LayoutFile& value);
+    // Reads a well-formed file straight from its text, without a tree: false for any text
+    // that is not plainly one (a fault, a duplicate key, a number the tree reads otherwise),
+    // which decode then reads or names the fault of.
+    static bool read(std::string_view bytes, LayoutFile& value);
     static LayoutFile decode(const JSONReader& reader);
 };
 

@@ -38,6 +38,10 @@ Json JSONCoding<PresetGutter>::encode(PresetGutter value) {
     return Json(toString(value));
 }
 
+void JSONCoding<PresetGutter>::write(JSONWriter& writer, PresetGutter value) {
+    writer.string(toString(value));
+}
+
 PresetGutter JSONCoding<PresetGutter>::decode(const JSONReader& reader) {
     const std::string raw = reader.as<std::string>();
     auto gutter = presetGutterFromString(raw);

@@ -25,6 +25,7 @@ double points(PresetGutter gutter);
 template <>
 struct JSONCoding<PresetGutter> {
     static Json encode(PresetGutter value);
+    static void write(JSONWriter& writer, PresetGutter value);
     static PresetGutter decode(const JSONReader& reader);
 };
 

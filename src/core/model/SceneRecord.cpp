@@ -38,6 +38,24 @@ Json JSONCoding<SceneRecord>::encode(const SceneRecord& value) {
     return object;
 }
 
+// Keys in the order of their bytes, as the encoder sorts them.
+void JSONCoding<SceneRecord>::write(JSONWriter& writer, const SceneRecord& value) {
+    writer.beginObject();
+    writer.member("closesOtherApps", value.closesOtherApps);
+    writer.member("configID", value.configID);
+    writer.member("createdAt", value.createdAt);
+    writer.member("desktopAssignments", value.desktopAssignments);
+    writer.member("gutter", value.gutter);
+    writer.member("hidesOtherApps", value.hidesOtherApps);
+    if (value.hotKey) writer.member("hotKey", *value.hotKey);
+    writer.member("id", value.id);
+    writer.member("layout", value.layout);
+    writer.member("name", value.name);
+    writer.member("opensMissingApps", value.opensMissingApps);
+    if (value.wallpaperPath) writer.member("wallpaperPath", *value.wallpaperPath);
+    writer.endObject();
+}
+
 // Keys added after the first version of the file are optional and take their defaults.
 SceneRecord JSONCoding<SceneRecord>::decode(const JSONReader& reader) {
     reader.expectObject();
@@ -62,6 +80,13 @@ Json JSONCoding<SceneFile>::encode(const SceneFile& value) {
     object["lastAppliedByConfig"] = JSONCoding<TextMap>::encode(value.lastAppliedByConfig);
     object["scenes"] = JSONCoding<std::vector<SceneRecord>>::encode(value.scenes);
     return object;
+}
+
+void JSONCoding<SceneFile>::write(JSONWriter& writer, const SceneFile& value) {
+    writer.beginObject();
+    writer.member("lastAppliedByConfig", value.lastAppliedByConfig);
+    writer.member("scenes", value.scenes);
+    writer.endObject();
 }
 
 SceneFile JSONCoding<SceneFile>::decode(const JSONReader& reader) {

@@ -45,12 +45,14 @@ struct SceneFile {
 template <>
 struct JSONCoding<SceneRecord> {
     static Json encode(const SceneRecord& value);
+    static void write(JSONWriter& writer, const SceneRecord& value);
     static SceneRecord decode(const JSONReader& reader);
 };
 
 template <>
 struct JSONCoding<SceneFile> {
     static Json encode(const SceneFile& value);
+    static void write(JSONWriter& writer, const SceneFile& value);
     static SceneFile decode(const JSONReader& reader);
 };
 

@@ -24,6 +24,19 @@ Json JSONCoding<UsageData>::encode(const UsageData& value) {
     return object;
 }
 
+// Keys in the order of their bytes, as the encoder sorts them.
+void JSONCoding<UsageData>::write(JSONWriter& writer, const UsageData& value) {
+    writer.beginObject();
+    writer.member("deskIDs", value.deskIDs);
+    writer.member("firstRecordedAt", value.firstRecordedAt);
+    writer.member("restores", value.restores);
+    writer.member("sceneSwitches", value.sceneSwitches);
+    writer.member("stashUses", value.stashUses);
+    writer.member("undoUses", value.undoUses);
+    writer.member("windowsPutBack", value.windowsPutBack);
+    writer.endObject();
+}
+
 UsageData JSONCoding<UsageData>::decode(const JSONReader& reader) {
     reader.expectObject();
     UsageData value;

@@ -47,6 +47,7 @@ struct UsageEvent {
 template <>
 struct JSONCoding<UsageData> {
     static Json encode(const UsageData& value);
+    static void write(JSONWriter& writer, const UsageData& value);
     static UsageData decode(const JSONReader& reader);
 };
 

@@ -28,6 +28,24 @@ Json JSONCoding<WindowRecord>::encode(const WindowRecord& value) {
     return object;
 }
 
+// Keys in the order of their bytes, as the encoder sorts them.
+void JSONCoding<WindowRecord>::write(JSONWriter& writer, const WindowRecord& value) {
+    writer.beginObject();
+    writer.member("appName", value.appName);
+    writer.member("bundleID", value.bundleID);
+    if (value.cellDisplayIndex) writer.member("cellDisplayIndex", *value.cellDisplayIndex);
+    writer.member("displayUUID", value.displayUUID);
+    writer.key("frame");
+    FrameCodec::write(writer, value.frame);
+    writer.member("title", value.title);
+    if (value.unitCell) {
+        writer.key("unitCell");
+        FrameCodec::write(writer, *value.unitCell);
+    }
+    writer.member("zOrder", value.zOrder);
+    writer.endObject();
+}
+
 WindowRecord JSONCoding<WindowRecord>::decode(const JSONReader& reader) {
     reader.expectObject();
     WindowRecord value;

@@ -29,6 +29,7 @@ struct WindowRecord {
 template <>
 struct JSONCoding<WindowRecord> {
     static Json encode(const WindowRecord& value);
+    static void write(JSONWriter& writer, const WindowRecord& value);
     static WindowRecord decode(const JSONReader& reader);
 };
 

@@ -20,6 +20,14 @@ struct UnitRectDTO {
         object["height"] = OrdaluxJSON::number(rect.size.height);
         return object;
     }
+    static void write(JSONWriter& writer, const Rect& rect) {
+        writer.beginObject();
+        writer.member("height", rect.size.height);
+        writer.member("width", rect.size.width);
+        writer.member("x", rect.origin.x);
+        writer.member("y", rect.origin.y);
+        writer.endObject();
+    }
     static Rect decode(const JSONReader& reader) {
         reader.expectObject();
         return Rect::make(reader.required<double>("x"), reader.required<double>("y"), reader.required<double>("width"),
@@ -38,6 +46,22 @@ Json JSONCoding<PresetSlot>::encode(const PresetSlot& value) {
     object["displayIndex"] = value.displayIndex;
     if (value.fallbackUnitRect) object["fallbackUnitRect"] = UnitRectDTO::encode(*value.fallbackUnitRect);
     return object;
+}
+
+// Keys in the order of their bytes, as the encoder sorts them.
+void JSONCoding<PresetSlot>::write(JSONWriter& writer, const PresetSlot& value) {
+    writer.beginObject();
+    writer.member("candidates", value.candidates);
+    writer.member("displayIndex", value.displayIndex);
+    if (value.fallbackUnitRect) {
+        writer.key("fallbackUnitRect");
+        UnitRectDTO::write(writer, *value.fallbackUnitRect);
+    }
+    writer.member("isOptional", value.isOptional);
+    writer.member("role", value.role);
+    writer.key("unitRect");
+    UnitRectDTO::write(writer, value.unitRect);
+    writer.endObject();
 }
 
 PresetSlot JSONCoding<PresetSlot>::decode(const JSONReader& reader) {
@@ -65,6 +89,20 @@ Json JSONCoding<ScenePreset>::encode(const ScenePreset& value) {
     return object;
 }
 
+// Keys in the order of their bytes, as the encoder sorts them.
+void JSONCoding<ScenePreset>::write(JSONWriter& writer, const ScenePreset& value) {
+    writer.beginObject();
+    writer.member("blurb", value.blurb);
+    writer.member("closesOtherApps", value.closesOtherApps);
+    writer.member("gutter", value.gutter);
+    writer.member("hidesOtherApps", value.hidesOtherApps);
+    writer.member("id", value.id);
+    writer.member("name", value.name);
+    writer.member("slots", value.slots);
+    writer.member("symbol", value.symbol);
+    writer.endObject();
+}
+
 ScenePreset JSONCoding<ScenePreset>::decode(const JSONReader& reader) {
     reader.expectObject();
     ScenePreset preset;
@@ -84,6 +122,13 @@ Json JSONCoding<PresetFile>::encode(const PresetFile& value) {
     object["version"] = value.version;
     object["preset"] = JSONCoding<ScenePreset>::encode(value.preset);
     return object;
+}
+
+void JSONCoding<PresetFile>::write(JSONWriter& writer, const PresetFile& value) {
+    writer.beginObject();
+    writer.member("preset", value.preset);
+    writer.member("version", value.version);
+    writer.endObject();
 }
 
 PresetFile JSONCoding<PresetFile>::decode(const JSONReader& reader) {

@@ -55,18 +55,21 @@ struct PresetFile {
 template <>
 struct JSONCoding<PresetSlot> {
     static Json encode(const PresetSlot& value);
+    static void write(JSONWriter& writer, const PresetSlot& value);
     static PresetSlot decode(const JSONReader& reader);
 };
 
 template <>
 struct JSONCoding<ScenePreset> {
     static Json encode(const ScenePreset& value);
+    static void write(JSONWriter& writer, const ScenePreset& value);
     static ScenePreset decode(const JSONReader& reader);
 };
 
 template <>
 struct JSONCoding<PresetFile> {
     static Json encode(const PresetFile& value);
+    static void write(JSONWriter& writer, const PresetFile& value);
     static PresetFile decode(const JSONReader& reader);
 };
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/base/OrdaluxJSON.h"
 #include "core/store/JSONStore.h"
@@ -16,6 +17,12 @@ std::optional<T> JSONStore<T>::load() {
     auto bytes = file_.read();
     if (!bytes) return std::nullopt;
     try {
+        // A coding that reads the text straight into the value does so when it can; the tree
+        // reads the rest and names what is wrong.
+        if constexpr (requires(T& value) { JSONCoding<T>::read(std::string_view(*bytes), value); }) {
+            T value;
+            if (JSONCoding<T>::read(*bytes, value)) return value;
+        }
         return OrdaluxJSON::decoder().decode<T>(*bytes);
     } catch (const DecodingError& error) {
         file_.setAside(error.description(), false);
@@ -31,6 +38,12 @@ std::optional<T> JSONStore<T>::load() {
 template <class T>
 void JSONStore<T>::save(const T& value) {
     file_.write([this, &value] {
+        try {
+            return OrdaluxJSON::encoder().write(value, file_.lastSize());
+        } catch (const EncodingError&) {
+            // Written again through the tree below, which reports the fault the same way as
+            // ever and repairs text that is not UTF-8.
+        }
         Json json = JSONCoding<T>::encode(value);
         try {
             return OrdaluxJSON::encoder().render(json, file_.lastSize());
