@@ -16,12 +16,16 @@
 #include "platform/Platform.h"
 #include "platform/WindowList.h"
 #include "platform/Workspace.h"
+#include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDesktopEvent.h"
+#include "platform/sim/SimDisplays.h"
 #include "platform/sim/SimDock.h"
 #include "platform/sim/SimPreferenceDomains.h"
 #include "platform/sim/SimPrivateSpaces.h"
 #include "platform/sim/SimSpaces.h"
 #include "platform/sim/SimSyntheticInput.h"
+#include "platform/sim/SimWindowList.h"
+#include "platform/sim/SimWorkspace.h"
 
 namespace ordalux {
 
@@ -161,17 +165,31 @@ struct SimSettings {
 // The simulated desktop: one coherent model of applications, windows and displays behind
 // every platform interface, driven by tests on the virtual clock. Timed changes are kept
 // in a timeline and applied whenever the world is read or written, so they also happen
-// during a blocking sleep. Every call of the program is journaled.
-class SimWorld final : public Accessibility, public WindowList, public Displays, public Workspace {
+// during a blocking sleep. Every call of the program is journaled. The world is the state
+// and its journal; each platform interface is a small class over it.
+class SimWorld final {
 public:
+    // Element IDs from here up are applications (the process ID added); below, windows.
+    static constexpr std::uint64_t applicationElementBase = std::uint64_t{1} << 40;
+
     explicit SimWorld(MainLoop& loop);
-    ~SimWorld() override;
+    ~SimWorld();
     SimWorld(const SimWorld&) = delete;
     SimWorld& operator=(const SimWorld&) = delete;
 
     Platform platform() {
-        return Platform{loop_, *this, *this, *this, *this, *preferences_, *privateSpaces_, *input_, *processes_};
+        return Platform{loop_,          accessibility_,  windowList_, displayInterface_, workspace_,
+                        *preferences_, *privateSpaces_, *input_,     *processes_};
     }
+    SimAccessibility& accessibility() { return accessibility_; }
+    SimWindowList& windowList() { return windowList_; }
+    SimDisplays& displays() { return displayInterface_; }
+    SimWorkspace& workspace() { return workspace_; }
+    // The world stands for any of its interfaces where one is asked for.
+    operator Accessibility&() { return accessibility_; }
+    operator WindowList&() { return windowList_; }
+    operator Displays&() { return displayInterface_; }
+    operator Workspace&() { return workspace_; }
     MainLoop& loop() { return loop_; }
 
     SimSettings settings;
@@ -313,6 +331,7 @@ public:
     std::vector<SimCall> writes(SimWindowID window, std::string_view attribute) const;
     int promptCount() const { return prompts_; }
     std::size_t displayCallbackCount() const { return displayCallbacks_.size(); }
+    std::size_t applicationObserverCount() const { return applicationObservers_.size(); }
 
     // ----- Desktops: Spaces, the Dock, other programs' preferences, posted input -----
     // One model behind the window server's Spaces, the preference domains, the Dock's menus
@@ -328,54 +347,9 @@ public:
     const std::vector<SimDesktopEvent>& desktopJournal() const { return desktopJournal_; }
     void clearDesktopJournal() { desktopJournal_.clear(); }
     void noteDesktopEvent(std::string what);
-    // Activating an application makes it frontmost (settings.frontmostPID).
-    bool activate(Pid pid, std::uint32_t options) override;
 
-    // ----- Accessibility -----
-    AXElement createApplication(Pid pid) override;
-    AXCopyResult copyAttributeValue(AXElement element, std::string_view attribute) override;
-    AXError setAttributeValue(AXElement element, std::string_view attribute, const AXValue& value) override;
-    // Two journaled writes, position then size, as an application takes them.
-    AXError setFrame(AXElement element, Point position, Size size) override;
-    AXError performAction(AXElement element, std::string_view action) override;
-    RemoteTokenFunction createWithRemoteToken() override;
-    bool isProcessTrusted() override;
-    bool isProcessTrustedWithOptions(bool prompt) override;
-
-    // ----- Window list -----
-    WindowListAnswer copyWindowInfo(std::uint32_t options, std::uint32_t relativeToWindow = 0) override;
-
-    // ----- Displays -----
-    std::optional<std::uint32_t> activeDisplayCount() override;
-    std::optional<std::vector<DisplayID>> activeDisplayList(std::uint32_t maxDisplays) override;
-    Rect displayBounds(DisplayID display) override;
-    std::optional<std::string> displayUUID(DisplayID display) override;
-    std::uint32_t vendorNumber(DisplayID display) override;
-    std::uint32_t modelNumber(DisplayID display) override;
-    std::uint32_t serialNumber(DisplayID display) override;
-    bool isBuiltin(DisplayID display) override;
-    std::vector<ScreenInfo> screens() override;
-    void registerReconfigurationCallback(DisplayReconfigurationCallback callback) override;
-
-    // ----- Workspace -----
-    std::vector<RunningApplication> runningApplications() override;
-    Pid currentProcessID() override;
-    std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) override;
-    void openApplication(const std::string& location, bool activates) override;
-    bool accessibilityDisplayShouldReduceMotion() override;
-    void addDidBecomeActiveObserver(std::function<void()> handler) override;
-    std::uint64_t addApplicationObserver(WorkspaceNotification notification,
-                                         ApplicationNotificationHandler handler) override;
-    std::optional<RunningApplication> frontmostApplication() override;
-    std::size_t applicationObserverCount() const { return applicationObservers_.size(); }
-
-    // ----- Hiding, quitting, the desktop picture and full-screen changes -----
-    bool hide(Pid pid) override;
-    bool unhide(Pid pid) override;
-    // Quits the application after its `quitsAfter`, or never.
-    bool terminate(Pid pid) override;
-    // Refused while `desktopImageFails`; otherwise kept per display in `desktopImages`.
-    bool setDesktopImage(const std::string& fileURL, std::size_t screenIndex) override;
+    // ----- The desktop picture and full-screen changes -----
+    // The workspace refuses to set a picture while this is set; the pictures it set, per display.
     bool desktopImageFails = false;
     std::map<DisplayID, std::string> desktopImages;
     // Takes a window into full screen (it covers its display and keeps its frame as the
@@ -383,6 +357,11 @@ public:
     void setWindowFullScreen(SimWindowID id, bool fullScreen);
 
 private:
+    friend class SimAccessibility;
+    friend class SimWindowList;
+    friend class SimDisplays;
+    friend class SimWorkspace;
+
     std::unique_ptr<SimPreferenceDomains> preferences_;
     std::unique_ptr<SimPrivateSpaces> privateSpaces_;
     std::unique_ptr<SimSpaces> spaces_;
@@ -404,13 +383,10 @@ private:
     };
 
     SimWindowID addWindow(Pid pid, std::optional<std::string> title, const Rect& frame, bool atFront);
-    bool isOnScreen(const SimWindow& w) const;
     void record(SimCall call);
     // Journals a call on an element, charges its answer time and brings the world up to date.
     void enterCall(SimCall call, Duration latency);
-    Duration latencyOf(AXElement element) const;
     void addLaunchWindows(Pid pid, const std::vector<SimWindow>& windows);
-    bool setHidden(SimCallKind kind, Pid pid, bool hidden);
 
     MainLoop& loop_;
     std::map<Pid, SimApp> apps_;
@@ -436,6 +412,11 @@ private:
     bool applying_ = false;
     std::vector<std::pair<WorkspaceNotification, ApplicationNotificationHandler>> applicationObservers_;
     Duration applyingAt_{0};  // the due time of the timed change being applied
+
+    SimAccessibility accessibility_{*this};
+    SimWindowList windowList_{*this};
+    SimDisplays displayInterface_{*this};
+    SimWorkspace workspace_{*this};
 };
 
 }  // namespace ordalux

@@ -75,7 +75,7 @@ TEST_F(AppControllerTest, LearnTicksFollowTheGate) {
 
     // Every window gone: the snapshot is empty, the stored layout and the last fingerprint stay.
     const auto before = controller->lastLearnFingerprint();
-    for (const auto& app : world.runningApplications())
+    for (const auto& app : world.workspace().runningApplications())
         if (app.bundleIdentifier && *app.bundleIdentifier != ownID && *app.bundleIdentifier != "com.apple.finder")
             world.quit(app.pid);
     loop.advance(AppController::learnInterval);

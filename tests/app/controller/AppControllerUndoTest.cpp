@@ -29,7 +29,7 @@ class AppControllerUndoTest : public controllertest::AppControllerTest {
         };
     }
     void quitEveryOtherApp() {
-        for (const auto& app : world.runningApplications())
+        for (const auto& app : world.workspace().runningApplications())
             if (app.bundleIdentifier && *app.bundleIdentifier != controllertest::ownID &&
                 *app.bundleIdentifier != "com.apple.finder")
                 world.quit(app.pid);

@@ -15,7 +15,7 @@ const SpaceInfo ub3{"D-B", 3, "UB3", 5, false};
 const SpaceInfo ua1{"D-A", 1, "UA1", 1, true};
 
 ScreenInfo screenOf(DesktopWorld& d, const std::string& name) {
-    for (const ScreenInfo& s : d.world.screens())
+    for (const ScreenInfo& s : d.world.displays().screens())
         if (s.localizedName == name) return s;
     return {};
 }

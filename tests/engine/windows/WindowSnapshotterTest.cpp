@@ -214,7 +214,8 @@ TEST_F(WindowSnapshotterTest, FingerprintFollowsMovesAndUsesTheOnScreenList) {
     EXPECT_EQ(world.calls(SimCallKind::windowList).back().options,
               WindowListOption::onScreenOnly | WindowListOption::excludeDesktopElements);
 
-    world.setAttributeValue(world.elementOf(id), AXAttribute::position, AXValue(Point{50, 60}));
+    world.accessibility().setAttributeValue(world.elementOf(id), AXAttribute::position,
+                                            AXValue(Point{50, 60}));
     EXPECT_NE(WindowSnapshotter::fingerprint(platform), before);
     world.clearJournal();
     WindowSnapshotter::fingerprint(platform);

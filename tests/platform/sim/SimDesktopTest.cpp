@@ -25,7 +25,7 @@ protected:
     }
 
     AXElement child(AXElement parent, std::size_t at) {
-        const AXCopyResult answer = world.copyAttributeValue(parent, "AXChildren");
+        const AXCopyResult answer = world.accessibility().copyAttributeValue(parent, "AXChildren");
         auto list = answer.value->list();
         return list->at(at).element() ? *list->at(at).element() : AXElement{};
     }
@@ -37,28 +37,30 @@ protected:
 };
 
 TEST_F(SimDesktopTest, PressingADesktopEntryBindsToWhatThatDisplayShowsAfterADelay) {
-    AXElement dock = world.createApplication(*world.dock().pid());
+    AXElement dock = world.accessibility().createApplication(*world.dock().pid());
     AXElement tile = child(child(dock, 0), 0);
-    EXPECT_EQ(world.copyAttributeValue(tile, "AXTitle"), AXCopyResult::ok(AXValue("Editor")));
+    EXPECT_EQ(world.accessibility().copyAttributeValue(tile, "AXTitle"), AXCopyResult::ok(AXValue("Editor")));
 
     world.spaces().show("D-A", 2);
-    EXPECT_EQ(world.performAction(tile, "AXShowMenu"), AXError::success);
-    EXPECT_TRUE(world.copyAttributeValue(tile, "AXChildren").value->list()->empty());
+    EXPECT_EQ(world.accessibility().performAction(tile, "AXShowMenu"), AXError::success);
+    EXPECT_TRUE(world.accessibility().copyAttributeValue(tile, "AXChildren").value->list()->empty());
     loop.advanceSeconds(0.2);
     AXElement options = child(child(tile, 0), 0);
-    EXPECT_EQ(world.copyAttributeValue(options, "AXTitle"), AXCopyResult::ok(AXValue("Options")));
-    world.performAction(options, "AXPress");
+    EXPECT_EQ(world.accessibility().copyAttributeValue(options, "AXTitle"),
+              AXCopyResult::ok(AXValue("Options")));
+    world.accessibility().performAction(options, "AXPress");
     loop.advanceSeconds(0.2);
     AXElement submenu = child(options, 0);
     std::vector<std::string> titles;
-    const AXCopyResult items = world.copyAttributeValue(submenu, "AXChildren");
+    const AXCopyResult items = world.accessibility().copyAttributeValue(submenu, "AXChildren");
     for (const auto& item : *items.value->list())
-        titles.push_back(*world.copyAttributeValue(*item.element(), "AXTitle").value->string());
+        titles.push_back(
+            *world.accessibility().copyAttributeValue(*item.element(), "AXTitle").value->string());
     EXPECT_EQ(titles, (std::vector<std::string>{"Keep in Dock", "Open at Login", "Show in Finder", "All Desktops",
                                                 "Desktop on Display 1", "Desktop on Display 2", "None"}));
 
     // Display 2 is D-A by the Dock's numbering: the binding is to the Space D-A shows.
-    world.performAction(child(submenu, 5), "AXPress");
+    world.accessibility().performAction(child(submenu, 5), "AXPress");
     EXPECT_FALSE(world.dock().menuOpen());
     EXPECT_EQ(world.preferences().stored("com.apple.spaces", "app-bindings"), std::nullopt);
     loop.advanceSeconds(0.2);
@@ -104,8 +106,8 @@ TEST_F(SimDesktopTest, ControlArrowsMoveTheDisplayUnderThePointerUnlessTheShortc
 }
 
 TEST_F(SimDesktopTest, EscapeClosesAnOpenMenuAndOtherwiseReachesTheFrontApplication) {
-    AXElement tile = child(child(world.createApplication(*world.dock().pid()), 0), 0);
-    world.performAction(tile, "AXShowMenu");
+    AXElement tile = child(child(world.accessibility().createApplication(*world.dock().pid()), 0), 0);
+    world.accessibility().performAction(tile, "AXShowMenu");
     loop.advanceSeconds(0.5);
     EXPECT_TRUE(world.dock().menuOpen());
     world.input().post({VirtualKey::escape, true, 0});

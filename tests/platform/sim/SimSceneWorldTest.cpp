@@ -27,31 +27,31 @@ TEST_F(SimSceneWorldTest, HideUnhideAndQuitRequests) {
     world.application(slow).quitsAfter = seconds(2);
     world.application(stubborn).quitsAfter = std::nullopt;
 
-    EXPECT_TRUE(world.hide(mail));
+    EXPECT_TRUE(world.workspace().hide(mail));
     EXPECT_TRUE(world.application(mail).hidden);
-    EXPECT_TRUE(world.unhide(mail));
+    EXPECT_TRUE(world.workspace().unhide(mail));
     EXPECT_FALSE(world.application(mail).hidden);
 
-    EXPECT_TRUE(world.terminate(mail));
-    EXPECT_TRUE(world.terminate(slow));
-    EXPECT_TRUE(world.terminate(stubborn));
+    EXPECT_TRUE(world.workspace().terminate(mail));
+    EXPECT_TRUE(world.workspace().terminate(slow));
+    EXPECT_TRUE(world.workspace().terminate(stubborn));
     EXPECT_FALSE(world.application(mail).running);
     EXPECT_TRUE(world.findWindow("Inbox")->closed);
     loop.advance(seconds(2));
     world.applyDue();
     EXPECT_FALSE(world.application(slow).running);
     EXPECT_TRUE(world.application(stubborn).running);
-    EXPECT_FALSE(world.terminate(mail));  // no longer running
+    EXPECT_FALSE(world.workspace().terminate(mail));  // no longer running
     EXPECT_EQ(world.calls(SimCallKind::terminate).size(), 4u);
     EXPECT_EQ(world.calls(SimCallKind::hide).size(), 1u);
     EXPECT_EQ(world.calls(SimCallKind::unhide).size(), 1u);
 }
 
 TEST_F(SimSceneWorldTest, DesktopPicturesPerScreen) {
-    EXPECT_TRUE(world.setDesktopImage("file:///a.jpg", 1));
-    EXPECT_FALSE(world.setDesktopImage("file:///a.jpg", 2));
+    EXPECT_TRUE(world.workspace().setDesktopImage("file:///a.jpg", 1));
+    EXPECT_FALSE(world.workspace().setDesktopImage("file:///a.jpg", 2));
     world.desktopImageFails = true;
-    EXPECT_FALSE(world.setDesktopImage("file:///b.jpg", 0));
+    EXPECT_FALSE(world.workspace().setDesktopImage("file:///b.jpg", 0));
     EXPECT_EQ(world.desktopImages, (std::map<DisplayID, std::string>{{2, "file:///a.jpg"}}));
 }
 
@@ -64,7 +64,7 @@ TEST_F(SimSceneWorldTest, LaunchWindowsCanComeLaterCountedFromTheLaunch) {
     week.frame = Rect::make(100, 100, 600, 400);
     calendar.windowsAtLaunch = {week};
 
-    world.openApplication("/Applications/Calendar.app", true);
+    world.workspace().openApplication("/Applications/Calendar.app", true);
     loop.advance(seconds(1.2));  // nobody looked at the world at 0.5 s
     world.applyDue();
     SimApp* app = world.findApplication("com.example.calendar");
@@ -82,12 +82,14 @@ TEST_F(SimSceneWorldTest, FullScreenCoversTheDisplayAndLeavingItGivesTheWindowed
         world.app("com.example.b", "B").window("Away", Rect::make(0, 0, 1512, 982)).fullScreenOnOtherSpace(Rect::make(0, 0, 1512, 982)).lastWindow();
     world.window(away).windowedFrame = Rect::make(50, 60, 400, 300);
 
-    EXPECT_EQ(world.setAttributeValue(world.elementOf(id), AXAttribute::fullScreen, AXValue(true)), AXError::success);
+    EXPECT_EQ(
+        world.accessibility().setAttributeValue(world.elementOf(id), AXAttribute::fullScreen, AXValue(true)),
+        AXError::success);
     EXPECT_EQ(world.window(id).frame, Rect::make(1512, 0, 2560, 1440));
-    world.setAttributeValue(world.elementOf(id), AXAttribute::fullScreen, AXValue(false));
+    world.accessibility().setAttributeValue(world.elementOf(id), AXAttribute::fullScreen, AXValue(false));
     EXPECT_EQ(world.window(id).frame, Rect::make(1600, 100, 800, 600));
 
-    world.setAttributeValue(world.elementOf(away), AXAttribute::fullScreen, AXValue(false));
+    world.accessibility().setAttributeValue(world.elementOf(away), AXAttribute::fullScreen, AXValue(false));
     EXPECT_EQ(world.window(away).frame, Rect::make(50, 60, 400, 300));
     EXPECT_TRUE(world.window(away).onCurrentSpace);
     EXPECT_TRUE(world.window(away).listedByAX);
@@ -96,7 +98,9 @@ TEST_F(SimSceneWorldTest, FullScreenCoversTheDisplayAndLeavingItGivesTheWindowed
 TEST_F(SimSceneWorldTest, AWindowThatRefusesToMinimizeAcceptsTheWriteAndStays) {
     const SimWindowID id = world.app("com.example.a", "A").window("W", Rect::make(10, 40, 800, 600)).lastWindow();
     world.window(id).refusesMinimize = true;
-    EXPECT_EQ(world.setAttributeValue(world.elementOf(id), AXAttribute::minimized, AXValue(true)), AXError::success);
+    EXPECT_EQ(
+        world.accessibility().setAttributeValue(world.elementOf(id), AXAttribute::minimized, AXValue(true)),
+        AXError::success);
     EXPECT_FALSE(world.window(id).minimized);
 }
 

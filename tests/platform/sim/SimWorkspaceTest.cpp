@@ -20,10 +20,10 @@ TEST(SimWorkspace, LaunchesAndQuitsAreNotifiedOnTheMainLoop) {
     mail.windowsDelay = seconds(3);
 
     std::vector<std::pair<bool, std::optional<RunningApplication>>> seen;
-    world.addApplicationObserver(
+    world.workspace().addApplicationObserver(
         WorkspaceNotification::didLaunchApplication,
         [&](const std::optional<RunningApplication>& app) { seen.emplace_back(true, app); });
-    world.addApplicationObserver(
+    world.workspace().addApplicationObserver(
         WorkspaceNotification::didTerminateApplication,
         [&](const std::optional<RunningApplication>& app) { seen.emplace_back(false, app); });
 
@@ -63,22 +63,22 @@ TEST(SimWorkspace, HiddenApplicationsLeaveTheScreen) {
         world.app("com.example.stubborn", "Stubborn").window("Main", Rect::make(0, 0, 400, 300)).pid();
     world.application(stubborn).refusesHide = true;
     auto onScreenCount = [&] {
-        return world.copyWindowInfo(WindowListOption::onScreenOnly).dictionaries()->size();
+        return world.windowList().copyWindowInfo(WindowListOption::onScreenOnly).dictionaries()->size();
     };
 
-    EXPECT_TRUE(world.hide(notes));
-    EXPECT_FALSE(world.hide(stubborn));
-    EXPECT_TRUE(world.runningApplication(notes)->isHidden);
+    EXPECT_TRUE(world.workspace().hide(notes));
+    EXPECT_FALSE(world.workspace().hide(stubborn));
+    EXPECT_TRUE(world.workspace().runningApplication(notes)->isHidden);
     EXPECT_EQ(onScreenCount(), 1u);
-    EXPECT_TRUE(world.unhide(notes));
+    EXPECT_TRUE(world.workspace().unhide(notes));
     EXPECT_EQ(onScreenCount(), 2u);
     EXPECT_EQ(world.calls(SimCallKind::hide).size(), 2u);
 
-    EXPECT_FALSE(world.frontmostApplication());
+    EXPECT_FALSE(world.workspace().frontmostApplication());
     world.settings.frontmostPID = notes;
-    EXPECT_EQ(world.frontmostApplication()->pid, notes);
+    EXPECT_EQ(world.workspace().frontmostApplication()->pid, notes);
     world.quit(notes);
-    EXPECT_FALSE(world.frontmostApplication());
+    EXPECT_FALSE(world.workspace().frontmostApplication());
 }
 
 TEST(SimMouse, MonitorsSeeTheEventsOfTheirMask) {

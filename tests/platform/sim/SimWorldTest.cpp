@@ -13,7 +13,7 @@ protected:
     SimWorld world{loop};
 
     std::optional<Rect> listedBounds(SimWindowID id, std::uint32_t options = 0) {
-        auto list = world.copyWindowInfo(options).dictionaries();
+        auto list = world.windowList().copyWindowInfo(options).dictionaries();
         for (const auto& info : *list) {
             if (WindowInfoRead::integer(info, WindowInfoKey::number) == static_cast<std::int64_t>(id))
                 return WindowInfoRead::rect(info, WindowInfoKey::bounds);
@@ -26,11 +26,15 @@ TEST_F(SimWorldTest, MoveThroughAccessibilityShowsInWindowList) {
     SimWindowID id = world.app("com.example.notes", "Notes").window("Todo", Rect::make(10, 20, 400, 300)).lastWindow();
     AXElement element = world.elementOf(id);
 
-    EXPECT_EQ(world.setAttributeValue(element, AXAttribute::position, AXValue(Point{100, 200})), AXError::success);
-    EXPECT_EQ(world.setAttributeValue(element, AXAttribute::size, AXValue(Size{640, 480})), AXError::success);
+    EXPECT_EQ(
+        world.accessibility().setAttributeValue(element, AXAttribute::position, AXValue(Point{100, 200})),
+        AXError::success);
+    EXPECT_EQ(world.accessibility().setAttributeValue(element, AXAttribute::size, AXValue(Size{640, 480})),
+              AXError::success);
 
     EXPECT_EQ(listedBounds(id), Rect::make(100, 200, 640, 480));
-    EXPECT_EQ(world.copyAttributeValue(element, AXAttribute::position), AXCopyResult::ok(AXValue(Point{100, 200})));
+    EXPECT_EQ(world.accessibility().copyAttributeValue(element, AXAttribute::position),
+              AXCopyResult::ok(AXValue(Point{100, 200})));
     ASSERT_EQ(world.writes(id, "AXPosition").size(), 1u);
     EXPECT_EQ(world.writes(id, "AXSize")[0].value, AXValue(Size{640, 480}));
 }
@@ -40,8 +44,10 @@ TEST_F(SimWorldTest, WrongValueKindIsRefusedAndRefusingWindowsStay) {
     SimWindowID fixed = app.window("Panel", Rect::make(0, 0, 300, 300)).refusesResize().lastWindow();
     AXElement element = world.elementOf(fixed);
 
-    EXPECT_EQ(world.setAttributeValue(element, AXAttribute::position, AXValue(Size{1, 1})), AXError::illegalArgument);
-    EXPECT_EQ(world.setAttributeValue(element, AXAttribute::size, AXValue(Size{500, 500})), AXError::success);
+    EXPECT_EQ(world.accessibility().setAttributeValue(element, AXAttribute::position, AXValue(Size{1, 1})),
+              AXError::illegalArgument);
+    EXPECT_EQ(world.accessibility().setAttributeValue(element, AXAttribute::size, AXValue(Size{500, 500})),
+              AXError::success);
     EXPECT_EQ(world.window(fixed).frame, Rect::make(0, 0, 300, 300));
 }
 
@@ -58,7 +64,7 @@ TEST_F(SimWorldTest, OnScreenOnlyLeavesOutWindowsThatAreNotShown) {
         EXPECT_TRUE(listedBounds(id)) << id;
     }
     // The on-screen key is present only for windows on screen.
-    auto all = *world.copyWindowInfo(0).dictionaries();
+    auto all = *world.windowList().copyWindowInfo(0).dictionaries();
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(WindowInfoRead::boolean(all[0], WindowInfoKey::isOnScreen), true);
     EXPECT_FALSE(all[1].count(WindowInfoKey::isOnScreen));
@@ -68,7 +74,7 @@ TEST_F(SimWorldTest, AnswerTimeIsChargedAndTimedChangesApplyDuringIt) {
     SimWindowID id = world.app("com.example.slow", "Slow").latency(0.05).window("W", Rect::make(0, 0, 100, 100)).lastWindow();
     world.at(seconds(0.03), [id](SimWorld& w) { w.window(id).frame.origin = Point{7, 7}; });
 
-    AXCopyResult r = world.copyAttributeValue(world.elementOf(id), AXAttribute::position);
+    AXCopyResult r = world.accessibility().copyAttributeValue(world.elementOf(id), AXAttribute::position);
 
     EXPECT_EQ(loop.now(), seconds(0.05));
     EXPECT_EQ(r, AXCopyResult::ok(AXValue(Point{7, 7})));
@@ -78,20 +84,25 @@ TEST_F(SimWorldTest, AnswerTimeIsChargedAndTimedChangesApplyDuringIt) {
 TEST_F(SimWorldTest, VanishedWindowsAndDistrustAnswerWithErrors) {
     SimWindowID id = world.app("com.example.a", "A").window("W", Rect::make(0, 0, 100, 100)).lastWindow();
     world.closeWindow(id);
-    EXPECT_EQ(world.copyAttributeValue(world.elementOf(id), AXAttribute::size).error, AXError::invalidUIElement);
+    EXPECT_EQ(world.accessibility().copyAttributeValue(world.elementOf(id), AXAttribute::size).error,
+              AXError::invalidUIElement);
 
     auto broken = world.app("com.example.broken", "Broken").brokenAccessibility().window("B", Rect::make(0, 0, 90, 90));
-    EXPECT_EQ(world.copyAttributeValue(world.applicationElement(broken.pid()), AXAttribute::windows).error,
+    EXPECT_EQ(world.accessibility()
+                  .copyAttributeValue(world.applicationElement(broken.pid()), AXAttribute::windows)
+                  .error,
               AXError::cannotComplete);
-    EXPECT_EQ(world.setAttributeValue(world.elementOf(broken.lastWindow()), AXAttribute::position, AXValue(Point{})),
+    EXPECT_EQ(world.accessibility().setAttributeValue(world.elementOf(broken.lastWindow()),
+                                                      AXAttribute::position, AXValue(Point{})),
               AXError::cannotComplete);
 
     world.settings.trusted = false;
-    EXPECT_EQ(world.copyAttributeValue(world.applicationElement(world.findApplication("com.example.a")->pid),
-                                       AXAttribute::windows)
+    EXPECT_EQ(world.accessibility()
+                  .copyAttributeValue(world.applicationElement(world.findApplication("com.example.a")->pid),
+                                      AXAttribute::windows)
                   .error,
               AXError::apiDisabled);
-    EXPECT_FALSE(world.isProcessTrustedWithOptions(true));
+    EXPECT_FALSE(world.accessibility().isProcessTrustedWithOptions(true));
     EXPECT_EQ(world.promptCount(), 1);
 }
 
@@ -100,7 +111,7 @@ TEST_F(SimWorldTest, RemoteTokenReachesTheSameElementAsTheWindowList) {
     SimWindowID id = app.window("Movie", Rect::make(0, 0, 1440, 900)).fullScreenOnOtherSpace(Rect::make(0, 0, 1440, 900))
                          .remoteID(42)
                          .lastWindow();
-    RemoteTokenFunction create = world.createWithRemoteToken();
+    RemoteTokenFunction create = world.accessibility().createWithRemoteToken();
     ASSERT_TRUE(create);
     std::vector<std::uint8_t> token(20, 0);
     std::uint32_t pid = static_cast<std::uint32_t>(app.pid());
@@ -113,18 +124,19 @@ TEST_F(SimWorldTest, RemoteTokenReachesTheSameElementAsTheWindowList) {
     EXPECT_TRUE(create(token).isNull());
 
     // Not listed by "AXWindows" of its application.
-    auto list = world.copyAttributeValue(world.applicationElement(app.pid()), AXAttribute::windows);
+    auto list =
+        world.accessibility().copyAttributeValue(world.applicationElement(app.pid()), AXAttribute::windows);
     EXPECT_TRUE(list.value->list()->empty());
 
     world.settings.remoteTokenAvailable = false;
-    EXPECT_FALSE(world.createWithRemoteToken());
+    EXPECT_FALSE(world.accessibility().createWithRemoteToken());
 }
 
 TEST_F(SimWorldTest, ScreensAreFlippedIntoBottomLeftCoordinates) {
     world.display(Rect::make(0, 0, 1920, 1080));
     world.display(Rect::make(0, -900, 1440, 900)).visible(Rect::make(0, -875, 1440, 800));
 
-    auto screens = world.screens();
+    auto screens = world.displays().screens();
     ASSERT_EQ(screens.size(), 2u);
     EXPECT_EQ(screens[0].frame, Rect::make(0, 0, 1920, 1080));
     EXPECT_EQ(screens[0].visibleFrame, Rect::make(0, 0, 1920, 1055));
@@ -135,7 +147,8 @@ TEST_F(SimWorldTest, ScreensAreFlippedIntoBottomLeftCoordinates) {
 TEST_F(SimWorldTest, PluggingADisplayCallsBackForEveryDisplayAndPhase) {
     world.display(Rect::make(0, 0, 1920, 1080));
     std::vector<std::pair<DisplayID, std::uint32_t>> seen;
-    world.registerReconfigurationCallback([&](DisplayID id, std::uint32_t flags) { seen.emplace_back(id, flags); });
+    world.displays().registerReconfigurationCallback(
+        [&](DisplayID id, std::uint32_t flags) { seen.emplace_back(id, flags); });
 
     SimDisplay extra;
     extra.bounds = Rect::make(1920, 0, 1280, 1024);
@@ -144,7 +157,7 @@ TEST_F(SimWorldTest, PluggingADisplayCallsBackForEveryDisplayAndPhase) {
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].second, DisplayChangeFlag::beginConfiguration);
     EXPECT_EQ(seen[1].second, DisplayChangeFlag::add);
-    EXPECT_EQ(world.activeDisplayCount(), 2u);
+    EXPECT_EQ(world.displays().activeDisplayCount(), 2u);
 }
 
 TEST_F(SimWorldTest, OpeningAnInstalledApplicationLaunchesItLater) {
@@ -155,8 +168,8 @@ TEST_F(SimWorldTest, OpeningAnInstalledApplicationLaunchesItLater) {
     inbox.frame = Rect::make(0, 0, 800, 600);
     mail.windowsAtLaunch.push_back(inbox);
 
-    EXPECT_EQ(world.urlForApplication("com.example.mail"), "/Applications/Mail.app");
-    world.openApplication("/Applications/Mail.app", false);
+    EXPECT_EQ(world.workspace().urlForApplication("com.example.mail"), "/Applications/Mail.app");
+    world.workspace().openApplication("/Applications/Mail.app", false);
     EXPECT_EQ(world.calls(SimCallKind::openApplication)[0].flag, false);
     EXPECT_EQ(world.findApplication("com.example.mail"), nullptr);
 
@@ -190,15 +203,18 @@ TEST_F(SimWorldTest, ARunningApplicationIsFoundByItsBundleIdentifier) {
 TEST_F(SimWorldTest, FullScreenChangesCanTakeTime) {
     SimWindowID id =
         world.app("com.example.a", "A").window("W", Rect::make(0, 0, 100, 100)).fullScreen().fullScreenTransition(0.6).lastWindow();
-    EXPECT_EQ(world.setAttributeValue(world.elementOf(id), AXAttribute::fullScreen, AXValue(false)), AXError::success);
+    EXPECT_EQ(
+        world.accessibility().setAttributeValue(world.elementOf(id), AXAttribute::fullScreen, AXValue(false)),
+        AXError::success);
     EXPECT_TRUE(world.window(id).fullScreen);
     loop.sleepBlocking(seconds(0.6));
-    EXPECT_EQ(world.copyAttributeValue(world.elementOf(id), AXAttribute::fullScreen), AXCopyResult::ok(AXValue(false)));
+    EXPECT_EQ(world.accessibility().copyAttributeValue(world.elementOf(id), AXAttribute::fullScreen),
+              AXCopyResult::ok(AXValue(false)));
 }
 
 TEST_F(SimWorldTest, ActivationObserversRunOnTheMainLoop) {
     int calls = 0;
-    world.addDidBecomeActiveObserver([&] { ++calls; });
+    world.workspace().addDidBecomeActiveObserver([&] { ++calls; });
     world.activateOwnApp();
     EXPECT_EQ(calls, 0);
     loop.runUntilIdle();
