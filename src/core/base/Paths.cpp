@@ -66,4 +66,21 @@ void setDataHomeOverride(std::optional<std::filesystem::path> dataHome) {
     dataHomeOverride() = std::move(dataHome);
 }
 
+std::string fileURL(std::string_view path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const unsigned char c : path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 0xF];
+        }
+    }
+    return url;
+}
+
 }  // namespace ordalux::Paths

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace ordalux {
@@ -21,6 +22,10 @@ std::filesystem::path file(std::string_view name);
 // Replaces the user's data folder (the folder that holds "Ordalux") for this process, so that
 // tests never touch the real home folder; nothing (std::nullopt) goes back to the environment.
 void setDataHomeOverride(std::optional<std::filesystem::path> dataHome);
+
+// `path` as a file URL ("file://" and the path), every byte outside the unreserved set and "/"
+// percent-encoded.
+std::string fileURL(std::string_view path);
 
 }  // namespace Paths
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/base/AppLog.h"
+#include "core/base/Paths.h"
 #include "core/base/Text.h"
 #include "engine/windows/WindowSnapshotter.h"
 
@@ -12,26 +13,12 @@ namespace ordalux {
 
 namespace {
 
-// A file URL for a path: made absolute, every byte outside the unreserved set (and "/")
-// percent-encoded.
+// A file URL for a path, made absolute first.
 std::string fileURL(const std::string& path) {
     std::string absolute = path;
     std::error_code ignored;
     if (auto made = std::filesystem::absolute(path, ignored); !ignored) absolute = made.string();
-    static const char* hex = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : absolute) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 0xF];
-        }
-    }
-    return url;
+    return Paths::fileURL(absolute);
 }
 
 }  // namespace

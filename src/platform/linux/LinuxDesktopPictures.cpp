@@ -16,6 +16,7 @@
 #include <map>
 
 #include "core/base/AppLog.h"
+#include "core/base/Paths.h"
 
 extern char** environ;
 
@@ -97,7 +98,7 @@ ToolRun runTool(const std::vector<std::string>& argv) {
 // ----- GSettings -----
 
 std::vector<GSettingsDesktopPicture::Write> GSettingsDesktopPicture::writes(Desktop desktop, const std::string& path) {
-    const std::string uri = variantText(LinuxDesktopPictures::fileURL(path));
+    const std::string uri = variantText(Paths::fileURL(path));
     const std::string zoom = variantText("zoom");
     switch (desktop) {
         case Desktop::gnome:
@@ -214,22 +215,6 @@ std::unique_ptr<DesktopPictureSetter> forDesktop(std::string_view currentDesktop
         if (n == "XFCE") return std::make_unique<XfconfDesktopPicture>();
     }
     return nullptr;
-}
-
-std::string fileURL(const std::string& path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 0xF];
-        }
-    }
-    return url;
 }
 
 }  // namespace LinuxDesktopPictures

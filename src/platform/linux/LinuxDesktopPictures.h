@@ -59,9 +59,6 @@ namespace LinuxDesktopPictures {
 // for a desktop without a picture of its own, whose root window background is the picture.
 std::unique_ptr<DesktopPictureSetter> forDesktop(std::string_view currentDesktop);
 
-// `path` as a file URL, every byte outside the unreserved set escaped.
-std::string fileURL(const std::string& path);
-
 }  // namespace LinuxDesktopPictures
 
 }  // namespace ordalux

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 
+#include "core/base/Paths.h"
 #include "platform/linux/LinuxDesktopPictures.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TestDataHome.h"
@@ -92,7 +93,7 @@ class GSettingsDesktopPictureTest : public ::testing::Test {
 
 TEST_F(GSettingsDesktopPictureTest, GnomeAndMateKeepOnePictureForEveryScreen) {
     using Desktop = GSettingsDesktopPicture::Desktop;
-    const std::string uri = LinuxDesktopPictures::fileURL(picture_.string());
+    const std::string uri = Paths::fileURL(picture_.string());
     EXPECT_EQ(uri.find('\''), std::string::npos);
     EXPECT_NE(uri.find("it%27s%20my%20picture.png"), std::string::npos);
 
