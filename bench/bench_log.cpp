@@ -12,13 +12,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int lineCount = 100000;
+// A line of the size the log mostly writes.
+const std::string message = "restore report: 3/6 restored, 1 resize refused, 0 failed, 2 skipped, 0.40s";
+
+// A fresh temporary folder for one benchmark, removed after it.
+struct ScratchFolder {
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "ordalux-bench-log-XXXXXX").string();
+        root = mkdtemp(pattern.data());
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    fs::path root;
+};
+
 // Appends 100,000 lines through the log into a fresh folder and waits until the last one is
 // on disk: the cost of the caller's formatting plus the log thread's open-write-close per line.
 void BM_AppendLines(benchmark::State& state) {
-    constexpr int lineCount = 100000;
-    std::string pattern = (fs::temp_directory_path() / "ordalux-bench-log-XXXXXX").string();
-    const fs::path root = mkdtemp(pattern.data());
-    const std::string message = "restore report: 3/6 restored, 1 resize refused, 0 failed, 2 skipped, 0.40s";
+    const ScratchFolder scratch;
+    const fs::path& root = scratch.root;
 
     for (auto _ : state) {
         state.PauseTiming();
@@ -33,7 +51,6 @@ void BM_AppendLines(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * lineCount);
     state.counters["bytes"] = static_cast<double>(fs::file_size(root / "Ordalux" / "app.log"));
-    fs::remove_all(root);
 }
 BENCHMARK(BM_AppendLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -41,10 +58,8 @@ BENCHMARK(BM_AppendLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 // itself with nothing but the folder's creation, open, write and close per line, none of the
 // safety between running copies.
 void BM_AppendLinesFloor(benchmark::State& state) {
-    constexpr int lineCount = 100000;
-    std::string pattern = (fs::temp_directory_path() / "ordalux-bench-log-XXXXXX").string();
-    const fs::path root = mkdtemp(pattern.data());
-    const std::string message = "restore report: 3/6 restored, 1 resize refused, 0 failed, 2 skipped, 0.40s";
+    const ScratchFolder scratch;
+    const fs::path& root = scratch.root;
 
     for (auto _ : state) {
         state.PauseTiming();
@@ -63,7 +78,6 @@ void BM_AppendLinesFloor(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * lineCount);
-    fs::remove_all(root);
 }
 BENCHMARK(BM_AppendLinesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
