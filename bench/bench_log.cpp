@@ -71,7 +71,8 @@ void BM_AppendLinesFloor(benchmark::State& state) {
             const std::string line = ordalux::AppLog::formatLine(ordalux::currentDate(), message);
             std::error_code ignored;
             fs::create_directories(folder, ignored);
-            const int fd = ::open((folder / "app.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            const int fd =
+                ::open((folder / "app.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
             if (fd < 0) continue;
             if (::write(fd, line.data(), line.size()) < 0) state.SkipWithError("write failed");
             ::close(fd);

@@ -26,7 +26,8 @@ void BM_MatchReordered(benchmark::State& state) {
     std::vector<WindowRecord> records;
     std::vector<LiveWindow> live;
     for (int i = 0; i < count; ++i)
-        records.push_back(savedWindow("com.example.editor", "Chapter " + std::to_string(i) + ".txt", 800, 600));
+        records.push_back(
+            savedWindow("com.example.editor", "Chapter " + std::to_string(i) + ".txt", 800, 600));
     for (int i = count; i-- > 0;)
         live.push_back(LiveWindow{static_cast<std::int64_t>(live.size()), "com.example.editor",
                                   "Chapter " + std::to_string(i) + ".txt", Rect::make(0, 0, 800, 600)});
@@ -43,7 +44,8 @@ void BM_MatchRenamed(benchmark::State& state) {
     for (int i = 0; i < count; ++i) {
         records.push_back(savedWindow("com.example.editor", "Draft " + std::to_string(i) + " \u2014 Notes",
                                       600 + 7 * i, 400 + 3 * i));
-        live.push_back(LiveWindow{i, "com.example.editor", "Final " + std::to_string(count - i) + " \u2014 Notes",
+        live.push_back(LiveWindow{i, "com.example.editor",
+                                  "Final " + std::to_string(count - i) + " \u2014 Notes",
                                   Rect::make(0, 0, 610 + 7 * i, 400 + 3 * i)});
     }
     for (auto _ : state) benchmark::DoNotOptimize(WindowMatcher::match(records, live));
@@ -56,7 +58,8 @@ void BM_MatchRenamedAccented(benchmark::State& state) {
     std::vector<WindowRecord> records;
     std::vector<LiveWindow> live;
     for (int i = 0; i < count; ++i) {
-        records.push_back(savedWindow("com.example.editor", "R\u00e9sum\u00e9 " + std::to_string(i), 600 + 7 * i, 400));
+        records.push_back(
+            savedWindow("com.example.editor", "R\u00e9sum\u00e9 " + std::to_string(i), 600 + 7 * i, 400));
         live.push_back(LiveWindow{i, "com.example.editor", "Re\u0301sume\u0301 v" + std::to_string(i),
                                   Rect::make(0, 0, 610 + 7 * i, 400)});
     }
@@ -70,13 +73,19 @@ void BM_MatchEightByEight(benchmark::State& state) {
     std::vector<WindowRecord> records;
     std::vector<LiveWindow> live;
     for (int i = 0; i < 8; ++i) {
-        records.push_back(savedWindow("com.example.app", "Saved " + std::to_string(i), 400 + 37 * i, 300 + 11 * i));
-        live.push_back(LiveWindow{i, "com.example.app", "Live " + std::to_string(i), Rect::make(0, 0, 420 + 29 * i, 310)});
+        records.push_back(
+            savedWindow("com.example.app", "Saved " + std::to_string(i), 400 + 37 * i, 300 + 11 * i));
+        live.push_back(LiveWindow{i, "com.example.app", "Live " + std::to_string(i),
+                                  Rect::make(0, 0, 420 + 29 * i, 310)});
     }
     for (auto _ : state) benchmark::DoNotOptimize(WindowMatcher::match(records, live));
 }
 
-BENCHMARK(BM_MatchReordered)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_MatchReordered)
+    ->RangeMultiplier(10)
+    ->Range(10, 1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 BENCHMARK(BM_MatchRenamed)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_MatchRenamedAccented)->Arg(50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchEightByEight)->Unit(benchmark::kMicrosecond);

@@ -15,13 +15,15 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes xmlDictionary(std::int64_t keys) {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
     for (std::int64_t i = 0; i < keys; ++i)
-        text += "\t<key>key" + std::to_string(i) + "</key>\n\t<integer>" + std::to_string(i % 100) + "</integer>\n";
+        text += "\t<key>key" + std::to_string(i) + "</key>\n\t<integer>" + std::to_string(i % 100) +
+                "</integer>\n";
     text += "</dict>\n</plist>\n";
     return Bytes(text.begin(), text.end());
 }
 
 void appendBigEndian(Bytes& out, std::uint64_t value, int width) {
-    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 // The same dictionary in the binary form: four-byte offsets and references.
@@ -62,7 +64,8 @@ Bytes binaryDictionary(std::int64_t keys) {
 void parse(benchmark::State& state, const Bytes& bytes) {
     for (auto _ : state) {
         auto value = ordalux::PropertyListParser::parse(bytes);
-        if (!value || !value->dictionary() || value->dictionary()->size() != static_cast<std::size_t>(state.range(0)))
+        if (!value || !value->dictionary() ||
+            value->dictionary()->size() != static_cast<std::size_t>(state.range(0)))
             state.SkipWithError("the dictionary did not parse");
         benchmark::DoNotOptimize(value);
     }
@@ -72,14 +75,15 @@ void parse(benchmark::State& state, const Bytes& bytes) {
 
 // Dictionary parsing must stay linear in the number of keys: compare the time per key
 // (items_per_second) across the sizes.
-void BM_XMLDictionary(benchmark::State& state) {
-    parse(state, xmlDictionary(state.range(0)));
-}
-void BM_BinaryDictionary(benchmark::State& state) {
-    parse(state, binaryDictionary(state.range(0)));
-}
+void BM_XMLDictionary(benchmark::State& state) { parse(state, xmlDictionary(state.range(0))); }
+void BM_BinaryDictionary(benchmark::State& state) { parse(state, binaryDictionary(state.range(0))); }
 BENCHMARK(BM_XMLDictionary)->Arg(1000)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BinaryDictionary)->Arg(1000)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryDictionary)
+    ->Arg(1000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "BenchHome.h"
-#include "core/base/AppLog.h"
-#include "core/store/AppRuleStore.h"
 #include "core/async/ManualMainLoop.h"
+#include "core/base/AppLog.h"
 #include "core/base/Paths.h"
+#include "core/store/AppRuleStore.h"
 #include "engine/windows/RestoreEngine.h"
 #include "platform/sim/SimWorld.h"
 
@@ -54,7 +54,8 @@ void runRestore(benchmark::State& state, int appCount, bool animated, bool recor
     world.display(Rect::make(0, 0, 3840, 2160));
     for (int a = 0; a < appCount; ++a) {
         auto app = world.app("com.example.app" + std::to_string(a), "App " + std::to_string(a));
-        for (int w = 0; w < windowsPerApp; ++w) app.window("Document " + std::to_string(w), frameFor(a, w, 0));
+        for (int w = 0; w < windowsPerApp; ++w)
+            app.window("Document " + std::to_string(w), frameFor(a, w, 0));
     }
     auto engine = RestoreEngine::create(world.platform(), AppRuleStore::make());
     engine->animationEnabled = [animated] { return animated; };
@@ -88,7 +89,13 @@ void BM_RestoreApplications(benchmark::State& state) {
 BENCHMARK(BM_Restore50Windows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Restore50WindowsNoUndo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Restore50WindowsGliding)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RestoreApplications)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_RestoreApplications)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 }  // namespace ordalux

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "core/async/ManualMainLoop.h"
 #include "BenchHome.h"
+#include "core/async/ManualMainLoop.h"
 #include "core/base/AppLog.h"
 #include "core/base/Paths.h"
 #include "core/store/AppRuleStore.h"
@@ -32,18 +32,19 @@ constexpr int windowsPerApp = 4;
 
 // Keeps the stores' files in memory: the disk's flush of every save is left out.
 class MemoryFiles final : public StoreFiles {
-public:
+  public:
     ReadResult readAll(const std::filesystem::path& path) override {
         auto it = files_.find(path);
         if (it == files_.end()) return ReadResult{std::nullopt, true, ""};
         return ReadResult{it->second, false, ""};
     }
-    std::optional<std::string> writeAtomically(const std::filesystem::path& path, std::string_view bytes) override {
+    std::optional<std::string> writeAtomically(const std::filesystem::path& path,
+                                               std::string_view bytes) override {
         files_[path] = std::string(bytes);
         return std::nullopt;
     }
 
-private:
+  private:
     std::map<std::filesystem::path, std::string> files_;
 };
 
@@ -80,7 +81,8 @@ void runScene(benchmark::State& state, bool animated, bool filesInMemory) {
     world.display(Rect::make(0, 0, 3840, 2160));
     for (int a = 0; a < appCount; ++a) {
         auto app = world.app("com.example.app" + std::to_string(a), "App " + std::to_string(a));
-        for (int w = 0; w < windowsPerApp; ++w) app.window("Document " + std::to_string(w), frameFor(a, w, 0));
+        for (int w = 0; w < windowsPerApp; ++w)
+            app.window("Document " + std::to_string(w), frameFor(a, w, 0));
     }
     auto engine = RestoreEngine::create(world.platform(), AppRuleStore::make());
     engine->animationEnabled = [animated] { return animated; };
@@ -95,7 +97,8 @@ void runScene(benchmark::State& state, bool animated, bool filesInMemory) {
     std::size_t i = 0;
     for (auto _ : state) {
         int placed = -1;
-        applier->apply(scenes[i++ % 2], true, std::nullopt, [&](const RestoreReport& report) { placed = report.restored; });
+        applier->apply(scenes[i++ % 2], true, std::nullopt,
+                       [&](const RestoreReport& report) { placed = report.restored; });
         benchmark::DoNotOptimize(placed);
         if (placed != appCount * windowsPerApp) state.SkipWithError("not every window landed");
         state.PauseTiming();

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/store/LayoutStore.h"
 #include "core/base/OrdaluxJSON.h"
 #include "core/base/Paths.h"
+#include "core/store/LayoutStore.h"
 #include "core/store/SaveQueue.h"
 
 namespace {
@@ -30,24 +30,18 @@ constexpr int windowsPerDesk = 40;
 LayoutFile makeFile() {
     LayoutFile file;
     for (int d = 0; d < desks; ++d) {
-        Layout layout{numbered("c", d),
-                      numbered("Desk ", d),
-                      "Default",
-                      dateFromUnixSeconds(1738310709 + d),
-                      {},
-                      {}};
-        layout.displays.push_back(DisplayInfo{numbered("D-", d), numbered("EDID-", d),
-                                              "Display", true, Rect::make(0, 0, 1512, 982),
-                                              Rect::make(0, 33, 1512, 949)});
-        layout.displays.push_back(DisplayInfo{numbered("E-", d), numbered("EDID-E", d),
-                                              "External", false, Rect::make(1512, -200, 2560, 1440),
+        Layout layout{
+            numbered("c", d), numbered("Desk ", d), "Default", dateFromUnixSeconds(1738310709 + d), {}, {}};
+        layout.displays.push_back(DisplayInfo{numbered("D-", d), numbered("EDID-", d), "Display", true,
+                                              Rect::make(0, 0, 1512, 982), Rect::make(0, 33, 1512, 949)});
+        layout.displays.push_back(DisplayInfo{numbered("E-", d), numbered("EDID-E", d), "External", false,
+                                              Rect::make(1512, -200, 2560, 1440),
                                               Rect::make(1512, -175, 2560, 1415)});
         for (int w = 0; w < windowsPerDesk; ++w) {
-            layout.windows.push_back(
-                WindowRecord{numbered("Application ", w), numbered("com.example.app", w),
-                             numbered("Document ", w) + " — /Users/me/Projects/file.txt",
-                             w % 2 ? numbered("D-", d) : numbered("E-", d),
-                             Rect::make(20.0 * w, 33 + 7.5 * w, 800 + w, 600.25), w});
+            layout.windows.push_back(WindowRecord{numbered("Application ", w), numbered("com.example.app", w),
+                                                  numbered("Document ", w) + " — /Users/me/Projects/file.txt",
+                                                  w % 2 ? numbered("D-", d) : numbered("E-", d),
+                                                  Rect::make(20.0 * w, 33 + 7.5 * w, 800 + w, 600.25), w});
         }
         file.layouts.push_back(std::move(layout));
     }

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "core/async/ManualMainLoop.h"
 #include "BenchHome.h"
+#include "core/async/ManualMainLoop.h"
 #include "core/base/AppLog.h"
 #include "core/base/Paths.h"
 #include "core/store/AppRuleStore.h"
@@ -23,8 +23,8 @@
 #include "engine/windows/DisplayWatcher.h"
 #include "engine/windows/RestoreEngine.h"
 #include "engine/windows/WindowSnapshotter.h"
-#include "platform/x11/XServerSupport.h"  // the tests' X server and client
 #include "platform/x11/X11Platform.h"
+#include "platform/x11/XServerSupport.h"  // the tests' X server and client
 
 namespace ordalux {
 namespace {
@@ -49,7 +49,8 @@ struct Desk {
             std::vector<x11test::WindowPlan> plans;
             for (int w = 0; w < windowsPerApp; ++w)
                 plans.emplace_back("Document " + std::to_string(w), 30 + 250 * w, 30 + 85 * a, 200, 150);
-            auto client = x11test::startClient(*server, plans, "bench-app" + std::to_string(a) + ",BenchApp" + std::to_string(a));
+            auto client = x11test::startClient(
+                *server, plans, "bench-app" + std::to_string(a) + ",BenchApp" + std::to_string(a));
             if (!client) {
                 error = "the test client did not start";
                 return;
@@ -69,7 +70,8 @@ struct Desk {
             if (r.bundleID.rfind("BenchApp", 0) != 0) continue;
             layouts[0].windows.push_back(r);
             WindowRecord moved = r;
-            moved.frame = Rect::make(r.frame.minX() + 60, r.frame.minY() + 10, r.frame.width() + 30, r.frame.height() + 20);
+            moved.frame = Rect::make(r.frame.minX() + 60, r.frame.minY() + 10, r.frame.width() + 30,
+                                     r.frame.height() + 20);
             layouts[1].windows.push_back(moved);
         }
         if (layouts[0].windows.size() != appCount * windowsPerApp) error = "not every window was learned";
@@ -94,7 +96,8 @@ void runRestore(benchmark::State& state, bool withSize, bool animated) {
     std::size_t i = 1;
     for (auto _ : state) {
         RestoreReport report = engine->apply(d.layouts[i++ % 2], withSize, false, true);
-        if (report.restored != appCount * windowsPerApp) state.SkipWithError(("not every window landed: " + report.summary()).c_str());
+        if (report.restored != appCount * windowsPerApp)
+            state.SkipWithError(("not every window landed: " + report.summary()).c_str());
     }
     state.counters["windows"] = appCount * windowsPerApp;
 }
@@ -117,7 +120,8 @@ void runFloor(benchmark::State& state, bool withSize) {
     xcb_connection_t* c = xcb_connect(d.server->display().c_str(), nullptr);
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const char* name = "_NET_MOVERESIZE_WINDOW";
-    auto atomReply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    auto atomReply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t moveResize = atomReply->atom;
     std::free(atomReply);
     std::vector<xcb_window_t> windows;
@@ -162,7 +166,8 @@ void runFloor(benchmark::State& state, bool withSize) {
         bool allAnswered = true;
         for (std::size_t k = 0; k < windows.size(); ++k) {
             const int a = static_cast<int>(k) / windowsPerApp, w = static_cast<int>(k) % windowsPerApp;
-            allAnswered &= moveAndWait(windows[k], 30 + 250 * w + shift, 30 + 85 * a + shift / 6, 200 + grow, 150 + grow);
+            allAnswered &= moveAndWait(windows[k], 30 + 250 * w + shift, 30 + 85 * a + shift / 6, 200 + grow,
+                                       150 + grow);
         }
         return allAnswered;
     };

@@ -22,11 +22,11 @@
 #include <map>
 #include <string>
 
+#include "compose/BackendChoice.h"
 #include "compose/Composition.h"
 #include "compose/MenuBar.h"
 #include "platform/x11/X11Connection.h"
 #include "ui/base/QtMainLoop.h"
-#include "compose/BackendChoice.h"
 
 using namespace ordalux;
 
@@ -54,7 +54,8 @@ std::map<std::string, long> wakeUps() {
         std::ifstream in(task.path() / "status");
         std::string line;
         while (std::getline(in, line))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) out[task.path().filename().string()] = std::stol(line.substr(24));
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                out[task.path().filename().string()] = std::stol(line.substr(24));
     }
     return out;
 }
@@ -72,7 +73,8 @@ long proportionalKiB() {
 
 int main(int argc, char** argv) {
     const auto processStart = std::chrono::steady_clock::now();
-    const BackendChoice choice = chooseBackendFromEnvironment(false, [] { return X11Connection::open("") != nullptr; });
+    const BackendChoice choice =
+        chooseBackendFromEnvironment(false, [] { return X11Connection::open("") != nullptr; });
     Backend backend = choice.backend == Backend::x11 ? Backend::x11 : Backend::simulated;
     if (choice.backend == Backend::headless) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
@@ -158,8 +160,7 @@ int main(int argc, char** argv) {
     std::printf("start of the process to an open panel:    %6.0f ms\n", readyMs);
     std::printf("wake-ups while idle, main thread:         %6.1f a minute (goal: at most 2; over %d s)\n",
                 mainWakes * perMinute, idleSeconds);
-    std::printf("wake-ups while idle, all threads:         %6.1f a minute\n",
-                allWakes * perMinute);
+    std::printf("wake-ups while idle, all threads:         %6.1f a minute\n", allWakes * perMinute);
     program.reset();
     return 0;
 }

@@ -20,6 +20,8 @@ packages=(
   # the service itself, which the calendar tests start on a private bus.
   libecal2.0-dev evolution-data-server
   qt6-base-dev qt6-wayland fonts-dejavu-core
+  # CI checks every source file against .clang-format.
+  clang-format
 )
 
 missing=()

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/ActionCommand.h"
+#include "compose/BackendChoice.h"
 #include "compose/CommandLine.h"
 #include "compose/Composition.h"
 #include "compose/HeadlessRoad.h"
 #include "compose/MenuBar.h"
-#include "cli/ActionCommand.h"
 #include "platform/x11/X11Connection.h"
 #include "ui/base/QtMainLoop.h"
-#include "compose/BackendChoice.h"
 
 using namespace ordalux;
 
@@ -78,13 +78,16 @@ int main(int argc, char** argv) {
                                                           .makeStatusItem = trayMenuBar()},
                                      &error);
     if (!program) {
-        if (choice.backend == Backend::x11) std::cerr << "ordalux: cannot reach the X server: " << error << "\n";
-        else std::cerr << "ordalux: " << error << "\n";
+        if (choice.backend == Backend::x11)
+            std::cerr << "ordalux: cannot reach the X server: " << error << "\n";
+        else
+            std::cerr << "ordalux: " << error << "\n";
         return 1;
     }
     if (choice.backend == Backend::simulated)
         std::cerr << "ordalux: the simulated desktop's files go to " << program->dataHome().string()
-                  << (program->dataHomeIsTemporary() ? " (a temporary folder, removed when Ordalux ends)" : "")
+                  << (program->dataHomeIsTemporary() ? " (a temporary folder, removed when Ordalux ends)"
+                                                     : "")
                   << "\n";
     program->launch();
     return QApplication::exec();

@@ -129,8 +129,7 @@ std::optional<std::string> resolveScene(Client& client, const std::string& given
     }
     const auto& candidates = exact.empty() ? found : exact;
     err << "\"" << visible(given) << "\" could be several scenes; give one's id:\n";
-    for (const auto& scene : candidates)
-        err << "  " << line(scene) << "\n";
+    for (const auto& scene : candidates) err << "  " << line(scene) << "\n";
     return std::nullopt;
 }
 
@@ -159,8 +158,10 @@ int perform(Client& client, const std::vector<std::string>& args, std::ostream& 
         const std::string query = joined(args, 1);
         client.call("Scenes", std::tie(scenes), query);
         if (scenes.empty()) {
-            if (Text::trimmedOfWhiteSpace(query).empty()) out << "No scenes are saved.\n";
-            else out << "No saved scene's name contains \"" << visible(query) << "\".\n";
+            if (Text::trimmedOfWhiteSpace(query).empty())
+                out << "No scenes are saved.\n";
+            else
+                out << "No saved scene's name contains \"" << visible(query) << "\".\n";
         }
         for (const auto& scene : scenes) out << line(scene) << "\n";
         return succeeded;

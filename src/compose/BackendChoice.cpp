@@ -19,7 +19,8 @@ constexpr const char* waylandNotice =
 }  // namespace
 
 BackendChoice chooseBackend(bool simulatedAsked, std::optional<std::string> display,
-                            std::optional<std::string> waylandDisplay, const std::function<bool()>& xServerAnswers) {
+                            std::optional<std::string> waylandDisplay,
+                            const std::function<bool()>& xServerAnswers) {
     const bool hasScreen = display.has_value() || waylandDisplay.has_value();
     if (simulatedAsked) {
         if (hasScreen) return {Backend::simulated, {"Running on a simulated desktop (--simulated)."}};
@@ -35,7 +36,8 @@ BackendChoice chooseBackend(bool simulatedAsked, std::optional<std::string> disp
     if (waylandDisplay) return {Backend::simulated, {waylandNotice}};
     if (display)
         return {Backend::headless,
-                {"The X server at DISPLAY=" + *display + " does not answer: running headless on a simulated desktop."}};
+                {"The X server at DISPLAY=" + *display +
+                 " does not answer: running headless on a simulated desktop."}};
     return {Backend::headless, {"No display: running headless on a simulated desktop."}};
 }
 

@@ -24,7 +24,8 @@ struct BackendChoice {
 // programs' windows); no screen gives the headless road. `xServerAnswers` is asked only when
 // DISPLAY is set.
 BackendChoice chooseBackend(bool simulatedAsked, std::optional<std::string> display,
-                            std::optional<std::string> waylandDisplay, const std::function<bool()>& xServerAnswers);
+                            std::optional<std::string> waylandDisplay,
+                            const std::function<bool()>& xServerAnswers);
 
 // The same from the process environment.
 BackendChoice chooseBackendFromEnvironment(bool simulatedAsked, const std::function<bool()>& xServerAnswers);

@@ -33,8 +33,8 @@ Request parse(const std::vector<std::string>& args) {
         } else {
             // A mistyped option must not quietly start the program some other way.
             request.kind = Request::Kind::misuse;
-            request.problem = (!arg.empty() && arg[0] == '-' ? "unknown option \"" : "unexpected argument \"") + arg +
-                              "\"";
+            request.problem =
+                (!arg.empty() && arg[0] == '-' ? "unknown option \"" : "unexpected argument \"") + arg + "\"";
             return request;
         }
     }

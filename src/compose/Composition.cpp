@@ -79,7 +79,8 @@ std::unique_ptr<Composition> Composition::make(MainLoop& loop, Options options, 
     return composition;
 }
 
-Composition::Composition(Passkey, MainLoop& loop, Options options) : loop_(loop), options_(std::move(options)) {}
+Composition::Composition(Passkey, MainLoop& loop, Options options)
+    : loop_(loop), options_(std::move(options)) {}
 
 Composition::~Composition() {
     if (x11_) WindowShape::setX11CompositingSource(nullptr);
@@ -147,13 +148,18 @@ void Composition::buildServices() {
     }
     // The user's calendars on the real desktop; the service is reached only when a calendar
     // trigger first asks.
-    if (real) calendars_ = std::make_unique<EdsCalendarStore>(loop_, [this] { return wallClock_->zone().name(); });
+    if (real)
+        calendars_ = std::make_unique<EdsCalendarStore>(loop_, [this] { return wallClock_->zone().name(); });
 
     // Preferences: the user's own file on the real desktop; in memory on a simulated one.
-    if (real) defaults_ = std::make_unique<FileUserDefaults>(FileUserDefaults::defaultLocation());
-    else defaults_ = std::make_unique<SimUserDefaults>();
-    if (headless) application_ = std::make_unique<SimApplication>(loop_);
-    else application_ = std::make_unique<QtApplication>();
+    if (real)
+        defaults_ = std::make_unique<FileUserDefaults>(FileUserDefaults::defaultLocation());
+    else
+        defaults_ = std::make_unique<SimUserDefaults>();
+    if (headless)
+        application_ = std::make_unique<SimApplication>(loop_);
+    else
+        application_ = std::make_unique<QtApplication>();
     if (real) {
         XdgAutostart::Entry entry;
         entry.directory = XdgAutostart::defaultDirectory();
@@ -162,8 +168,8 @@ void Composition::buildServices() {
     } else {
         loginItem_ = std::make_unique<SimLoginItem>();
     }
-    prefs_ = std::make_unique<Prefs>(
-        Prefs::Services{.defaults = *defaults_, .application = application_.get(), .loginItem = loginItem_.get()});
+    prefs_ = std::make_unique<Prefs>(Prefs::Services{
+        .defaults = *defaults_, .application = application_.get(), .loginItem = loginItem_.get()});
 
     // Analytics: the relay the build names (none by default); a simulated desktop only records.
     Analytics::Settings analyticsSettings;
@@ -176,12 +182,17 @@ void Composition::buildServices() {
         simAnalytics_ = std::make_unique<SimAnalytics>(loop_);
         makeClient = simAnalytics_->factory();
     }
-    analytics_ = std::make_unique<Analytics>(
-        Analytics::Services{.loop = loop_, .defaults = *defaults_, .prefs = *prefs_, .makeClient = makeClient, .zone = nullptr},
-        analyticsSettings);
+    analytics_ = std::make_unique<Analytics>(Analytics::Services{.loop = loop_,
+                                                                 .defaults = *defaults_,
+                                                                 .prefs = *prefs_,
+                                                                 .makeClient = makeClient,
+                                                                 .zone = nullptr},
+                                             analyticsSettings);
 
-    if (options_.showsAlerts && !headless) alerts_ = std::make_unique<QtAlerts>();
-    else alerts_ = std::make_unique<SimAlerts>(loop_);
+    if (options_.showsAlerts && !headless)
+        alerts_ = std::make_unique<QtAlerts>();
+    else
+        alerts_ = std::make_unique<SimAlerts>(loop_);
     if (real) {
         FeedUpdateChecker::Settings feed;
         feed.feedURL = BuildSettings::updateFeedURL();
@@ -193,7 +204,8 @@ void Composition::buildServices() {
     }
 
     // The countdown card's windows: Qt's above the other windows; the simulation's without a screen.
-    if (headless) overlays_ = std::make_unique<SimOverlayHost>(loop_);
+    if (headless)
+        overlays_ = std::make_unique<SimOverlayHost>(loop_);
     else
         overlays_ = std::make_unique<QtOverlayHost>(
             QtOverlayHost::Options{.primaryScreenGeometry = {}, .makeView = countdownCardViews({})});
@@ -205,17 +217,17 @@ void Composition::buildServices() {
     permissionGuides_ = std::make_unique<SimPermissionGuides>(loop_);
     MouseMonitors* mouse = mouse_;
     Workspace* workspace = &platform.workspace;
-    grant_ = AccessibilityGrantFlow::create(AccessibilityGrantFlow::Environment{
-        .loop = loop_,
-        .permissions = *permission_,
-        .makeGuide = permissionGuides_->factory(),
-        .bundlePath = LinuxFiles::executablePath().value_or("").string(),
-        .mouseLocation = [mouse] { return mouse->mouseLocation(); },
-        .frontmostBundleID = [workspace]() -> std::optional<std::string> {
-            auto front = workspace->frontmostApplication();
-            if (!front) return std::nullopt;
-            return front->bundleIdentifier;
-        }});
+    grant_ = AccessibilityGrantFlow::create(
+        AccessibilityGrantFlow::Environment{.loop = loop_,
+                                            .permissions = *permission_,
+                                            .makeGuide = permissionGuides_->factory(),
+                                            .bundlePath = LinuxFiles::executablePath().value_or("").string(),
+                                            .mouseLocation = [mouse] { return mouse->mouseLocation(); },
+                                            .frontmostBundleID = [workspace]() -> std::optional<std::string> {
+                                                auto front = workspace->frontmostApplication();
+                                                if (!front) return std::nullopt;
+                                                return front->bundleIdentifier;
+                                            }});
     displayWatcher_ = DisplayWatcher::create(loop_, platform.displays);
     coexistence_ = CoexistenceMonitor::create(loop_, platform.workspace);
 
@@ -263,8 +275,7 @@ void Composition::serveActions() {
     }
     std::weak_ptr<AppDelegate> delegate = delegate_;
     std::weak_ptr<DisplayWatcher> watcher = displayWatcher_;
-    ActionEndpoint::bind(*actions_, IntentHostContext{&loop_,
-                                                      AppControllerIntents::lookup([delegate] {
+    ActionEndpoint::bind(*actions_, IntentHostContext{&loop_, AppControllerIntents::lookup([delegate] {
                                                           auto owner = delegate.lock();
                                                           return owner ? owner->controller() : nullptr;
                                                       }),

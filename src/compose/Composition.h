@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/base/NotificationCenter.h"
-#include "core/store/JSONStore.h"
+#include "compose/BackendChoice.h"
 #include "compose/DemoDesk.h"
 #include "core/async/MainLoop.h"
+#include "core/store/JSONStore.h"
 #include "platform/Platform.h"
 #include "ui/shell/AppDelegate.h"
-#include "compose/BackendChoice.h"
 
 namespace ordalux {
 
@@ -47,7 +47,8 @@ class X11Platform;
 class Composition final {
   public:
     // Makes the menu-bar item on the panel model once the program starts (null: no item).
-    using StatusItemFactory = std::function<std::unique_ptr<MenuBarItem>(Composition& program, PanelModel& panel)>;
+    using StatusItemFactory =
+        std::function<std::unique_ptr<MenuBarItem>(Composition& program, PanelModel& panel)>;
 
     struct Options {
         Backend backend = Backend::x11;

@@ -72,8 +72,9 @@ void Road::showWindows() {
         const SimWindow* w = world.findWindow(title);
         if (w == nullptr) continue;
         char line[160];
-        std::snprintf(line, sizeof line, "window %-10s at (%5.0f, %5.0f) size %4.0f x %4.0f%s", title, w->frame.minX(),
-                      w->frame.minY(), w->frame.width(), w->frame.height(), w->minimized ? "  (minimized)" : "");
+        std::snprintf(line, sizeof line, "window %-10s at (%5.0f, %5.0f) size %4.0f x %4.0f%s", title,
+                      w->frame.minX(), w->frame.minY(), w->frame.width(), w->frame.height(),
+                      w->minimized ? "  (minimized)" : "");
         note(line);
     }
 }
@@ -205,7 +206,8 @@ int Road::run() {
     focus.hidesOtherApps = true;
     focus.layout = *learned;
     focus.layout.layoutName = "Focus";
-    std::erase_if(focus.layout.windows, [](const WindowRecord& r) { return r.bundleID != "com.example.editor"; });
+    std::erase_if(focus.layout.windows,
+                  [](const WindowRecord& r) { return r.bundleID != "com.example.editor"; });
     for (auto& record : focus.layout.windows) {
         if (record.title == "main.cpp") record.frame = Rect::make(1532, 45, 1700, 1350);
         if (record.title == "notes.txt") record.frame = Rect::make(3252, 45, 800, 1350);

@@ -6,12 +6,12 @@
 #include "app/updates/UpdaterCenter.h"
 #include "compose/Composition.h"
 #include "core/base/AppLog.h"
+#include "platform/qt/QtStatusBar.h"
 #include "platform/sim/SimStatusBar.h"
-#include "ui/kit/Motion.h"
-#include "ui/panel/MenuPanelView.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/X11TrayColours.h"
-#include "platform/qt/QtStatusBar.h"
+#include "ui/kit/Motion.h"
+#include "ui/panel/MenuPanelView.h"
 #include "ui/shell/PanelMenuBarItem.h"
 #include "ui/shell/QtEvents.h"
 
@@ -45,14 +45,16 @@ Composition::StatusItemFactory trayMenuBar() {
                 };
             if (!QtStatusBar::isAvailable()) {
                 // Without a tray the program still keeps the windows in place, but nobody sees it: say so.
-                AppLog::shared().log("menu bar: this desktop shows no system tray, so the status item cannot be seen");
-                std::cerr << "ordalux: this desktop shows no system tray, so Ordalux's menu-bar item cannot be seen; "
+                AppLog::shared().log(
+                    "menu bar: this desktop shows no system tray, so the status item cannot be seen");
+                std::cerr << "ordalux: this desktop shows no system tray, so Ordalux's menu-bar item cannot "
+                             "be seen; "
                              "it runs all the same (quit with Ctrl-C or SIGTERM)\n";
             }
             program.keep(bar);
         }
-        return std::make_unique<PanelMenuBarItem>(*bar, model, program.prefs(), program.mouse(), program.loop(),
-                                                  hooksFor(program));
+        return std::make_unique<PanelMenuBarItem>(*bar, model, program.prefs(), program.mouse(),
+                                                  program.loop(), hooksFor(program));
     };
 }
 
@@ -61,15 +63,16 @@ RoadMenuBar headlessMenuBar() {
     Motion::setInstant(true);
     RoadMenuBar menuBar;
     menuBar.makeStatusItem = [bar = std::shared_ptr<SimStatusBar>()](
-                                 Composition& program, PanelModel& model) mutable -> std::unique_ptr<MenuBarItem> {
+                                 Composition& program,
+                                 PanelModel& model) mutable -> std::unique_ptr<MenuBarItem> {
         if (!bar) {
             bar = std::make_shared<SimStatusBar>(program.loop());
             program.keep(bar);
         }
         PanelController::Options options;
         options.animateResize = false;  // Qt's animation clock does not run on the virtual one
-        return std::make_unique<PanelMenuBarItem>(*bar, model, program.prefs(), program.mouse(), program.loop(),
-                                                  hooksFor(program), options);
+        return std::make_unique<PanelMenuBarItem>(*bar, model, program.prefs(), program.mouse(),
+                                                  program.loop(), hooksFor(program), options);
     };
     menuBar.panelTexts = [](Composition& program) -> std::vector<std::string> {
         auto* item = dynamic_cast<PanelMenuBarItem*>(program.delegate().statusItem());

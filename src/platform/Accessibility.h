@@ -54,7 +54,9 @@ struct AXTypedValue {
 
     static AXTypedValue make(Point p) { return {Kind::point, p.x, p.y, 0, 0}; }
     static AXTypedValue make(Size s) { return {Kind::size, s.width, s.height, 0, 0}; }
-    static AXTypedValue make(const Rect& r) { return {Kind::rect, r.origin.x, r.origin.y, r.size.width, r.size.height}; }
+    static AXTypedValue make(const Rect& r) {
+        return {Kind::rect, r.origin.x, r.origin.y, r.size.width, r.size.height};
+    }
 
     // The extraction (AXValueGetValue): nothing when the value holds another kind.
     std::optional<Point> point() const {
@@ -141,7 +143,7 @@ using RemoteTokenFunction = std::function<AXElement(const std::vector<std::uint8
 // The Accessibility API: reads and writes of other applications' user-interface elements,
 // addressed by attribute name, plus the process's trust for using it at all.
 class Accessibility {
-public:
+  public:
     virtual ~Accessibility() = default;
 
     // The element of an application (AXUIElementCreateApplication).
@@ -149,7 +151,8 @@ public:
     // AXUIElementCopyAttributeValue.
     virtual AXCopyResult copyAttributeValue(AXElement element, std::string_view attribute) = 0;
     // AXUIElementSetAttributeValue.
-    virtual AXError setAttributeValue(AXElement element, std::string_view attribute, const AXValue& value) = 0;
+    virtual AXError setAttributeValue(AXElement element, std::string_view attribute,
+                                      const AXValue& value) = 0;
     // A window's position and size written as one change: "AXPosition" then "AXSize" where
     // attributes are written one at a time, one window-manager request on X11 (one
     // confirmation instead of two). The first failure, else success.

@@ -19,7 +19,15 @@ struct ActionScene {
 // What the system asks of the program on the user's behalf: one of the four actions, or one
 // of the scene lists behind the scene parameter.
 struct ActionRequest {
-    enum class Kind { applyScene, restoreNow, saveScene, toggleStash, scenesForIDs, scenesMatching, suggestedScenes };
+    enum class Kind {
+        applyScene,
+        restoreNow,
+        saveScene,
+        toggleStash,
+        scenesForIDs,
+        scenesMatching,
+        suggestedScenes
+    };
 
     Kind kind = Kind::restoreNow;
     std::string sceneID;              // applyScene: the identifier as the caller gave it

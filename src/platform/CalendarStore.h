@@ -40,7 +40,8 @@ class CalendarStore {
     virtual int authorizationStatus() const = 0;
     // Asks for full access to events; the completion receives the granted flag and an error
     // text, later and possibly on another thread.
-    virtual void requestFullAccess(std::function<void(bool granted, std::optional<std::string> error)> completion) = 0;
+    virtual void requestFullAccess(
+        std::function<void(bool granted, std::optional<std::string> error)> completion) = 0;
     // The events of all calendars that overlap the window, in the store's own order.
     virtual std::vector<CalendarEvent> events(Date from, Date to) = 0;
     // The handler runs on the main thread after each change of the store; the token removes it.

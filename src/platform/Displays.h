@@ -45,7 +45,7 @@ using DisplayReconfigurationCallback = std::function<void(DisplayID display, std
 
 // The connected displays: the window server's display list and the toolkit's screen list.
 class Displays {
-public:
+  public:
     virtual ~Displays() = default;
 
     // CGGetActiveDisplayList without a buffer: the number of active displays, or nothing on error.

@@ -24,7 +24,8 @@ class PermissionGuide {
     virtual ~PermissionGuide() = default;
     // Opens the Accessibility settings and floats the guide; `sourceFrame` is where the user's
     // pointer was, in screen coordinates with the origin at the bottom left.
-    virtual void authorizeAccessibility(const std::vector<std::string>& suggestedAppURLs, Rect sourceFrame) = 0;
+    virtual void authorizeAccessibility(const std::vector<std::string>& suggestedAppURLs,
+                                        Rect sourceFrame) = 0;
     // Closes the guide's panel; with returnToPreviousApp the application that was active before
     // the settings opened comes back to the front.
     virtual void closePanel(bool returnToPreviousApp) = 0;

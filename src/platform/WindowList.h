@@ -56,7 +56,7 @@ struct WindowListAnswer {
 
 // The system window list (CGWindowListCopyWindowInfo), front to back.
 class WindowList {
-public:
+  public:
     virtual ~WindowList() = default;
 
     // `relativeToWindow` 0 asks for all windows.
@@ -72,7 +72,8 @@ inline std::optional<std::int64_t> integer(const WindowInfo& info, const std::st
     if (it == info.end()) return std::nullopt;
     if (auto i = std::get_if<std::int64_t>(&it->second)) return *i;
     if (auto d = std::get_if<double>(&it->second)) {
-        if (std::isfinite(*d) && std::trunc(*d) == *d && std::abs(*d) < 9.2e18) return static_cast<std::int64_t>(*d);
+        if (std::isfinite(*d) && std::trunc(*d) == *d && std::abs(*d) < 9.2e18)
+            return static_cast<std::int64_t>(*d);
     }
     return std::nullopt;
 }

@@ -35,12 +35,13 @@ enum class WorkspaceNotification { didLaunchApplication, didTerminateApplication
 
 // Receives a notification with the application it is about (absent when the notification
 // carries none).
-using ApplicationNotificationHandler = std::function<void(const std::optional<RunningApplication>& application)>;
+using ApplicationNotificationHandler =
+    std::function<void(const std::optional<RunningApplication>& application)>;
 
 // The workspace: running applications, where applications live and how to open them, and
 // a few system-wide settings.
 class Workspace {
-public:
+  public:
     virtual ~Workspace() = default;
 
     // Running applications, in the workspace's order.
@@ -48,7 +49,8 @@ public:
     // This program's own process ID.
     virtual Pid currentProcessID() = 0;
     // The running applications with exactly this bundle identifier, in the workspace's order.
-    std::vector<RunningApplication> runningApplicationsWithBundleIdentifier(const std::string& bundleIdentifier) {
+    std::vector<RunningApplication> runningApplicationsWithBundleIdentifier(
+        const std::string& bundleIdentifier) {
         std::vector<RunningApplication> out;
         for (auto& app : runningApplications())
             if (app.bundleIdentifier == bundleIdentifier) out.push_back(std::move(app));

@@ -44,23 +44,25 @@ TEST_P(BackendChoiceTest, PicksTheDesktop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, BackendChoiceTest,
-    ::testing::Values(
-        ChoiceCase{"an X11 session", false, ":0", std::nullopt, true, Backend::x11, ""},
-        ChoiceCase{"X11 asked to simulate", true, ":0", std::nullopt, true, Backend::simulated, "--simulated"},
-        ChoiceCase{"Wayland alone", false, std::nullopt, "wayland-0", false, Backend::simulated,
-                   "Wayland does not let a program move other programs' windows"},
-        ChoiceCase{"Wayland whose X server does not answer", false, ":1", "wayland-0", false, Backend::simulated,
-                   "Wayland does not let"},
-        ChoiceCase{"Wayland with X11 compatibility", false, ":1", "wayland-0", true, Backend::x11,
-                   "Wayland programs' windows are out of its reach"},
-        ChoiceCase{"no display", false, std::nullopt, std::nullopt, false, Backend::headless, "No display"},
-        ChoiceCase{"no display, asked to simulate", true, std::nullopt, std::nullopt, false, Backend::headless,
-                   "No display"},
-        ChoiceCase{"a DISPLAY nobody answers", false, ":9", std::nullopt, false, Backend::headless,
-                   "does not answer"}),
+    ::testing::Values(ChoiceCase{"an X11 session", false, ":0", std::nullopt, true, Backend::x11, ""},
+                      ChoiceCase{"X11 asked to simulate", true, ":0", std::nullopt, true, Backend::simulated,
+                                 "--simulated"},
+                      ChoiceCase{"Wayland alone", false, std::nullopt, "wayland-0", false, Backend::simulated,
+                                 "Wayland does not let a program move other programs' windows"},
+                      ChoiceCase{"Wayland whose X server does not answer", false, ":1", "wayland-0", false,
+                                 Backend::simulated, "Wayland does not let"},
+                      ChoiceCase{"Wayland with X11 compatibility", false, ":1", "wayland-0", true,
+                                 Backend::x11, "Wayland programs' windows are out of its reach"},
+                      ChoiceCase{"no display", false, std::nullopt, std::nullopt, false, Backend::headless,
+                                 "No display"},
+                      ChoiceCase{"no display, asked to simulate", true, std::nullopt, std::nullopt, false,
+                                 Backend::headless, "No display"},
+                      ChoiceCase{"a DISPLAY nobody answers", false, ":9", std::nullopt, false,
+                                 Backend::headless, "does not answer"}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) {
         std::string name;
-        for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        for (const char* c = info.param.name; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
 

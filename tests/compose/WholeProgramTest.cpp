@@ -35,7 +35,8 @@ Composition::Options wholeProgram(Backend backend, WallClock* wallClock) {
 // The user's window, as the program's own Accessibility reads it.
 std::optional<Rect> frameOf(Composition& program, Pid pid, const std::string& title) {
     auto windows = AXWindow::windows(program.platform().accessibility, pid);
-    auto w = std::find_if(windows.begin(), windows.end(), [&](const AXWindow& a) { return a.title == title; });
+    auto w =
+        std::find_if(windows.begin(), windows.end(), [&](const AXWindow& a) { return a.title == title; });
     if (w == windows.end()) return std::nullopt;
     return w->currentFrame();
 }
@@ -72,7 +73,8 @@ TEST(WholeProgramTest, OnX11RestoreNowFromThePanelPutsAMovedWindowBack) {
     testsupport::TestDataHome home;
     // The composition reaches the X server the session names.
     const char* previous = std::getenv("DISPLAY");
-    const std::optional<std::string> previousDisplay = previous ? std::optional<std::string>(previous) : std::nullopt;
+    const std::optional<std::string> previousDisplay =
+        previous ? std::optional<std::string>(previous) : std::nullopt;
     setenv("DISPLAY", server->display().c_str(), 1);
     {
         ManualMainLoop loop;
@@ -98,8 +100,10 @@ TEST(WholeProgramTest, OnX11RestoreNowFromThePanelPutsAMovedWindowBack) {
         EXPECT_EQ(program->delegate().panelModel().lastAction().rfind("Put back", 0), 0u)
             << program->delegate().panelModel().lastAction();
     }
-    if (previousDisplay) setenv("DISPLAY", previousDisplay->c_str(), 1);
-    else unsetenv("DISPLAY");
+    if (previousDisplay)
+        setenv("DISPLAY", previousDisplay->c_str(), 1);
+    else
+        unsetenv("DISPLAY");
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 // command-line client in a thread of the test, and the program's main loop on the virtual
 // clock, driven by the test between reads of the bus.
 
-#include <poll.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +20,8 @@
 #include <thread>
 
 #include "app/actions/ActionEndpoint.h"
-#include "core/async/ManualMainLoop.h"
 #include "cli/ActionCommand.h"
+#include "core/async/ManualMainLoop.h"
 #include "platform/linux/DBusActionService.h"
 #include "support/FakeIntentController.h"
 #include "support/PrivateSessionBus.h"
@@ -60,12 +60,11 @@ class ActionsBusTest : public ::testing::Test {
         // Registered first, as at the program's start: no controller exists yet.
         service = DBusActionService::start(loop, &error);
         ASSERT_NE(service, nullptr) << error;
-        IntentHostContext context{&loop,
-                                  [this]() -> std::shared_ptr<IntentController> {
-                                      return controllerUp ? controller : nullptr;
-                                  },
-                                  [] { return std::string("desk-a"); },
-                                  {}};
+        IntentHostContext context{
+            &loop,
+            [this]() -> std::shared_ptr<IntentController> { return controllerUp ? controller : nullptr; },
+            [] { return std::string("desk-a"); },
+            {}};
         ActionEndpoint::bind(*service, context);
     }
     void TearDown() override {
@@ -229,10 +228,14 @@ TEST_F(ActionsBusTest, TheSceneListIsOneLineAScenesWithControlCharactersEscapedA
     EXPECT_EQ(none.status, ActionCommand::succeeded);
     EXPECT_EQ(none.out.str(), "No scenes are saved.\n");
 
-    const Uuid id = controller->addScene("Two\nlines\tand \x1b[2J\xc2\x9b" "1m \xc3\xa9t\xc3\xa9", "desk-a");
+    const Uuid id = controller->addScene(
+        "Two\nlines\tand \x1b[2J\xc2\x9b"
+        "1m \xc3\xa9t\xc3\xa9",
+        "desk-a");
     ClientRun& listed = command({"scenes"});
     EXPECT_EQ(listed.status, ActionCommand::succeeded);
-    EXPECT_EQ(listed.out.str(), "Two\\nlines\\tand \\x1b[2J\\u009b1m \xc3\xa9t\xc3\xa9\tDesk setup\t" + id.uuidString() + "\n");
+    EXPECT_EQ(listed.out.str(),
+              "Two\\nlines\\tand \\x1b[2J\\u009b1m \xc3\xa9t\xc3\xa9\tDesk setup\t" + id.uuidString() + "\n");
 
     ClientRun& unmatched = command({"scenes", "Reading"});
     EXPECT_EQ(unmatched.status, ActionCommand::succeeded);
@@ -254,8 +257,7 @@ TEST_F(ActionsBusTest, ArgumentsBeyondTheBoundAreRefusedBeforeAnyWork) {
         {"SaveScene", [&](auto& m) { m << tooLong; }},
         {"Scenes", [&](auto& m) { m << tooLong; }},
         {"ScenesForIDs", [&](auto& m) { m << std::vector<std::string>{tooLong}; }},
-        {"ScenesForIDs",
-         [&](auto& m) { m << std::vector<std::string>(1025, "not-an-id"); }},
+        {"ScenesForIDs", [&](auto& m) { m << std::vector<std::string>(1025, "not-an-id"); }},
         {"Scenes", [&](auto& m) { m << std::string(8 << 20, 'q'); }},
     };
     std::vector<std::string> names;
@@ -299,13 +301,19 @@ TEST_F(ActionsBusTest, ArgumentsBeyondTheBoundAreRefusedBeforeAnyWork) {
 TEST(ActionCommandTest, MisuseIsRefusedWithTheUsageBeforeTheBusIsAsked) {
     const std::optional<std::string> noBus = "unix:path=/nonexistent/ordalux-test-bus";
     const std::vector<std::vector<std::string>> misuses = {
-        {"dance"}, {"apply"}, {"apply", ""}, {"apply", " "}, {"apply", "", ""}, {"apply", "\t\n"},
+        {"dance"},
+        {"apply"},
+        {"apply", ""},
+        {"apply", " "},
+        {"apply", "", ""},
+        {"apply", "\t\n"},
         {"save", std::string(4097, 'n')},
         {"scenes", std::string(4097, 'q')},
     };
     for (const auto& args : misuses) {
         std::ostringstream out, err;
-        EXPECT_EQ(ActionCommand::run(args, out, err, noBus), ActionCommand::misused) << args.size() << " " << args[0];
+        EXPECT_EQ(ActionCommand::run(args, out, err, noBus), ActionCommand::misused)
+            << args.size() << " " << args[0];
         EXPECT_NE(err.str().find("usage: ordalux action"), std::string::npos) << err.str();
         EXPECT_EQ(out.str(), "");
     }

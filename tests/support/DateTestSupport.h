@@ -6,8 +6,6 @@
 namespace ordalux::testsupport {
 
 // The moment of an ISO 8601 UTC text such as "2025-06-07T05:00:00Z"; the text must be valid.
-inline Date utc(const char* text) {
-    return *OrdaluxJSON::iso.date(text);
-}
+inline Date utc(const char* text) { return *OrdaluxJSON::iso.date(text); }
 
 }  // namespace ordalux::testsupport

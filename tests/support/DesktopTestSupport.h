@@ -46,8 +46,12 @@ struct DesktopWorld {
 
     Platform platform() { return world.platform(); }
 
-    void bind(Dict bindings) { world.preferences().store("com.apple.spaces", "app-bindings", PropertyList(std::move(bindings))); }
-    std::optional<PropertyList> bindings() { return world.preferences().stored("com.apple.spaces", "app-bindings"); }
+    void bind(Dict bindings) {
+        world.preferences().store("com.apple.spaces", "app-bindings", PropertyList(std::move(bindings)));
+    }
+    std::optional<PropertyList> bindings() {
+        return world.preferences().stored("com.apple.spaces", "app-bindings");
+    }
 
     // Runs the task to its end on the virtual clock; its result and how long it took.
     template <class T>

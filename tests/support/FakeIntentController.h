@@ -76,7 +76,8 @@ class FakeIntentController final : public IntentController {
         return restoreOutcome;
     }
     SceneRecord saveCurrentAsScene(std::optional<std::string> name, const std::string& source) override {
-        calls.push_back("saveCurrentAsScene " + (name ? "\"" + *name + "\"" : std::string("none")) + " " + source);
+        calls.push_back("saveCurrentAsScene " + (name ? "\"" + *name + "\"" : std::string("none")) + " " +
+                        source);
         SceneRecord scene;
         scene.id = Uuid::random();
         scene.name = name ? *name : numberedName;

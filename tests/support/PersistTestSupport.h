@@ -12,11 +12,11 @@
 
 #include "core/base/AppLog.h"
 #include "core/base/Date.h"
+#include "core/base/Paths.h"
+#include "core/model/Layout.h"
+#include "core/model/SceneRecord.h"
 #include "core/store/JSONStore.h"
 #include "core/store/SaveQueue.h"
-#include "core/model/Layout.h"
-#include "core/base/Paths.h"
-#include "core/model/SceneRecord.h"
 #include "support/TestDataHome.h"
 
 namespace ordalux::persisttest {
@@ -24,14 +24,10 @@ namespace ordalux::persisttest {
 namespace fs = std::filesystem;
 
 // 2025-01-31T08:05:09.7Z
-inline Date testNow() {
-    return dateFromUnixSeconds(1738310709) + std::chrono::milliseconds(700);
-}
+inline Date testNow() { return dateFromUnixSeconds(1738310709) + std::chrono::milliseconds(700); }
 
 // Waits until the stores' queued writes have landed, so the disk can be looked at.
-inline void landSaves() {
-    SaveQueue::shared().drain();
-}
+inline void landSaves() { SaveQueue::shared().drain(); }
 
 // The file as it is once the stores' queued writes have landed.
 inline std::string readBytes(const fs::path& path) {

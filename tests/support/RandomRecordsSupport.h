@@ -19,12 +19,36 @@ class RandomRecordValues {
     explicit RandomRecordValues(unsigned seed) : random_(seed) {}
 
     std::string text() {
-        static const std::vector<std::string> pieces{
-            "a", "Z", " ", "/", "//", "\\", "\"", "\b", "\f", "\n", "\r", "\t", std::string(1, '\0'), "\x01",
-            "\x1F", "\x7F", "\u00e9", "\u2014", "\U0001F600", "e\u0301", "{", "]", ":", ",", "\\u0041", "0"};
+        static const std::vector<std::string> pieces{"a",
+                                                     "Z",
+                                                     " ",
+                                                     "/",
+                                                     "//",
+                                                     "\\",
+                                                     "\"",
+                                                     "\b",
+                                                     "\f",
+                                                     "\n",
+                                                     "\r",
+                                                     "\t",
+                                                     std::string(1, '\0'),
+                                                     "\x01",
+                                                     "\x1F",
+                                                     "\x7F",
+                                                     "\u00e9",
+                                                     "\u2014",
+                                                     "\U0001F600",
+                                                     "e\u0301",
+                                                     "{",
+                                                     "]",
+                                                     ":",
+                                                     ",",
+                                                     "\\u0041",
+                                                     "0"};
         std::string out;
         const int count = pick(0, 12);
-        for (int i = 0; i < count; ++i) out += pieces[static_cast<std::size_t>(pick(0, int(pieces.size()) - 1))];
+        for (int i = 0; i < count; ++i)
+            out += pieces[static_cast<std::size_t>(pick(0, int(pieces.size()) - 1))];
         return out;
     }
     double number() {
@@ -62,7 +86,10 @@ class RandomRecordValues {
         }
     }
     Rect rect() { return Rect::make(number(), number(), number(), number()); }
-    Date date() { return dateFromUnixSeconds(std::uniform_int_distribution<std::int64_t>(-62167219200, 253402300799)(random_)); }
+    Date date() {
+        return dateFromUnixSeconds(
+            std::uniform_int_distribution<std::int64_t>(-62167219200, 253402300799)(random_));
+    }
     bool flag() { return pick(0, 1) == 1; }
     std::map<std::string, std::string> map() {
         std::map<std::string, std::string> out;
@@ -84,8 +111,12 @@ class RandomRecordValues {
         return layout;
     }
     SceneRecord scene() {
-        SceneRecord scene{Uuid::random(), text(), text(), date(), flag(), flag(), flag(), std::nullopt,
-                          std::nullopt, allPresetGutters[static_cast<std::size_t>(pick(0, 2))], layout(), map()};
+        SceneRecord scene{Uuid::random(), text(),
+                          text(),         date(),
+                          flag(),         flag(),
+                          flag(),         std::nullopt,
+                          std::nullopt,   allPresetGutters[static_cast<std::size_t>(pick(0, 2))],
+                          layout(),       map()};
         if (flag()) scene.wallpaperPath = text();
         if (flag()) scene.hotKey = HotKeyCombo{static_cast<std::uint32_t>(pick(0, 200)), 0xFFFFFFFFu};
         return scene;

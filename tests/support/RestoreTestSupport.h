@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/store/AppRuleStore.h"
-#include "core/model/Layout.h"
 #include "core/async/ManualMainLoop.h"
+#include "core/model/Layout.h"
+#include "core/store/AppRuleStore.h"
 #include "engine/windows/RestoreEngine.h"
 #include "platform/sim/SimWorld.h"
 #include "support/TestDataHome.h"
@@ -15,8 +15,8 @@ namespace ordalux::restoretest {
 // A data home of its own (so rules.json never touches the real home) and the log captured.
 using Environment = testsupport::TestDataHome;
 
-inline WindowRecord savedWindow(std::string appName, std::string bundleID, std::string title, const Rect& frame,
-                                std::string displayUUID = "") {
+inline WindowRecord savedWindow(std::string appName, std::string bundleID, std::string title,
+                                const Rect& frame, std::string displayUUID = "") {
     WindowRecord r;
     r.appName = std::move(appName);
     r.bundleID = std::move(bundleID);

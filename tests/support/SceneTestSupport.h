@@ -24,7 +24,7 @@ namespace ordalux::scenetest {
 // time; the run asks `isSuperseded` before it starts and before each application, and stops
 // (keeping the reports made so far) once it answers true.
 class FakeDesktopMover {
-public:
+  public:
     struct Call {
         Duration startedAt{0};
         std::map<std::string, std::string> assignments;
@@ -52,10 +52,11 @@ public:
     const std::vector<Call>& calls() const { return state_->calls; }
     void setPerApp(Duration d) { state_->perApp = d; }
 
-private:
+  private:
     static Task<std::vector<DesktopMoveReport>> run(std::shared_ptr<State> state,
                                                     std::map<std::string, std::string> assignments,
-                                                    std::string sceneName, std::function<bool()> isSuperseded) {
+                                                    std::string sceneName,
+                                                    std::function<bool()> isSuperseded) {
         const std::size_t index = state->calls.size();
         state->calls.push_back(Call{state->loop->now(), assignments, sceneName, {}, {}, false});
         const Duration start = state->loop->now();
@@ -67,7 +68,8 @@ private:
             co_await pauseFor(*state->loop, state->perApp);
             reports.push_back(DesktopMoveReport{
                 bundleID, DesktopMoveOutcome::moved,
-                std::chrono::duration_cast<std::chrono::milliseconds>(state->loop->now() - start).count(), ""});
+                std::chrono::duration_cast<std::chrono::milliseconds>(state->loop->now() - start).count(),
+                ""});
         }
         state->calls[index].reports = reports;
         state->calls[index].finished = true;
@@ -99,7 +101,7 @@ inline SceneRecord sceneOf(std::string name, std::vector<WindowRecord> windows) 
 // The applier with every callback recorded, on a simulated world with one display, whose
 // restores do not glide (so placement times are exact).
 class SceneFixture {
-public:
+  public:
     SceneFixture() {
         world.display(Rect::make(0, 0, 1512, 982)).name("Built-in").builtin();
         engine->animationEnabled = [] { return false; };
@@ -118,7 +120,9 @@ public:
 
     // A completion that records its report and the time it came.
     SceneApplier::Completion record(std::string label) {
-        return [this, label](const RestoreReport& report) { completions.push_back({label, loop.now(), report}); };
+        return [this, label](const RestoreReport& report) {
+            completions.push_back({label, loop.now(), report});
+        };
     }
 
     struct Completed {

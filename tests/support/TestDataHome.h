@@ -22,7 +22,7 @@ namespace ordalux::testsupport {
 // is <temp>/Ordalux, the process-wide log writes into <temp>/log and every message is kept
 // (without its time stamp) for the test to read. Nothing touches the real home folder.
 class TestDataHome {
-public:
+  public:
     explicit TestDataHome(std::function<Date()> logClock = {}) {
         std::string pattern = (std::filesystem::temp_directory_path() / "ordalux-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
@@ -77,7 +77,7 @@ public:
         return names;
     }
 
-private:
+  private:
     std::filesystem::path home_;
     std::mutex mutex_;
     std::vector<std::string> lines_;

@@ -12,7 +12,8 @@ ActionScene scene(const SceneEntity& entity) {
 
 ActionReply reply(const IntentResult<ActionResult>& result) {
     if (!result.ok())
-        return ActionReply::failure(errorName(result.error()), std::string(localizedStringResource(result.error())));
+        return ActionReply::failure(errorName(result.error()),
+                                    std::string(localizedStringResource(result.error())));
     std::vector<ActionScene> scenes;
     if (result.value().value) scenes.push_back(scene(*result.value().value));
     return ActionReply::success(result.value().dialog, std::move(scenes));

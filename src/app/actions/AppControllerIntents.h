@@ -11,7 +11,8 @@ namespace ordalux {
 // The application controller as the actions use it.
 class AppControllerIntents final : public IntentController {
   public:
-    explicit AppControllerIntents(std::shared_ptr<AppController> controller) : controller_(std::move(controller)) {}
+    explicit AppControllerIntents(std::shared_ptr<AppController> controller)
+        : controller_(std::move(controller)) {}
 
     // The actions' way to the running controller, from the composition root's own (the
     // application delegate's controller field): nothing while that has none.
@@ -25,7 +26,9 @@ class AppControllerIntents final : public IntentController {
                             std::function<void(const RestoreReport&)> onPlaced) override {
         return controller_->applyScene(id, staged, source, std::move(onPlaced));
     }
-    RestoreNowOutcome restoreNow(const std::string& source) override { return controller_->restoreNow(source); }
+    RestoreNowOutcome restoreNow(const std::string& source) override {
+        return controller_->restoreNow(source);
+    }
     SceneRecord saveCurrentAsScene(std::optional<std::string> name, const std::string& source) override {
         return controller_->saveCurrentAsScene(std::move(name), source);
     }

@@ -99,7 +99,8 @@ Task<IntentResult<std::string>> applyScene(IntentHostContext context, Uuid id) {
     // Named, not a temporary of the co_await expression: GCC 12 mishandles temporaries there.
     std::function<void()> start = [controller, answer, id, name, loop] {
         const auto outcome = controller->applyScene(
-            id, false, source, [answer, name](const RestoreReport& report) { answer->answer(report.appliedLine(name)); });
+            id, false, source,
+            [answer, name](const RestoreReport& report) { answer->answer(report.appliedLine(name)); });
         switch (outcome) {
             case IntentController::ApplyOutcome::started:
                 spawn(*loop, answerLate(loop, answer, name));
@@ -126,8 +127,8 @@ Task<IntentResult<std::string>> restoreNow(IntentHostContext context) {
         case Kind::revertedScene:
             co_return "Reverted " + outcome.sceneName;
         case Kind::restored:
-            co_return "Put back " + std::to_string(outcome.restored) + " of " + std::to_string(outcome.windowCount) +
-                " windows";
+            co_return "Put back " + std::to_string(outcome.restored) + " of " +
+                std::to_string(outcome.windowCount) + " windows";
         case Kind::paused:
             co_return OrdaluxIntentError::paused;
         case Kind::noLayout:

@@ -35,9 +35,9 @@ Task<IntentResult<ActionResult>> toggleStash(IntentHostContext context) {
 }
 
 Task<std::vector<SceneEntity>> entitiesFor(IntentHostContext context, std::vector<Uuid> ids) {
-    return OrdaluxIntentHost::sceneEntities(std::move(context), [ids = std::move(ids)](std::vector<SceneRecord> all) {
-        return SceneCatalog::lookup(all, ids);
-    });
+    return OrdaluxIntentHost::sceneEntities(
+        std::move(context),
+        [ids = std::move(ids)](std::vector<SceneRecord> all) { return SceneCatalog::lookup(all, ids); });
 }
 
 Task<std::vector<SceneEntity>> entitiesMatching(IntentHostContext context, std::string query) {

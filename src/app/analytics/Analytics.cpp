@@ -14,7 +14,8 @@ Analytics::Analytics(Services services, Settings settings)
     // The two preferences that act on analytics when the user changes them.
     prefsConnection_ = services_.prefs.changed.connect([this](PrefKey key) {
         if (key == PrefKey::analyticsEnabled) setEnabled(services_.prefs.analyticsEnabled());
-        if (key == PrefKey::experimentalDesktops) trackExperimentalDesktops(services_.prefs.experimentalDesktops());
+        if (key == PrefKey::experimentalDesktops)
+            trackExperimentalDesktops(services_.prefs.experimentalDesktops());
     });
 }
 
@@ -51,7 +52,8 @@ void Analytics::start() {
 void Analytics::setEnabled(bool enabled) {
     if (!client_) return;
     if (enabled) {
-        if (requestedEnabled_ == false || client_->hasOptedOutTracking()) client_->optInTracking(eventContext());
+        if (requestedEnabled_ == false || client_->hasOptedOutTracking())
+            client_->optInTracking(eventContext());
         client_->registerSuperProperties(eventContext());
     } else {
         client_->optOutTracking();
@@ -78,15 +80,16 @@ void Analytics::trackSceneOutcome(const RestoreReport& report, const std::string
                                   const std::string& operationID, Duration elapsed,
                                   const std::vector<DisplayInfo>& displays) {
     send("scene_placement_reported",
-         AnalyticsEvents::withDisplays(AnalyticsEvents::sceneOutcome(report, source, operationID, elapsed), displays));
+         AnalyticsEvents::withDisplays(AnalyticsEvents::sceneOutcome(report, source, operationID, elapsed),
+                                       displays));
 }
 
 void Analytics::trackSceneRetries(const SceneRetryTally& tally, bool canceled, const std::string& source,
                                   const std::string& operationID, Duration elapsed,
                                   const std::vector<DisplayInfo>& displays) {
     send("scene_placement_reported",
-         AnalyticsEvents::withDisplays(AnalyticsEvents::sceneRetries(tally, canceled, source, operationID, elapsed),
-                                       displays));
+         AnalyticsEvents::withDisplays(
+             AnalyticsEvents::sceneRetries(tally, canceled, source, operationID, elapsed), displays));
 }
 
 std::string Analytics::todayKey() const {
@@ -106,11 +109,12 @@ void Analytics::trackActiveDayIfDue(const std::vector<DisplayInfo>& displays, st
     if (services_.defaults.stringValue(lastActiveDayKey) == today) return;
     services_.defaults.set(lastActiveDayKey, today);
     send("app_active_day",
-         AnalyticsEvents::withDisplays({{"uptime_h", AnalyticsEvents::uptimeHours(services_.loop.now() - launchedAt_)},
-                                        {"saved_layout_count", savedLayoutCount},
-                                        {"scene_count", sceneCount},
-                                        {"trigger_count", triggerCount}},
-                                       displays));
+         AnalyticsEvents::withDisplays(
+             {{"uptime_h", AnalyticsEvents::uptimeHours(services_.loop.now() - launchedAt_)},
+              {"saved_layout_count", savedLayoutCount},
+              {"scene_count", sceneCount},
+              {"trigger_count", triggerCount}},
+             displays));
 }
 
 void Analytics::trackQuit() {
@@ -127,7 +131,8 @@ void Analytics::trackQuit() {
         sessionOwner_.reset();
     }
     if (!client_) return;
-    client_->track("app_quit", {{"uptime_h", AnalyticsEvents::uptimeHours(services_.loop.now() - launchedAt_)}});
+    client_->track("app_quit",
+                   {{"uptime_h", AnalyticsEvents::uptimeHours(services_.loop.now() - launchedAt_)}});
     // The process ends right after this: give the event a short, bounded chance to leave.
     client_->flushAndWait(quitFlushLimit);
 }
@@ -136,7 +141,8 @@ void Analytics::trackLayoutSaved(const std::string& source, std::int64_t windowC
     send("layout_saved", {{"source", source}, {"window_count", windowCount}});
 }
 
-void Analytics::trackSceneCreated(const std::string& source, std::int64_t windowCount, std::int64_t sceneCount) {
+void Analytics::trackSceneCreated(const std::string& source, std::int64_t windowCount,
+                                  std::int64_t sceneCount) {
     send("scene_created", {{"source", source}, {"window_count", windowCount}, {"scene_count", sceneCount}});
 }
 

@@ -57,12 +57,15 @@ class Analytics final {
     void start();
     void setEnabled(bool enabled);
 
-    void trackRestore(const RestoreMetric& metric, const std::string& source, const std::vector<DisplayInfo>& displays);
+    void trackRestore(const RestoreMetric& metric, const std::string& source,
+                      const std::vector<DisplayInfo>& displays);
     void trackSceneApplied(const std::string& source, const std::string& operationID);
-    void trackSceneOutcome(const RestoreReport& report, const std::string& source, const std::string& operationID,
-                           Duration elapsed, const std::vector<DisplayInfo>& displays);
+    void trackSceneOutcome(const RestoreReport& report, const std::string& source,
+                           const std::string& operationID, Duration elapsed,
+                           const std::vector<DisplayInfo>& displays);
     void trackSceneRetries(const SceneRetryTally& tally, bool canceled, const std::string& source,
-                           const std::string& operationID, Duration elapsed, const std::vector<DisplayInfo>& displays);
+                           const std::string& operationID, Duration elapsed,
+                           const std::vector<DisplayInfo>& displays);
     void trackActiveDayIfDue(const std::vector<DisplayInfo>& displays, std::int64_t savedLayoutCount,
                              std::int64_t sceneCount, std::int64_t triggerCount);
     void trackQuit();

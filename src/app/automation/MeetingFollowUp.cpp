@@ -85,7 +85,8 @@ void MeetingFollowUp::applyTriggered(const Uuid& sceneID, const std::optional<Fo
         follow_->stage = Follow::Applied{applyNumber};
         captureDeskBaseline(follow->token, baselineAttempts);
     };
-    if (c.applyScene(sceneID, true, "trigger", std::move(placed)) != AppController::SceneApplyOutcome::started)
+    if (c.applyScene(sceneID, true, "trigger", std::move(placed)) !=
+        AppController::SceneApplyOutcome::started)
         stopFollowing(follow);
 }
 
@@ -119,7 +120,8 @@ void MeetingFollowUp::follow() {
         std::optional<Fingerprint> newBaseline;
         const auto desk = CalendarFollowUp::deskForStep(
             copy.deskBaseline, settling,
-            copy.deskBaseline || !settling ? WindowSnapshotter::fingerprint(platform_) : Fingerprint{}, newBaseline);
+            copy.deskBaseline || !settling ? WindowSnapshotter::fingerprint(platform_) : Fingerprint{},
+            newBaseline);
         if (newBaseline) copy.deskBaseline = std::move(newBaseline);
         phase = CalendarFollowUp::Phase::applied(stillActive, desk);
     }
@@ -191,9 +193,11 @@ void MeetingFollowUp::revertStep(const Follow& follow, const std::string& sceneN
     const auto applyNumber = std::get<Follow::Applied>(follow.stage).applyNumber;
     const bool latest = applyNumber == c.applyCount() && c.hasSceneApplier() &&
                         c.sceneApplier().activeSceneID() == follow.sceneID;
-    if (latest && CalendarFollowUp::deskUnchanged(*follow.deskBaseline, WindowSnapshotter::fingerprint(platform_))) {
+    if (latest &&
+        CalendarFollowUp::deskUnchanged(*follow.deskBaseline, WindowSnapshotter::fingerprint(platform_))) {
         c.revertScene();
-        c.panelModel().setLastAction("Reverted " + sceneName + ": meeting " + (cancelled ? "cancelled" : "moved"));
+        c.panelModel().setLastAction("Reverted " + sceneName + ": meeting " +
+                                     (cancelled ? "cancelled" : "moved"));
         return;
     }
     AppLog::shared().log("calendar follow-up: desk changed during the card, kept " + sceneName);

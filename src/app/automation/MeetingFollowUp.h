@@ -55,8 +55,8 @@ class MeetingFollowUp final {
     MeetingFollowUp& operator=(const MeetingFollowUp&) = delete;
 
     // A trigger fired for `scene` (the controller checked that it may); `meeting` for a calendar one.
-    void fired(const TriggerRecord& record, const SceneRecord& scene, const std::optional<std::string>& eventTitle,
-               const std::optional<CalendarMeeting>& meeting);
+    void fired(const TriggerRecord& record, const SceneRecord& scene,
+               const std::optional<std::string>& eventTitle, const std::optional<CalendarMeeting>& meeting);
     // One follow-up step for the meeting being followed.
     void follow();
 

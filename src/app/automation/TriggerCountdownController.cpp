@@ -12,7 +12,8 @@ double TriggerCountdownModel::ringFraction() const {
 }
 
 std::shared_ptr<TriggerCountdownController> TriggerCountdownController::make(OverlayHost& overlays,
-                                                                             Displays& displays, MainLoop& loop) {
+                                                                             Displays& displays,
+                                                                             MainLoop& loop) {
     return std::make_shared<TriggerCountdownController>(Passkey{}, overlays, displays, loop);
 }
 
@@ -49,8 +50,9 @@ void TriggerCountdownController::show(TriggerAnnouncement announcement, int seco
     if (!screens.empty()) {
         const Size size = overlays_.fittingSize(window);
         const Rect& visible = screens.front().visibleFrame;  // the primary screen, with the menu bar
-        overlays_.setFrame(window, Rect::make(visible.midX() - size.width / 2,
-                                              visible.maxY() - size.height - topInset, size.width, size.height));
+        overlays_.setFrame(
+            window, Rect::make(visible.midX() - size.width / 2, visible.maxY() - size.height - topInset,
+                               size.width, size.height));
     }
     overlays_.orderFrontRegardless(window);
     window_ = window;

@@ -36,7 +36,9 @@ class TriggerCountdownModel final : public OverlayContent {
     int shownSeconds() const { return secondsLeft_ < 0 ? 0 : secondsLeft_; }
     std::string accessibilityLabel() const { return std::to_string(shownSeconds()) + " seconds remaining"; }
     // The meeting symbol for a calendar announcement, the clock otherwise.
-    std::string iconName() const { return announcement_.kind.isCalendarVideo() ? "video.fill" : "clock.fill"; }
+    std::string iconName() const {
+        return announcement_.kind.isCalendarVideo() ? "video.fill" : "clock.fill";
+    }
 
   private:
     friend class TriggerCountdownController;

@@ -57,8 +57,8 @@ AppController::AppController(Passkey, Services services) : services_(std::move(s
             .tick = [this] { syncUsageAnalytics(); },
         });
     if (services_.overlays) {
-        triggerCountdown_ =
-            TriggerCountdownController::make(*services_.overlays, services_.platform.displays, services_.platform.loop);
+        triggerCountdown_ = TriggerCountdownController::make(*services_.overlays, services_.platform.displays,
+                                                             services_.platform.loop);
         triggerCountdown_->setHotKeys(services_.hotKeys);
     }
 }
@@ -140,8 +140,8 @@ RestoreEngine& AppController::engine() {
 SceneApplier& AppController::sceneApplier() {
     if (!sceneApplier_) {
         engine();
-        sceneApplier_ = SceneApplier::create(services_.platform, engine_, scenes_, usage_, services_.displayWatcher,
-                                             services_.desktopMover);
+        sceneApplier_ = SceneApplier::create(services_.platform, engine_, scenes_, usage_,
+                                             services_.displayWatcher, services_.desktopMover);
         Prefs* prefs = &services_.prefs;
         sceneApplier_->desktopsEnabled = [prefs] { return prefs->experimentalDesktops(); };
         Analytics* analytics = services_.analytics;
@@ -244,8 +244,8 @@ bool AppController::accessibilityUsable() {
 DeskActivity AppController::deskActivity() const {
     DeskActivity activity;
     activity.sceneIsActive = sceneApplier_ && sceneApplier_->activeSceneID().has_value();
-    activity.isInFlux = (engine_ && engine_->isRestoring()) || (sceneApplier_ && sceneApplier_->isSettling()) ||
-                        (stash_ && stash_->isSettling());
+    activity.isInFlux = (engine_ && engine_->isRestoring()) ||
+                        (sceneApplier_ && sceneApplier_->isSettling()) || (stash_ && stash_->isSettling());
     activity.isStashed = stash_ && stash_->isStashed();
     return activity;
 }
@@ -282,11 +282,11 @@ void AppController::deskSettled(const std::string& configID, const std::vector<D
 void AppController::syncUsageAnalytics() {
     if (!services_.analytics) return;
     const auto& all = triggers_->all();
-    const auto enabledTriggers = std::count_if(all.begin(), all.end(), [](const auto& t) { return t.enabled; });
-    services_.analytics->trackActiveDayIfDue(currentDisplays(),
-                                             static_cast<std::int64_t>(layouts_->allLayouts().size()),
-                                             static_cast<std::int64_t>(scenes_->allScenes().size()),
-                                             static_cast<std::int64_t>(enabledTriggers));
+    const auto enabledTriggers =
+        std::count_if(all.begin(), all.end(), [](const auto& t) { return t.enabled; });
+    services_.analytics->trackActiveDayIfDue(
+        currentDisplays(), static_cast<std::int64_t>(layouts_->allLayouts().size()),
+        static_cast<std::int64_t>(scenes_->allScenes().size()), static_cast<std::int64_t>(enabledTriggers));
 }
 
 void AppController::refreshPanel() {

@@ -89,16 +89,16 @@ class AppController final : public std::enable_shared_from_this<AppController> {
         std::shared_ptr<DisplayWatcher> displayWatcher;
         std::shared_ptr<CoexistenceMonitor> coexistence;
         std::shared_ptr<PermissionCenter> permission;
-        Analytics* analytics = nullptr;                 // none: usage analytics is off in this build
-        std::function<void()> grantPermission;         // the guided Accessibility request
+        Analytics* analytics = nullptr;         // none: usage analytics is off in this build
+        std::function<void()> grantPermission;  // the guided Accessibility request
         std::function<std::unique_ptr<SectionWindow>()> makeSettingsWindow;
         std::function<std::unique_ptr<SectionWindow>()> makeLayoutsWindow;
         JSONStoreOptions storeOptions;  // where the stores keep their files
         DesktopMoveRun desktopMover;    // the scene applier's Desktop step; none: no Desktop moves
         NotificationCenter* notifications = nullptr;  // where the scene-state change is posted
-        std::shared_ptr<HotKeyCenter> hotKeys;         // none: no global hot keys in this composition
-        CalendarStore* calendars = nullptr;            // none: no calendars, so calendar triggers never fire
-        OverlayHost* overlays = nullptr;               // none: no countdown card; triggers apply at once
+        std::shared_ptr<HotKeyCenter> hotKeys;        // none: no global hot keys in this composition
+        CalendarStore* calendars = nullptr;           // none: no calendars, so calendar triggers never fire
+        OverlayHost* overlays = nullptr;              // none: no countdown card; triggers apply at once
         // Builds the model shared by the Settings and Layouts windows; it must not own the controller.
         std::function<std::unique_ptr<SettingsModelHook>(AppController&)> makeSettingsModel;
     };
@@ -127,8 +127,8 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     struct RestoreNowOutcome {
         enum class Kind { revertedScene, restored, paused, noLayout };
         Kind kind = Kind::paused;
-        std::string sceneName;       // revertedScene
-        std::int64_t restored = 0;   // restored: windows restored …
+        std::string sceneName;         // revertedScene
+        std::int64_t restored = 0;     // restored: windows restored …
         std::int64_t windowCount = 0;  // … of the layout's windows
         bool operator==(const RestoreNowOutcome&) const = default;
     };
@@ -232,7 +232,9 @@ class AppController final : public std::enable_shared_from_this<AppController> {
 
     // The window fingerprint seen when the gate last said learn, with its desk.
     using LearnedFingerprint = DeskLearner::LearnedFingerprint;
-    const std::optional<LearnedFingerprint>& lastLearnFingerprint() const { return learner_->lastFingerprint(); }
+    const std::optional<LearnedFingerprint>& lastLearnFingerprint() const {
+        return learner_->lastFingerprint();
+    }
 
   private:
     struct Passkey {};

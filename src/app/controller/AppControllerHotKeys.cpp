@@ -31,8 +31,9 @@ std::vector<AppController::HotKeyRefusal> AppController::reloadHotKeys() {
                          std::function<void()> action) {
         const auto registration = center->registerKey(id, name, combo, std::move(action));
         if (registration.accepted) return;
-        AppLog::shared().log("hotkey: " + name + " not registered, " + combo.displayString() + " is taken" +
-                             (registration.kept ? ", kept " + registration.kept->displayString() : std::string()));
+        AppLog::shared().log(
+            "hotkey: " + name + " not registered, " + combo.displayString() + " is taken" +
+            (registration.kept ? ", kept " + registration.kept->displayString() : std::string()));
         refusals.push_back(HotKeyRefusal{id, name, combo, registration.kept});
     };
     struct Standard {
@@ -45,7 +46,8 @@ std::vector<AppController::HotKeyRefusal> AppController::reloadHotKeys() {
     const Standard standard[] = {
         {"stash", "Stash", prefs.stashHotKey(), [](AppController& c) { c.toggleStash(); }},
         {"restore", "Restore now", prefs.restoreHotKey(), [](AppController& c) { c.restoreNow("manual"); }},
-        {"savelayout", "Save layout now", prefs.saveLayoutHotKey(), [](AppController& c) { c.saveLayoutNow(); }},
+        {"savelayout", "Save layout now", prefs.saveLayoutHotKey(),
+         [](AppController& c) { c.saveLayoutNow(); }},
         {"undo", "Undo last restore", prefs.undoHotKey(), [](AppController& c) { c.undoLastRestore(); }},
     };
     for (const auto& key : standard) {

@@ -11,8 +11,9 @@
 
 namespace ordalux {
 
-AppController::SceneApplyOutcome AppController::applyScene(const Uuid& id, bool staged, const std::string& source,
-                                                           std::function<void(const RestoreReport&)> onPlaced) {
+AppController::SceneApplyOutcome AppController::applyScene(
+    const Uuid& id, bool staged, const std::string& source,
+    std::function<void(const RestoreReport&)> onPlaced) {
     if (isPaused_) return SceneApplyOutcome::paused;
     const auto scene = scenes_->scene(id);
     if (!scene) return SceneApplyOutcome::sceneMissing;
@@ -31,8 +32,8 @@ AppController::SceneApplyOutcome AppController::applyScene(const Uuid& id, bool 
     std::weak_ptr<AppController> weak = weak_from_this();
     Analytics* analytics = services_.analytics;
     std::weak_ptr<DisplayWatcher> watcher = services_.displayWatcher;
-    auto completion = [weak, analytics, watcher, &loop, operationID, source, startedAt, sceneName = scene->name,
-                       onPlaced = std::move(onPlaced)](const RestoreReport& report) {
+    auto completion = [weak, analytics, watcher, &loop, operationID, source, startedAt,
+                       sceneName = scene->name, onPlaced = std::move(onPlaced)](const RestoreReport& report) {
         if (analytics) {
             auto w = watcher.lock();
             analytics->trackSceneOutcome(report, source, operationID, loop.now() - startedAt,
@@ -75,7 +76,8 @@ void AppController::sceneApplied(const RestoreReport& report, const std::string&
 
 void AppController::retriesFinished(const SceneRetryTally& tally, bool superseded) {
     if (awaitingRetryScene_ && !superseded) {
-        const auto line = retryTallyLine(tally, awaitingRetryScene_->sceneName, 0, awaitingRetryScene_->reason);
+        const auto line =
+            retryTallyLine(tally, awaitingRetryScene_->sceneName, 0, awaitingRetryScene_->reason);
         showOutcome(line, tally.remaining > 0);
         refreshPanel();
     }
@@ -93,7 +95,8 @@ void AppController::retriesFinished(const SceneRetryTally& tally, bool supersede
 
 void AppController::cleanOwnSurfaces() {
     if (settingsWindow_) settingsWindow_->orderOut();
-    if (OwnSurfaces::dismissesLayoutsWindow(currentApplySource_) && layoutsWindow_) layoutsWindow_->orderOut();
+    if (OwnSurfaces::dismissesLayoutsWindow(currentApplySource_) && layoutsWindow_)
+        layoutsWindow_->orderOut();
     services_.panelModel.onRequestClose();
 }
 

@@ -39,7 +39,8 @@ void AppController::saveLayoutNow() {
 void AppController::demonstrateSnapBack(SnapBackCompletion completion) {
     auto& permission = services_.permission;
     const bool trusted = permission && permission->hasAccessibility();
-    const auto blocker = SnapBackDemo::blocker(isPaused_, trusted, [&] { return permission->axIsFunctional(); });
+    const auto blocker =
+        SnapBackDemo::blocker(isPaused_, trusted, [&] { return permission->axIsFunctional(); });
     Analytics* analytics = services_.analytics;
     if (blocker) {
         const auto raw = SnapBackDemo::toString(*blocker);
@@ -72,25 +73,27 @@ void AppController::demonstrateSnapBack(SnapBackCompletion completion) {
     Layout putBack = std::move(layout);
     putBack.windows = std::move(demoWindows);
     std::weak_ptr<AppController> weak = weak_from_this();
-    services_.platform.loop.after(SnapBackDemo::pause, [weak, putBack = std::move(putBack),
-                                                        completion = std::move(completion)] {
-        if (auto self = weak.lock()) {
-            self->putBackSnapBack(putBack, putBack.windows.size(), completion);
-            return;
-        }
-        // Promised exactly once: a caller waiting for the result is told it could not finish.
-        if (completion) completion(SnapBackDemo::Outcome::unavailable, 0, std::nullopt);
-    });
+    services_.platform.loop.after(SnapBackDemo::pause,
+                                  [weak, putBack = std::move(putBack), completion = std::move(completion)] {
+                                      if (auto self = weak.lock()) {
+                                          self->putBackSnapBack(putBack, putBack.windows.size(), completion);
+                                          return;
+                                      }
+                                      // Promised exactly once: a caller waiting for the result is told it
+                                      // could not finish.
+                                      if (completion)
+                                          completion(SnapBackDemo::Outcome::unavailable, 0, std::nullopt);
+                                  });
 }
 
 void AppController::putBackSnapBack(const Layout& layout, std::size_t demoCount,
-                                     const SnapBackCompletion& completion) {
+                                    const SnapBackCompletion& completion) {
     const auto report = engine().apply(layout, false, false, false);
     const int moved = report.restored - report.alreadyInPlace;
     services_.panelModel.setLastAction("Put back " + std::to_string(moved) + " windows");
     refreshPanel();
-    AppLog::shared().log("onboarding demo: put back " + std::to_string(moved) + " of " + std::to_string(demoCount) +
-                         " windows");
+    AppLog::shared().log("onboarding demo: put back " + std::to_string(moved) + " of " +
+                         std::to_string(demoCount) + " windows");
     if (completion) completion(SnapBackDemo::outcome(moved), moved, std::nullopt);
 }
 

@@ -10,7 +10,10 @@ InstallGuard::InstallGuard(Services services, std::string bundlePath, std::strin
     : InstallGuard(services, std::move(bundlePath), std::move(home), Locations{}) {}
 
 InstallGuard::InstallGuard(Services services, std::string bundlePath, std::string home, Locations locations)
-    : services_(services), bundlePath_(std::move(bundlePath)), home_(std::move(home)), locations_(std::move(locations)) {}
+    : services_(services),
+      bundlePath_(std::move(bundlePath)),
+      home_(std::move(home)),
+      locations_(std::move(locations)) {}
 
 bool InstallGuard::runIfNeeded() {
     // Classify the real location: "/Applications/../tmp/Ordalux.app" or a link into a disk image
@@ -28,12 +31,14 @@ bool InstallGuard::promptAndMove(InstallLocation location) {
     AlertSpec alert;
     alert.message = "Move Ordalux to your Applications folder?";
     alert.informativeText =
-        "Ordalux works best from Applications \u2014 macOS keeps its accessibility permission attached across updates.";
+        "Ordalux works best from Applications \u2014 macOS keeps its accessibility permission attached "
+        "across updates.";
     alert.buttons = {"Move & Relaunch", "Not Now"};
     // Launched from a disk image or a translocated location the prompt comes back every time.
     if (location == InstallLocation::other) alert.suppressionTitle = "Don't ask again";
     const AlertResponse response = services_.alerts.runModal(alert);
-    if (location == InstallLocation::other && response.suppressionChecked) services_.defaults.set(suppressKey, true);
+    if (location == InstallLocation::other && response.suppressionChecked)
+        services_.defaults.set(suppressKey, true);
     if (response.button != 0) return false;
     return moveAndRelaunch();
 }
@@ -100,7 +105,8 @@ void InstallGuard::showManualMoveAlert(const std::string& detail) {
     AlertSpec alert;
     alert.message = "Couldn't move Ordalux automatically";
     alert.informativeText =
-        "Drag Ordalux.app into your Applications folder in Finder, then launch it from there. (" + detail + ")";
+        "Drag Ordalux.app into your Applications folder in Finder, then launch it from there. (" + detail +
+        ")";
     services_.alerts.runModal(alert);
 }
 

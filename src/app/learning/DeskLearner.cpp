@@ -4,9 +4,12 @@
 
 namespace ordalux {
 
-DeskLearner::DeskLearner(Platform platform, std::shared_ptr<LayoutStore> layouts, std::shared_ptr<UsageStore> usage,
-                         Hooks hooks)
-    : platform_(std::move(platform)), layouts_(std::move(layouts)), usage_(std::move(usage)), hooks_(std::move(hooks)) {}
+DeskLearner::DeskLearner(Platform platform, std::shared_ptr<LayoutStore> layouts,
+                         std::shared_ptr<UsageStore> usage, Hooks hooks)
+    : platform_(std::move(platform)),
+      layouts_(std::move(layouts)),
+      usage_(std::move(usage)),
+      hooks_(std::move(hooks)) {}
 
 DeskLearner::~DeskLearner() { timer_.cancel(); }
 

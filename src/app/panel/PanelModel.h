@@ -50,7 +50,9 @@ class PanelModel final {
     bool hasPermission() const { return hasPermission_; }
     void setHasPermission(bool v) { assign(hasPermission_, v, PanelField::hasPermission); }
     bool accessibilityGranted() const { return accessibilityGranted_; }
-    void setAccessibilityGranted(bool v) { assign(accessibilityGranted_, v, PanelField::accessibilityGranted); }
+    void setAccessibilityGranted(bool v) {
+        assign(accessibilityGranted_, v, PanelField::accessibilityGranted);
+    }
     const std::vector<DisplayInfo>& displays() const { return displays_; }
     void setDisplays(std::vector<DisplayInfo> v) { assign(displays_, std::move(v), PanelField::displays); }
     const std::vector<SceneRecord>& scenes() const { return scenes_; }

@@ -8,7 +8,8 @@ std::shared_ptr<AccessibilityGrantFlow> AccessibilityGrantFlow::create(Environme
     return std::make_shared<AccessibilityGrantFlow>(Passkey{}, std::move(environment));
 }
 
-AccessibilityGrantFlow::AccessibilityGrantFlow(Passkey, Environment environment) : env_(std::move(environment)) {
+AccessibilityGrantFlow::AccessibilityGrantFlow(Passkey, Environment environment)
+    : env_(std::move(environment)) {
     guide_ = env_.makeGuide(PermissionGuideConfig{appURLs(env_.bundlePath), false, {}});
 }
 

@@ -14,11 +14,24 @@ namespace ordalux {
 namespace {
 
 constexpr std::array<std::string_view, 18> keyNames{
-    "enabled",          "restoreAutomatically", "alsoRestoreSizes",  "animateRestores",
-    "hasOnboarded",     "showDockIcon",         "launchAtLogin",     "placeNewApps",
-    "triggerCountdown", "triggerCountdownSeconds", "displaySettleSeconds", "tipDismissed",
-    "analyticsEnabled", "experimentalDesktops", "stashHotKey",       "restoreHotKey",
-    "saveLayoutHotKey", "undoHotKey",
+    "enabled",
+    "restoreAutomatically",
+    "alsoRestoreSizes",
+    "animateRestores",
+    "hasOnboarded",
+    "showDockIcon",
+    "launchAtLogin",
+    "placeNewApps",
+    "triggerCountdown",
+    "triggerCountdownSeconds",
+    "displaySettleSeconds",
+    "tipDismissed",
+    "analyticsEnabled",
+    "experimentalDesktops",
+    "stashHotKey",
+    "restoreHotKey",
+    "saveLayoutHotKey",
+    "undoHotKey",
 };
 
 // A stored hot key is a few dozen bytes; anything much larger is not one.
@@ -52,7 +65,8 @@ Prefs::Prefs(Services services) : services_(services) {
         auto key = static_cast<PrefKey>(i);
         if (isFlag(key)) flags_[i] = defaults.boolValue(name(key));
     }
-    triggerCountdownSeconds_ = nearestCountdownMark(defaults.doubleValue(name(PrefKey::triggerCountdownSeconds)));
+    triggerCountdownSeconds_ =
+        nearestCountdownMark(defaults.doubleValue(name(PrefKey::triggerCountdownSeconds)));
     displaySettleSeconds_ = defaults.doubleValue(name(PrefKey::displaySettleSeconds));
 
     // Each hot key is assigned and stored back: the defaults land in the store on the first
@@ -65,7 +79,8 @@ Prefs::Prefs(Services services) : services_(services) {
     hotKeys_[2] = present(PrefKey::saveLayoutHotKey) ? loadHotKey(PrefKey::saveLayoutHotKey)
                                                      : std::optional(defaultSaveLayoutHotKey);
     hotKeys_[3] = loadHotKey(PrefKey::undoHotKey);
-    for (auto key : {PrefKey::stashHotKey, PrefKey::restoreHotKey, PrefKey::saveLayoutHotKey, PrefKey::undoHotKey})
+    for (auto key :
+         {PrefKey::stashHotKey, PrefKey::restoreHotKey, PrefKey::saveLayoutHotKey, PrefKey::undoHotKey})
         saveHotKey(key, hotKeys_[hotKeyIndex(key)]);
 }
 
@@ -96,7 +111,8 @@ void Prefs::setDisplaySettleSeconds(double seconds) {
 
 void Prefs::applySideEffect(PrefKey key, bool value) {
     if (key == PrefKey::showDockIcon && services_.application) {
-        services_.application->setActivationPolicy(value ? ActivationPolicy::regular : ActivationPolicy::accessory);
+        services_.application->setActivationPolicy(value ? ActivationPolicy::regular
+                                                         : ActivationPolicy::accessory);
     }
     if (key == PrefKey::launchAtLogin && services_.loginItem) {
         LoginItem& item = *services_.loginItem;
@@ -104,18 +120,24 @@ void Prefs::applySideEffect(PrefKey key, bool value) {
         // The switch keeps the user's choice; the log says what really happened.
         if (error) {
             AppLog::shared().log(std::string("login item: ") + (value ? "registering" : "unregistering") +
-                                 " failed: " + *error + "; registered now: " + (item.isRegistered() ? "yes" : "no"));
+                                 " failed: " + *error +
+                                 "; registered now: " + (item.isRegistered() ? "yes" : "no"));
         }
     }
 }
 
 std::size_t Prefs::hotKeyIndex(PrefKey key) {
     switch (key) {
-        case PrefKey::stashHotKey: return 0;
-        case PrefKey::restoreHotKey: return 1;
-        case PrefKey::saveLayoutHotKey: return 2;
-        case PrefKey::undoHotKey: return 3;
-        default: std::abort();
+        case PrefKey::stashHotKey:
+            return 0;
+        case PrefKey::restoreHotKey:
+            return 1;
+        case PrefKey::saveLayoutHotKey:
+            return 2;
+        case PrefKey::undoHotKey:
+            return 3;
+        default:
+            std::abort();
     }
 }
 

@@ -103,7 +103,9 @@ class Prefs final {
     std::optional<HotKeyCombo> restoreHotKey() const { return hotKeys_[1]; }
     void setRestoreHotKey(std::optional<HotKeyCombo> combo) { setHotKey(PrefKey::restoreHotKey, combo); }
     std::optional<HotKeyCombo> saveLayoutHotKey() const { return hotKeys_[2]; }
-    void setSaveLayoutHotKey(std::optional<HotKeyCombo> combo) { setHotKey(PrefKey::saveLayoutHotKey, combo); }
+    void setSaveLayoutHotKey(std::optional<HotKeyCombo> combo) {
+        setHotKey(PrefKey::saveLayoutHotKey, combo);
+    }
     std::optional<HotKeyCombo> undoHotKey() const { return hotKeys_[3]; }
     void setUndoHotKey(std::optional<HotKeyCombo> combo) { setHotKey(PrefKey::undoHotKey, combo); }
 

@@ -44,7 +44,9 @@ void UpdaterCenter::start() {
     events.didAbortWithError = [post](const std::string& error) {
         post([error](UpdaterCenter& self) { self.aborted(error); });
     };
-    events.willRelaunchApplication = [post] { post([](UpdaterCenter& self) { self.isInstallingUpdate_ = true; }); };
+    events.willRelaunchApplication = [post] {
+        post([](UpdaterCenter& self) { self.isInstallingUpdate_ = true; });
+    };
     events.willShowUpdate = [post](bool userInitiated, const std::string& version) {
         post([userInitiated, version](UpdaterCenter& self) { self.willShowUpdate(userInitiated, version); });
     };

@@ -25,10 +25,10 @@ inline double toSeconds(Duration d) { return static_cast<double>(d.count()) / 1e
 // A cancellable pending block or timer. Copies share the same timer; dropping a handle
 // does not cancel it.
 class TimerHandle {
-public:
+  public:
     struct State {
         bool cancelled = false;
-        bool fired = false;   // a one-shot block ran
+        bool fired = false;  // a one-shot block ran
         bool repeating = false;
         // Lets a loop release what stands behind the timer (a system timer, a descriptor
         // watch) at once instead of at its next turn.
@@ -46,14 +46,14 @@ public:
     bool isActive() const { return state_ && !state_->cancelled && !state_->fired; }
     explicit operator bool() const { return state_ != nullptr; }
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 
 // The program's one main thread: every component runs its timers, deferred blocks and
 // asynchronous tasks through this interface, so tests can drive it on a virtual clock.
 class MainLoop {
-public:
+  public:
     MainLoop() = default;
     MainLoop(const MainLoop&) = delete;
     MainLoop& operator=(const MainLoop&) = delete;
@@ -82,11 +82,11 @@ public:
     void releaseTask(std::coroutine_handle<> root) { tasks_.erase(root.address()); }
     std::size_t liveTaskCount() const { return tasks_.size(); }
 
-protected:
+  protected:
     // Derived loops call this first thing in their destructor, while their queues still exist.
     void destroyLiveTasks();
 
-private:
+  private:
     std::unordered_set<void*> tasks_;
 };
 

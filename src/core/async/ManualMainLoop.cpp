@@ -15,9 +15,7 @@ ManualMainLoop::~ManualMainLoop() {
     queue_.clear();
 }
 
-Date ManualMainLoop::wallNow() const {
-    return Date{wallOffset_ + std::chrono::floor<Date::duration>(now_)};
-}
+Date ManualMainLoop::wallNow() const { return Date{wallOffset_ + std::chrono::floor<Date::duration>(now_)}; }
 
 void ManualMainLoop::setWallNow(Date wall) {
     wallOffset_ = wall.time_since_epoch() - std::chrono::floor<Date::duration>(now_);
@@ -82,7 +80,8 @@ bool ManualMainLoop::runNextDue(Duration limit) {
             // Reschedule before running so the block may cancel its own timer.
             Duration next = due + item.interval;
             while (next <= now_) next += item.interval;
-            queue_.emplace(Key{next, sequence_++}, Item{item.block, item.state, item.interval, item.tolerance});
+            queue_.emplace(Key{next, sequence_++},
+                           Item{item.block, item.state, item.interval, item.tolerance});
         } else {
             item.state->fired = true;
         }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "core/async/MainLoop.h"
 
@@ -17,7 +17,7 @@ namespace ordalux {
 // until the test advances time; work due at the same instant runs in the order it was
 // scheduled.
 class ManualMainLoop final : public MainLoop {
-public:
+  public:
     // 2026-01-01T00:00:00Z unless told otherwise.
     static Date defaultWallStart();
 
@@ -48,7 +48,7 @@ public:
     Duration blockedTime() const { return blocked_; }
     std::uint64_t dispatchedCount() const { return dispatched_; }
 
-private:
+  private:
     struct Item {
         std::function<void()> block;
         std::shared_ptr<TimerHandle::State> state;

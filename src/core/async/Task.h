@@ -85,7 +85,7 @@ struct ValuePromise<void> : PromiseBase {
 // when spawned; it never runs by itself, and an unstarted Task is simply discarded.
 template <class T = void>
 class [[nodiscard]] Task {
-public:
+  public:
     struct promise_type : detail::ValuePromise<T> {
         Task get_return_object() { return Task{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         detail::FinalAwaiter final_suspend() noexcept { return {}; }
@@ -120,7 +120,7 @@ public:
 
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -133,7 +133,7 @@ class TaskHandle;
 // co_await handle.join(): waits until a spawned task has finished (at once if it has).
 // Any number of tasks may wait for the same one; they resume in the order they started waiting.
 class JoinAwaiter {
-public:
+  public:
     explicit JoinAwaiter(std::shared_ptr<TaskState> target) : target_(std::move(target)) {}
     bool await_ready() const noexcept { return !target_ || target_->done || !target_->frameAlive; }
     template <class P>
@@ -142,14 +142,14 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     void suspend(std::coroutine_handle<> h, const std::shared_ptr<TaskState>& waiter);
     std::shared_ptr<TaskState> target_;
 };
 
 // What the spawner keeps of a running task.
 class TaskHandle {
-public:
+  public:
     TaskHandle() = default;
     explicit TaskHandle(std::shared_ptr<TaskState> state) : state_(std::move(state)) {}
 
@@ -165,7 +165,7 @@ public:
     explicit operator bool() const { return state_ != nullptr; }
     JoinAwaiter join() const { return JoinAwaiter{state_}; }
 
-private:
+  private:
     std::shared_ptr<TaskState> state_;
 };
 
@@ -189,7 +189,7 @@ TaskHandle spawn(MainLoop& loop, Task<T> task, std::function<void(T)> done) {
 // co_await sleepFor(loop, d): suspends the task for `d` on the loop's clock. Answers true
 // when the whole time passed, false when the task was cancelled (the wait then ends early).
 class SleepAwaiter {
-public:
+  public:
     SleepAwaiter(MainLoop& loop, Duration d) : loop_(loop), duration_(d) {}
 
     bool await_ready() const noexcept { return false; }
@@ -202,7 +202,7 @@ public:
         return !interrupted_;
     }
 
-private:
+  private:
     bool suspend(std::coroutine_handle<> h, std::shared_ptr<TaskState> state);
 
     MainLoop& loop_;
@@ -218,7 +218,7 @@ inline SleepAwaiter sleepFor(MainLoop& loop, Duration d) { return SleepAwaiter{l
 // is cancelled meanwhile. Polls that wait for their own deadline use it: a cancelled task must
 // neither end such a wait early nor turn it into a loop in which no time passes.
 class PauseAwaiter {
-public:
+  public:
     PauseAwaiter(MainLoop& loop, Duration d) : loop_(loop), duration_(d) {}
 
     bool await_ready() const noexcept { return false; }
@@ -228,7 +228,7 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     void suspend(std::coroutine_handle<> h, const std::shared_ptr<TaskState>& state);
 
     MainLoop& loop_;
@@ -239,7 +239,7 @@ inline PauseAwaiter pauseFor(MainLoop& loop, Duration d) { return PauseAwaiter{l
 
 // co_await currentTaskCancelled(): whether the running task was cancelled. Never suspends.
 class CancelledAwaiter {
-public:
+  public:
     bool await_ready() const noexcept { return false; }
     template <class P>
     bool await_suspend(std::coroutine_handle<P> h) noexcept {
@@ -248,7 +248,7 @@ public:
     }
     bool await_resume() const noexcept { return cancelled_; }
 
-private:
+  private:
     bool cancelled_ = false;
 };
 

@@ -30,7 +30,8 @@ const char* caseName(Action::Case kind) {
 bool isWithin(Date earlier, Date later, std::int64_t minutes, std::int64_t extraSeconds) {
     // Whole seconds that still convert to the clock's ticks; the span between two dates lies
     // within one second more than that either way, so a bound beyond it decides alone.
-    constexpr std::int64_t widest = std::numeric_limits<Date::rep>::max() / (Date::period::den / Date::period::num);
+    constexpr std::int64_t widest =
+        std::numeric_limits<Date::rep>::max() / (Date::period::den / Date::period::num);
     if (minutes > (widest - extraSeconds) / 60) return true;
     if (minutes < -(widest + extraSeconds) / 60) return false;
     const std::int64_t bound = minutes * 60 + extraSeconds;
@@ -45,7 +46,8 @@ Action decide(const Phase& phase, Date trackedStart, std::optional<Date> current
     } else if (*currentStart <= now) {
         return Action::of(Case::stopFollowing);
     } else {
-        if (isWithin(now, *currentStart, leadMinutes, slipAllowanceSeconds)) return Action::keep(*currentStart);
+        if (isWithin(now, *currentStart, leadMinutes, slipAllowanceSeconds))
+            return Action::keep(*currentStart);
     }
     // The meeting was cancelled or moved away.
     if (std::holds_alternative<Phase::Countdown>(phase.value)) return Action::of(Case::cancelCountdown);

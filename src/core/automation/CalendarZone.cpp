@@ -14,9 +14,7 @@ namespace {
 using std::chrono::seconds;
 
 // The zone library marks "no later transition" with an end in the far future.
-bool isOpenEnded(const date::sys_info& info) {
-    return info.end >= date::sys_days{date::year{9999} / 1 / 1};
-}
+bool isOpenEnded(const date::sys_info& info) { return info.end >= date::sys_days{date::year{9999} / 1 / 1}; }
 
 class Reader {
   public:
@@ -52,8 +50,10 @@ class Reader {
     // [+-]hh[:mm[:ss]]
     std::optional<seconds> clock() {
         int sign = 1;
-        if (take('-')) sign = -1;
-        else take('+');
+        if (take('-'))
+            sign = -1;
+        else
+            take('+');
         auto hours = number();
         if (!hours) return std::nullopt;
         int minutes = 0, secs = 0;
@@ -108,7 +108,8 @@ std::optional<PosixZoneRule> PosixZoneRule::parse(std::string_view text) {
             if (in.take('.')) {
                 if (auto d = in.number()) weekday = *d;
             }
-            if (month < 1 || month > 12 || week < 1 || week > 5 || weekday < 0 || weekday > 6) return std::nullopt;
+            if (month < 1 || month > 12 || week < 1 || week > 5 || weekday < 0 || weekday > 6)
+                return std::nullopt;
             when->form = RuleDate::Form::monthWeekDay;
             when->month = month;
             when->week = week;
@@ -179,7 +180,8 @@ date::sys_info PosixZoneRule::info(date::sys_seconds moment) const {
         changes.push_back({date::sys_seconds{start_.in(y).time_since_epoch() - standardOffset_}, true});
         changes.push_back({date::sys_seconds{end_.in(y).time_since_epoch() - daylightOffset_}, false});
     }
-    std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.at < b.at; });
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const Change& a, const Change& b) { return a.at < b.at; });
     std::size_t last = 0;
     bool found = false;
     for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -201,7 +203,8 @@ date::local_info PosixZoneRule::info(date::local_seconds local) const {
     const date::sys_info earlier = info(date::sys_seconds{local.time_since_epoch() - earlierOffset});
     const date::sys_info later = info(date::sys_seconds{local.time_since_epoch() - laterOffset});
     for (const date::sys_info* candidate : {&earlier, &later})
-        if (candidate->offset == (candidate == &earlier ? earlierOffset : laterOffset)) valid.push_back(*candidate);
+        if (candidate->offset == (candidate == &earlier ? earlierOffset : laterOffset))
+            valid.push_back(*candidate);
     if (!hasDaylight_ || earlierOffset == laterOffset) {
         out.result = date::local_info::unique;
         out.first = earlier;

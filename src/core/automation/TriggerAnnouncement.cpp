@@ -34,13 +34,15 @@ std::string ellipsized(std::string_view text, std::size_t limit) {
     return Text::trimmedOfWhiteSpace(head) + "…";
 }
 
-TriggerAnnouncement TriggerAnnouncement::fired(const TriggerKind& kind, const std::optional<std::string>& eventTitle,
+TriggerAnnouncement TriggerAnnouncement::fired(const TriggerKind& kind,
+                                               const std::optional<std::string>& eventTitle,
                                                std::string_view sceneName) {
     TriggerAnnouncement announcement;
     announcement.kind = kind;
     if (kind.isCalendarVideo()) {
         const std::string title = meetingTitle(eventTitle);
-        announcement.title = title.empty() ? "Meeting is about to start" : "“" + title + "” is about to start";
+        announcement.title =
+            title.empty() ? "Meeting is about to start" : "“" + title + "” is about to start";
     } else {
         announcement.title = "Scheduled trigger";
     }
@@ -48,8 +50,8 @@ TriggerAnnouncement TriggerAnnouncement::fired(const TriggerKind& kind, const st
     return announcement;
 }
 
-TriggerAnnouncement TriggerAnnouncement::reverting(const std::optional<std::string>& meetingTitleText, bool cancelled,
-                                                   std::string_view revertingScene) {
+TriggerAnnouncement TriggerAnnouncement::reverting(const std::optional<std::string>& meetingTitleText,
+                                                   bool cancelled, std::string_view revertingScene) {
     TriggerAnnouncement announcement;
     announcement.kind = TriggerKind::calendarVideo(0);
     const std::string title = meetingTitle(meetingTitleText);

@@ -37,7 +37,8 @@ std::optional<Date> nextFire(Date after, std::int64_t hour, std::int64_t minute,
     };
 
     // The next moment with that wall-clock time, strictly after `after`.
-    date::local_days day = localDay(std::chrono::floor<std::chrono::seconds>(after), calendar) - date::days{1};
+    date::local_days day =
+        localDay(std::chrono::floor<std::chrono::seconds>(after), calendar) - date::days{1};
     date::sys_seconds candidate = at(day);
     for (int guard = 0; !later(candidate); ++guard) {
         if (guard > 4) return std::nullopt;

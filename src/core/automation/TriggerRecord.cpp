@@ -7,8 +7,8 @@
 namespace ordalux {
 
 const std::map<std::int64_t, std::string>& TriggerKind::dayNames() {
-    static const std::map<std::int64_t, std::string> names{
-        {1, "Sun"}, {2, "Mon"}, {3, "Tue"}, {4, "Wed"}, {5, "Thu"}, {6, "Fri"}, {7, "Sat"}};
+    static const std::map<std::int64_t, std::string> names{{1, "Sun"}, {2, "Mon"}, {3, "Tue"}, {4, "Wed"},
+                                                           {5, "Thu"}, {6, "Fri"}, {7, "Sat"}};
     return names;
 }
 
@@ -20,7 +20,8 @@ std::string TriggerKind::description() const {
     std::snprintf(clock, sizeof clock, "%lld:%02lld", static_cast<long long>(time.hour),
                   static_cast<long long>(time.minute));
     if (time.weekdays.empty()) return "At " + std::string(clock) + " every day";
-    if (time.weekdays == std::set<std::int64_t>{2, 3, 4, 5, 6}) return "At " + std::string(clock) + " every weekday";
+    if (time.weekdays == std::set<std::int64_t>{2, 3, 4, 5, 6})
+        return "At " + std::string(clock) + " every weekday";
     std::string days;
     for (std::int64_t day : time.weekdays) {  // a set iterates in ascending order
         auto name = dayNames().find(day);
@@ -86,7 +87,8 @@ TriggerKind JSONCoding<TriggerKind>::decode(const JSONReader& reader) {
         time.minute = payload.required<std::int64_t>("minute");
         JSONReader days = payload["weekdays"];
         days.expectArray();
-        for (std::size_t i = 0; i < days.size(); ++i) time.weekdays.insert(days.element(i).as<std::int64_t>());
+        for (std::size_t i = 0; i < days.size(); ++i)
+            time.weekdays.insert(days.element(i).as<std::int64_t>());
         return TriggerKind{std::move(time)};
     }
     JSONReader payload = reader["calendarVideo"];

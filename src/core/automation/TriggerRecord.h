@@ -40,7 +40,9 @@ struct TriggerKind {
     static TriggerKind time(std::int64_t hour, std::int64_t minute, std::set<std::int64_t> weekdays = {}) {
         return TriggerKind{Time{hour, minute, std::move(weekdays)}};
     }
-    static TriggerKind calendarVideo(std::int64_t leadMinutes) { return TriggerKind{CalendarVideo{leadMinutes}}; }
+    static TriggerKind calendarVideo(std::int64_t leadMinutes) {
+        return TriggerKind{CalendarVideo{leadMinutes}};
+    }
 
     bool isTime() const { return std::holds_alternative<Time>(value); }
     bool isCalendarVideo() const { return std::holds_alternative<CalendarVideo>(value); }

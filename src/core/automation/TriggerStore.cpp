@@ -23,7 +23,8 @@ void TriggerStore::add(const TriggerRecord& record) {
 }
 
 void TriggerStore::update(const TriggerRecord& record) {
-    auto found = std::find_if(all_.begin(), all_.end(), [&](const TriggerRecord& r) { return r.id == record.id; });
+    auto found =
+        std::find_if(all_.begin(), all_.end(), [&](const TriggerRecord& r) { return r.id == record.id; });
     if (found == all_.end()) return;
     *found = record;
     store_.save(all_);

@@ -19,9 +19,7 @@ namespace {
 constexpr int maxLinkHops = 40;
 constexpr const char* temporaryMark = ".tmp-";
 
-std::string errnoText(int error) {
-    return std::strerror(error);
-}
+std::string errnoText(int error) { return std::strerror(error); }
 
 class Descriptor {
   public:
@@ -126,7 +124,8 @@ std::optional<std::string> writeOnce(const Target& target, std::string_view byte
     if (target.existing) {
         // The replacement keeps what the user set on the file (a chmod 600 survives).
         const struct stat& old = *target.existing;
-        if (::fchmod(file.get(), old.st_mode & 07777) != 0) return "cannot keep the permissions: " + errnoText(errno);
+        if (::fchmod(file.get(), old.st_mode & 07777) != 0)
+            return "cannot keep the permissions: " + errnoText(errno);
         if (old.st_gid != ::getegid() || old.st_uid != ::geteuid()) {
             // Only the owner's own groups are allowed; otherwise the file takes the user's.
             [[maybe_unused]] const int ignored = ::fchown(file.get(), old.st_uid, old.st_gid);
@@ -153,7 +152,8 @@ std::optional<std::string> writeOnce(const Target& target, std::string_view byte
         if (named.path.empty()) return "cannot create a temporary file: " + errnoText(EEXIST);
     }
     if (file.close() != 0) return "cannot write: " + errnoText(errno);
-    if (::rename(named.path.c_str(), target.path.c_str()) != 0) return "cannot replace the file: " + errnoText(errno);
+    if (::rename(named.path.c_str(), target.path.c_str()) != 0)
+        return "cannot replace the file: " + errnoText(errno);
     named.path.clear();  // it is the file now
     // Make the rename itself durable; a failure here leaves a correct file behind.
     Descriptor folder(::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -178,7 +178,8 @@ std::optional<std::filesystem::path> resolvedTarget(const std::filesystem::path&
     return std::nullopt;
 }
 
-std::optional<std::string> write(const std::filesystem::path& path, std::string_view bytes, const Options& options) {
+std::optional<std::string> write(const std::filesystem::path& path, std::string_view bytes,
+                                 const Options& options) {
     Target target;
     if (options.throughLinks) {
         auto resolved = resolvedTarget(path);
@@ -200,7 +201,8 @@ std::optional<long long> temporaryOwner(std::string_view entry, std::string_view
     if (entry.substr(0, prefix.size()) != prefix) return std::nullopt;
     std::string_view rest = entry.substr(prefix.size());
     const std::size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string_view::npos || dash > 12 || dash + 1 == rest.size()) return std::nullopt;
+    if (dash == 0 || dash == std::string_view::npos || dash > 12 || dash + 1 == rest.size())
+        return std::nullopt;
     long long pid = 0;
     for (char c : rest.substr(0, dash)) {
         if (c < '0' || c > '9') return std::nullopt;

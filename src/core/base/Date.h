@@ -18,13 +18,9 @@ inline std::int64_t unixSeconds(Date date) {
     return std::chrono::floor<std::chrono::seconds>(date.time_since_epoch()).count();
 }
 
-inline double secondsBetween(Date from, Date to) {
-    return std::chrono::duration<double>(to - from).count();
-}
+inline double secondsBetween(Date from, Date to) { return std::chrono::duration<double>(to - from).count(); }
 
 // The system's wall clock now.
-inline Date currentDate() {
-    return std::chrono::floor<Date::duration>(std::chrono::system_clock::now());
-}
+inline Date currentDate() { return std::chrono::floor<Date::duration>(std::chrono::system_clock::now()); }
 
 }  // namespace ordalux

@@ -58,7 +58,9 @@ struct Rect {
         }
         return r;
     }
-    Rect offsetBy(double dx, double dy) const { return make(origin.x + dx, origin.y + dy, size.width, size.height); }
+    Rect offsetBy(double dx, double dy) const {
+        return make(origin.x + dx, origin.y + dy, size.width, size.height);
+    }
     Rect insetBy(double dx, double dy) const {
         Rect s = standardized();
         return make(s.origin.x + dx, s.origin.y + dy, s.size.width - 2 * dx, s.size.height - 2 * dy);

@@ -46,9 +46,7 @@ const char* kindOfValue(const Json& value) {
                 std::string("expected ") + expected + " but found " + kindOfValue(reader.json()));
 }
 
-std::string numberText(const Json& value) {
-    return value.dump();
-}
+std::string numberText(const Json& value) { return value.dump(); }
 
 // The exact integral value of a JSON number, when it has one that fits in [lowest, highest].
 template <class Int>
@@ -121,7 +119,8 @@ class SlashEscapingBuffer final : public std::streambuf {
         const char* s = pbase();
         const char* end = pptr();
         while (s != end) {
-            const char* slash = static_cast<const char*>(std::memchr(s, '/', static_cast<std::size_t>(end - s)));
+            const char* slash =
+                static_cast<const char*>(std::memchr(s, '/', static_cast<std::size_t>(end - s)));
             if (!slash) {
                 out_.append(s, static_cast<std::size_t>(end - s));
                 break;
@@ -433,8 +432,7 @@ class DocumentBuilder final : public nlohmann::json_sax<Json> {
 [[noreturn]] void failAsNotJSON(const Json::exception& error) {
     std::string message = error.what();
     // Drop nlohmann's "[json.exception.parse_error.101] " prefix.
-    if (auto end = message.find("] ");
-        message.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
+    if (auto end = message.find("] "); message.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
         message.erase(0, end + 2);
     // The message quotes the bytes last read, which need not be UTF-8.
     if (!Text::isValidUtf8(message)) {
@@ -476,7 +474,6 @@ Json Decoder::parse(std::string_view bytes) const {
         failAsNotJSON(error);
     }
 }
-
 
 }  // namespace OrdaluxJSON
 
@@ -534,13 +531,9 @@ std::string storedDateText(Date value) {
 
 }  // namespace
 
-Json JSONCoding<Date>::encode(Date value) {
-    return Json(storedDateText(value));
-}
+Json JSONCoding<Date>::encode(Date value) { return Json(storedDateText(value)); }
 
-void JSONCoding<Date>::write(JSONWriter& writer, Date value) {
-    writer.string(storedDateText(value));
-}
+void JSONCoding<Date>::write(JSONWriter& writer, Date value) { writer.string(storedDateText(value)); }
 
 Date JSONCoding<Date>::decode(const JSONReader& reader) {
     if (!reader.json().is_string()) mismatch(reader, "date text");
@@ -565,7 +558,7 @@ Json JSONCoding<std::map<std::string, std::string>>::encode(const std::map<std::
 }
 
 void JSONCoding<std::map<std::string, std::string>>::write(JSONWriter& writer,
-                                                          const std::map<std::string, std::string>& map) {
+                                                           const std::map<std::string, std::string>& map) {
     // The map's order is that of the bytes, as the encoder sorts keys.
     writer.beginObject();
     for (const auto& [key, value] : map) {

@@ -104,7 +104,12 @@ class JSONReader {
   private:
     JSONReader(const Json& value, const JSONReader* parent, std::string_view key, std::size_t index,
                bool isIndex)
-        : value_(&value), rounded_(parent->rounded_), parent_(parent), key_(key), index_(index), isIndex_(isIndex) {}
+        : value_(&value),
+          rounded_(parent->rounded_),
+          parent_(parent),
+          key_(key),
+          index_(index),
+          isIndex_(isIndex) {}
     void appendPath(std::string& out) const;
 
     const Json* value_;
@@ -181,12 +186,8 @@ class Decoder {
     Json parse(std::string_view bytes) const;
 };
 
-inline Encoder encoder() {
-    return Encoder{};
-}
-inline Decoder decoder() {
-    return Decoder{};
-}
+inline Encoder encoder() { return Encoder{}; }
+inline Decoder decoder() { return Decoder{}; }
 
 // Replaces every text (object keys included) that is not UTF-8 by its repaired form
 // (Text::repairedUtf8); true when anything changed.

@@ -47,9 +47,7 @@ std::filesystem::path dataHome() {
 
 }  // namespace
 
-std::filesystem::path dataDir() {
-    return dataHome() / "Ordalux";
-}
+std::filesystem::path dataDir() { return dataHome() / "Ordalux"; }
 
 std::filesystem::path file(std::string_view name) {
     const auto dir = dataDir();
@@ -70,8 +68,8 @@ std::string fileURL(std::string_view path) {
     static const char* hex = "0123456789ABCDEF";
     std::string url = "file://";
     for (const unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || c == '/';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
         if (plain) {
             url += static_cast<char>(c);
         } else {

@@ -49,7 +49,8 @@ class Signal {
       public:
         ScopedConnection() = default;
         ScopedConnection(Connection connection) : connection_(std::move(connection)) {}  // NOLINT
-        ScopedConnection(ScopedConnection&& other) noexcept : connection_(std::exchange(other.connection_, {})) {}
+        ScopedConnection(ScopedConnection&& other) noexcept
+            : connection_(std::exchange(other.connection_, {})) {}
         ScopedConnection& operator=(ScopedConnection&& other) noexcept {
             if (this != &other) {
                 connection_.disconnect();

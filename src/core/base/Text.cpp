@@ -188,7 +188,8 @@ std::vector<std::string> graphemes(std::string_view text) {
     const icu::UnicodeString u = fromUtf8(text);
     icu::BreakIterator* it = characterIterator();
     if (it == nullptr) {
-        for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) out.push_back(toUtf8(icu::UnicodeString(u.char32At(i))));
+        for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1))
+            out.push_back(toUtf8(icu::UnicodeString(u.char32At(i))));
         return out;
     }
     it->setText(u);
@@ -202,7 +203,8 @@ bool startsWithLetterOrNumber(std::string_view text) {
     if (text.empty()) return false;
     const icu::UnicodeString u = fromUtf8(text);
     const UChar32 c = u.char32At(0);
-    return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+    return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) ||
+           u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 int localizedCompare(std::string_view a, std::string_view b) {
@@ -210,8 +212,9 @@ int localizedCompare(std::string_view a, std::string_view b) {
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
     if (U_FAILURE(status)) return a < b ? -1 : (a == b ? 0 : 1);
     UErrorCode cmpStatus = U_ZERO_ERROR;
-    UCollationResult r = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                                               icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), cmpStatus);
+    UCollationResult r =
+        collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                              icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), cmpStatus);
     if (U_FAILURE(cmpStatus)) return a < b ? -1 : (a == b ? 0 : 1);
     return r == UCOL_LESS ? -1 : (r == UCOL_EQUAL ? 0 : 1);
 }
@@ -239,8 +242,6 @@ std::string repairedUtf8(std::string_view text) {
     return out;
 }
 
-std::string inQuotes(std::string_view text) {
-    return "\u201C" + std::string(text) + "\u201D";
-}
+std::string inQuotes(std::string_view text) { return "\u201C" + std::string(text) + "\u201D"; }
 
 }  // namespace ordalux::Text

@@ -58,9 +58,7 @@ Uuid Uuid::random() {
     return versionFour(bytes);
 }
 
-Uuid Uuid::random(std::mt19937_64& engine) {
-    return versionFour(randomBytes(engine));
-}
+Uuid Uuid::random(std::mt19937_64& engine) { return versionFour(randomBytes(engine)); }
 
 void Uuid::setGenerator(Generator generator) {
     std::lock_guard lock(generatorMutex());

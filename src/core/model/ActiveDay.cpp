@@ -1,7 +1,7 @@
 #include "core/model/ActiveDay.h"
 
-#include <cstdio>
 #include <date/tz.h>
+#include <cstdio>
 
 namespace ordalux {
 

@@ -206,14 +206,14 @@ class LayoutFileSaxReader final : public nlohmann::json_sax<Json> {
                 case Context::root:
                     return bit(Field::activeLayouts) | bit(Field::layouts);
                 case Context::layout:
-                    return bit(Field::configID) | bit(Field::name) | bit(Field::layoutName) | bit(Field::savedAt) |
-                           bit(Field::displays) | bit(Field::windows);
+                    return bit(Field::configID) | bit(Field::name) | bit(Field::layoutName) |
+                           bit(Field::savedAt) | bit(Field::displays) | bit(Field::windows);
                 case Context::display:
-                    return bit(Field::uuid) | bit(Field::edidUUID) | bit(Field::name) | bit(Field::isBuiltin) |
-                           bit(Field::frame) | bit(Field::visibleFrame);
+                    return bit(Field::uuid) | bit(Field::edidUUID) | bit(Field::name) |
+                           bit(Field::isBuiltin) | bit(Field::frame) | bit(Field::visibleFrame);
                 case Context::window:
-                    return bit(Field::appName) | bit(Field::bundleID) | bit(Field::title) | bit(Field::displayUUID) |
-                           bit(Field::frame) | bit(Field::zOrder);
+                    return bit(Field::appName) | bit(Field::bundleID) | bit(Field::title) |
+                           bit(Field::displayUUID) | bit(Field::frame) | bit(Field::zOrder);
                 default:
                     return std::uint32_t{0};
             }
@@ -253,7 +253,8 @@ class LayoutFileSaxReader final : public nlohmann::json_sax<Json> {
         switch (top()) {
             case Context::frame:
                 if (frameCount_ != 4) return false;
-                *frameTarget_ = Rect::make(frameValues_[0], frameValues_[1], frameValues_[2], frameValues_[3]);
+                *frameTarget_ =
+                    Rect::make(frameValues_[0], frameValues_[1], frameValues_[2], frameValues_[3]);
                 break;
             case Context::framePair:
                 if (frameCount_ - pairStart_ != 2) return false;
@@ -276,12 +277,25 @@ class LayoutFileSaxReader final : public nlohmann::json_sax<Json> {
         seen_.back() |= bit(field_);
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
 
     bool complete() const { return stack_.empty(); }
 
   private:
-    enum class Context { root, activeLayouts, layouts, layout, displays, display, windows, window, frame, framePair };
+    enum class Context {
+        root,
+        activeLayouts,
+        layouts,
+        layout,
+        displays,
+        display,
+        windows,
+        window,
+        frame,
+        framePair
+    };
     enum class Field {
         unknown,
         activeLayouts,
@@ -312,19 +326,21 @@ class LayoutFileSaxReader final : public nlohmann::json_sax<Json> {
                context == Context::window;
     }
     static Field fieldNamed(Context context, std::string_view key) {
-        static const std::map<std::string_view, Field, std::less<>> root{{"activeLayouts", Field::activeLayouts},
-                                                                          {"layouts", Field::layouts}};
+        static const std::map<std::string_view, Field, std::less<>> root{
+            {"activeLayouts", Field::activeLayouts}, {"layouts", Field::layouts}};
         static const std::map<std::string_view, Field, std::less<>> layout{
-            {"configID", Field::configID},     {"name", Field::name},         {"layoutName", Field::layoutName},
-            {"savedAt", Field::savedAt},       {"displays", Field::displays}, {"windows", Field::windows}};
+            {"configID", Field::configID}, {"name", Field::name},         {"layoutName", Field::layoutName},
+            {"savedAt", Field::savedAt},   {"displays", Field::displays}, {"windows", Field::windows}};
         static const std::map<std::string_view, Field, std::less<>> display{
-            {"uuid", Field::uuid},           {"edidUUID", Field::edidUUID}, {"name", Field::name},
-            {"isBuiltin", Field::isBuiltin}, {"frame", Field::frame},       {"visibleFrame", Field::visibleFrame}};
+            {"uuid", Field::uuid},   {"edidUUID", Field::edidUUID},
+            {"name", Field::name},   {"isBuiltin", Field::isBuiltin},
+            {"frame", Field::frame}, {"visibleFrame", Field::visibleFrame}};
         static const std::map<std::string_view, Field, std::less<>> window{
-            {"appName", Field::appName},         {"bundleID", Field::bundleID}, {"title", Field::title},
-            {"displayUUID", Field::displayUUID}, {"frame", Field::frame},       {"zOrder", Field::zOrder},
-            {"unitCell", Field::unitCell},       {"cellDisplayIndex", Field::cellDisplayIndex}};
-        const auto& names = context == Context::root     ? root
+            {"appName", Field::appName},   {"bundleID", Field::bundleID},
+            {"title", Field::title},       {"displayUUID", Field::displayUUID},
+            {"frame", Field::frame},       {"zOrder", Field::zOrder},
+            {"unitCell", Field::unitCell}, {"cellDisplayIndex", Field::cellDisplayIndex}};
+        const auto& names = context == Context::root      ? root
                             : context == Context::layout  ? layout
                             : context == Context::display ? display
                                                           : window;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/base/Date.h"
-#include "core/model/DisplayInfo.h"
 #include "core/base/JSONCoding.h"
+#include "core/model/DisplayInfo.h"
 #include "core/model/WindowRecord.h"
 
 namespace ordalux {

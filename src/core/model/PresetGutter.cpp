@@ -34,9 +34,7 @@ double points(PresetGutter gutter) {
     return 0;
 }
 
-Json JSONCoding<PresetGutter>::encode(PresetGutter value) {
-    return Json(toString(value));
-}
+Json JSONCoding<PresetGutter>::encode(PresetGutter value) { return Json(toString(value)); }
 
 void JSONCoding<PresetGutter>::write(JSONWriter& writer, PresetGutter value) {
     writer.string(toString(value));

@@ -7,9 +7,7 @@
 
 namespace ordalux::RecordEquality {
 
-bool text(const std::string& a, const std::string& b) {
-    return a == b || Text::canonicallyEqual(a, b);
-}
+bool text(const std::string& a, const std::string& b) { return a == b || Text::canonicallyEqual(a, b); }
 
 bool text(const std::optional<std::string>& a, const std::optional<std::string>& b) {
     if (a.has_value() != b.has_value()) return false;

@@ -81,8 +81,6 @@ std::optional<RestoreMetric> RestoreMetric::from(const RestoreReport& report) {
                          report.failed};
 }
 
-bool RetryGate::shouldRetry(const RestoreReport& report) {
-    return !report.unresolved.empty();
-}
+bool RetryGate::shouldRetry(const RestoreReport& report) { return !report.unresolved.empty(); }
 
 }  // namespace ordalux

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/model/SceneRecord.h"
 #include "core/base/Uuid.h"
+#include "core/model/SceneRecord.h"
 
 namespace ordalux {
 

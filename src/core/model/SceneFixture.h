@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/base/Date.h"
+#include "core/base/Uuid.h"
 #include "core/model/DisplayInfo.h"
 #include "core/model/SceneRecord.h"
-#include "core/base/Uuid.h"
 #include "core/model/WindowRecord.h"
 
 namespace ordalux {

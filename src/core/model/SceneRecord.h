@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/base/Date.h"
+#include "core/base/JSONCoding.h"
+#include "core/base/Uuid.h"
 #include "core/model/HotKeyCombo.h"
 #include "core/model/Layout.h"
-#include "core/base/JSONCoding.h"
 #include "core/model/PresetGutter.h"
-#include "core/base/Uuid.h"
 
 namespace ordalux {
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "core/presets/PresetStamper.h"
 #include "core/base/Text.h"
+#include "core/presets/PresetStamper.h"
 
 namespace ordalux::PresetExporter {
 
@@ -37,8 +37,8 @@ std::string fixed2(double value) {
 }
 
 std::string rectText(const Rect& rect) {
-    return "CGRect(x: " + fixed2(rect.origin.x) + ", y: " + fixed2(rect.origin.y) + ", width: " +
-           fixed2(rect.size.width) + ", height: " + fixed2(rect.size.height) + ")";
+    return "CGRect(x: " + fixed2(rect.origin.x) + ", y: " + fixed2(rect.origin.y) +
+           ", width: " + fixed2(rect.size.width) + ", height: " + fixed2(rect.size.height) + ")";
 }
 
 // Backslashes doubled first, then a backslash before every double quote.
@@ -46,9 +46,12 @@ std::string escaped(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '"') out += "\\\"";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '"')
+            out += "\\\"";
+        else
+            out += c;
     }
     return out;
 }
@@ -75,8 +78,10 @@ std::string slotText(const PresetSlot& slot) {
     text += "],\n";
     text += indent23 + "unitRect: " + rectText(slot.unitRect);
     if (slot.isOptional) text += ",\n" + indent23 + "isOptional: true";
-    if (slot.displayIndex != 0) text += ",\n" + indent23 + "displayIndex: " + std::to_string(slot.displayIndex);
-    if (slot.fallbackUnitRect) text += ",\n" + indent23 + "fallbackUnitRect: " + rectText(*slot.fallbackUnitRect);
+    if (slot.displayIndex != 0)
+        text += ",\n" + indent23 + "displayIndex: " + std::to_string(slot.displayIndex);
+    if (slot.fallbackUnitRect)
+        text += ",\n" + indent23 + "fallbackUnitRect: " + rectText(*slot.fallbackUnitRect);
     text += ")";
     return text;
 }
@@ -94,13 +99,16 @@ std::string slug(std::string_view text) {
 }
 
 ScenePreset preset(const Layout& layout, const std::string& name) {
-    const std::vector<DisplayInfo> ordered = PresetStamper::orderedDisplays(layout.displays).value_or(layout.displays);
+    const std::vector<DisplayInfo> ordered =
+        PresetStamper::orderedDisplays(layout.displays).value_or(layout.displays);
 
     // Display UUIDs are compared as Unicode text; a UUID listed twice takes its later entry.
     std::map<std::string, std::int64_t> indexByUuid;
-    for (std::size_t i = 0; i < ordered.size(); ++i) indexByUuid[Text::nfc(ordered[i].uuid)] = static_cast<std::int64_t>(i);
+    for (std::size_t i = 0; i < ordered.size(); ++i)
+        indexByUuid[Text::nfc(ordered[i].uuid)] = static_cast<std::int64_t>(i);
     std::map<std::string, Rect> visibleFrameByUuid;
-    for (const DisplayInfo& display : layout.displays) visibleFrameByUuid[Text::nfc(display.uuid)] = display.visibleFrame;
+    for (const DisplayInfo& display : layout.displays)
+        visibleFrameByUuid[Text::nfc(display.uuid)] = display.visibleFrame;
 
     std::vector<PresetSlot> slots;
     slots.reserve(layout.windows.size());
@@ -118,11 +126,16 @@ ScenePreset preset(const Layout& layout, const std::string& name) {
             }
         }
         auto index = indexByUuid.find(key);
-        slots.push_back(PresetSlot{window.appName, {window.bundleID}, unitRect, false,
-                                   index == indexByUuid.end() ? 0 : index->second, std::nullopt});
+        slots.push_back(PresetSlot{window.appName,
+                                   {window.bundleID},
+                                   unitRect,
+                                   false,
+                                   index == indexByUuid.end() ? 0 : index->second,
+                                   std::nullopt});
     }
 
-    return ScenePreset{slug(name), name, "", "square.grid.2x2", false, false, std::move(slots), PresetGutter::minimal};
+    return ScenePreset{slug(name),           name, "", "square.grid.2x2", false, false, std::move(slots),
+                       PresetGutter::minimal};
 }
 
 std::string sourceSnippet(const ScenePreset& preset) {
@@ -139,9 +152,15 @@ std::string sourceSnippet(const ScenePreset& preset) {
     }
     text += "\n";
     switch (preset.gutter) {
-        case PresetGutter::minimal: text += indent12 + "])"; break;
-        case PresetGutter::none: text += indent12 + "], gutter: .none)"; break;
-        case PresetGutter::big: text += indent12 + "], gutter: .big)"; break;
+        case PresetGutter::minimal:
+            text += indent12 + "])";
+            break;
+        case PresetGutter::none:
+            text += indent12 + "], gutter: .none)";
+            break;
+        case PresetGutter::big:
+            text += indent12 + "], gutter: .big)";
+            break;
     }
     return text;
 }

@@ -30,8 +30,8 @@ struct UnitRectDTO {
     }
     static Rect decode(const JSONReader& reader) {
         reader.expectObject();
-        return Rect::make(reader.required<double>("x"), reader.required<double>("y"), reader.required<double>("width"),
-                          reader.required<double>("height"));
+        return Rect::make(reader.required<double>("x"), reader.required<double>("y"),
+                          reader.required<double>("width"), reader.required<double>("height"));
     }
 };
 
@@ -72,7 +72,8 @@ PresetSlot JSONCoding<PresetSlot>::decode(const JSONReader& reader) {
     slot.unitRect = UnitRectDTO::decode(reader["unitRect"]);
     slot.isOptional = reader.optional<bool>("isOptional").value_or(false);
     slot.displayIndex = reader.optional<std::int64_t>("displayIndex").value_or(0);
-    if (auto fallback = reader.member("fallbackUnitRect")) slot.fallbackUnitRect = UnitRectDTO::decode(*fallback);
+    if (auto fallback = reader.member("fallbackUnitRect"))
+        slot.fallbackUnitRect = UnitRectDTO::decode(*fallback);
     return slot;
 }
 

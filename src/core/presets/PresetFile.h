@@ -21,21 +21,27 @@ struct PresetFile {
 
     // Why a file that is valid JSON was still refused.
     class Error : public std::exception {
-    public:
+      public:
         enum class Kind { unsupportedVersion };
 
-        static Error unsupportedVersion(std::int64_t version) { return Error(Kind::unsupportedVersion, version); }
+        static Error unsupportedVersion(std::int64_t version) {
+            return Error(Kind::unsupportedVersion, version);
+        }
 
         Kind kind() const { return kind_; }
         // The version number found in the file.
         std::int64_t version() const { return version_; }
         const char* what() const noexcept override { return description_.c_str(); }
 
-        bool operator==(const Error& other) const { return kind_ == other.kind_ && version_ == other.version_; }
+        bool operator==(const Error& other) const {
+            return kind_ == other.kind_ && version_ == other.version_;
+        }
 
-    private:
+      private:
         Error(Kind kind, std::int64_t version)
-            : kind_(kind), version_(version), description_("unsupported preset file version " + std::to_string(version)) {}
+            : kind_(kind),
+              version_(version),
+              description_("unsupported preset file version " + std::to_string(version)) {}
 
         Kind kind_;
         std::int64_t version_;

@@ -53,23 +53,27 @@ struct Placement {
     Rect frame;
 };
 
-std::optional<Placement> place(const DisplayInfo& display, const Rect& cell, std::int64_t index, double gutter) {
+std::optional<Placement> place(const DisplayInfo& display, const Rect& cell, std::int64_t index,
+                               double gutter) {
     auto frame = frameFor(cell, display, gutter);
     if (!frame) return std::nullopt;
     return Placement{&display, cell, index, *frame};
 }
 
 // Where a slot's window goes, or nothing when the slot is left out.
-std::optional<Placement> placeSlot(const PresetSlot& slot, const std::vector<DisplayInfo>& ordered, double gutter) {
+std::optional<Placement> placeSlot(const PresetSlot& slot, const std::vector<DisplayInfo>& ordered,
+                                   double gutter) {
     const DisplayInfo& primary = ordered.front();
     const auto count = static_cast<std::int64_t>(ordered.size());
     std::optional<Placement> placement;
     if (slot.displayIndex >= 0 && slot.displayIndex < count)
-        placement = place(ordered[static_cast<std::size_t>(slot.displayIndex)], slot.unitRect, slot.displayIndex, gutter);
+        placement = place(ordered[static_cast<std::size_t>(slot.displayIndex)], slot.unitRect,
+                          slot.displayIndex, gutter);
     // The display is missing (or the slot's own cell gave no usable frame): fall back to the
     // primary display.
     if (!placement && slot.fallbackUnitRect) placement = place(primary, *slot.fallbackUnitRect, 0, gutter);
-    if (!placement && !(slot.isOptional && slot.displayIndex > 0)) placement = place(primary, slot.unitRect, 0, gutter);
+    if (!placement && !(slot.isOptional && slot.displayIndex > 0))
+        placement = place(primary, slot.unitRect, 0, gutter);
     return placement;
 }
 
@@ -93,8 +97,9 @@ std::optional<std::vector<DisplayInfo>> orderedDisplays(const std::vector<Displa
     std::vector<DisplayInfo> others;
     for (const DisplayInfo& display : displays)
         if (!sameUuid(display.uuid, primary->uuid)) others.push_back(display);
-    std::stable_sort(others.begin(), others.end(),
-                     [](const DisplayInfo& a, const DisplayInfo& b) { return a.frame.minX() < b.frame.minX(); });
+    std::stable_sort(others.begin(), others.end(), [](const DisplayInfo& a, const DisplayInfo& b) {
+        return a.frame.minX() < b.frame.minX();
+    });
     std::vector<DisplayInfo> ordered;
     ordered.reserve(others.size() + 1);
     ordered.push_back(*primary);
@@ -131,7 +136,8 @@ Rect applyGutter(const Rect& cell, const Rect& within, double gutter) {
     const double right = c.maxX() >= 1 - edgeTolerance ? gutter : half;
     const double bottom = c.maxY() >= 1 - edgeTolerance ? gutter : half;
 
-    return Rect::make(x + left, y + top, std::max(0.0, width - left - right), std::max(0.0, height - top - bottom));
+    return Rect::make(x + left, y + top, std::max(0.0, width - left - right),
+                      std::max(0.0, height - top - bottom));
 }
 
 Rect clamp(const Rect& rect, const Rect& within) {
@@ -144,10 +150,12 @@ Rect clamp(const Rect& rect, const Rect& within) {
     return Rect::make(x, y, width, height);
 }
 
-std::optional<SceneRecord> stamp(const ScenePreset& preset, const std::map<std::string, std::string>& assignments,
+std::optional<SceneRecord> stamp(const ScenePreset& preset,
+                                 const std::map<std::string, std::string>& assignments,
                                  const AppNameLookup& appName, const std::vector<DisplayInfo>& displays,
                                  const std::string& configID, const std::string& deskName,
-                                 const std::vector<std::string>& existingSceneNames, const Uuid& id, Date now) {
+                                 const std::vector<std::string>& existingSceneNames, const Uuid& id,
+                                 Date now) {
     auto ordered = orderedDisplays(displays);
     if (!ordered) return std::nullopt;
 
@@ -159,9 +167,9 @@ std::optional<SceneRecord> stamp(const ScenePreset& preset, const std::map<std::
         auto placement = placeSlot(slot, *ordered, gutter);
         if (!placement) continue;
         const std::string& bundleID = assigned->second;
-        windows.push_back(WindowRecord{appName(bundleID), bundleID, "", placement->display->uuid, placement->frame,
-                                       static_cast<std::int64_t>(windows.size()), placement->cell,
-                                       placement->cellDisplayIndex});
+        windows.push_back(WindowRecord{appName(bundleID), bundleID, "", placement->display->uuid,
+                                       placement->frame, static_cast<std::int64_t>(windows.size()),
+                                       placement->cell, placement->cellDisplayIndex});
     }
     if (windows.empty()) return std::nullopt;
 
@@ -181,12 +189,13 @@ std::optional<SceneRecord> stamp(const ScenePreset& preset, const std::map<std::
     return scene;
 }
 
-std::optional<SceneRecord> stamp(const ScenePreset& preset, const std::map<std::string, std::string>& assignments,
+std::optional<SceneRecord> stamp(const ScenePreset& preset,
+                                 const std::map<std::string, std::string>& assignments,
                                  const AppNameLookup& appName, const std::vector<DisplayInfo>& displays,
                                  const std::string& configID, const std::string& deskName,
                                  const std::vector<std::string>& existingSceneNames) {
-    return stamp(preset, assignments, appName, displays, configID, deskName, existingSceneNames, Uuid::random(),
-                 currentDate());
+    return stamp(preset, assignments, appName, displays, configID, deskName, existingSceneNames,
+                 Uuid::random(), currentDate());
 }
 
 SceneRecord reGutter(const SceneRecord& scene, PresetGutter gutter) {

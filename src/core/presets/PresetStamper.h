@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/base/Date.h"
-#include "core/model/DisplayInfo.h"
 #include "core/base/Geometry.h"
+#include "core/base/Uuid.h"
+#include "core/model/DisplayInfo.h"
 #include "core/model/PresetGutter.h"
 #include "core/model/SceneRecord.h"
 #include "core/presets/ScenePreset.h"
-#include "core/base/Uuid.h"
 
 namespace ordalux {
 
@@ -50,13 +50,16 @@ Rect clamp(const Rect& rect, const Rect& within);
 // A new scene for the given displays, or nothing when there is no display or no slot produced a
 // window. `id` and `now` are the new scene's identity and creation time. A slot whose own cell
 // gives no finite frame takes its fallback cell on the primary display, or is left out.
-std::optional<SceneRecord> stamp(const ScenePreset& preset, const std::map<std::string, std::string>& assignments,
+std::optional<SceneRecord> stamp(const ScenePreset& preset,
+                                 const std::map<std::string, std::string>& assignments,
                                  const AppNameLookup& appName, const std::vector<DisplayInfo>& displays,
                                  const std::string& configID, const std::string& deskName,
-                                 const std::vector<std::string>& existingSceneNames, const Uuid& id, Date now);
+                                 const std::vector<std::string>& existingSceneNames, const Uuid& id,
+                                 Date now);
 
 // As above with a fresh random identity, created now.
-std::optional<SceneRecord> stamp(const ScenePreset& preset, const std::map<std::string, std::string>& assignments,
+std::optional<SceneRecord> stamp(const ScenePreset& preset,
+                                 const std::map<std::string, std::string>& assignments,
                                  const AppNameLookup& appName, const std::vector<DisplayInfo>& displays,
                                  const std::string& configID, const std::string& deskName,
                                  const std::vector<std::string>& existingSceneNames);

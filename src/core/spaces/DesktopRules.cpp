@@ -35,7 +35,9 @@ double clampedAge(double ageSeconds) {
 
 Duration dockSettleWait(double ageSeconds) { return seconds(dockSettleSeconds - clampedAge(ageSeconds)); }
 
-std::int64_t dockAgeForLog(double ageSeconds) { return static_cast<std::int64_t>(std::trunc(clampedAge(ageSeconds))); }
+std::int64_t dockAgeForLog(double ageSeconds) {
+    return static_cast<std::int64_t>(std::trunc(clampedAge(ageSeconds)));
+}
 
 std::vector<std::int64_t> dockNumberCandidates(std::optional<std::int64_t> cached, std::int64_t displayIndex,
                                                std::int64_t displayCount) {
@@ -58,6 +60,8 @@ std::string summary(const std::vector<DesktopMoveReport>& reports) {
     return text;
 }
 
-std::int64_t wholeMilliseconds(Duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
+std::int64_t wholeMilliseconds(Duration d) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+}
 
 }  // namespace ordalux::DesktopRules

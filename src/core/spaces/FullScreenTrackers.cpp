@@ -8,12 +8,8 @@ namespace {
 
 // Edges and sizes of the standardised rectangle, computed so that an undefined number
 // stays undefined (and every comparison with it fails).
-double minX(const Rect& r) {
-    return r.size.width < 0 ? r.origin.x + r.size.width : r.origin.x;
-}
-double minY(const Rect& r) {
-    return r.size.height < 0 ? r.origin.y + r.size.height : r.origin.y;
-}
+double minX(const Rect& r) { return r.size.width < 0 ? r.origin.x + r.size.width : r.origin.x; }
+double minY(const Rect& r) { return r.size.height < 0 ? r.origin.y + r.size.height : r.origin.y; }
 
 // Two frames are near when their top-left corners and sizes each differ by at most `tolerance`.
 bool isNear(const Rect& a, const Rect& b, double tolerance) {

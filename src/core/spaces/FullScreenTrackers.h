@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/base/Geometry.h"
 #include "core/async/MainLoop.h"
+#include "core/base/Geometry.h"
 #include "core/spaces/WindowSample.h"
 
 namespace ordalux {

@@ -116,18 +116,10 @@ std::optional<double> PropertyList::real() const {
     return std::nullopt;
 }
 
-const std::string* PropertyList::text() const {
-    return std::get_if<std::string>(&value_);
-}
-const PropertyList::Data* PropertyList::data() const {
-    return std::get_if<Data>(&value_);
-}
-const PropertyList::Array* PropertyList::array() const {
-    return std::get_if<Array>(&value_);
-}
-const PropertyList::Dictionary* PropertyList::dictionary() const {
-    return std::get_if<Dictionary>(&value_);
-}
+const std::string* PropertyList::text() const { return std::get_if<std::string>(&value_); }
+const PropertyList::Data* PropertyList::data() const { return std::get_if<Data>(&value_); }
+const PropertyList::Array* PropertyList::array() const { return std::get_if<Array>(&value_); }
+const PropertyList::Dictionary* PropertyList::dictionary() const { return std::get_if<Dictionary>(&value_); }
 
 std::optional<Date> PropertyList::date() const {
     if (const Date* v = std::get_if<Date>(&value_)) return *v;
@@ -139,9 +131,7 @@ const PropertyList::Dictionary* PropertyList::textKeyedDictionary() const {
     return d && d->isKeyedByText() ? d : nullptr;
 }
 
-bool PropertyList::operator==(const PropertyList& other) const {
-    return value_ == other.value_;
-}
+bool PropertyList::operator==(const PropertyList& other) const { return value_ == other.value_; }
 
 std::string toString(PropertyList::Kind kind) {
     switch (kind) {

@@ -1,7 +1,7 @@
 #include "core/spaces/SpacesPlist.h"
 
-#include "core/spaces/PropertyListParser.h"
 #include "core/base/Text.h"
+#include "core/spaces/PropertyListParser.h"
 
 namespace ordalux {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/spaces/FullScreenTrackers.h"
 #include "core/model/RestoreReport.h"
+#include "core/spaces/FullScreenTrackers.h"
 
 namespace ordalux {
 

@@ -20,9 +20,7 @@ JSONStoreFile::JSONStoreFile(std::filesystem::path url, JSONStoreOptions options
     if (!options_.files) options_.files = StoreFiles::standard();
 }
 
-Date JSONStoreFile::now() const {
-    return options_.clock ? options_.clock() : currentDate();
-}
+Date JSONStoreFile::now() const { return options_.clock ? options_.clock() : currentDate(); }
 
 std::optional<std::string> JSONStoreFile::read() {
     // This process's own saves land first: the read sees them, and none of their temporary
@@ -105,11 +103,11 @@ void JSONStoreFile::write(const std::function<std::string()>& encode) {
     lastSize_ = bytes.size();
     // The write, with its flushes, happens on the save queue; the value is already encoded,
     // so later changes in memory do not reach this save.
-    SaveQueue::shared().enqueue(url_.string(), [files = options_.files, url = url_, name = name(),
-                                                bytes = std::move(bytes)] {
-        if (auto error = files->writeAtomically(url, bytes))
-            AppLog::shared().log("store: failed to save " + name + ": " + *error);
-    });
+    SaveQueue::shared().enqueue(
+        url_.string(), [files = options_.files, url = url_, name = name(), bytes = std::move(bytes)] {
+            if (auto error = files->writeAtomically(url, bytes))
+                AppLog::shared().log("store: failed to save " + name + ": " + *error);
+        });
 }
 
 }  // namespace ordalux

@@ -19,7 +19,7 @@ std::optional<T> JSONStore<T>::load() {
     try {
         // A coding that reads the text straight into the value does so when it can; the tree
         // reads the rest and names what is wrong.
-        if constexpr (requires(T& value) { JSONCoding<T>::read(std::string_view(*bytes), value); }) {
+        if constexpr (requires(T & value) { JSONCoding<T>::read(std::string_view(*bytes), value); }) {
             T value;
             if (JSONCoding<T>::read(*bytes, value)) return value;
         }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/store/JSONStore.h"
 #include "core/model/Layout.h"
+#include "core/store/JSONStore.h"
 
 namespace ordalux {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/store/JSONStore.h"
-#include "core/model/SceneRecord.h"
 #include "core/base/Uuid.h"
+#include "core/model/SceneRecord.h"
+#include "core/store/JSONStore.h"
 
 namespace ordalux {
 

@@ -14,9 +14,7 @@ namespace ordalux {
 
 namespace {
 
-std::string errnoText(int error) {
-    return std::strerror(error);
-}
+std::string errnoText(int error) { return std::strerror(error); }
 
 class FileDescriptor {
   public:

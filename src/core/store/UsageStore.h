@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "core/store/JSONStore.h"
 #include "core/model/UsageData.h"
+#include "core/store/JSONStore.h"
 
 namespace ordalux {
 

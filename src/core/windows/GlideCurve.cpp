@@ -14,9 +14,9 @@ double progress(double elapsed, double duration) {
 Rect lerp(const Rect& from, const Rect& to, double fraction) {
     const Rect a = from.standardized();
     const Rect b = to.standardized();
-    return Rect::make(a.minX() + fraction * (b.minX() - a.minX()), a.minY() + fraction * (b.minY() - a.minY()),
-                      a.width() + fraction * (b.width() - a.width()),
-                      a.height() + fraction * (b.height() - a.height()));
+    return Rect::make(
+        a.minX() + fraction * (b.minX() - a.minX()), a.minY() + fraction * (b.minY() - a.minY()),
+        a.width() + fraction * (b.width() - a.width()), a.height() + fraction * (b.height() - a.height()));
 }
 
 }  // namespace ordalux::GlideCurve

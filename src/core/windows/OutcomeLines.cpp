@@ -13,10 +13,12 @@ constexpr std::string_view notRunningSuffix = ", app not running";
 
 // The application name of a "skipped: <name>, app not running" note.
 std::optional<std::string> notRunningName(const std::string& note) {
-    if (!Text::hasPrefix(note, notRunningPrefix) || !Text::hasSuffix(note, notRunningSuffix)) return std::nullopt;
+    if (!Text::hasPrefix(note, notRunningPrefix) || !Text::hasSuffix(note, notRunningSuffix))
+        return std::nullopt;
     // Both affixes are plain ASCII, so their byte lengths delimit the name in the note as written.
     if (note.size() < notRunningPrefix.size() + notRunningSuffix.size()) return std::nullopt;
-    return note.substr(notRunningPrefix.size(), note.size() - notRunningPrefix.size() - notRunningSuffix.size());
+    return note.substr(notRunningPrefix.size(),
+                       note.size() - notRunningPrefix.size() - notRunningSuffix.size());
 }
 
 bool saysWindowsNotOpen(const std::string& note) {
@@ -71,9 +73,12 @@ std::string restoreLine(const RestoreReport& report, std::optional<std::int64_t>
         return line + " windows";
     }
     switch (reason->kind) {
-        case ZeroMoveReason::Kind::alreadyInPlace: return "Windows already in place";
-        case ZeroMoveReason::Kind::nothingSaved: return "Nothing to put back";
-        default: return "Nothing moved: " + reason->clause();
+        case ZeroMoveReason::Kind::alreadyInPlace:
+            return "Windows already in place";
+        case ZeroMoveReason::Kind::nothingSaved:
+            return "Nothing to put back";
+        default:
+            return "Nothing moved: " + reason->clause();
     }
 }
 
@@ -89,8 +94,8 @@ std::string sceneLine(const RestoreReport& report, std::string_view sceneName, b
     return report.appliedLine(sceneName);
 }
 
-std::string retryTallyLine(const SceneRetryTally& tally, std::string_view sceneName, std::int64_t placedBefore,
-                           const std::optional<ZeroMoveReason>& firstReason) {
+std::string retryTallyLine(const SceneRetryTally& tally, std::string_view sceneName,
+                           std::int64_t placedBefore, const std::optional<ZeroMoveReason>& firstReason) {
     const std::int64_t total = placedBefore + tally.initialUnresolved;
     const std::int64_t placed = total - tally.remaining;
     const std::int64_t missing = tally.remaining - tally.failed;  // windows that never appeared

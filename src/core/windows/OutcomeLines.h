@@ -28,7 +28,7 @@ std::string sceneLine(const RestoreReport& report, std::string_view sceneName, b
 
 // The final line after a scene's retry passes, from the tally, the windows placed before
 // the passes and the reason recorded at the first placement.
-std::string retryTallyLine(const SceneRetryTally& tally, std::string_view sceneName, std::int64_t placedBefore,
-                           const std::optional<ZeroMoveReason>& firstReason);
+std::string retryTallyLine(const SceneRetryTally& tally, std::string_view sceneName,
+                           std::int64_t placedBefore, const std::optional<ZeroMoveReason>& firstReason);
 
 }  // namespace ordalux

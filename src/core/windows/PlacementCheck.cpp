@@ -6,9 +6,12 @@ namespace ordalux {
 
 std::string toString(PlacementOutcome outcome) {
     switch (outcome) {
-        case PlacementOutcome::landed: return "landed";
-        case PlacementOutcome::sizeRefused: return "sizeRefused";
-        case PlacementOutcome::missed: return "missed";
+        case PlacementOutcome::landed:
+            return "landed";
+        case PlacementOutcome::sizeRefused:
+            return "sizeRefused";
+        case PlacementOutcome::missed:
+            return "missed";
     }
     return "missed";
 }

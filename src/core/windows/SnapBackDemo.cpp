@@ -39,18 +39,10 @@ std::optional<E> valueOf(const std::array<std::pair<E, std::string_view>, N>& na
 
 }  // namespace
 
-std::string toString(Outcome outcome) {
-    return nameOf(outcomeNames, outcome);
-}
-std::string toString(Blocker blocker) {
-    return nameOf(blockerNames, blocker);
-}
-std::optional<Outcome> outcomeFromString(std::string_view text) {
-    return valueOf(outcomeNames, text);
-}
-std::optional<Blocker> blockerFromString(std::string_view text) {
-    return valueOf(blockerNames, text);
-}
+std::string toString(Outcome outcome) { return nameOf(outcomeNames, outcome); }
+std::string toString(Blocker blocker) { return nameOf(blockerNames, blocker); }
+std::optional<Outcome> outcomeFromString(std::string_view text) { return valueOf(outcomeNames, text); }
+std::optional<Blocker> blockerFromString(std::string_view text) { return valueOf(blockerNames, text); }
 
 std::vector<WindowRecord> windows(const std::vector<WindowRecord>& records) {
     std::vector<WindowRecord> sorted = records;
@@ -94,9 +86,7 @@ std::vector<WindowRecord> nudged(const std::vector<WindowRecord>& records,
     return out;
 }
 
-Outcome outcome(int moved) {
-    return moved > 0 ? Outcome::shown : Outcome::nothingMoved;
-}
+Outcome outcome(int moved) { return moved > 0 ? Outcome::shown : Outcome::nothingMoved; }
 
 std::optional<Blocker> blocker(bool paused, bool hasAccessibility,
                                const std::function<bool()>& accessibilityWorks) {

@@ -9,9 +9,7 @@ namespace SnapEngine {
 namespace {
 
 // std::round takes halves away from zero.
-double toGrid(double value, double grid) {
-    return grid * std::round(value / grid);
-}
+double toGrid(double value, double grid) { return grid * std::round(value / grid); }
 
 Rect snapWithin(const Rect& r, const std::optional<Rect>& bounds, double grid, double t) {
     double x = toGrid(r.origin.x, grid);

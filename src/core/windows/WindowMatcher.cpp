@@ -16,9 +16,12 @@ namespace {
 // table. Among equal totals the first candidate found wins unless a later one has more pairs.
 // Subtrees that cannot reach the best total are cut; the result is that of the full search.
 class ExhaustiveSearch {
-public:
+  public:
     ExhaustiveSearch(std::size_t recordCount, std::size_t liveCount, std::vector<double> scores)
-        : records_(recordCount), live_(liveCount), scores_(std::move(scores)), used_(liveCount, false),
+        : records_(recordCount),
+          live_(liveCount),
+          scores_(std::move(scores)),
+          used_(liveCount, false),
           reachable_(recordCount + 1, 0.0) {
         current_.reserve(recordCount);
         // The most records i… could still add: each its best window, free or not.
@@ -34,7 +37,7 @@ public:
         return best_;
     }
 
-private:
+  private:
     void visit(std::size_t i, double score) {
         // No candidate below here can beat the best, nor tie it: skip the subtree. Ties must be
         // explored (more pairs win them), and the margin keeps rounding from hiding one.
@@ -119,7 +122,8 @@ Assignment best(const std::vector<Scored>& records, const std::vector<Scored>& l
     if (records.size() > bound || live.size() > bound) return greedy(records, live);
     std::vector<double> scores(records.size() * live.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-        for (std::size_t j = 0; j < live.size(); ++j) scores[i * live.size() + j] = score(records[i], live[j]);
+        for (std::size_t j = 0; j < live.size(); ++j)
+            scores[i * live.size() + j] = score(records[i], live[j]);
     }
     return ExhaustiveSearch(records.size(), live.size(), std::move(scores)).run();
 }
@@ -155,7 +159,8 @@ std::vector<Scored> scoredRecords(const std::vector<WindowRecord>& records, cons
 std::vector<Scored> scoredLive(const std::vector<LiveWindow>& live, const NormalTexts& texts) {
     std::vector<Scored> out;
     out.reserve(live.size());
-    for (std::size_t j = 0; j < live.size(); ++j) out.push_back(scored(texts.liveTitles[j], true, live[j].frame));
+    for (std::size_t j = 0; j < live.size(); ++j)
+        out.push_back(scored(texts.liveTitles[j], true, live[j].frame));
     return out;
 }
 
@@ -175,7 +180,8 @@ struct ExactKeyHash {
 double pairScore(const WindowRecord& record, const LiveWindow& live) {
     const std::string recordTitle = Text::nfc(record.title);
     const std::string liveTitle = Text::nfc(live.title);
-    return score(scored(recordTitle, !record.title.empty(), record.frame), scored(liveTitle, true, live.frame));
+    return score(scored(recordTitle, !record.title.empty(), record.frame),
+                 scored(liveTitle, true, live.frame));
 }
 
 Assignment greedyAssignment(const std::vector<WindowRecord>& records, const std::vector<LiveWindow>& live) {
@@ -189,7 +195,8 @@ Assignment bestAssignment(const std::vector<WindowRecord>& records, const std::v
     return best(scoredRecords(records, texts), scoredLive(live, texts), maxExhaustive);
 }
 
-std::vector<MatchResult> match(const std::vector<WindowRecord>& records, const std::vector<LiveWindow>& live) {
+std::vector<MatchResult> match(const std::vector<WindowRecord>& records,
+                               const std::vector<LiveWindow>& live) {
     // Texts compare by canonical equivalence: normalise each once, then compare bytes.
     const NormalTexts texts(records, live);
     std::vector<std::optional<std::int64_t>> assigned(records.size());

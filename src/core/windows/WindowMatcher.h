@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/windows/LiveWindow.h"
 #include "core/model/WindowRecord.h"
+#include "core/windows/LiveWindow.h"
 
 namespace ordalux {
 

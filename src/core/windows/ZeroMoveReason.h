@@ -9,8 +9,8 @@ namespace ordalux {
 // Why a restore or a scene placement moved nothing, with the clause the user reads.
 struct ZeroMoveReason {
     enum class Kind {
-        wouldNotMove,    // payload: count of windows that failed
-        notRunning,      // payload: application names, at least one
+        wouldNotMove,  // payload: count of windows that failed
+        notRunning,    // payload: application names, at least one
         noPermission,
         windowsNotOpen,
         leftAlone,

@@ -8,10 +8,10 @@
 
 namespace ordalux {
 
-std::shared_ptr<CalendarTriggerMonitor> CalendarTriggerMonitor::make(std::shared_ptr<const TriggerStore> store,
-                                                                     Fire fire, CalendarStore& calendars,
-                                                                     MainLoop& loop) {
-    return std::make_shared<CalendarTriggerMonitor>(Passkey{}, std::move(store), std::move(fire), calendars, loop);
+std::shared_ptr<CalendarTriggerMonitor> CalendarTriggerMonitor::make(
+    std::shared_ptr<const TriggerStore> store, Fire fire, CalendarStore& calendars, MainLoop& loop) {
+    return std::make_shared<CalendarTriggerMonitor>(Passkey{}, std::move(store), std::move(fire), calendars,
+                                                    loop);
 }
 
 CalendarTriggerMonitor::~CalendarTriggerMonitor() {
@@ -24,12 +24,12 @@ CalendarAuthorization CalendarTriggerMonitor::authorizationState() const {
 }
 
 void CalendarTriggerMonitor::requestAccess(std::function<void(bool)> completion) {
-    calendars_.requestFullAccess([&loop = loop_, completion = std::move(completion)](bool granted,
-                                                                                    std::optional<std::string>) {
-        loop.post([completion, granted] {
-            if (completion) completion(granted);
+    calendars_.requestFullAccess(
+        [&loop = loop_, completion = std::move(completion)](bool granted, std::optional<std::string>) {
+            loop.post([completion, granted] {
+                if (completion) completion(granted);
+            });
         });
-    });
 }
 
 void CalendarTriggerMonitor::start() {
@@ -107,7 +107,8 @@ std::optional<Date> CalendarTriggerMonitor::currentStart(const CalendarMeeting& 
     const auto distance = [&](Date start) {
         return std::chrono::abs(std::chrono::duration_cast<std::chrono::nanoseconds>(start - meeting.start));
     };
-    for (const CalendarEvent& event : calendars_.events(now - std::chrono::hours{24}, now + std::chrono::hours{24 * 7})) {
+    for (const CalendarEvent& event :
+         calendars_.events(now - std::chrono::hours{24}, now + std::chrono::hours{24 * 7})) {
         if (event.identifier != meeting.id || event.cancelled) continue;
         if (!nearest || distance(event.start) < distance(*nearest)) nearest = event.start;
     }

@@ -58,8 +58,8 @@ class CalendarTriggerMonitor final : public std::enable_shared_from_this<Calenda
     struct Passkey {};
 
   public:
-    CalendarTriggerMonitor(Passkey, std::shared_ptr<const TriggerStore> store, Fire fire, CalendarStore& calendars,
-                           MainLoop& loop)
+    CalendarTriggerMonitor(Passkey, std::shared_ptr<const TriggerStore> store, Fire fire,
+                           CalendarStore& calendars, MainLoop& loop)
         : store_(std::move(store)), fire_(std::move(fire)), calendars_(calendars), loop_(loop) {}
 
   private:

@@ -80,11 +80,13 @@ void HotKeyCenter::unregisterAll(std::string_view prefix) {
     }
 }
 
-std::vector<std::string> HotKeyCenter::collisions(HotKeyCombo combo, const std::optional<std::string>& excluding) const {
+std::vector<std::string> HotKeyCenter::collisions(HotKeyCombo combo,
+                                                  const std::optional<std::string>& excluding) const {
     std::vector<std::string> names;
     for (const auto& [id, key] : keys_) {
         if (excluding && id == *excluding) continue;
-        if (key.combo.keyCode == combo.keyCode && key.combo.modifiers == combo.modifiers) names.push_back(key.name);
+        if (key.combo.keyCode == combo.keyCode && key.combo.modifiers == combo.modifiers)
+            names.push_back(key.name);
     }
     return names;
 }

@@ -68,14 +68,15 @@ class HotKeyCenter final : public std::enable_shared_from_this<HotKeyCenter> {
 
     void installIfNeeded();
     // Registers with the system under the next numeric id; nothing recorded on refusal.
-    bool add(const std::string& id, const std::string& name, HotKeyCombo combo, std::function<void()> handler);
+    bool add(const std::string& id, const std::string& name, HotKeyCombo combo,
+             std::function<void()> handler);
     void release(std::map<std::string, Key>::iterator key);
     int pressed(std::optional<HotKeyID> hotKey);
 
     GlobalHotKeys& system_;
     MainLoop& loop_;
-    std::map<std::string, Key> keys_;                               // by the caller's id
-    std::map<std::uint32_t, std::function<void()>> handlers_;       // by numeric id, live keys only
+    std::map<std::string, Key> keys_;                          // by the caller's id
+    std::map<std::uint32_t, std::function<void()>> handlers_;  // by numeric id, live keys only
     std::uint32_t nextID_ = 1;
     bool installed_ = false;
 };

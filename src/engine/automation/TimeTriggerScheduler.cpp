@@ -8,9 +8,11 @@
 
 namespace ordalux {
 
-std::shared_ptr<TimeTriggerScheduler> TimeTriggerScheduler::make(std::shared_ptr<const TriggerStore> store, Fire fire,
-                                                                 MainLoop& loop, WallClock& clock) {
-    auto scheduler = std::make_shared<TimeTriggerScheduler>(Passkey{}, std::move(store), std::move(fire), loop, clock);
+std::shared_ptr<TimeTriggerScheduler> TimeTriggerScheduler::make(std::shared_ptr<const TriggerStore> store,
+                                                                 Fire fire, MainLoop& loop,
+                                                                 WallClock& clock) {
+    auto scheduler =
+        std::make_shared<TimeTriggerScheduler>(Passkey{}, std::move(store), std::move(fire), loop, clock);
     std::weak_ptr<TimeTriggerScheduler> weak = scheduler;
     scheduler->clockObserver_ = clock.addChangeObserver([weak](WallClockChange change) {
         if (change == WallClockChange::willSleep) return;  // the wall time jumps only at wake

@@ -28,9 +28,9 @@ std::shared_ptr<SceneApplier> SceneApplier::create(Platform platform, std::share
                                                    std::shared_ptr<UsageStore> usage,
                                                    std::shared_ptr<DisplayWatcher> displayWatcher,
                                                    DesktopMoveRun desktopMover) {
-    auto applier = std::make_shared<SceneApplier>(Passkey{}, platform, std::move(engine), std::move(scenes),
-                                                  std::move(usage), std::move(displayWatcher),
-                                                  std::move(desktopMover));
+    auto applier =
+        std::make_shared<SceneApplier>(Passkey{}, platform, std::move(engine), std::move(scenes),
+                                       std::move(usage), std::move(displayWatcher), std::move(desktopMover));
     std::weak_ptr<SceneApplier> weak = applier;
     applier->desktopMoves_->setOnDrained([weak] {
         if (auto self = weak.lock()) self->settleIfIdle();
@@ -104,7 +104,8 @@ RestoreReport SceneApplier::apply(const SceneRecord& scene, bool alsoRestoreSize
     apply(scene, alsoRestoreSize, std::nullopt, [kept](const RestoreReport& report) { *kept = report; });
     if (*kept) return **kept;
     RestoreReport pending;
-    pending.notes.push_back("pending: windows are still leaving full screen; the scene is placed once they have");
+    pending.notes.push_back(
+        "pending: windows are still leaving full screen; the scene is placed once they have");
     return pending;
 }
 
@@ -232,7 +233,8 @@ void SceneApplier::pollFullScreenExits(const std::shared_ptr<Run>& run, Duration
             case FullScreenExitOutcome::minimizeRefused:
                 break;
         }
-        if (auto note = run->tally.record(outcome, pending.appName, pending.window.title)) log.log("stage-clear: " + *note);
+        if (auto note = run->tally.record(outcome, pending.appName, pending.window.title))
+            log.log("stage-clear: " + *note);
     }
     run->pendingExits = std::move(kept);
 
@@ -308,9 +310,10 @@ void SceneApplier::desktopStep(const Run& run, const RestoreReport& report) {
         return;
     }
     if (!(desktopsEnabled && desktopsEnabled())) {
-        AppLog::shared().log("scene \u201C" + run.scene.name +
-                             "\u201D names Desktops, but Move apps between Desktops is off (Settings \u2192 General "
-                             "\u2192 Experimental); apps stay where they are");
+        AppLog::shared().log(
+            "scene \u201C" + run.scene.name +
+            "\u201D names Desktops, but Move apps between Desktops is off (Settings \u2192 General "
+            "\u2192 Experimental); apps stay where they are");
         if (run.completion) run.completion(report);
         return;
     }
@@ -321,7 +324,8 @@ void SceneApplier::desktopStep(const Run& run, const RestoreReport& report) {
 
 Task<void> SceneApplier::runDesktopStep(std::weak_ptr<SceneApplier> weak, DesktopMoveRun mover,
                                         std::map<std::string, std::string> assignments, std::string sceneName,
-                                        std::uint64_t generation, RestoreReport report, Completion completion) {
+                                        std::uint64_t generation, RestoreReport report,
+                                        Completion completion) {
     if (weak.expired()) co_return;
     std::vector<DesktopMoveReport> reports;
     if (mover) {
@@ -340,15 +344,19 @@ Task<void> SceneApplier::runDesktopStep(std::weak_ptr<SceneApplier> weak, Deskto
 
 // ----- Retry passes -----
 
-void SceneApplier::schedulePendingPass(Layout layout, bool alsoRestoreSize, int attempt, std::uint64_t generation) {
+void SceneApplier::schedulePendingPass(Layout layout, bool alsoRestoreSize, int attempt,
+                                       std::uint64_t generation) {
     pendingPassActive_ = true;
     std::weak_ptr<SceneApplier> weak = weak_from_this();
-    platform_.loop.after(retryPassInterval, [weak, layout = std::move(layout), alsoRestoreSize, attempt, generation] {
-        if (auto self = weak.lock()) self->runPendingPass(layout, alsoRestoreSize, attempt, generation);
-    });
+    platform_.loop.after(retryPassInterval,
+                         [weak, layout = std::move(layout), alsoRestoreSize, attempt, generation] {
+                             if (auto self = weak.lock())
+                                 self->runPendingPass(layout, alsoRestoreSize, attempt, generation);
+                         });
 }
 
-void SceneApplier::runPendingPass(const Layout& layout, bool alsoRestoreSize, int attempt, std::uint64_t generation) {
+void SceneApplier::runPendingPass(const Layout& layout, bool alsoRestoreSize, int attempt,
+                                  std::uint64_t generation) {
     if (generation_ != generation) return;
     const RestoreReport report = engine_->apply(layout, alsoRestoreSize, true, false);
     const bool again = RetryGate::shouldRetry(report);
@@ -436,9 +444,11 @@ void SceneApplier::reenterFullScreen(std::vector<AXWindow> windows, std::uint64_
     }
     const Duration start = platform_.loop.now();
     std::weak_ptr<SceneApplier> weak = weak_from_this();
-    platform_.loop.after(reentryPollInterval, [weak, entries = std::move(entries), generation, start]() mutable {
-        if (auto self = weak.lock()) self->pollFullScreenReentry(std::move(entries), generation, start);
-    });
+    platform_.loop.after(reentryPollInterval,
+                         [weak, entries = std::move(entries), generation, start]() mutable {
+                             if (auto self = weak.lock())
+                                 self->pollFullScreenReentry(std::move(entries), generation, start);
+                         });
 }
 
 void SceneApplier::pollFullScreenReentry(std::vector<ReentryEntry> entries, std::uint64_t generation,
@@ -474,9 +484,11 @@ void SceneApplier::pollFullScreenReentry(std::vector<ReentryEntry> entries, std:
 
     if (!kept.empty()) {
         std::weak_ptr<SceneApplier> weak = weak_from_this();
-        platform_.loop.after(reentryPollInterval, [weak, kept = std::move(kept), generation, start]() mutable {
-            if (auto self = weak.lock()) self->pollFullScreenReentry(std::move(kept), generation, start);
-        });
+        platform_.loop.after(reentryPollInterval,
+                             [weak, kept = std::move(kept), generation, start]() mutable {
+                                 if (auto self = weak.lock())
+                                     self->pollFullScreenReentry(std::move(kept), generation, start);
+                             });
         return;
     }
     fullScreenPassActive_ = false;

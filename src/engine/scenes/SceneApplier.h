@@ -36,7 +36,8 @@ namespace ordalux {
 // The applier keeps a copy of the callable for as long as a run lasts, so whatever the
 // callable holds (the mover) lives at least that long.
 using DesktopMoveRun = std::function<Task<std::vector<DesktopMoveReport>>(
-    std::map<std::string, std::string> assignments, std::string sceneName, std::function<bool()> isSuperseded)>;
+    std::map<std::string, std::string> assignments, std::string sceneName,
+    std::function<bool()> isSuperseded)>;
 
 // Applies a saved scene to the live desk and can revert the last application: records the
 // desk, clears the stage, quits the other applications, sets the desktop picture, opens
@@ -48,7 +49,7 @@ using DesktopMoveRun = std::function<Task<std::vector<DesktopMoveReport>>(
 // wait; every later step holds the applier weakly and first checks that no newer
 // application, revert or cancel came in between (the generation counter).
 class SceneApplier final : public std::enable_shared_from_this<SceneApplier> {
-public:
+  public:
     using Completion = std::function<void(const RestoreReport&)>;
 
     // The stage delay the owner passes for staged (triggered) applications.
@@ -58,7 +59,8 @@ public:
     static constexpr int maxRetryPasses = 5;
     static constexpr Duration reentryPollInterval = std::chrono::milliseconds(250);
 
-    // `displayWatcher` gives the desk's configuration ID (the scene's own when null); `desktopMover` carries out Desktop assignments (none are carried out when empty).
+    // `displayWatcher` gives the desk's configuration ID (the scene's own when null); `desktopMover` carries
+    // out Desktop assignments (none are carried out when empty).
     static std::shared_ptr<SceneApplier> create(Platform platform, std::shared_ptr<RestoreEngine> engine,
                                                 std::shared_ptr<SceneStore> scenes,
                                                 std::shared_ptr<UsageStore> usage,
@@ -104,15 +106,15 @@ public:
     // moves, or by a revert.
     bool isSettling() const { return isSettling_; }
 
-private:
+  private:
     struct Passkey {};
 
-public:
-    SceneApplier(Passkey, Platform platform, std::shared_ptr<RestoreEngine> engine, std::shared_ptr<SceneStore> scenes,
-                 std::shared_ptr<UsageStore> usage, std::shared_ptr<DisplayWatcher> displayWatcher,
-                 DesktopMoveRun desktopMover);
+  public:
+    SceneApplier(Passkey, Platform platform, std::shared_ptr<RestoreEngine> engine,
+                 std::shared_ptr<SceneStore> scenes, std::shared_ptr<UsageStore> usage,
+                 std::shared_ptr<DisplayWatcher> displayWatcher, DesktopMoveRun desktopMover);
 
-private:
+  private:
     // A window that was asked to leave full screen.
     struct PendingFullScreenExit {
         AXWindow window;

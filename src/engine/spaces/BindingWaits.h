@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/async/MainLoop.h"
-#include "core/spaces/SpacesPlist.h"
 #include "core/async/Task.h"
 #include "core/spaces/SpaceBindingGuard.h"
+#include "core/spaces/SpacesPlist.h"
 #include "engine/spaces/SpacesReader.h"
 #include "platform/Platform.h"
 
@@ -34,8 +34,8 @@ Task<bool> waitForBindingCleared(MainLoop& loop, SpacesReader reader, std::strin
 // case; titled with its name); a dropped binding cannot be put back by a press and is only
 // logged. Every step is logged; nothing fails. Then reads the bindings once more and answers
 // what is still not undone, compared with `after` with the changes undone as `before` tells.
-Task<SpaceBindingGuard::Diff> rollBack(Platform platform, SpacesReader reader, SpaceBindingGuard::Diff unexpected,
-                                       Bindings before, Bindings after);
+Task<SpaceBindingGuard::Diff> rollBack(Platform platform, SpacesReader reader,
+                                       SpaceBindingGuard::Diff unexpected, Bindings before, Bindings after);
 
 }  // namespace BindingWaits
 

@@ -31,7 +31,8 @@ class Reports {
         std::string line = bundleID + " " + toString(outcome);
         if (!detail.empty()) line += ": " + detail;
         log(line);
-        list.push_back({bundleID, outcome, DesktopRules::wholeMilliseconds(loop_.now() - since), std::move(detail)});
+        list.push_back(
+            {bundleID, outcome, DesktopRules::wholeMilliseconds(loop_.now() - since), std::move(detail)});
     }
 
     std::vector<DesktopMoveReport> list;
@@ -68,7 +69,8 @@ DesktopMover::Run DesktopMover::runner() {
 }
 
 bool DesktopMover::stageManagerEnabled() {
-    return DesktopRules::stageManagerEnabled(platform_.preferences.copyValue(stageManagerKey, stageManagerDomain));
+    return DesktopRules::stageManagerEnabled(
+        platform_.preferences.copyValue(stageManagerKey, stageManagerDomain));
 }
 
 const DesktopMover::Screen* DesktopMover::Screens::find(const std::string& displayID) const {
@@ -128,7 +130,8 @@ Task<std::optional<RunningApplication>> DesktopMover::waitForWindow(Platform p, 
 }
 
 Task<void> DesktopMover::waitForDockToSettle(Platform p) {
-    std::vector<RunningApplication> docks = p.workspace.runningApplicationsWithBundleIdentifier(DockMenuDriver::dockBundleID);
+    std::vector<RunningApplication> docks =
+        p.workspace.runningApplicationsWithBundleIdentifier(DockMenuDriver::dockBundleID);
     if (docks.empty()) co_return;
     std::optional<Date> started = p.processes.processStartTime(docks.front().pid);
     if (!started) co_return;
@@ -140,7 +143,8 @@ Task<void> DesktopMover::waitForDockToSettle(Platform p) {
 }
 
 Task<DesktopMover::Outcome> DesktopMover::move(std::shared_ptr<DesktopMover> self, std::string bundleID,
-                                               SpaceInfo target, std::int64_t screenIndex, std::int64_t screenCount) {
+                                               SpaceInfo target, std::int64_t screenIndex,
+                                               std::int64_t screenCount) {
     Platform p = self->platform_;
     std::optional<RunningApplication> app = co_await waitForWindow(p, bundleID);
     if (!app) co_return Outcome{DesktopMoveOutcome::noWindow, noWindowDetail};
@@ -174,9 +178,11 @@ Task<DesktopMover::Outcome> DesktopMover::move(std::shared_ptr<DesktopMover> sel
             const SpaceBindingGuard::Diff left =
                 co_await BindingWaits::rollBack(p, self->reader_, unexpected, before, after);
             std::string detail = "the Dock also changed " + SpaceBindingGuard::describe(unexpected);
-            detail += left.isEmpty() ? "; rolled that back" : "; could not undo " + SpaceBindingGuard::describe(left);
+            detail += left.isEmpty() ? "; rolled that back"
+                                     : "; could not undo " + SpaceBindingGuard::describe(left);
             const bool reached = own != after.end() && own->second == target.uuid;
-            detail += (reached ? "; it reached Desktop " : "; it did not reach Desktop ") + std::to_string(target.index);
+            detail += (reached ? "; it reached Desktop " : "; it did not reach Desktop ") +
+                      std::to_string(target.index);
             // The press pinned the application itself too: unpin it as a move does.
             if (own != after.end()) {
                 if (auto failure = co_await DockMenuDriver::press(p, tile, DockMenuDriver::none))
@@ -194,7 +200,8 @@ Task<DesktopMover::Outcome> DesktopMover::move(std::shared_ptr<DesktopMover> sel
                 log("pressed " + item + " but no binding appeared; trying the next number");
                 continue;
             }
-            co_return Outcome{DesktopMoveOutcome::dockRefused, "pressed " + item + " but no binding appeared"};
+            co_return Outcome{DesktopMoveOutcome::dockRefused,
+                              "pressed " + item + " but no binding appeared"};
         }
 
         if (own->second != target.uuid) {
@@ -250,7 +257,8 @@ Task<std::vector<DesktopMoveReport>> DesktopMover::runTask(std::shared_ptr<Deskt
 
     co_await waitForDockToSettle(p);
 
-    const DesktopMovePlanner::Plan plan = DesktopMovePlanner::plan(resolution.resolved, self->reader_.bindings());
+    const DesktopMovePlanner::Plan plan =
+        DesktopMovePlanner::plan(resolution.resolved, self->reader_.bindings());
     for (const std::string& bundleID : plan.pinned)
         reports.record(bundleID, DesktopMoveOutcome::skippedPinned, runStart, pinnedDetail);
     if (plan.groups.empty()) co_return std::move(reports.list);
@@ -274,7 +282,8 @@ Task<std::vector<DesktopMoveReport>> DesktopMover::runTask(std::shared_ptr<Deskt
     log("scene " + Text::inQuotes(sceneName) + ": " + std::to_string(appCount) + " app(s) across " +
         std::to_string(plan.groups.size()) + " Desktop(s)");
 
-    const std::string supersededLine = "scene " + Text::inQuotes(sceneName) + " superseded; left its remaining apps where they are";
+    const std::string supersededLine =
+        "scene " + Text::inQuotes(sceneName) + " superseded; left its remaining apps where they are";
     bool stopped = false;
     for (const DesktopMoveGroup& group : plan.groups) {
         if (superseded()) {
@@ -293,11 +302,12 @@ Task<std::vector<DesktopMoveReport>> DesktopMover::runTask(std::shared_ptr<Deskt
             const bool shortcutsOff = failure->kind == SpaceSwitcher::Failure::Kind::hotkeysDisabled;
             for (const std::string& bundleID : group.bundleIDs) {
                 if (shortcutsOff)
-                    reports.record(bundleID, DesktopMoveOutcome::noHotkeyPath, groupStart, failure->description());
+                    reports.record(bundleID, DesktopMoveOutcome::noHotkeyPath, groupStart,
+                                   failure->description());
                 else
                     reports.record(bundleID, DesktopMoveOutcome::unreachableDesktop, groupStart,
-                                   "could not switch to Desktop " + std::to_string(group.target.index) + ": " +
-                                       failure->description());
+                                   "could not switch to Desktop " + std::to_string(group.target.index) +
+                                       ": " + failure->description());
             }
             continue;
         }
@@ -319,9 +329,11 @@ Task<std::vector<DesktopMoveReport>> DesktopMover::runTask(std::shared_ptr<Deskt
         const Screen* screen = screens.find(space.displayID);
         if (!screen) continue;
         if (auto failure = co_await SpaceSwitcher::go(p, self->skyLight_, space, screen->screen))
-            log("could not return a display to Desktop " + std::to_string(space.index) + ": " + failure->description());
+            log("could not return a display to Desktop " + std::to_string(space.index) + ": " +
+                failure->description());
     }
-    if (frontmost && frontmost->pid != p.workspace.currentProcessID()) p.workspace.activate(frontmost->pid, 0);
+    if (frontmost && frontmost->pid != p.workspace.currentProcessID())
+        p.workspace.activate(frontmost->pid, 0);
 
     log("done in " + std::to_string(DesktopRules::wholeMilliseconds(p.loop.now() - runStart)) +
         " ms: " + DesktopRules::summary(reports.list));

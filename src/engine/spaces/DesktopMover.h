@@ -56,11 +56,11 @@ class DesktopMover final : public std::enable_shared_from_this<DesktopMover> {
     // Space UUID). Never fails: every application the run reaches gets exactly one report, in
     // the order they were made; a superseded run leaves the rest without one. `sceneName` is
     // used in log lines only.
-    Task<std::vector<DesktopMoveReport>> run(std::map<std::string, std::string> assignments, std::string sceneName,
-                                             IsSuperseded isSuperseded);
+    Task<std::vector<DesktopMoveReport>> run(std::map<std::string, std::string> assignments,
+                                             std::string sceneName, IsSuperseded isSuperseded);
 
-    using Run = std::function<Task<std::vector<DesktopMoveReport>>(std::map<std::string, std::string> assignments,
-                                                                   std::string sceneName, IsSuperseded isSuperseded)>;
+    using Run = std::function<Task<std::vector<DesktopMoveReport>>(
+        std::map<std::string, std::string> assignments, std::string sceneName, IsSuperseded isSuperseded)>;
     // `run` of this mover, as a function that holds the mover.
     Run runner();
 

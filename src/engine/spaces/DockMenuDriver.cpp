@@ -52,8 +52,8 @@ std::vector<AXElement> items(Platform& p, AXElement menu) {
 }
 
 // The first item titled `title`, or the titles of every item that reads as text.
-std::optional<AXElement> findItem(Platform& p, const std::vector<AXElement>& menuItems, const std::string& title,
-                                  std::vector<std::string>& shown) {
+std::optional<AXElement> findItem(Platform& p, const std::vector<AXElement>& menuItems,
+                                  const std::string& title, std::vector<std::string>& shown) {
     for (AXElement item : menuItems) {
         std::optional<std::string> t = textAttribute(p, item, AXAttribute::title);
         if (t && Text::canonicallyEqual(*t, title)) return item;
@@ -84,17 +84,17 @@ void postEscape(Platform& p) {
 
 std::string Failure::description() const {
     switch (kind) {
-    case Kind::noTile:
-        return "no Dock tile titled \u201C" + name + "\u201D";
-    case Kind::menuDidNotOpen:
-        return name + " did not open";
-    case Kind::itemMissing: {
-        std::string text = "menu item \u201C" + name + "\u201D not found; shown: ";
-        for (std::size_t i = 0; i < shown.size(); ++i) text += (i ? ", " : "") + shown[i];
-        return text;
-    }
-    case Kind::dockNotRunning:
-        return "the Dock is not running";
+        case Kind::noTile:
+            return "no Dock tile titled \u201C" + name + "\u201D";
+        case Kind::menuDidNotOpen:
+            return name + " did not open";
+        case Kind::itemMissing: {
+            std::string text = "menu item \u201C" + name + "\u201D not found; shown: ";
+            for (std::size_t i = 0; i < shown.size(); ++i) text += (i ? ", " : "") + shown[i];
+            return text;
+        }
+        case Kind::dockNotRunning:
+            return "the Dock is not running";
     }
     return {};
 }

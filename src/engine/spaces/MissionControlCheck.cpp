@@ -10,8 +10,6 @@ std::optional<bool> MissionControlCheck::separateSpacesEnabled() const {
     return true;
 }
 
-void MissionControlCheck::openSettings() const {
-    (void)urls_->open(settingsURL);
-}
+void MissionControlCheck::openSettings() const { (void)urls_->open(settingsURL); }
 
 }  // namespace ordalux

@@ -23,14 +23,15 @@ std::string desktop(std::int64_t index) { return "Desktop " + std::to_string(ind
 
 std::string Failure::description() const {
     switch (kind) {
-    case Kind::didNotArrive:
-        return "pressed the arrows but the display is on " + current.value_or("an unknown Desktop") + " instead of " +
-               target;
-    case Kind::displayGone:
-        return "the display has no current Desktop";
-    case Kind::hotkeysDisabled:
-        return "the Move left/right a space shortcuts are off in System Settings \u2192 Keyboard \u2192 Keyboard "
-               "Shortcuts \u2192 Mission Control";
+        case Kind::didNotArrive:
+            return "pressed the arrows but the display is on " + current.value_or("an unknown Desktop") +
+                   " instead of " + target;
+        case Kind::displayGone:
+            return "the display has no current Desktop";
+        case Kind::hotkeysDisabled:
+            return "the Move left/right a space shortcuts are off in System Settings \u2192 Keyboard \u2192 "
+                   "Keyboard "
+                   "Shortcuts \u2192 Mission Control";
     }
     return {};
 }

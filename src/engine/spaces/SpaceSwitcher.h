@@ -19,7 +19,8 @@ namespace SpaceSwitcher {
 inline constexpr const char* shortcutsDomain = "com.apple.symbolichotkeys";
 inline constexpr const char* shortcutsKey = "AppleSymbolicHotKeys";
 // Control, numeric pad and secondary function, as the arrow keys carry them.
-inline constexpr std::uint64_t arrowFlags = EventFlag::control | EventFlag::numericPad | EventFlag::secondaryFunction;
+inline constexpr std::uint64_t arrowFlags =
+    EventFlag::control | EventFlag::numericPad | EventFlag::secondaryFunction;
 inline constexpr Duration settleAfterWarp = std::chrono::milliseconds(250);
 inline constexpr Duration afterEachStep = std::chrono::milliseconds(1200);
 inline constexpr int arrivalChecks = 10;
@@ -47,7 +48,8 @@ Point centre(Displays& displays, const ScreenInfo& screen);
 
 // Switches the display of `screen` (the one that shows `target`'s display) to `target`.
 // Nothing when it shows the target now (also at once when it already did).
-Task<std::optional<Failure>> go(Platform platform, SkyLightSpaces& skyLight, SpaceInfo target, ScreenInfo screen);
+Task<std::optional<Failure>> go(Platform platform, SkyLightSpaces& skyLight, SpaceInfo target,
+                                ScreenInfo screen);
 
 }  // namespace SpaceSwitcher
 

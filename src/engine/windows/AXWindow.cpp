@@ -31,8 +31,8 @@ std::optional<AXValue> AXWindow::axCopy(Accessibility& ax, AXElement element, st
     return std::move(result.value);
 }
 
-std::optional<AXTypedValue> AXWindow::axValue(Accessibility& ax, AXElement element, std::string_view attribute,
-                                              AXTypedValue::Kind kind) {
+std::optional<AXTypedValue> AXWindow::axValue(Accessibility& ax, AXElement element,
+                                              std::string_view attribute, AXTypedValue::Kind kind) {
     auto v = axCopy(ax, element, attribute);
     if (!v || !v->typed()) return std::nullopt;
     // A value of another kind would extract as zero; zero is a real position, so it must
@@ -73,7 +73,8 @@ std::vector<AXWindow> AXWindow::windows(Accessibility& ax, Pid pid) {
     if (!value || !value->list()) return {};
     const AXValue::List& list = *value->list();
     // Anything but a list of elements is no answer at all.
-    if (!std::all_of(list.begin(), list.end(), [](const AXValue& v) { return v.element() != nullptr; })) return {};
+    if (!std::all_of(list.begin(), list.end(), [](const AXValue& v) { return v.element() != nullptr; }))
+        return {};
     std::vector<AXWindow> out;
     for (const AXValue& item : list) {
         if (auto w = make(ax, *item.element(), pid)) out.push_back(std::move(*w));
@@ -142,7 +143,8 @@ std::vector<AXWindow> AXWindow::offSpaceFullScreenWindows(Accessibility& ax, Pid
         auto fullScreen = axCopy(ax, element, AXAttribute::fullScreen);
         if (!fullScreen || !fullScreen->boolean() || !*fullScreen->boolean()) continue;
 
-        if (std::any_of(seen.begin(), seen.end(), [&](const AXWindow& w) { return w.element == element; })) continue;
+        if (std::any_of(seen.begin(), seen.end(), [&](const AXWindow& w) { return w.element == element; }))
+            continue;
 
         if (auto w = make(ax, element, pid)) found.push_back(std::move(*w));
     }

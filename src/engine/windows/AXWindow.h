@@ -25,10 +25,10 @@ namespace ordalux {
 struct AXWindow {
     AXElement element;
     Pid pid = 0;
-    std::string title;         // "" when "AXTitle" is missing or not a text
-    Rect frame;                // "AXPosition" and "AXSize"
-    bool isMinimized = false;  // false when "AXMinimized" is missing or not a Boolean
-    bool isFullScreen = false; // false when "AXFullScreen" is missing or not a Boolean
+    std::string title;          // "" when "AXTitle" is missing or not a text
+    Rect frame;                 // "AXPosition" and "AXSize"
+    bool isMinimized = false;   // false when "AXMinimized" is missing or not a Boolean
+    bool isFullScreen = false;  // false when "AXFullScreen" is missing or not a Boolean
     // The Accessibility API the element belongs to; outlives every record.
     Accessibility* accessibility = nullptr;
 
@@ -73,8 +73,8 @@ struct AXWindow {
     static std::optional<AXValue> axCopy(Accessibility& ax, AXElement element, std::string_view attribute);
     // One typed attribute read: nothing unless the answer is a typed value of `kind`. A value
     // of another kind (a size where a point was asked) is absent, never zero.
-    static std::optional<AXTypedValue> axValue(Accessibility& ax, AXElement element, std::string_view attribute,
-                                               AXTypedValue::Kind kind);
+    static std::optional<AXTypedValue> axValue(Accessibility& ax, AXElement element,
+                                               std::string_view attribute, AXTypedValue::Kind kind);
     // "AXPosition" as a point and "AXSize" as a size, together; nothing when either fails.
     static std::optional<Rect> readFrame(Accessibility& ax, AXElement element);
 

@@ -28,7 +28,6 @@ class CoexistenceMonitor final : public std::enable_shared_from_this<Coexistence
                                                       std::vector<std::string> otherBuildIDs = {
                                                           otherBundleID});
 
-
     CoexistenceMonitor(const CoexistenceMonitor&) = delete;
     CoexistenceMonitor& operator=(const CoexistenceMonitor&) = delete;
 

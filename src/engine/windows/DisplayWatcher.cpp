@@ -69,7 +69,8 @@ std::vector<DisplayInfo> DisplayWatcher::currentDisplays(Displays& displays) {
         // Names and identities come from the system and the display's own data: made valid
         // UTF-8 before the layouts keep them.
         info.uuid = Text::repairedUtf8(displays.displayUUID(*id).value_or(""));
-        info.edidUUID = edidUUID(displays.vendorNumber(*id), displays.modelNumber(*id), displays.serialNumber(*id));
+        info.edidUUID =
+            edidUUID(displays.vendorNumber(*id), displays.modelNumber(*id), displays.serialNumber(*id));
         info.name = Text::repairedUtf8(screen.localizedName);
         info.isBuiltin = displays.isBuiltin(*id);
         // The toolkit counts y upwards from the primary display's bottom; everything the

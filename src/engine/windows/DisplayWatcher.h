@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/model/DisplayInfo.h"
 #include "core/async/MainLoop.h"
+#include "core/model/DisplayInfo.h"
 #include "platform/Displays.h"
 
 namespace ordalux {
@@ -16,13 +16,13 @@ namespace ordalux {
 // Knows the connected displays and the desk (configuration ID) they form, and tells its
 // owner once a burst of display changes has been quiet for `settleSeconds`.
 class DisplayWatcher final : public std::enable_shared_from_this<DisplayWatcher> {
-public:
-    using DeskSettledCallback = std::function<void(const std::string& configID, const std::vector<DisplayInfo>& displays)>;
+  public:
+    using DeskSettledCallback =
+        std::function<void(const std::string& configID, const std::vector<DisplayInfo>& displays)>;
 
     static constexpr double defaultSettleSeconds = 1.5;
 
     static std::shared_ptr<DisplayWatcher> create(MainLoop& loop, Displays& displays);
-
 
     DisplayWatcher(const DisplayWatcher&) = delete;
     DisplayWatcher& operator=(const DisplayWatcher&) = delete;
@@ -50,13 +50,13 @@ public:
     // The screen's display number; nothing when its description has none or not a number.
     static std::optional<DisplayID> displayNumber(const ScreenInfo& screen);
 
-private:
+  private:
     struct Passkey {};
 
-public:
+  public:
     DisplayWatcher(Passkey, MainLoop& loop, Displays& displays);
 
-private:
+  private:
     void refresh();
     void scheduleSettle();
     void settle();

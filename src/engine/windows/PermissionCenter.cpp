@@ -4,7 +4,8 @@
 
 namespace ordalux {
 
-std::shared_ptr<PermissionCenter> PermissionCenter::create(Accessibility& accessibility, Workspace& workspace) {
+std::shared_ptr<PermissionCenter> PermissionCenter::create(Accessibility& accessibility,
+                                                           Workspace& workspace) {
     return std::make_shared<PermissionCenter>(Passkey{}, accessibility, workspace);
 }
 

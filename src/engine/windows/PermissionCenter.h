@@ -12,7 +12,7 @@ namespace ordalux {
 // works (a read on another application has succeeded once), and the system's prompt.
 // One instance per process, made by the composition root; tests make fresh ones.
 class PermissionCenter final : public std::enable_shared_from_this<PermissionCenter> {
-public:
+  public:
     static constexpr const char* probeBundleID = "com.apple.finder";
 
     static std::shared_ptr<PermissionCenter> create(Accessibility& accessibility, Workspace& workspace);
@@ -31,13 +31,13 @@ public:
     bool cachedAXFunctional() const { return cachedAXFunctional_; }
     bool didInstallActivationObserver() const { return didInstallActivationObserver_; }
 
-private:
+  private:
     struct Passkey {};
 
-public:
+  public:
     PermissionCenter(Passkey, Accessibility& accessibility, Workspace& workspace);
 
-private:
+  private:
     void installActivationObserverIfNeeded();
     void probe();
     std::optional<RunningApplication> probeTargetApp();

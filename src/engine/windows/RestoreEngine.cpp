@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/base/AppLog.h"
-#include "core/windows/PlacementCheck.h"
 #include "core/base/Text.h"
+#include "core/windows/PlacementCheck.h"
 #include "core/windows/WindowMatcher.h"
 #include "engine/windows/AXWindow.h"
 #include "engine/windows/WindowGlider.h"
@@ -65,7 +65,7 @@ std::vector<Group> groupByApplication(const std::vector<WindowRecord>& windows) 
 // The running applications of one restore, fetched once and found by the canonical form of
 // their bundle identifiers.
 class RunningApplications {
-public:
+  public:
     explicit RunningApplications(std::vector<RunningApplication> apps) {
         for (RunningApplication& app : apps) {
             if (!app.bundleIdentifier) continue;
@@ -79,20 +79,20 @@ public:
         return found == byKey_.end() ? none_ : found->second;
     }
 
-private:
+  private:
     std::unordered_map<std::string, std::vector<RunningApplication>> byKey_;
     std::vector<RunningApplication> none_;
 };
 
 // Clears the busy flag on every way out of a restore.
 class RestoringScope {
-public:
+  public:
     explicit RestoringScope(bool& flag) : flag_(flag) { flag_ = true; }
     ~RestoringScope() { flag_ = false; }
     RestoringScope(const RestoringScope&) = delete;
     RestoringScope& operator=(const RestoringScope&) = delete;
 
-private:
+  private:
     bool& flag_;
 };
 
@@ -153,7 +153,8 @@ RestoreReport RestoreEngine::apply(const Layout& layout, bool alsoRestoreSize, b
             if (apps.empty()) {
                 report.skipped += count;
                 report.notes.push_back(RestoreNotes::appNotRunning(name));
-            } else if (auto location = revive ? platform_.workspace.urlForApplication(bundleID) : std::nullopt) {
+            } else if (auto location =
+                           revive ? platform_.workspace.urlForApplication(bundleID) : std::nullopt) {
                 platform_.workspace.openApplication(*location, false);
                 report.reopenedApps.push_back(bundleID);
                 report.notes.push_back(RestoreNotes::reopened(name));
@@ -188,8 +189,8 @@ RestoreReport RestoreEngine::apply(const Layout& layout, bool alsoRestoreSize, b
             }
             const AXWindow& window = pair->window;
             const bool wasInPlace =
-                !window.isMinimized &&
-                PlacementCheck::landed(result.record.frame, pair->live.frame, resize, PlacementCheck::tolerance);
+                !window.isMinimized && PlacementCheck::landed(result.record.frame, pair->live.frame, resize,
+                                                              PlacementCheck::tolerance);
             if (revive && window.isMinimized) {
                 window.setMinimized(false);
                 report.unminimized += 1;
@@ -211,8 +212,9 @@ RestoreReport RestoreEngine::apply(const Layout& layout, bool alsoRestoreSize, b
             move.window.accessibility ? AXWindow::readFrame(*move.window.accessibility, move.window.element)
                                       : std::nullopt;
         const PlacementOutcome outcome =
-            actual ? PlacementCheck::outcome(move.record.frame, *actual, move.resize, PlacementCheck::tolerance)
-                   : PlacementOutcome::missed;
+            actual
+                ? PlacementCheck::outcome(move.record.frame, *actual, move.resize, PlacementCheck::tolerance)
+                : PlacementOutcome::missed;
         switch (outcome) {
             case PlacementOutcome::landed:
                 report.restored += 1;
@@ -233,8 +235,9 @@ RestoreReport RestoreEngine::apply(const Layout& layout, bool alsoRestoreSize, b
     // A window just brought back from the Dock gets one more pass. Equal records have equal
     // frames: compare those first, and the texts (by canonical equivalence) only then.
     for (WindowRecord& record : unminimized) {
-        const bool listed = std::any_of(report.unresolved.begin(), report.unresolved.end(),
-                                        [&](const WindowRecord& r) { return r.frame == record.frame && r == record; });
+        const bool listed =
+            std::any_of(report.unresolved.begin(), report.unresolved.end(),
+                        [&](const WindowRecord& r) { return r.frame == record.frame && r == record; });
         if (!listed) report.unresolved.push_back(std::move(record));
     }
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "core/store/AppRuleStore.h"
 #include "core/model/Layout.h"
 #include "core/model/RestoreReport.h"
+#include "core/store/AppRuleStore.h"
 #include "platform/Platform.h"
 
 namespace ordalux {
@@ -16,7 +16,7 @@ namespace ordalux {
 // happened. A restore runs synchronously from start to report: undo snapshot, grouping by
 // application, rules, matching, one glide of every window, verification, log.
 class RestoreEngine final : public std::enable_shared_from_this<RestoreEngine> {
-public:
+  public:
     static std::shared_ptr<RestoreEngine> create(Platform platform, std::shared_ptr<AppRuleStore> rules);
 
     RestoreEngine(const RestoreEngine&) = delete;
@@ -41,13 +41,13 @@ public:
 
     std::shared_ptr<AppRuleStore> rules() const { return rules_; }
 
-private:
+  private:
     struct Passkey {};
 
-public:
+  public:
     RestoreEngine(Passkey, Platform platform, std::shared_ptr<AppRuleStore> rules);
 
-private:
+  private:
     Platform platform_;
     std::shared_ptr<AppRuleStore> rules_;
     std::optional<Layout> lastUndo_;

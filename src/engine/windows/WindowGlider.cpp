@@ -20,7 +20,8 @@ std::vector<Step> planSteps(const std::vector<Move>& moves) {
     std::vector<Step> steps;
     for (const Move& move : moves) {
         if (!move.window.accessibility) continue;
-        const std::optional<Rect> current = AXWindow::readFrame(*move.window.accessibility, move.window.element);
+        const std::optional<Rect> current =
+            AXWindow::readFrame(*move.window.accessibility, move.window.element);
         if (!current) continue;  // unreadable: it only gets the exact write
         const Rect from = current->standardized();
         const Rect to = move.target.standardized();
@@ -48,7 +49,8 @@ void glide(MainLoop& loop, const std::vector<Move>& moves) {
             if (step.slow) continue;
             const Rect frame = GlideCurve::lerp(step.from, step.move->target, p);
             const Duration before = loop.now();
-            step.move->window.apply(frame.origin, step.resizing ? std::optional<Size>(frame.size) : std::nullopt);
+            step.move->window.apply(frame.origin,
+                                    step.resizing ? std::optional<Size>(frame.size) : std::nullopt);
             if (loop.now() - before > slowCallLimit) step.slow = true;
         }
         if (std::all_of(steps.begin(), steps.end(), [](const Step& s) { return s.slow; })) break;
@@ -64,7 +66,8 @@ void glide(MainLoop& loop, const std::vector<Move>& moves) {
 void perform(const Platform& platform, const std::vector<Move>& moves, bool animated) {
     if (animated && !platform.workspace.accessibilityDisplayShouldReduceMotion()) glide(platform.loop, moves);
     for (const Move& move : moves) {
-        move.window.apply(move.target.origin, move.resize ? std::optional<Size>(move.target.size) : std::nullopt);
+        move.window.apply(move.target.origin,
+                          move.resize ? std::optional<Size>(move.target.size) : std::nullopt);
     }
 }
 

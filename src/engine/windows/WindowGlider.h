@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/base/Geometry.h"
 #include "core/async/MainLoop.h"
+#include "core/base/Geometry.h"
 #include "engine/windows/AXWindow.h"
 #include "platform/Platform.h"
 

@@ -26,9 +26,10 @@ bool joins(const Rect& frame, const Rect& bounds) {
 }  // namespace
 
 std::vector<CGEntry> cgEntries(const Platform& platform) {
-    auto entries = platform.windowList
-                       .copyWindowInfo(WindowListOption::onScreenOnly | WindowListOption::excludeDesktopElements)
-                       .dictionaries();
+    auto entries =
+        platform.windowList
+            .copyWindowInfo(WindowListOption::onScreenOnly | WindowListOption::excludeDesktopElements)
+            .dictionaries();
     if (!entries) return {};
     const Pid own = platform.workspace.currentProcessID();
     std::vector<CGEntry> out;
@@ -42,7 +43,8 @@ std::vector<CGEntry> cgEntries(const Platform& platform) {
         if (!bounds) continue;
         Rect b = bounds->standardized();
         if (!(b.width() >= minimumSide && b.height() >= minimumSide)) continue;
-        if (auto alpha = WindowInfoRead::number(entry, WindowInfoKey::alpha); alpha && !(*alpha > 0)) continue;
+        if (auto alpha = WindowInfoRead::number(entry, WindowInfoKey::alpha); alpha && !(*alpha > 0))
+            continue;
         out.push_back(CGEntry{*pid, *bounds, static_cast<std::int64_t>(i)});
     }
     return out;
@@ -90,7 +92,8 @@ std::vector<WindowRecord> snapshot(const Platform& platform, const std::vector<D
     for (Pid pid : pids) {
         auto app = running.find(pid);
         if (app == running.end()) continue;
-        if (app->second.activationPolicy != ActivationPolicy::regular || !app->second.bundleIdentifier) continue;
+        if (app->second.activationPolicy != ActivationPolicy::regular || !app->second.bundleIdentifier)
+            continue;
         const std::string& bundleID = *app->second.bundleIdentifier;
         const std::string appName = app->second.localizedName.value_or(bundleID);
         const std::vector<const CGEntry*>& own = entriesOf[pid];
@@ -126,7 +129,8 @@ std::vector<LiveWindowPair> liveWindows(const Platform& platform,
     return liveWindows(platform, runningApplications(platform), bundleIDs, includeMinimized);
 }
 
-std::vector<LiveWindowPair> liveWindows(const Platform& platform, const std::vector<RunningApplication>& running,
+std::vector<LiveWindowPair> liveWindows(const Platform& platform,
+                                        const std::vector<RunningApplication>& running,
                                         const std::optional<std::set<std::string>>& bundleIDs,
                                         bool includeMinimized) {
     std::vector<LiveWindowPair> out;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/model/DisplayInfo.h"
 #include "core/base/Geometry.h"
+#include "core/model/DisplayInfo.h"
 #include "core/model/LearnGate.h"
-#include "core/windows/LiveWindow.h"
 #include "core/model/WindowRecord.h"
+#include "core/windows/LiveWindow.h"
 #include "engine/windows/AXWindow.h"
 #include "platform/Platform.h"
 
@@ -37,8 +37,8 @@ struct CGEntry {
     bool operator==(const CGEntry&) const = default;
 };
 
-inline constexpr double minimumSide = 40;    // smaller entries are not windows a user arranges
-inline constexpr double joinTolerance = 3;   // Accessibility frame vs. window-list bounds
+inline constexpr double minimumSide = 40;   // smaller entries are not windows a user arranges
+inline constexpr double joinTolerance = 3;  // Accessibility frame vs. window-list bounds
 
 // The current layout, front to back, `zOrder` 0, 1, 2 … Only on-screen, non-minimized,
 // non-full-screen windows of regular applications with a bundle identifier, never this
@@ -52,7 +52,8 @@ std::vector<LiveWindowPair> liveWindows(const Platform& platform,
                                         bool includeMinimized);
 // The same from a list of running applications the caller fetched, for callers that list the
 // windows of many applications in turn.
-std::vector<LiveWindowPair> liveWindows(const Platform& platform, const std::vector<RunningApplication>& running,
+std::vector<LiveWindowPair> liveWindows(const Platform& platform,
+                                        const std::vector<RunningApplication>& running,
                                         const std::optional<std::set<std::string>>& bundleIDs,
                                         bool includeMinimized);
 

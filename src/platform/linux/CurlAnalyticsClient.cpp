@@ -165,8 +165,8 @@ bool CurlAnalyticsClient::sendOnce(std::unique_lock<std::mutex>& lock) {
     const std::size_t count = std::min(queue_.size(), options_.batchSize);
     const bool anyEvent = count > 0;
     const std::uint64_t lastSent = anyEvent ? queue_[count - 1].sequence : 0;
-    std::string body = "{\"token\":" + dump(Json(config_.token)) + ",\"distinct_id\":" + dump(Json(distinctID_)) +
-                       ",\"events\":[";
+    std::string body = "{\"token\":" + dump(Json(config_.token)) +
+                       ",\"distinct_id\":" + dump(Json(distinctID_)) + ",\"events\":[";
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0) body += ',';
         body += queue_[i].json;
@@ -177,14 +177,16 @@ bool CurlAnalyticsClient::sendOnce(std::unique_lock<std::mutex>& lock) {
     body += '}';
 
     lock.unlock();
-    const Http::Response response = Http::postJSON(config_.serverURL, body, options_.requestTimeout, &stopping_);
+    const Http::Response response =
+        Http::postJSON(config_.serverURL, body, options_.requestTimeout, &stopping_);
     lock.lock();
 
     if (!response.ok()) {
         if (!lastSendFailed_) {
-            AppLog::shared().log("analytics: sending failed (" +
-                                 (response.error ? *response.error : "HTTP " + std::to_string(response.status)) +
-                                 "); kept for the next flush");
+            AppLog::shared().log(
+                "analytics: sending failed (" +
+                (response.error ? *response.error : "HTTP " + std::to_string(response.status)) +
+                "); kept for the next flush");
         }
         lastSendFailed_ = true;
         return false;

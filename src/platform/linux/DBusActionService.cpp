@@ -42,12 +42,15 @@ ActionResponder responder(std::weak_ptr<bool> alive, MethodResult result,
             }
         } catch (const sdbus::Error& error) {
             // The caller went away or the connection broke; there is nobody to tell.
-            AppLog::shared().log(std::string("actions: could not answer on the session bus (") + error.what() + ")");
+            AppLog::shared().log(std::string("actions: could not answer on the session bus (") +
+                                 error.what() + ")");
         }
     };
 }
 
-void answerText(const sdbus::Result<std::string>& call, const ActionReply& reply) { call.returnResults(reply.text); }
+void answerText(const sdbus::Result<std::string>& call, const ActionReply& reply) {
+    call.returnResults(reply.text);
+}
 
 void answerSaved(const sdbus::Result<std::string, SceneTuple>& call, const ActionReply& reply) {
     call.returnResults(reply.text, reply.scenes.empty() ? SceneTuple{} : tuple(reply.scenes.front()));
@@ -61,7 +64,8 @@ void answerList(const sdbus::Result<std::vector<SceneTuple>>& call, const Action
 void checkText(const std::string& value, const char* what) {
     if (value.size() > DBusActions::maxTextBytes)
         throw sdbus::Error(DBusActions::invalidArgsError, std::string("The ") + what + " is longer than " +
-                                                              std::to_string(DBusActions::maxTextBytes) + " bytes.");
+                                                              std::to_string(DBusActions::maxTextBytes) +
+                                                              " bytes.");
 }
 
 void checkIDs(const std::vector<std::string>& ids) {
@@ -76,17 +80,19 @@ void checkIDs(const std::vector<std::string>& ids) {
 std::unique_ptr<DBusActionService> DBusActionService::start(MainLoop& loop, std::string* error,
                                                             const std::optional<std::string>& address) {
     try {
-        auto connection =
-            address ? sdbus::createSessionBusConnectionWithAddress(*address) : sdbus::createSessionBusConnection();
+        auto connection = address ? sdbus::createSessionBusConnectionWithAddress(*address)
+                                  : sdbus::createSessionBusConnection();
         auto service = std::make_unique<DBusActionService>(Passkey{}, loop, std::move(connection));
         service->registerMethods();
         // The object is served before the name is taken, so a caller that finds the name finds it.
         service->connection_->requestName(DBusActions::busName);
-        service->watch_ = loop.watchReadable(service->descriptor(), [s = service.get()] { s->processPending(); });
+        service->watch_ =
+            loop.watchReadable(service->descriptor(), [s = service.get()] { s->processPending(); });
         // A loop that cannot watch descriptors (the virtual clock) polls instead. Where the
         // descriptor is watched nothing polls: an idle program does not wake for the bus.
         if (!service->watch_)
-            service->poll_ = loop.every(pollInterval, pollInterval, [s = service.get()] { s->processPending(); });
+            service->poll_ =
+                loop.every(pollInterval, pollInterval, [s = service.get()] { s->processPending(); });
         service->processPending();
         return service;
     } catch (const sdbus::Error& e) {
@@ -175,13 +181,14 @@ void DBusActionService::registerMethods() {
         .onInterface(iface)
         .withInputParamNames("ids")
         .withOutputParamNames("scenes")
-        .implementedAs([this, alive](sdbus::Result<std::vector<SceneTuple>>&& result, std::vector<std::string> ids) {
-            checkIDs(ids);
-            ActionRequest request;
-            request.kind = Kind::scenesForIDs;
-            request.ids = std::move(ids);
-            receive(std::move(request), responder(alive, std::move(result), answerList));
-        });
+        .implementedAs(
+            [this, alive](sdbus::Result<std::vector<SceneTuple>>&& result, std::vector<std::string> ids) {
+                checkIDs(ids);
+                ActionRequest request;
+                request.kind = Kind::scenesForIDs;
+                request.ids = std::move(ids);
+                receive(std::move(request), responder(alive, std::move(result), answerList));
+            });
     object_->registerMethod("SuggestedScenes")
         .onInterface(iface)
         .withOutputParamNames("scenes")
@@ -197,7 +204,8 @@ void DBusActionService::receive(ActionRequest request, ActionResponder answer) {
     // Sending an answer can leave work with the library (messages it read while writing, a
     // write it could not finish) that the descriptor will not announce: process once more
     // after every answer.
-    ActionResponder respond = [this, alive = std::weak_ptr<bool>(alive_), answer = std::move(answer)](ActionReply reply) {
+    ActionResponder respond = [this, alive = std::weak_ptr<bool>(alive_),
+                               answer = std::move(answer)](ActionReply reply) {
         answer(std::move(reply));
         loop_.post([this, alive] {
             if (!alive.expired()) processPending();
@@ -219,7 +227,8 @@ void DBusActionService::setHandler(Handler handler) {
     handler_ = std::move(handler);
     loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
         if (alive.expired() || !handler_) return;
-        for (auto& [request, respond] : std::exchange(waiting_, {})) handler_(std::move(request), std::move(respond));
+        for (auto& [request, respond] : std::exchange(waiting_, {}))
+            handler_(std::move(request), std::move(respond));
     });
 }
 
@@ -233,7 +242,8 @@ void DBusActionService::processPending() {
         watch_.cancel();
         poll_.cancel();
         timeout_.cancel();
-        AppLog::shared().log(std::string("actions: the session bus connection failed (") + error.what() + ")");
+        AppLog::shared().log(std::string("actions: the session bus connection failed (") + error.what() +
+                             ")");
         return;
     }
     armTimeout();
@@ -243,7 +253,8 @@ void DBusActionService::armTimeout() {
     timeout_.cancel();
     const auto data = connection_->getEventLoopPollData();
     std::optional<Duration> wait;
-    if (const auto relative = data.getRelativeTimeout()) wait = std::chrono::duration_cast<Duration>(*relative);
+    if (const auto relative = data.getRelativeTimeout())
+        wait = std::chrono::duration_cast<Duration>(*relative);
     // A write the socket could not take yet: try again shortly (only reading is watched).
     if (data.events & POLLOUT) wait = std::min(wait.value_or(writeRetry), writeRetry);
     if (!wait) return;

@@ -32,11 +32,21 @@ std::string unescapeValue(const std::string& v) {
         }
         char n = v[++i];
         switch (n) {
-            case 's': out.push_back(' '); break;
-            case 'n': out.push_back('\n'); break;
-            case 't': out.push_back('\t'); break;
-            case 'r': out.push_back('\r'); break;
-            case '\\': out.push_back('\\'); break;
+            case 's':
+                out.push_back(' ');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case '\\':
+                out.push_back('\\');
+                break;
             default:
                 out.push_back('\\');
                 out.push_back(n);
@@ -202,7 +212,8 @@ const DesktopEntry* DesktopEntries::match(const std::optional<std::string>& gtkA
     for (const auto& [id, entry] : byID_) {
         const std::string lid = lower(id);
         auto endsWith = [&](const std::string& n) {
-            return !n.empty() && lid.size() > n.size() && lid.compare(lid.size() - n.size(), n.size(), n) == 0 &&
+            return !n.empty() && lid.size() > n.size() &&
+                   lid.compare(lid.size() - n.size(), n.size(), n) == 0 &&
                    lid[lid.size() - n.size() - 1] == '.';
         };
         if (endsWith(lc) || endsWith(li)) return &entry;
@@ -233,7 +244,8 @@ std::optional<std::vector<std::string>> DesktopEntries::argv(const DesktopEntry&
         if (quoted) {
             if (c == '"') {
                 quoted = false;
-            } else if (c == '\\' && i + 1 < s.size() && std::string_view("\"`$\\").find(s[i + 1]) != std::string::npos) {
+            } else if (c == '\\' && i + 1 < s.size() &&
+                       std::string_view("\"`$\\").find(s[i + 1]) != std::string::npos) {
                 current.push_back(s[++i]);
             } else {
                 current.push_back(c);
@@ -260,8 +272,9 @@ std::optional<std::vector<std::string>> DesktopEntries::argv(const DesktopEntry&
         for (std::size_t i = 0; i + 1 < program.size(); ++i) {
             if (program[i] != '%') continue;
             if (program[i + 1] != '%') {
-                AppLog::shared().log("x11: refusing the entry " + entry.path + ": its Exec line has the field code %" +
-                                     program[i + 1] + " in place of the program");
+                AppLog::shared().log("x11: refusing the entry " + entry.path +
+                                     ": its Exec line has the field code %" + program[i + 1] +
+                                     " in place of the program");
                 return std::nullopt;
             }
             ++i;
@@ -279,7 +292,8 @@ std::optional<std::vector<std::string>> DesktopEntries::argv(const DesktopEntry&
             continue;
         }
         // Codes for files and urls, and the deprecated ones, stand for nothing in a launch without files.
-        if (!wasQ && word.size() == 2 && word[0] == '%' && std::string_view("fFuUdDnNvm").find(word[1]) != std::string::npos)
+        if (!wasQ && word.size() == 2 && word[0] == '%' &&
+            std::string_view("fFuUdDnNvm").find(word[1]) != std::string::npos)
             continue;
         std::string arg;
         for (std::size_t i = 0; i < word.size(); ++i) {
@@ -289,10 +303,17 @@ std::optional<std::vector<std::string>> DesktopEntries::argv(const DesktopEntry&
             }
             char code = word[++i];
             switch (code) {
-                case '%': arg.push_back('%'); break;
-                case 'c': arg += entry.name; break;
-                case 'k': arg += entry.path; break;
-                default: break;  // files, urls and the deprecated codes: none for this launch
+                case '%':
+                    arg.push_back('%');
+                    break;
+                case 'c':
+                    arg += entry.name;
+                    break;
+                case 'k':
+                    arg += entry.path;
+                    break;
+                default:
+                    break;  // files, urls and the deprecated codes: none for this launch
             }
         }
         out.push_back(std::move(arg));

@@ -19,6 +19,8 @@ namespace {
 // The calendar stack (GLib, GIO, libical and the service's client libraries, some twenty
 // libraries) is opened when the calendars are first asked for rather than linked, so a start
 // without calendar triggers does not pay for it.
+// The table is laid out by hand: the formatter's macro layout drifts on every run.
+// clang-format off
 struct Eds {
 #define ORDALUX_EDS_FUNCTION(name) decltype(&::name) name = nullptr;
 #define ORDALUX_EDS_FUNCTIONS(F)                                                                              \
@@ -37,6 +39,7 @@ struct Eds {
     ORDALUX_EDS_FUNCTIONS(ORDALUX_EDS_FUNCTION)
 #undef ORDALUX_EDS_FUNCTION
 };
+// clang-format on
 
 // The libraries, opened once for the process; null with the reason when they are missing.
 const Eds* edsLibrary(std::string* why) {
@@ -63,8 +66,8 @@ const Eds* edsLibrary(std::string* why) {
             return nullptr;
         };
         bool complete = true;
-#define ORDALUX_EDS_BIND(name)                                              \
-    eds.name = reinterpret_cast<decltype(eds.name)>(find(#name));          \
+#define ORDALUX_EDS_BIND(name)                                    \
+    eds.name = reinterpret_cast<decltype(eds.name)>(find(#name)); \
     complete = complete && eds.name != nullptr;
         ORDALUX_EDS_FUNCTIONS(ORDALUX_EDS_BIND)
 #undef ORDALUX_EDS_BIND
@@ -143,7 +146,8 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
                 failure = why;
             }
             changed.notify_all();
-            AppLog::shared().log("calendars: Evolution Data Server's source registry does not answer: " + why);
+            AppLog::shared().log("calendars: Evolution Data Server's source registry does not answer: " +
+                                 why);
             eds.g_main_context_pop_thread_default(context);
             return;
         }
@@ -181,7 +185,8 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
 
     void close(Calendar& calendar) {
         if (calendar.view) {
-            eds.g_signal_handlers_disconnect_matched(calendar.view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+            eds.g_signal_handlers_disconnect_matched(calendar.view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
+                                                     nullptr, this);
             eds.e_cal_client_view_stop(calendar.view, nullptr);
             eds.g_object_unref(calendar.view);
         }
@@ -201,7 +206,8 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
             ESource* source = static_cast<ESource*>(item->data);
             const char* uidText = eds.e_source_get_uid(source);
             const std::string uid = uidText ? uidText : "";
-            auto kept = std::find_if(before.begin(), before.end(), [&](const Calendar& c) { return c.uid == uid; });
+            auto kept =
+                std::find_if(before.begin(), before.end(), [&](const Calendar& c) { return c.uid == uid; });
             if (kept != before.end()) {
                 before.erase(kept);
                 continue;
@@ -212,12 +218,13 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
             }
             const char* name = eds.e_source_get_display_name(source);
             auto* request = new OpenRequest{this, uid, name ? name : uid};
-            eds.e_cal_client_connect(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 2, cancellable,
-                                     [](GObject*, GAsyncResult* result, gpointer data) {
-                                         std::unique_ptr<OpenRequest> request(static_cast<OpenRequest*>(data));
-                                         request->service->opened(*request, result);
-                                     },
-                                     request);
+            eds.e_cal_client_connect(
+                source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 2, cancellable,
+                [](GObject*, GAsyncResult* result, gpointer data) {
+                    std::unique_ptr<OpenRequest> request(static_cast<OpenRequest*>(data));
+                    request->service->opened(*request, result);
+                },
+                request);
         }
         eds.g_list_free_full(sources, eds.g_object_unref);
         {
@@ -225,7 +232,8 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
             // Those no longer enabled go; those opened since the list was read stay.
             std::vector<Calendar> kept;
             for (const Calendar& c : calendars)
-                if (std::none_of(before.begin(), before.end(), [&](const Calendar& b) { return b.uid == c.uid; }))
+                if (std::none_of(before.begin(), before.end(),
+                                 [&](const Calendar& b) { return b.uid == c.uid; }))
                     kept.push_back(c);
             calendars = kept;
         }
@@ -243,15 +251,16 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
         EClient* client = eds.e_cal_client_connect_finish(result, &error);
         if (!client) {
             if (!eds.g_cancellable_is_cancelled(cancellable))
-                AppLog::shared().log("calendars: cannot open \u201c" + request.name + "\u201d: " +
-                                     (error && error->message ? error->message : "no answer"));
+                AppLog::shared().log("calendars: cannot open \u201c" + request.name +
+                                     "\u201d: " + (error && error->message ? error->message : "no answer"));
             if (error) eds.g_error_free(error);
         } else {
             Calendar calendar{request.uid, reinterpret_cast<ECalClient*>(client), nullptr};
             ECalClientView* view = nullptr;
             if (eds.e_cal_client_get_view_sync(calendar.client, "#t", &view, nullptr, nullptr) && view) {
                 for (const char* signal : {"objects-added", "objects-modified", "objects-removed"})
-                    eds.g_signal_connect_data(view, signal, G_CALLBACK(+[](gpointer, gpointer, gpointer data) {
+                    eds.g_signal_connect_data(view, signal,
+                                              G_CALLBACK(+[](gpointer, gpointer, gpointer data) {
                                                   static_cast<Service*>(data)->announce();
                                               }),
                                               this, nullptr, GConnectFlags(0));
@@ -304,7 +313,8 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
             std::vector<CalendarEvent> found;
         } gather{&eds, zone, from, to, {}};
         const auto seconds = [](Date d) {
-            return static_cast<time_t>(std::chrono::floor<std::chrono::seconds>(d).time_since_epoch().count());
+            return static_cast<time_t>(
+                std::chrono::floor<std::chrono::seconds>(d).time_since_epoch().count());
         };
         for (ECalClient* client : clients) {
             eds.e_cal_client_set_default_timezone(client, zone);
@@ -318,7 +328,8 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
                         return value ? std::optional<std::string>(value) : std::nullopt;
                     };
                     const auto moment = [&](ICalTime* time) {
-                        ICalTimezone* own = e.i_cal_time_is_date(time) ? nullptr : e.i_cal_time_get_timezone(time);
+                        ICalTimezone* own =
+                            e.i_cal_time_is_date(time) ? nullptr : e.i_cal_time_get_timezone(time);
                         return dateOf(e.i_cal_time_as_timet_with_zone(time, own ? own : g.zone));
                     };
                     CalendarEvent event;
@@ -326,7 +337,8 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
                     event.title = text(e.i_cal_component_get_summary(component));
                     event.location = text(e.i_cal_component_get_location(component));
                     event.notes = text(e.i_cal_component_get_description(component));
-                    if (ICalProperty* url = e.i_cal_component_get_first_property(component, I_CAL_URL_PROPERTY)) {
+                    if (ICalProperty* url =
+                            e.i_cal_component_get_first_property(component, I_CAL_URL_PROPERTY)) {
                         event.url = text(e.i_cal_property_get_url(url));
                         e.g_object_unref(url);
                     }
@@ -354,7 +366,7 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
     std::mutex mutex;
     std::condition_variable changed;
     State state = State::connecting;
-    bool givenUp = false;  // the first question stopped waiting
+    bool givenUp = false;           // the first question stopped waiting
     std::set<std::string> opening;  // calendars on their way
     std::string failure;
     std::vector<Calendar> calendars;
@@ -374,7 +386,8 @@ EdsCalendarStore::Service* EdsCalendarStore::service() const {
         std::string why;
         const Eds* eds = edsLibrary(&why);
         if (!eds) {
-            AppLog::shared().log("calendars: Evolution Data Server is not installed (" + why + "); calendars are unavailable");
+            AppLog::shared().log("calendars: Evolution Data Server is not installed (" + why +
+                                 "); calendars are unavailable");
             return nullptr;
         }
         auto service = std::make_shared<Service>(*eds, loop_);
@@ -384,7 +397,9 @@ EdsCalendarStore::Service* EdsCalendarStore::service() const {
                 AppLog::shared().log("calendars: calendars are unavailable");
             } else {
                 service->givenUp = true;
-                AppLog::shared().log("calendars: Evolution Data Server did not answer in time; calendars are unavailable until it does");
+                AppLog::shared().log(
+                    "calendars: Evolution Data Server did not answer in time; calendars are unavailable "
+                    "until it does");
             }
         }
         service_ = std::move(service);

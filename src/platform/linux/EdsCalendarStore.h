@@ -34,7 +34,8 @@ class EdsCalendarStore final : public CalendarStore {
 
     int authorizationStatus() const override;
     // Answers at once (on the next turn of the loop) with the state: no prompt exists.
-    void requestFullAccess(std::function<void(bool granted, std::optional<std::string> error)> completion) override;
+    void requestFullAccess(
+        std::function<void(bool granted, std::optional<std::string> error)> completion) override;
     std::vector<CalendarEvent> events(Date from, Date to) override;
     std::uint64_t addStoreChangedObserver(std::function<void()> handler) override;
     void removeStoreChangedObserver(std::uint64_t token) override;

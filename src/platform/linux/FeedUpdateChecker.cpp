@@ -76,14 +76,16 @@ void FeedUpdateChecker::run(UpdateCheckKind kind) {
     if (settings_.feedURL.empty()) {
         error = "update checks are off in this build";
     } else {
-        const Http::Response response = Http::get(settings_.feedURL, settings_.maxFeedBytes, settings_.timeout, &stopping_);
+        const Http::Response response =
+            Http::get(settings_.feedURL, settings_.maxFeedBytes, settings_.timeout, &stopping_);
         if (response.error) {
             error = *response.error;
         } else if (response.status != 200) {
             error = "the update feed answered HTTP " + std::to_string(response.status);
         } else {
             const auto feed = nlohmann::json::parse(response.body, nullptr, false);
-            const bool readable = feed.is_object() && feed.contains("version") && feed["version"].is_string() &&
+            const bool readable = feed.is_object() && feed.contains("version") &&
+                                  feed["version"].is_string() &&
                                   compareVersions(feed["version"].get<std::string>(), "0").has_value();
             if (!readable) {
                 error = "the update feed is not readable";
@@ -91,7 +93,8 @@ void FeedUpdateChecker::run(UpdateCheckKind kind) {
                 const std::string version = feed["version"].get<std::string>();
                 // A build without a numbered version is never behind.
                 if (compareVersions(settings_.currentVersion, version).value_or(0) < 0) newer = version;
-                if (feed.contains("url") && feed["url"].is_string()) releaseURL = feed["url"].get<std::string>();
+                if (feed.contains("url") && feed["url"].is_string())
+                    releaseURL = feed["url"].get<std::string>();
             }
         }
     }
@@ -103,7 +106,8 @@ void FeedUpdateChecker::run(UpdateCheckKind kind) {
         events_.didFindValidUpdate(*newer);
         if (kind == UpdateCheckKind::updates) {
             events_.willShowUpdate(true, *newer);
-            if (settings_.showRelease && releaseURL.starts_with("https://")) settings_.showRelease(releaseURL);
+            if (settings_.showRelease && releaseURL.starts_with("https://"))
+                settings_.showRelease(releaseURL);
         }
     } else {
         events_.didNotFindUpdate();

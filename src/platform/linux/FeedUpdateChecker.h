@@ -23,8 +23,8 @@ class FeedUpdateChecker final : public UpdateFramework {
     static constexpr const char* automaticKey = "updates.automaticChecks";
 
     struct Settings {
-        std::string feedURL;         // empty: update checks are off
-        std::string currentVersion;  // "dev" or another version that is not numbered is never behind
+        std::string feedURL;               // empty: update checks are off
+        std::string currentVersion;        // "dev" or another version that is not numbered is never behind
         UserDefaults* defaults = nullptr;  // keeps the automatic-checking switch
         Duration timeout = std::chrono::seconds(15);
         std::size_t maxFeedBytes = 64 * 1024;

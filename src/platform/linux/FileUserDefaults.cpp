@@ -29,22 +29,28 @@ constexpr std::uintmax_t maxFileBytes = 4 * 1024 * 1024;
 
 std::optional<DefaultsValue> fromJson(const Json& json) {
     switch (json.type()) {
-        case Json::value_t::boolean: return DefaultsValue(json.get<bool>());
-        case Json::value_t::number_integer: return DefaultsValue(json.get<std::int64_t>());
+        case Json::value_t::boolean:
+            return DefaultsValue(json.get<bool>());
+        case Json::value_t::number_integer:
+            return DefaultsValue(json.get<std::int64_t>());
         case Json::value_t::number_unsigned: {
             const auto value = json.get<std::uint64_t>();
-            if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+            if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                return std::nullopt;
             return DefaultsValue(static_cast<std::int64_t>(value));
         }
-        case Json::value_t::number_float: return DefaultsValue(json.get<double>());
-        case Json::value_t::string: return DefaultsValue(json.get<std::string>());
+        case Json::value_t::number_float:
+            return DefaultsValue(json.get<double>());
+        case Json::value_t::string:
+            return DefaultsValue(json.get<std::string>());
         case Json::value_t::object: {
             if (json.size() != 1 || !json.contains("data") || !json["data"].is_string()) return std::nullopt;
             auto bytes = LinuxFiles::base64Decode(json["data"].get<std::string>());
             if (!bytes) return std::nullopt;
             return DefaultsValue(std::move(*bytes));
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -63,7 +69,9 @@ Json toJson(const DefaultsValue& value) {
 
 }  // namespace
 
-std::filesystem::path FileUserDefaults::defaultLocation() { return LinuxFiles::appConfigDir() / "preferences.json"; }
+std::filesystem::path FileUserDefaults::defaultLocation() {
+    return LinuxFiles::appConfigDir() / "preferences.json";
+}
 
 FileUserDefaults::FileUserDefaults(std::filesystem::path file) : file_(std::move(file)) {
     // Saves cut off by a crash may have left temporary files: the ones of the atomic writer,
@@ -86,7 +94,8 @@ void FileUserDefaults::removeOldTemporaries() {
                          [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
             continue;
         struct stat info {};
-        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
         std::error_code timeError;
         const auto modified = std::filesystem::last_write_time(it->path(), timeError);
         if (timeError || now - modified < std::chrono::minutes(10)) continue;
@@ -105,16 +114,17 @@ void FileUserDefaults::setAside(const std::string& problem) {
         const std::string name = n == 0 ? base : base + "-" + std::to_string(n);
         moveError = StoreFiles::standard()->moveNoReplace(file_, file_.parent_path() / name);
         if (!moveError) {
-            AppLog::shared().log("preferences: " + file_.string() + " unreadable (" + problem + "), set aside as " +
-                                 name);
+            AppLog::shared().log("preferences: " + file_.string() + " unreadable (" + problem +
+                                 "), set aside as " + name);
             return;
         }
         if (moveError != std::errc::file_exists) break;
     }
     if (moveError == std::errc::no_such_file_or_directory) return;
     protectsBadFile_ = true;
-    AppLog::shared().log("preferences: " + file_.string() + " unreadable (" + problem + "); setting it aside failed (" +
-                         moveError.message() + "), so it will not be saved over");
+    AppLog::shared().log("preferences: " + file_.string() + " unreadable (" + problem +
+                         "); setting it aside failed (" + moveError.message() +
+                         "), so it will not be saved over");
 }
 
 bool FileUserDefaults::load() {
@@ -134,8 +144,10 @@ bool FileUserDefaults::load() {
         std::stringstream bytes;
         bytes << in.rdbuf();
         json = Json::parse(bytes.str(), nullptr, false);
-        if (!in) problem = "read error";
-        else if (json.is_discarded() || !json.is_object()) problem = "not a JSON object";
+        if (!in)
+            problem = "read error";
+        else if (json.is_discarded() || !json.is_object())
+            problem = "not a JSON object";
     }
     if (!problem.empty()) {
         setAside(problem);

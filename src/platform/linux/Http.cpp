@@ -42,7 +42,8 @@ const Curl& curlLibrary() {
         void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr) return;
         Curl found;
-        if (bind(library, "curl_global_init", found.globalInit) && bind(library, "curl_easy_init", found.easyInit) &&
+        if (bind(library, "curl_global_init", found.globalInit) &&
+            bind(library, "curl_easy_init", found.easyInit) &&
             bind(library, "curl_easy_cleanup", found.easyCleanup) &&
             bind(library, "curl_easy_setopt", found.easySetopt) &&
             bind(library, "curl_easy_getinfo", found.easyGetinfo) &&
@@ -98,7 +99,8 @@ Response perform(const std::string& url, const std::string* postBody, std::size_
         return response;
     }
     Transfer transfer{{}, maxBytes, false, cancel};
-    const long timeoutMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count());
+    const long timeoutMs =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count());
     CURL* h = curl.get();
     lib.easySetopt(h, CURLOPT_URL, url.c_str());
     lib.easySetopt(h, CURLOPT_PROTOCOLS_STR, "https,http");
@@ -144,11 +146,13 @@ bool isAllowedURL(std::string_view url) {
     return false;
 }
 
-Response get(const std::string& url, std::size_t maxBytes, Duration timeout, const std::atomic<bool>* cancel) {
+Response get(const std::string& url, std::size_t maxBytes, Duration timeout,
+             const std::atomic<bool>* cancel) {
     return perform(url, nullptr, maxBytes, timeout, cancel);
 }
 
-Response postJSON(const std::string& url, const std::string& body, Duration timeout, const std::atomic<bool>* cancel) {
+Response postJSON(const std::string& url, const std::string& body, Duration timeout,
+                  const std::atomic<bool>* cancel) {
     return perform(url, &body, 64 * 1024, timeout, cancel);
 }
 

@@ -24,6 +24,7 @@ bool isAllowedURL(std::string_view url);
 // One request on the calling thread, bounded by `timeout`, no redirects followed. `cancel`,
 // when given and set, ends the transfer early. Refuses an address isAllowedURL refuses.
 Response get(const std::string& url, std::size_t maxBytes, Duration timeout, const std::atomic<bool>* cancel);
-Response postJSON(const std::string& url, const std::string& body, Duration timeout, const std::atomic<bool>* cancel);
+Response postJSON(const std::string& url, const std::string& body, Duration timeout,
+                  const std::atomic<bool>* cancel);
 
 }  // namespace ordalux::Http

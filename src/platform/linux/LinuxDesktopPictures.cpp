@@ -74,7 +74,8 @@ ToolRun runTool(const std::vector<std::string>& argv) {
     const auto deadline = std::chrono::steady_clock::now() + toolTimeout;
     pollfd readable{errPipe[0], POLLIN, 0};
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             kill(pid, SIGKILL);
             run.errors = "it did not finish in time";
@@ -89,7 +90,8 @@ ToolRun runTool(const std::vector<std::string>& argv) {
     close(errPipe[0]);
     int status = 0;
     if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    while (!run.errors.empty() && std::isspace(static_cast<unsigned char>(run.errors.back()))) run.errors.pop_back();
+    while (!run.errors.empty() && std::isspace(static_cast<unsigned char>(run.errors.back())))
+        run.errors.pop_back();
     return run;
 }
 
@@ -97,7 +99,8 @@ ToolRun runTool(const std::vector<std::string>& argv) {
 
 // ----- GSettings -----
 
-std::vector<GSettingsDesktopPicture::Write> GSettingsDesktopPicture::writes(Desktop desktop, const std::string& path) {
+std::vector<GSettingsDesktopPicture::Write> GSettingsDesktopPicture::writes(Desktop desktop,
+                                                                            const std::string& path) {
     const std::string uri = variantText(Paths::fileURL(path));
     const std::string zoom = variantText("zoom");
     switch (desktop) {
@@ -137,7 +140,8 @@ struct XfconfDesktopPicture::Bus {
     std::unique_ptr<sdbus::IProxy> proxy;
 };
 
-XfconfDesktopPicture::XfconfDesktopPicture(std::optional<std::string> address) : address_(std::move(address)) {}
+XfconfDesktopPicture::XfconfDesktopPicture(std::optional<std::string> address)
+    : address_(std::move(address)) {}
 XfconfDesktopPicture::~XfconfDesktopPicture() = default;
 
 bool XfconfDesktopPicture::set(const std::string& path, const PictureScreen& screen) {
@@ -178,7 +182,8 @@ bool XfconfDesktopPicture::set(const std::string& path, const PictureScreen& scr
             bus_->proxy->callMethod("SetProperty")
                 .onInterface(interface)
                 .withTimeout(busTimeout)
-                .withArguments(channel, workspace + "image-style", sdbus::Variant(std::int32_t{5}));  // zoomed
+                .withArguments(channel, workspace + "image-style",
+                               sdbus::Variant(std::int32_t{5}));  // zoomed
             bus_->proxy->callMethod("SetProperty")
                 .onInterface(interface)
                 .withTimeout(busTimeout)
@@ -209,8 +214,10 @@ std::unique_ptr<DesktopPictureSetter> forDesktop(std::string_view currentDesktop
     }
     using Desktop = GSettingsDesktopPicture::Desktop;
     for (const std::string& n : names) {
-        if (n == "GNOME" || n == "BUDGIE" || n == "UNITY") return std::make_unique<GSettingsDesktopPicture>(Desktop::gnome);
-        if (n == "X-CINNAMON" || n == "CINNAMON") return std::make_unique<GSettingsDesktopPicture>(Desktop::cinnamon);
+        if (n == "GNOME" || n == "BUDGIE" || n == "UNITY")
+            return std::make_unique<GSettingsDesktopPicture>(Desktop::gnome);
+        if (n == "X-CINNAMON" || n == "CINNAMON")
+            return std::make_unique<GSettingsDesktopPicture>(Desktop::cinnamon);
         if (n == "MATE") return std::make_unique<GSettingsDesktopPicture>(Desktop::mate);
         if (n == "XFCE") return std::make_unique<XfconfDesktopPicture>();
     }

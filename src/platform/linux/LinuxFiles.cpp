@@ -26,7 +26,8 @@ std::optional<std::filesystem::path> executablePath() {
     return path;
 }
 
-std::optional<std::string> writeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+std::optional<std::string> writeAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                           mode_t mode) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) return error.message();
@@ -112,9 +113,9 @@ std::optional<std::vector<std::uint8_t>> base64Decode(std::string_view text) {
             values[k] = sextet(c);
             if (values[k] < 0) return std::nullopt;
         }
-        const std::uint32_t chunk = (static_cast<std::uint32_t>(values[0]) << 18) |
-                                    (static_cast<std::uint32_t>(values[1]) << 12) |
-                                    (static_cast<std::uint32_t>(values[2]) << 6) | static_cast<std::uint32_t>(values[3]);
+        const std::uint32_t chunk =
+            (static_cast<std::uint32_t>(values[0]) << 18) | (static_cast<std::uint32_t>(values[1]) << 12) |
+            (static_cast<std::uint32_t>(values[2]) << 6) | static_cast<std::uint32_t>(values[3]);
         out.push_back(static_cast<std::uint8_t>(chunk >> 16));
         if (padding < 2) out.push_back(static_cast<std::uint8_t>((chunk >> 8) & 0xFF));
         if (padding < 1) out.push_back(static_cast<std::uint8_t>(chunk & 0xFF));

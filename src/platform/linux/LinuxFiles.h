@@ -23,7 +23,8 @@ std::optional<std::filesystem::path> executablePath();
 // Writes a new file next to `path` with the given permissions, flushes it to the disk and
 // renames it over `path`, so a reader sees the old file or the new one, never a part.
 // Creates the folder when missing. The error's description, or nothing.
-std::optional<std::string> writeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode);
+std::optional<std::string> writeAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                           mode_t mode);
 
 // Base64 (standard alphabet, with padding). Decoding is strict: nothing for any other text.
 std::string base64Encode(const std::vector<std::uint8_t>& bytes);

@@ -32,7 +32,8 @@ LinuxWallClock::LinuxWallClock(MainLoop& loop) : loop_(loop), lastSuspended_(sus
     if (timerFd_ >= 0 && armTimer()) {
         timerWatch_ = loop_.watchReadable(timerFd_, [this] { clockReadable(); });
     } else {
-        AppLog::shared().log(std::string("wall clock: clock changes are not watched: ") + std::strerror(errno));
+        AppLog::shared().log(std::string("wall clock: clock changes are not watched: ") +
+                             std::strerror(errno));
     }
     // The zone is the target of /etc/localtime: watch the folder, since the link is replaced
     // rather than written.

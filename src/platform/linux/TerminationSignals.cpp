@@ -18,7 +18,8 @@ std::array<struct sigaction, 3> previous{};
 extern "C" void onTerminationSignal(int signal) {
     const int saved = errno;
     const unsigned char number = static_cast<unsigned char>(signal);
-    if (writeFd >= 0) [[maybe_unused]] auto written = write(writeFd, &number, 1);
+    if (writeFd >= 0) [[maybe_unused]]
+        auto written = write(writeFd, &number, 1);
     errno = saved;
 }
 
@@ -33,7 +34,7 @@ TerminationSignals::TerminationSignals(MainLoop& loop, std::function<void(int)> 
     watch_ = loop.watchReadable(readFd_, [this] { readable(); });
     if (!watch_.isActive()) return;
     for (std::size_t i = 0; i < handledSignals.size(); ++i) {
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_handler = onTerminationSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
@@ -43,7 +44,8 @@ TerminationSignals::TerminationSignals(MainLoop& loop, std::function<void(int)> 
 
 TerminationSignals::~TerminationSignals() {
     if (watch_.isActive())
-        for (std::size_t i = 0; i < handledSignals.size(); ++i) sigaction(handledSignals[i], &previous[i], nullptr);
+        for (std::size_t i = 0; i < handledSignals.size(); ++i)
+            sigaction(handledSignals[i], &previous[i], nullptr);
     watch_.cancel();
     if (writeFd >= 0) close(writeFd);
     writeFd = -1;

@@ -37,11 +37,20 @@ std::string XdgAutostart::execValue(const std::vector<std::string>& command) {
     std::string value;
     for (char c : joined) {
         switch (c) {
-            case '\\': value += "\\\\"; break;
-            case '\n': value += "\\n"; break;
-            case '\r': value += "\\r"; break;
-            case '\t': value += "\\t"; break;
-            default: value += c;
+            case '\\':
+                value += "\\\\";
+                break;
+            case '\n':
+                value += "\\n";
+                break;
+            case '\r':
+                value += "\\r";
+                break;
+            case '\t':
+                value += "\\t";
+                break;
+            default:
+                value += c;
         }
     }
     return value;
@@ -54,8 +63,12 @@ std::optional<std::string> XdgAutostart::desktopEntry(const Entry& entry) {
     }
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=" + entry.name + "\n"
-           "Exec=" + execValue(entry.command) + "\n"
+           "Name=" +
+           entry.name +
+           "\n"
+           "Exec=" +
+           execValue(entry.command) +
+           "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

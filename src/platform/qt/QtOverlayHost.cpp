@@ -11,7 +11,8 @@ QtOverlayHost::QtOverlayHost(Options options) : options_(std::move(options)) {}
 QtOverlayHost::~QtOverlayHost() = default;
 
 QRect QtOverlayHost::primaryGeometry() const {
-    return options_.primaryScreenGeometry ? options_.primaryScreenGeometry() : ScreenCoordinates::primaryGeometry();
+    return options_.primaryScreenGeometry ? options_.primaryScreenGeometry()
+                                          : ScreenCoordinates::primaryGeometry();
 }
 
 OverlayID QtOverlayHost::createOverlay(const OverlayStyle& style, std::shared_ptr<OverlayContent> content) {

@@ -12,7 +12,8 @@
 namespace ordalux {
 
 // Makes the view of an overlay's content inside its window; null for content it does not know.
-using OverlayViewFactory = std::function<QWidget*(const std::shared_ptr<OverlayContent>& content, QWidget* window)>;
+using OverlayViewFactory =
+    std::function<QWidget*(const std::shared_ptr<OverlayContent>& content, QWidget* window)>;
 
 struct QtOverlayHostOptions {
     // The primary screen's geometry in Qt's coordinates; by default asked of Qt at each use.

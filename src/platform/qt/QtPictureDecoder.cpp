@@ -22,7 +22,8 @@ std::optional<PicturePixels> QtPictureDecoder::decodeToFill(const std::string& p
         return std::nullopt;
     }
     // Scaled until it covers the whole area, then centred: the overflow is cut evenly.
-    const QImage scaled = image.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QImage scaled =
+        image.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     QImage filled(width, height, QImage::Format_RGB32);
     filled.fill(Qt::black);
     {

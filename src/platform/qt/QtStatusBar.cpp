@@ -13,8 +13,8 @@
 
 #include <algorithm>
 
-#include "platform/qt/ScreenCoordinates.h"
 #include "platform/linux/LogindSession.h"
+#include "platform/qt/ScreenCoordinates.h"
 
 namespace ordalux {
 
@@ -38,14 +38,14 @@ class TrayButton final : public StatusButton {
     }
     void setAction(std::function<void()> action) override {
         QObject::disconnect(connection_);
-        connection_ = QObject::connect(&tray_, &QSystemTrayIcon::activated,
-                                       [this, action = std::move(action)](QSystemTrayIcon::ActivationReason reason) {
-                                           if (reason != QSystemTrayIcon::Trigger &&
-                                               reason != QSystemTrayIcon::Context)
-                                               return;
-                                           clickedAt_ = QCursor::pos();
-                                           action();
-                                       });
+        connection_ =
+            QObject::connect(&tray_, &QSystemTrayIcon::activated,
+                             [this, action = std::move(action)](QSystemTrayIcon::ActivationReason reason) {
+                                 if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context)
+                                     return;
+                                 clickedAt_ = QCursor::pos();
+                                 action();
+                             });
     }
     // The tray draws no pressed look; the state is kept for whoever asks.
     void setHighlighted(bool highlighted) override { highlighted_ = highlighted; }
@@ -79,7 +79,8 @@ class TrayButton final : public StatusButton {
 
 class TrayItem final : public StatusItem {
   public:
-    explicit TrayItem(const QtStatusBar& bar) : button_(std::make_shared<TrayButton>(tray_, wantsVisible_, bar)) {}
+    explicit TrayItem(const QtStatusBar& bar)
+        : button_(std::make_shared<TrayButton>(tray_, wantsVisible_, bar)) {}
 
     std::shared_ptr<StatusButton> button() override { return button_; }
     void setVisible(bool visible) override {
@@ -114,7 +115,9 @@ QtStatusBar::QtStatusBar(WallClock* wallClock, MainLoop* loop)
         wallClockToken_ = wallClock_->addChangeObserver([this](WallClockChange change) {
             if (change == WallClockChange::wake) postRebuild(StatusBarRebuild::wake);
         });
-    if (loop) session_ = std::make_unique<LogindSession>(*loop, [this] { postRebuild(StatusBarRebuild::sessionActive); });
+    if (loop)
+        session_ =
+            std::make_unique<LogindSession>(*loop, [this] { postRebuild(StatusBarRebuild::sessionActive); });
 }
 
 bool QtStatusBar::watchesSession() const { return session_ && session_->isWatching(); }
@@ -131,7 +134,8 @@ QImage QtStatusBar::trayImage(const StatusImageRep& rep, bool isTemplate, std::o
     QImage image(rep.pixelWidth, rep.pixelHeight, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < rep.pixelHeight; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < rep.pixelWidth; ++x) line[x] = rep.argb[static_cast<std::size_t>(y * rep.pixelWidth + x)];
+        for (int x = 0; x < rep.pixelWidth; ++x)
+            line[x] = rep.argb[static_cast<std::size_t>(y * rep.pixelWidth + x)];
     }
     if (isTemplate) {
         // A template is drawn from its alpha alone: in the tray's colour where it says one, else
@@ -155,7 +159,8 @@ QImage QtStatusBar::trayImage(const StatusImageRep& rep, bool isTemplate, std::o
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = x + dx, ny = y + dy;
                         if ((dx || dy) && nx >= 0 && ny >= 0 && nx < w && ny < h)
-                            around = std::max(around, qAlpha(reinterpret_cast<const QRgb*>(alpha.constScanLine(ny))[nx]));
+                            around = std::max(
+                                around, qAlpha(reinterpret_cast<const QRgb*>(alpha.constScanLine(ny))[nx]));
                     }
                 // The glyph over its halo: source-over of the tint (alpha a) on the halo.
                 const double glyph = a / 255.0;

@@ -24,8 +24,9 @@ inline QRect primaryGeometry() {
 
 inline QRect toQt(const Rect& frame, const QRect& primary) {
     const double top = primary.top() + primary.height() - frame.maxY();
-    return QRect(static_cast<int>(std::lround(primary.left() + frame.minX())), static_cast<int>(std::lround(top)),
-                 static_cast<int>(std::lround(frame.width())), static_cast<int>(std::lround(frame.height())));
+    return QRect(static_cast<int>(std::lround(primary.left() + frame.minX())),
+                 static_cast<int>(std::lround(top)), static_cast<int>(std::lround(frame.width())),
+                 static_cast<int>(std::lround(frame.height())));
 }
 
 inline Rect fromQt(const QRectF& frame, const QRect& primary) {

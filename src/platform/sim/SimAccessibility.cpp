@@ -72,7 +72,8 @@ AXCopyResult SimAccessibility::copyAttributeValue(AXElement element, std::string
             return AXCopyResult::failed(AXError::attributeUnsupported);
         }
         auto it = world_.windows_.find(element.raw);
-        if (it == world_.windows_.end() || it->second.closed) return AXCopyResult::failed(AXError::invalidUIElement);
+        if (it == world_.windows_.end() || it->second.closed)
+            return AXCopyResult::failed(AXError::invalidUIElement);
         const SimWindow& w = it->second;
         SimApp* app = world_.findApplication(w.pid);
         if (!app || !app->running) return AXCopyResult::failed(AXError::invalidUIElement);
@@ -95,7 +96,8 @@ AXCopyResult SimAccessibility::copyAttributeValue(AXElement element, std::string
     return result;
 }
 
-AXError SimAccessibility::setAttributeValue(AXElement element, std::string_view attribute, const AXValue& value) {
+AXError SimAccessibility::setAttributeValue(AXElement element, std::string_view attribute,
+                                            const AXValue& value) {
     SimCall call;
     call.kind = SimCallKind::axWrite;
     call.name = std::string(attribute);
@@ -113,7 +115,9 @@ AXError SimAccessibility::setAttributeValue(AXElement element, std::string_view 
 
     auto perform = [&]() -> AXError {
         if (!world_.settings.trusted) return AXError::apiDisabled;
-        if (!isWindow) return element.raw >= SimWorld::applicationElementBase ? AXError::attributeUnsupported : AXError::invalidUIElement;
+        if (!isWindow)
+            return element.raw >= SimWorld::applicationElementBase ? AXError::attributeUnsupported
+                                                                   : AXError::invalidUIElement;
         SimWindow& w = world_.windows_.at(element.raw);
         SimApp* app = world_.findApplication(w.pid);
         if (w.closed || !app || !app->running) return AXError::invalidUIElement;
@@ -147,7 +151,8 @@ AXError SimAccessibility::setAttributeValue(AXElement element, std::string_view 
                 SimWindowID id = w.id;
                 world_.afterDelay(w.fullScreenTransition, [id, target](SimWorld& world) {
                     auto it = world.windows_.find(id);
-                    if (it != world.windows_.end() && !it->second.closed) world.setWindowFullScreen(id, target);
+                    if (it != world.windows_.end() && !it->second.closed)
+                        world.setWindowFullScreen(id, target);
                 });
             } else {
                 world_.setWindowFullScreen(w.id, target);

@@ -18,7 +18,7 @@ class SimApplication final : public Application {
         Duration time{0};
         Kind kind = Kind::activate;
         ActivationPolicy policy = ActivationPolicy::regular;  // for activationPolicy
-        bool ignoringOtherApps = false;                      // for activate
+        bool ignoringOtherApps = false;                       // for activate
         bool operator==(const Event&) const = default;
     };
 

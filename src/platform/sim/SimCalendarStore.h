@@ -31,7 +31,8 @@ class SimCalendarStore final : public CalendarStore {
         const bool granted = status_ == fullAccess;
         // Delivered later and from outside the main turn, as the system does.
         loop_.after(requestDelay_, [completion = std::move(completion), granted] {
-            completion(granted, granted ? std::nullopt : std::optional<std::string>("The operation couldn’t be completed."));
+            completion(granted, granted ? std::nullopt
+                                        : std::optional<std::string>("The operation couldn’t be completed."));
         });
     }
 

@@ -80,7 +80,9 @@ std::vector<ScreenInfo> SimDisplays::screens() {
             primaryHeight = d.bounds.height();
             break;
         }
-    auto toToolkit = [&](const Rect& r) { return Rect::make(r.minX(), primaryHeight - r.maxY(), r.width(), r.height()); };
+    auto toToolkit = [&](const Rect& r) {
+        return Rect::make(r.minX(), primaryHeight - r.maxY(), r.width(), r.height());
+    };
     std::vector<ScreenInfo> out;
     for (const auto& d : world_.displays_) {
         ScreenInfo s;

@@ -24,7 +24,8 @@ AXCopyResult elements(const std::vector<AXElement>& list) {
 }  // namespace
 
 Pid SimDock::start(double ageSeconds) {
-    const Date started = world_.loop().wallNow() - std::chrono::duration_cast<Date::duration>(seconds(ageSeconds));
+    const Date started =
+        world_.loop().wallNow() - std::chrono::duration_cast<Date::duration>(seconds(ageSeconds));
     return world_.app(bundleID, "Dock").accessory().launchedAt(started).pid();
 }
 
@@ -53,8 +54,8 @@ SimDockTile* SimDock::findTile(std::string_view title) {
 }
 
 AXElement SimDock::element(Kind kind, std::size_t index, std::size_t item) const {
-    return AXElement{elementBase | ((static_cast<std::uint64_t>(kind) + 1) << 32) | (std::uint64_t{index} << 16) |
-                     std::uint64_t{item}};
+    return AXElement{elementBase | ((static_cast<std::uint64_t>(kind) + 1) << 32) |
+                     (std::uint64_t{index} << 16) | std::uint64_t{item}};
 }
 
 std::optional<SimDock::Node> SimDock::node(AXElement e) const {
@@ -80,7 +81,8 @@ std::vector<std::string> SimDock::submenuItems(const SimDockTile& tile) const {
     }
     items.emplace_back("None");
     std::erase_if(items, [&](const std::string& i) {
-        return std::find(tile.optionsLeftOut.begin(), tile.optionsLeftOut.end(), i) != tile.optionsLeftOut.end();
+        return std::find(tile.optionsLeftOut.begin(), tile.optionsLeftOut.end(), i) !=
+               tile.optionsLeftOut.end();
     });
     return items;
 }
@@ -106,58 +108,61 @@ std::optional<AXCopyResult> SimDock::copyAttributeValue(AXElement e, std::string
     const bool menuShown = openTile_ == n->index;
 
     switch (n->kind) {
-    case Kind::list: {
-        if (isRole) return AXCopyResult::ok(AXValue("AXList"));
-        if (!isChildren) break;
-        std::vector<AXElement> children;
-        for (std::size_t i = 0; i < tiles_.size(); ++i)
-            if (tiles_[i].list == n->index) children.push_back(element(Kind::tile, i));
-        return elements(children);
-    }
-    case Kind::tile:
-        if (isRole) return AXCopyResult::ok(AXValue("AXDockItem"));
-        if (isTitle) {
-            if (!tiles_[n->index].title) return AXCopyResult::failed(AXError::noValue);
-            return AXCopyResult::ok(*tiles_[n->index].title);
+        case Kind::list: {
+            if (isRole) return AXCopyResult::ok(AXValue("AXList"));
+            if (!isChildren) break;
+            std::vector<AXElement> children;
+            for (std::size_t i = 0; i < tiles_.size(); ++i)
+                if (tiles_[i].list == n->index) children.push_back(element(Kind::tile, i));
+            return elements(children);
         }
-        if (isChildren) return elements(menuShown ? std::vector{element(Kind::menu, n->index)} : std::vector<AXElement>{});
-        break;
-    case Kind::menu: {
-        if (!menuShown) return invalid;
-        if (isRole) return AXCopyResult::ok(AXValue("AXMenu"));
-        if (!isChildren) break;
-        std::vector<AXElement> children;
-        for (std::size_t i = 0; i < tiles_[n->index].menuItems.size(); ++i)
-            children.push_back(element(Kind::menuItem, n->index, i));
-        return elements(children);
-    }
-    case Kind::menuItem: {
-        const auto& items = tiles_[n->index].menuItems;
-        if (!menuShown || n->item >= items.size()) return invalid;
-        if (isRole) return AXCopyResult::ok(AXValue("AXMenuItem"));
-        if (isTitle) return AXCopyResult::ok(items[n->item]);
-        if (!isChildren) break;
-        const bool isOptions = items[n->item].string() && *items[n->item].string() == "Options";
-        return elements(isOptions && submenuOpen_ ? std::vector{element(Kind::submenu, n->index)}
-                                                  : std::vector<AXElement>{});
-    }
-    case Kind::submenu: {
-        if (!menuShown || !submenuOpen_) return invalid;
-        if (isRole) return AXCopyResult::ok(AXValue("AXMenu"));
-        if (!isChildren) break;
-        std::vector<AXElement> children;
-        const std::size_t count = submenuItems(tiles_[n->index]).size();
-        for (std::size_t i = 0; i < count; ++i) children.push_back(element(Kind::submenuItem, n->index, i));
-        return elements(children);
-    }
-    case Kind::submenuItem: {
-        const auto items = submenuItems(tiles_[n->index]);
-        if (!menuShown || !submenuOpen_ || n->item >= items.size()) return invalid;
-        if (isRole) return AXCopyResult::ok(AXValue("AXMenuItem"));
-        if (isTitle) return AXCopyResult::ok(AXValue(items[n->item]));
-        if (isChildren) return elements({});
-        break;
-    }
+        case Kind::tile:
+            if (isRole) return AXCopyResult::ok(AXValue("AXDockItem"));
+            if (isTitle) {
+                if (!tiles_[n->index].title) return AXCopyResult::failed(AXError::noValue);
+                return AXCopyResult::ok(*tiles_[n->index].title);
+            }
+            if (isChildren)
+                return elements(menuShown ? std::vector{element(Kind::menu, n->index)}
+                                          : std::vector<AXElement>{});
+            break;
+        case Kind::menu: {
+            if (!menuShown) return invalid;
+            if (isRole) return AXCopyResult::ok(AXValue("AXMenu"));
+            if (!isChildren) break;
+            std::vector<AXElement> children;
+            for (std::size_t i = 0; i < tiles_[n->index].menuItems.size(); ++i)
+                children.push_back(element(Kind::menuItem, n->index, i));
+            return elements(children);
+        }
+        case Kind::menuItem: {
+            const auto& items = tiles_[n->index].menuItems;
+            if (!menuShown || n->item >= items.size()) return invalid;
+            if (isRole) return AXCopyResult::ok(AXValue("AXMenuItem"));
+            if (isTitle) return AXCopyResult::ok(items[n->item]);
+            if (!isChildren) break;
+            const bool isOptions = items[n->item].string() && *items[n->item].string() == "Options";
+            return elements(isOptions && submenuOpen_ ? std::vector{element(Kind::submenu, n->index)}
+                                                      : std::vector<AXElement>{});
+        }
+        case Kind::submenu: {
+            if (!menuShown || !submenuOpen_) return invalid;
+            if (isRole) return AXCopyResult::ok(AXValue("AXMenu"));
+            if (!isChildren) break;
+            std::vector<AXElement> children;
+            const std::size_t count = submenuItems(tiles_[n->index]).size();
+            for (std::size_t i = 0; i < count; ++i)
+                children.push_back(element(Kind::submenuItem, n->index, i));
+            return elements(children);
+        }
+        case Kind::submenuItem: {
+            const auto items = submenuItems(tiles_[n->index]);
+            if (!menuShown || !submenuOpen_ || n->item >= items.size()) return invalid;
+            if (isRole) return AXCopyResult::ok(AXValue("AXMenuItem"));
+            if (isTitle) return AXCopyResult::ok(AXValue(items[n->item]));
+            if (isChildren) return elements({});
+            break;
+        }
     }
     return AXCopyResult::failed(AXError::attributeUnsupported);
 }
@@ -170,56 +175,56 @@ std::optional<AXError> SimDock::performAction(AXElement e, std::string_view acti
     const std::size_t tile = n->index;
 
     switch (n->kind) {
-    case Kind::tile:
-        if (action == "AXShowMenu") {
-            closeMenus();
-            world_.noteDesktopEvent("show menu " + tileName(tile));
+        case Kind::tile:
+            if (action == "AXShowMenu") {
+                closeMenus();
+                world_.noteDesktopEvent("show menu " + tileName(tile));
+                const std::uint64_t generation = ++menuGeneration_;
+                if (tiles_[tile].menuOpens) {
+                    world_.afterDelay(tiles_[tile].menuDelay, [this, tile, generation](SimWorld&) {
+                        if (generation != menuGeneration_ || tile >= tiles_.size()) return;
+                        openTile_ = tile;
+                        submenuOpen_ = false;
+                    });
+                }
+                return AXError::success;
+            }
+            if (action == AXAction::press) {
+                world_.noteDesktopEvent("press " + tileName(tile));
+                return AXError::success;
+            }
+            return AXError::actionUnsupported;
+        case Kind::menuItem: {
+            const auto& items = tiles_[tile].menuItems;
+            if (!menuShown || n->item >= items.size()) return AXError::invalidUIElement;
+            if (action != AXAction::press) return AXError::actionUnsupported;
+            const std::string title = items[n->item].string() ? *items[n->item].string() : "?";
+            world_.noteDesktopEvent("press " + tileName(tile) + " > " + title);
+            if (title != "Options") {
+                closeMenus();
+                return AXError::success;
+            }
             const std::uint64_t generation = ++menuGeneration_;
-            if (tiles_[tile].menuOpens) {
-                world_.afterDelay(tiles_[tile].menuDelay, [this, tile, generation](SimWorld&) {
-                    if (generation != menuGeneration_ || tile >= tiles_.size()) return;
-                    openTile_ = tile;
-                    submenuOpen_ = false;
+            if (tiles_[tile].optionsOpens) {
+                world_.afterDelay(tiles_[tile].optionsDelay, [this, tile, generation](SimWorld&) {
+                    if (generation == menuGeneration_ && openTile_ == tile) submenuOpen_ = true;
                 });
             }
             return AXError::success;
         }
-        if (action == AXAction::press) {
-            world_.noteDesktopEvent("press " + tileName(tile));
-            return AXError::success;
-        }
-        return AXError::actionUnsupported;
-    case Kind::menuItem: {
-        const auto& items = tiles_[tile].menuItems;
-        if (!menuShown || n->item >= items.size()) return AXError::invalidUIElement;
-        if (action != AXAction::press) return AXError::actionUnsupported;
-        const std::string title = items[n->item].string() ? *items[n->item].string() : "?";
-        world_.noteDesktopEvent("press " + tileName(tile) + " > " + title);
-        if (title != "Options") {
+        case Kind::submenuItem: {
+            const auto items = submenuItems(tiles_[tile]);
+            if (!menuShown || !submenuOpen_ || n->item >= items.size()) return AXError::invalidUIElement;
+            if (action != AXAction::press) return AXError::actionUnsupported;
+            world_.noteDesktopEvent("press " + tileName(tile) + " > Options > " + items[n->item]);
             closeMenus();
+            press(tile, items[n->item]);
             return AXError::success;
         }
-        const std::uint64_t generation = ++menuGeneration_;
-        if (tiles_[tile].optionsOpens) {
-            world_.afterDelay(tiles_[tile].optionsDelay, [this, tile, generation](SimWorld&) {
-                if (generation == menuGeneration_ && openTile_ == tile) submenuOpen_ = true;
-            });
-        }
-        return AXError::success;
-    }
-    case Kind::submenuItem: {
-        const auto items = submenuItems(tiles_[tile]);
-        if (!menuShown || !submenuOpen_ || n->item >= items.size()) return AXError::invalidUIElement;
-        if (action != AXAction::press) return AXError::actionUnsupported;
-        world_.noteDesktopEvent("press " + tileName(tile) + " > Options > " + items[n->item]);
-        closeMenus();
-        press(tile, items[n->item]);
-        return AXError::success;
-    }
-    case Kind::list:
-    case Kind::menu:
-    case Kind::submenu:
-        break;
+        case Kind::list:
+        case Kind::menu:
+        case Kind::submenu:
+            break;
     }
     return AXError::actionUnsupported;
 }
@@ -251,7 +256,9 @@ void SimDock::press(std::size_t tileIndex, const std::string& item) {
     const std::string key = Text::lowercased(*tile.bundleID);
     if (item == "None") {
         if (!tile.keepsBindingOnNone) {
-            world_.afterDelay(tile.bindingDelay, [this, key](SimWorld&) { writeBindings({{key, std::nullopt}}); });
+            world_.afterDelay(tile.bindingDelay, [this, key](SimWorld&) {
+                writeBindings({{key, std::nullopt}});
+            });
         }
         return;
     }

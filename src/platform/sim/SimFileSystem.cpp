@@ -8,8 +8,8 @@ constexpr const char* noSuchFile = "No such file or directory";
 constexpr const char* fileExists = "File exists";
 
 bool isAtOrUnder(const std::string& candidate, const std::string& path) {
-    return candidate == path || (candidate.size() > path.size() && candidate.starts_with(path) &&
-                                 candidate[path.size()] == '/');
+    return candidate == path ||
+           (candidate.size() > path.size() && candidate.starts_with(path) && candidate[path.size()] == '/');
 }
 
 std::string parentOf(const std::string& path) {
@@ -126,7 +126,9 @@ std::optional<std::string> SimFileSystem::canonicalPath(const std::string& path)
     return result;
 }
 
-void SimFileSystem::releaseFromQuarantine(const std::string& path) { record(Op::quarantine, path, {}, std::nullopt); }
+void SimFileSystem::releaseFromQuarantine(const std::string& path) {
+    record(Op::quarantine, path, {}, std::nullopt);
+}
 
 void SimFileSystem::addFolder(const std::string& path) {
     std::string current;

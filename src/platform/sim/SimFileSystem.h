@@ -63,7 +63,8 @@ class SimFileSystem final : public FileOperations {
     };
     bool parentExists(const std::string& path) const;
     std::optional<std::string> injected(Op op, const std::string& path);
-    std::optional<std::string> record(Op op, std::string path, std::string to, std::optional<std::string> error);
+    std::optional<std::string> record(Op op, std::string path, std::string to,
+                                      std::optional<std::string> error);
 
     MainLoop& loop_;
     std::map<std::string, Node> nodes_;

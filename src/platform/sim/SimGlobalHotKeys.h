@@ -58,14 +58,17 @@ class SimGlobalHotKeys final : public GlobalHotKeys {
     void unregisterHotKey(HotKeyRef ref) override {
         auto found = live_.find(ref);
         if (found == live_.end()) return;
-        calls_.push_back({Call::Kind::unregistered, found->second.keyCode, found->second.modifiers, found->second.id});
+        calls_.push_back(
+            {Call::Kind::unregistered, found->second.keyCode, found->second.modifiers, found->second.id});
         live_.erase(found);
     }
 
     // The combination is held elsewhere (true) or free again (false).
     void setTaken(std::uint32_t keyCode, std::uint32_t modifiers, bool taken = true) {
-        if (taken) taken_.insert({keyCode, modifiers});
-        else taken_.erase({keyCode, modifiers});
+        if (taken)
+            taken_.insert({keyCode, modifiers});
+        else
+            taken_.erase({keyCode, modifiers});
     }
     // The system answers success but gives no reference.
     void setAnswersWithoutReference(bool value) { answerWithoutReference_ = value; }

@@ -36,9 +36,7 @@ std::optional<MouseMonitors::MonitorToken> SimMouse::addGlobalMonitor(
     return token;
 }
 
-void SimMouse::removeMonitor(MonitorToken token) {
-    monitors_.erase(token);
-}
+void SimMouse::removeMonitor(MonitorToken token) { monitors_.erase(token); }
 
 void SimMouse::deliver(MouseEventType type) {
     world_.applyDue();

@@ -88,7 +88,8 @@ void SimSpaces::stepDisplayAt(Point point, int direction) {
         const SimDisplaySpaces* d = spaces.find(id);
         if (!at || !d) return;
         const auto count = static_cast<std::ptrdiff_t>(d->spaces.size());
-        const std::ptrdiff_t next = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(*at) + direction, 1, count);
+        const std::ptrdiff_t next =
+            std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(*at) + direction, 1, count);
         if (next != static_cast<std::ptrdiff_t>(*at)) spaces.show(id, static_cast<std::size_t>(next));
     });
 }

@@ -42,8 +42,8 @@ void SimSyntheticInput::post(const KeyEvent& event) {
     posted_.push_back(event);
     char flags[32];
     std::snprintf(flags, sizeof flags, "%#llx", static_cast<unsigned long long>(event.flags));
-    world_.noteDesktopEvent(std::string("key ") + (event.keyDown ? "down " : "up ") + std::to_string(event.key) +
-                            " flags " + (event.flags ? flags : "0"));
+    world_.noteDesktopEvent(std::string("key ") + (event.keyDown ? "down " : "up ") +
+                            std::to_string(event.key) + " flags " + (event.flags ? flags : "0"));
     if (!event.keyDown) return;
     if (event.key == VirtualKey::escape) {
         world_.dock().escape();

@@ -23,12 +23,20 @@ void SimUpdateFramework::checkForUpdateInformation() {
 
 void SimUpdateFramework::deliver(const Answer& answer) {
     switch (answer.kind) {
-        case Answer::Kind::notFound: events_.didNotFindUpdate(); break;
-        case Answer::Kind::found: events_.didFindValidUpdate(answer.text); break;
-        case Answer::Kind::abort: events_.didAbortWithError(answer.text); break;
-        case Answer::Kind::none: break;
+        case Answer::Kind::notFound:
+            events_.didNotFindUpdate();
+            break;
+        case Answer::Kind::found:
+            events_.didFindValidUpdate(answer.text);
+            break;
+        case Answer::Kind::abort:
+            events_.didAbortWithError(answer.text);
+            break;
+        case Answer::Kind::none:
+            break;
     }
-    if (answer.finishesCycle) events_.didFinishUpdateCycle(UpdateCheckKind::updateInformation, answer.cycleError);
+    if (answer.finishesCycle)
+        events_.didFinishUpdateCycle(UpdateCheckKind::updateInformation, answer.cycleError);
 }
 
 }  // namespace ordalux

@@ -17,8 +17,8 @@ class SimUpdateFramework final : public UpdateFramework {
     struct Answer {
         enum class Kind { notFound, found, abort, none };
         Kind kind = Kind::notFound;
-        std::string text;                         // the version found, or the error
-        std::optional<std::string> cycleError;    // given to the cycle's end
+        std::string text;                       // the version found, or the error
+        std::optional<std::string> cycleError;  // given to the cycle's end
         bool finishesCycle = true;
         Duration delay = std::chrono::milliseconds(300);
     };
@@ -53,7 +53,9 @@ class SimUpdateFramework final : public UpdateFramework {
     void setDeliversFromAnotherThread(bool yes) { otherThread_ = yes; }
 
     // Scheduled checks of the framework's own.
-    void announceUpdate(bool userInitiated, const std::string& version) { events_.willShowUpdate(userInitiated, version); }
+    void announceUpdate(bool userInitiated, const std::string& version) {
+        events_.willShowUpdate(userInitiated, version);
+    }
     void announceRelaunch() { events_.willRelaunchApplication(); }
     void abortScheduled(const std::string& error) { events_.didAbortWithError(error); }
 

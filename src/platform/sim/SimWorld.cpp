@@ -18,9 +18,7 @@ std::string defaultDisplayUUID(DisplayID id) {
 
 }  // namespace
 
-SimWorld::SimWorld(MainLoop& loop) : loop_(loop) {
-    joinDesktops();
-}
+SimWorld::SimWorld(MainLoop& loop) : loop_(loop) { joinDesktops(); }
 SimWorld::~SimWorld() = default;
 
 // ----- Builders -----
@@ -175,7 +173,8 @@ SimWorld::DisplayBuilder& SimWorld::DisplayBuilder::visible(const Rect& frame) {
     model().visibleFrame = frame;
     return *this;
 }
-SimWorld::DisplayBuilder& SimWorld::DisplayBuilder::screenNumber(std::optional<ScreenInfo::DeviceValue> value) {
+SimWorld::DisplayBuilder& SimWorld::DisplayBuilder::screenNumber(
+    std::optional<ScreenInfo::DeviceValue> value) {
     model().screenNumber = std::move(value);
     return *this;
 }
@@ -193,7 +192,8 @@ SimWorld::AppBuilder SimWorld::app(std::string bundleID, std::string name, Pid p
     app.location = "/Applications/" + name + ".app";
     app.launchDate = loop_.wallNow();
     addApplication(std::move(app));
-    if (!installed_.count(bundleID)) installed_[bundleID] = SimInstalledApp{bundleID, name, "/Applications/" + name + ".app", {}, {}};
+    if (!installed_.count(bundleID))
+        installed_[bundleID] = SimInstalledApp{bundleID, name, "/Applications/" + name + ".app", {}, {}};
     return AppBuilder(*this, pid);
 }
 
@@ -389,7 +389,8 @@ void SimWorld::fireDisplayReconfiguration(DisplayID display, std::uint32_t flags
 }
 
 void SimWorld::plugDisplay(const SimDisplay& d) {
-    for (const auto& existing : displays_) fireDisplayReconfiguration(existing.id, DisplayChangeFlag::beginConfiguration);
+    for (const auto& existing : displays_)
+        fireDisplayReconfiguration(existing.id, DisplayChangeFlag::beginConfiguration);
     SimDisplay added = d;
     if (added.id == 0) added.id = nextDisplayID_++;
     if (!added.screenNumber) added.screenNumber = static_cast<std::int64_t>(added.id);
@@ -400,7 +401,8 @@ void SimWorld::plugDisplay(const SimDisplay& d) {
 }
 
 void SimWorld::unplugDisplay(DisplayID id) {
-    for (const auto& existing : displays_) fireDisplayReconfiguration(existing.id, DisplayChangeFlag::beginConfiguration);
+    for (const auto& existing : displays_)
+        fireDisplayReconfiguration(existing.id, DisplayChangeFlag::beginConfiguration);
     std::erase_if(displays_, [&](const SimDisplay& d) { return d.id == id; });
     fireDisplayReconfiguration(id, DisplayChangeFlag::remove);
     for (const auto& existing : displays_) fireDisplayReconfiguration(existing.id, DisplayChangeFlag::moved);
@@ -416,7 +418,7 @@ namespace {
 
 // Start times from the model: a running application's launch date.
 class SimProcessInfo final : public ProcessInfo {
-public:
+  public:
     explicit SimProcessInfo(SimWorld& world) : world_(world) {}
     std::optional<Date> processStartTime(Pid pid) override {
         world_.applyDue();
@@ -425,7 +427,7 @@ public:
         return app->launchDate;
     }
 
-private:
+  private:
     SimWorld& world_;
 };
 
@@ -463,7 +465,6 @@ RunningApplication SimWorld::runningApplicationOf(const SimApp& app) const {
     r.isFinishedLaunching = app.finishedLaunching;
     return r;
 }
-
 
 // ----- Journal -----
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/base/Geometry.h"
 #include "core/async/MainLoop.h"
+#include "core/base/Geometry.h"
 #include "platform/Accessibility.h"
 #include "platform/Displays.h"
 #include "platform/Platform.h"
@@ -41,10 +41,10 @@ struct SimWindow {
     bool minimized = false;
     bool fullScreen = false;
     std::string subrole = "AXStandardWindow";
-    bool onCurrentSpace = true;  // a window on another Space is not on screen
-    bool listedByAX = true;      // appears in its application's "AXWindows"
-    bool refusesMove = false;    // position writes succeed but change nothing
-    bool refusesResize = false;  // size writes succeed but change nothing
+    bool onCurrentSpace = true;       // a window on another Space is not on screen
+    bool listedByAX = true;           // appears in its application's "AXWindows"
+    bool refusesMove = false;         // position writes succeed but change nothing
+    bool refusesResize = false;       // size writes succeed but change nothing
     std::optional<Duration> latency;  // answer time of each call; the application's when absent
     std::int64_t layer = 0;
     std::optional<double> alpha = 1.0;  // absent: the window-list entry has no alpha
@@ -71,7 +71,7 @@ struct SimApp {
     ActivationPolicy policy = ActivationPolicy::regular;
     bool running = true;
     bool finishedLaunching = true;
-    std::vector<SimWindowID> windows;  // in the order the application lists them
+    std::vector<SimWindowID> windows;          // in the order the application lists them
     std::optional<SimWindowID> focusedWindow;  // the first listed window when absent
     Duration latency{0};                       // answer time of each Accessibility call
     // Accessibility on this application is broken: every read and write of its elements
@@ -79,7 +79,7 @@ struct SimApp {
     std::optional<AXError> brokenWith;
     std::int64_t nextRemoteElementID = 1;
     std::map<std::string, AXCopyResult, std::less<>> readOverrides;  // on the application element
-    bool refusesHide = false;  // a request to hide is declined
+    bool refusesHide = false;                                        // a request to hide is declined
     // How long it takes to quit when asked; never when absent.
     std::optional<Duration> quitsAfter = Duration{0};
 };
@@ -168,7 +168,7 @@ struct SimSettings {
 // during a blocking sleep. Every call of the program is journaled. The world is the state
 // and its journal; each platform interface is a small class over it.
 class SimWorld final {
-public:
+  public:
     // Element IDs from here up are applications (the process ID added); below, windows.
     static constexpr std::uint64_t applicationElementBase = std::uint64_t{1} << 40;
 
@@ -178,7 +178,7 @@ public:
     SimWorld& operator=(const SimWorld&) = delete;
 
     Platform platform() {
-        return Platform{loop_,          accessibility_,  windowList_, displayInterface_, workspace_,
+        return Platform{loop_,         accessibility_,  windowList_, displayInterface_, workspace_,
                         *preferences_, *privateSpaces_, *input_,     *processes_};
     }
     SimAccessibility& accessibility() { return accessibility_; }
@@ -198,7 +198,7 @@ public:
 
     // Adds to an application; window modifiers act on the window added last.
     class AppBuilder {
-    public:
+      public:
         AppBuilder(SimWorld& world, Pid pid) : world_(world), pid_(pid) {}
 
         AppBuilder& accessory();
@@ -238,7 +238,7 @@ public:
         SimWindowID lastWindow() const { return last_; }
         SimApp& model();
 
-    private:
+      private:
         SimWindow& current();
 
         SimWorld& world_;
@@ -247,7 +247,7 @@ public:
     };
 
     class DisplayBuilder {
-    public:
+      public:
         DisplayBuilder(SimWorld& world, DisplayID id) : world_(world), id_(id) {}
 
         DisplayBuilder& name(std::string value);
@@ -260,7 +260,7 @@ public:
         DisplayID id() const { return id_; }
         SimDisplay& model();
 
-    private:
+      private:
         SimWorld& world_;
         DisplayID id_;
     };
@@ -281,7 +281,8 @@ public:
     // 25-point menu bar unless set.
     DisplayBuilder display(const Rect& bounds);
     // A window-list entry that is no application's window, placed behind everything so far.
-    void rawWindowListEntry(std::optional<WindowInfo> info, bool onScreen = true, bool desktopElement = false);
+    void rawWindowListEntry(std::optional<WindowInfo> info, bool onScreen = true,
+                            bool desktopElement = false);
 
     // ----- Live changes (tests act as the user or as the other applications) -----
 
@@ -356,7 +357,7 @@ public:
     // windowed one) or out of it (back to its windowed frame, on the current Space).
     void setWindowFullScreen(SimWindowID id, bool fullScreen);
 
-private:
+  private:
     friend class SimAccessibility;
     friend class SimWindowList;
     friend class SimDisplays;

@@ -37,10 +37,14 @@ std::optional<EdidIdentity> parse(const std::vector<std::uint8_t>& b, Problem* p
 
 const char* describe(Problem problem) {
     switch (problem) {
-        case Problem::none: return "valid";
-        case Problem::tooShort: return "shorter than one block";
-        case Problem::badHeader: return "wrong header";
-        case Problem::badChecksum: return "wrong checksum";
+        case Problem::none:
+            return "valid";
+        case Problem::tooShort:
+            return "shorter than one block";
+        case Problem::badHeader:
+            return "wrong header";
+        case Problem::badChecksum:
+            return "wrong checksum";
     }
     return "unknown";
 }

@@ -33,7 +33,8 @@ const xcb_window_t* configuredWindow(const xcb_generic_event_t& e) {
 auto concerning(xcb_window_t window) {
     return [window](const xcb_generic_event_t& e) {
         const std::uint8_t type = e.response_type & 0x7F;
-        if (type == XCB_PROPERTY_NOTIFY) return reinterpret_cast<const xcb_property_notify_event_t&>(e).window == window;
+        if (type == XCB_PROPERTY_NOTIFY)
+            return reinterpret_cast<const xcb_property_notify_event_t&>(e).window == window;
         if (type == XCB_UNMAP_NOTIFY || type == XCB_MAP_NOTIFY || type == XCB_DESTROY_NOTIFY) return true;
         auto w = configuredWindow(e);
         return w && *w == window;
@@ -58,9 +59,12 @@ std::optional<xcb_window_t> X11Accessibility::windowOf(AXElement element) {
 AXCopyResult X11Accessibility::copyAttributeValue(AXElement element, std::string_view attribute) {
     if (x_.broken()) return AXCopyResult::failed(AXError::cannotComplete);
     switch (element.raw & tagMask) {
-        case applicationTag: return copyApplicationAttribute(static_cast<Pid>(element.raw & 0xFFFFFFFFu), attribute);
-        case windowTag: return copyWindowAttribute(static_cast<xcb_window_t>(element.raw & 0xFFFFFFFFu), attribute);
-        default: return AXCopyResult::failed(AXError::illegalArgument);
+        case applicationTag:
+            return copyApplicationAttribute(static_cast<Pid>(element.raw & 0xFFFFFFFFu), attribute);
+        case windowTag:
+            return copyWindowAttribute(static_cast<xcb_window_t>(element.raw & 0xFFFFFFFFu), attribute);
+        default:
+            return AXCopyResult::failed(AXError::illegalArgument);
     }
 }
 
@@ -70,8 +74,8 @@ AXCopyResult X11Accessibility::copyApplicationAttribute(Pid pid, std::string_vie
         return AXCopyResult::failed(AXError::attributeUnsupported);
 
     if (attribute == AXAttribute::focusedWindow) {
-        auto active = x_.cardinals(x_.property(x_.root(), x_.atom(X11Atom::NET_ACTIVE_WINDOW)), "_NET_ACTIVE_WINDOW",
-                                   x_.root());
+        auto active = x_.cardinals(x_.property(x_.root(), x_.atom(X11Atom::NET_ACTIVE_WINDOW)),
+                                   "_NET_ACTIVE_WINDOW", x_.root());
         if (!active || active->empty() || (*active)[0] == 0) return AXCopyResult::failed(AXError::noValue);
         X11WindowFacts f = windows_.read((*active)[0], X11Windows::pid);
         if (f.gone || f.pid != pid) return AXCopyResult::failed(AXError::noValue);
@@ -90,8 +94,10 @@ AXCopyResult X11Accessibility::copyApplicationAttribute(Pid pid, std::string_vie
 
 AXCopyResult X11Accessibility::copyWindowAttribute(xcb_window_t window, std::string_view attribute) {
     unsigned want = 0;
-    if (attribute == AXAttribute::position || attribute == AXAttribute::size) want = X11Windows::geometry;
-    else if (attribute == AXAttribute::title) want = X11Windows::title;
+    if (attribute == AXAttribute::position || attribute == AXAttribute::size)
+        want = X11Windows::geometry;
+    else if (attribute == AXAttribute::title)
+        want = X11Windows::title;
     else if (attribute == AXAttribute::minimized || attribute == AXAttribute::fullScreen ||
              attribute == AXAttribute::subrole || attribute == AXAttribute::role)
         want = X11Windows::state;
@@ -108,19 +114,26 @@ AXCopyResult X11Accessibility::copyWindowAttribute(xcb_window_t window, std::str
     if (attribute == AXAttribute::role) return AXCopyResult::ok(AXValue("AXWindow"));
     switch (f.type) {
         case X11WindowType::none:
-        case X11WindowType::normal: return AXCopyResult::ok(AXValue(std::string(AXSubroleValue::standardWindow)));
-        case X11WindowType::dialog: return AXCopyResult::ok(AXValue("AXDialog"));
+        case X11WindowType::normal:
+            return AXCopyResult::ok(AXValue(std::string(AXSubroleValue::standardWindow)));
+        case X11WindowType::dialog:
+            return AXCopyResult::ok(AXValue("AXDialog"));
         case X11WindowType::utility:
         case X11WindowType::toolbar:
-        case X11WindowType::menu: return AXCopyResult::ok(AXValue("AXFloatingWindow"));
-        default: return AXCopyResult::ok(AXValue("AXUnknown"));
+        case X11WindowType::menu:
+            return AXCopyResult::ok(AXValue("AXFloatingWindow"));
+        default:
+            return AXCopyResult::ok(AXValue("AXUnknown"));
     }
 }
 
-AXError X11Accessibility::setAttributeValue(AXElement element, std::string_view attribute, const AXValue& value) {
+AXError X11Accessibility::setAttributeValue(AXElement element, std::string_view attribute,
+                                            const AXValue& value) {
     if (x_.broken()) return AXError::cannotComplete;
     auto window = windowOf(element);
-    if (!window) return (element.raw & tagMask) == applicationTag ? AXError::attributeUnsupported : AXError::illegalArgument;
+    if (!window)
+        return (element.raw & tagMask) == applicationTag ? AXError::attributeUnsupported
+                                                         : AXError::illegalArgument;
     if (attribute == AXAttribute::position) {
         auto p = value.typed() ? value.typed()->point() : std::nullopt;
         if (!p || !p->isFinite()) return AXError::illegalArgument;
@@ -142,7 +155,9 @@ AXError X11Accessibility::setAttributeValue(AXElement element, std::string_view 
 AXError X11Accessibility::setFrame(AXElement element, Point position, Size size) {
     if (x_.broken()) return AXError::cannotComplete;
     auto window = windowOf(element);
-    if (!window) return (element.raw & tagMask) == applicationTag ? AXError::attributeUnsupported : AXError::illegalArgument;
+    if (!window)
+        return (element.raw & tagMask) == applicationTag ? AXError::attributeUnsupported
+                                                         : AXError::illegalArgument;
     if (!position.isFinite() || !size.isFinite()) return AXError::illegalArgument;
     return moveResize(*window, position, size);
 }
@@ -196,7 +211,8 @@ void X11Accessibility::waitUntilSettled(xcb_window_t window) {
     }
 }
 
-AXError X11Accessibility::moveResize(xcb_window_t window, std::optional<Point> position, std::optional<Size> size) {
+AXError X11Accessibility::moveResize(xcb_window_t window, std::optional<Point> position,
+                                     std::optional<Size> size) {
     X11WindowFacts f = windows_.read(window, X11Windows::geometry);
     if (f.gone) return AXError::invalidUIElement;
     const Point origin = windows_.monitors().origin();
@@ -204,8 +220,10 @@ AXError X11Accessibility::moveResize(xcb_window_t window, std::optional<Point> p
     if (position) target.origin = Point{std::round(position->x), std::round(position->y)};
     if (size) target.size = Size{std::round(size->width), std::round(size->height)};
     auto landed = [&](const X11WindowFacts& now) {
-        return (!position || (near(now.frame.minX(), target.minX()) && near(now.frame.minY(), target.minY()))) &&
-               (!size || (near(now.frame.width(), target.width()) && near(now.frame.height(), target.height())));
+        return (!position ||
+                (near(now.frame.minX(), target.minX()) && near(now.frame.minY(), target.minY()))) &&
+               (!size ||
+                (near(now.frame.width(), target.width()) && near(now.frame.height(), target.height())));
     };
     if (landed(f)) return AXError::success;
 
@@ -223,8 +241,9 @@ AXError X11Accessibility::moveResize(xcb_window_t window, std::optional<Point> p
         std::uint32_t flags = 0;
         if (position) flags |= (1u << 8) | (1u << 9);
         if (size) flags |= (1u << 10) | (1u << 11);
-        sendToRoot(window, x_.atom(X11Atom::NET_MOVERESIZE_WINDOW), gravityNorthWest | flags | (sourcePager << 12),
-                   static_cast<std::uint32_t>(rootX), static_cast<std::uint32_t>(rootY), clientW, clientH);
+        sendToRoot(window, x_.atom(X11Atom::NET_MOVERESIZE_WINDOW),
+                   gravityNorthWest | flags | (sourcePager << 12), static_cast<std::uint32_t>(rootX),
+                   static_cast<std::uint32_t>(rootY), clientW, clientH);
     } else {
         std::uint16_t mask = 0;
         std::vector<std::uint32_t> values;
@@ -251,12 +270,16 @@ AXError X11Accessibility::moveResize(xcb_window_t window, std::optional<Point> p
             const std::uint8_t type = e.response_type & 0x7F;
             if (windows_.monitors().isDisplayChange(e)) lastWord.reset();  // the origin moved
             if (auto w = configuredWindow(e); w && *w == window) {
-                if (e.response_type & 0x80) lastWord = reinterpret_cast<const xcb_configure_notify_event_t&>(e);
-                else lastWord.reset();
+                if (e.response_type & 0x80)
+                    lastWord = reinterpret_cast<const xcb_configure_notify_event_t&>(e);
+                else
+                    lastWord.reset();
                 return true;
             }
-            if ((type == XCB_PROPERTY_NOTIFY && reinterpret_cast<const xcb_property_notify_event_t&>(e).window == window) ||
-                type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY || type == XCB_REPARENT_NOTIFY || type == 0)
+            if ((type == XCB_PROPERTY_NOTIFY &&
+                 reinterpret_cast<const xcb_property_notify_event_t&>(e).window == window) ||
+                type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY || type == XCB_REPARENT_NOTIFY ||
+                type == 0)
                 lastWord.reset();
             return false;
         },
@@ -305,8 +328,9 @@ AXError X11Accessibility::setMinimized(xcb_window_t window, bool minimized) {
         xcb_map_window(x_.xcb(), window);
         windows_.invalidate(window);
     }
-    if (!waitUntil(window, X11Windows::state, [&](const X11WindowFacts& now) { return now.hidden == minimized; },
-                   stateTimeout))
+    if (!waitUntil(
+            window, X11Windows::state, [&](const X11WindowFacts& now) { return now.hidden == minimized; },
+            stateTimeout))
         return AXError::cannotComplete;
     return AXError::success;
 }
@@ -318,8 +342,8 @@ AXError X11Accessibility::setFullScreen(xcb_window_t window, bool fullScreen) {
         return AXError::cannotComplete;
     if (f.fullScreen == fullScreen) return AXError::success;
     x_.watchWindow(window);
-    sendToRoot(window, x_.atom(X11Atom::NET_WM_STATE), fullScreen ? 1 : 0, x_.atom(X11Atom::NET_WM_STATE_FULLSCREEN), 0,
-               sourcePager);
+    sendToRoot(window, x_.atom(X11Atom::NET_WM_STATE), fullScreen ? 1 : 0,
+               x_.atom(X11Atom::NET_WM_STATE_FULLSCREEN), 0, sourcePager);
     // Done when the state says so and the frame has followed: covering a monitor exactly,
     // or no longer doing so.
     std::vector<Rect> monitors;

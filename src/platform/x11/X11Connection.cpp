@@ -59,16 +59,26 @@ static_assert(std::size(atomNames) == static_cast<std::size_t>(X11Atom::count));
 
 const char* errorName(std::uint8_t code) {
     switch (code) {
-        case XCB_WINDOW: return "BadWindow";
-        case XCB_MATCH: return "BadMatch";
-        case XCB_VALUE: return "BadValue";
-        case XCB_ATOM: return "BadAtom";
-        case XCB_DRAWABLE: return "BadDrawable";
-        case XCB_ACCESS: return "BadAccess";
-        case XCB_ALLOC: return "BadAlloc";
-        case XCB_LENGTH: return "BadLength";
-        case XCB_IMPLEMENTATION: return "BadImplementation";
-        default: return "X error";
+        case XCB_WINDOW:
+            return "BadWindow";
+        case XCB_MATCH:
+            return "BadMatch";
+        case XCB_VALUE:
+            return "BadValue";
+        case XCB_ATOM:
+            return "BadAtom";
+        case XCB_DRAWABLE:
+            return "BadDrawable";
+        case XCB_ACCESS:
+            return "BadAccess";
+        case XCB_ALLOC:
+            return "BadAlloc";
+        case XCB_LENGTH:
+            return "BadLength";
+        case XCB_IMPLEMENTATION:
+            return "BadImplementation";
+        default:
+            return "X error";
     }
 }
 
@@ -86,7 +96,9 @@ std::unique_ptr<X11Connection> X11Connection::open(const std::string& displayNam
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber);
     if (xcb_connection_has_error(c)) {
-        if (error) *error = "cannot connect to the X server " + (displayName.empty() ? std::string("$DISPLAY") : displayName);
+        if (error)
+            *error = "cannot connect to the X server " +
+                     (displayName.empty() ? std::string("$DISPLAY") : displayName);
         xcb_disconnect(c);
         return nullptr;
     }
@@ -131,7 +143,8 @@ X11Connection::X11Connection(xcb_connection_t* c, int screenNumber) : c_(c) {
             randrFirstEvent_ = randr->first_event;
         std::free(version);
     }
-    if (const xcb_query_extension_reply_t* res = xcb_get_extension_data(c_, &xcb_res_id); res && res->present) {
+    if (const xcb_query_extension_reply_t* res = xcb_get_extension_data(c_, &xcb_res_id);
+        res && res->present) {
         auto version = xcb_res_query_version_reply(c_, xcb_res_query_version(c_, 1, 2), nullptr);
         hasRes_ = version && (version->server_major > 1 || version->server_minor >= 2);
         std::free(version);
@@ -164,7 +177,8 @@ std::string X11Connection::atomName(xcb_atom_t a) {
     auto reply = xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, a), nullptr);
     collectQueued();
     if (!reply) return "";
-    std::string name(xcb_get_atom_name_name(reply), static_cast<std::size_t>(xcb_get_atom_name_name_length(reply)));
+    std::string name(xcb_get_atom_name_name(reply),
+                     static_cast<std::size_t>(xcb_get_atom_name_name_length(reply)));
     std::free(reply);
     return name;
 }
@@ -194,12 +208,12 @@ std::optional<X11Property> X11Connection::takeProperty(PropertyCookie cookie, bo
 }
 
 std::optional<std::vector<std::uint32_t>> X11Connection::cardinals(const std::optional<X11Property>& p,
-                                                                    const char* what, xcb_window_t window) {
+                                                                   const char* what, xcb_window_t window) {
     if (!p) return std::nullopt;
     if (p->format != 32) {
-        logOnce(std::string("malformed ") + what,
-                std::string("x11: ignoring ") + what + " of window " + X11Text::hex(window) + ": format " +
-                    std::to_string(p->format) + " instead of 32");
+        logOnce(std::string("malformed ") + what, std::string("x11: ignoring ") + what + " of window " +
+                                                      X11Text::hex(window) + ": format " +
+                                                      std::to_string(p->format) + " instead of 32");
         return std::nullopt;
     }
     return p->cardinals();
@@ -209,22 +223,27 @@ void X11Connection::refreshWindowManager() {
     supported_.clear();
     ewmh_ = false;
     wmName_.clear();
-    auto check = cardinals(property(root_, atom(X11Atom::NET_SUPPORTING_WM_CHECK)), "_NET_SUPPORTING_WM_CHECK", root_);
+    auto check =
+        cardinals(property(root_, atom(X11Atom::NET_SUPPORTING_WM_CHECK)), "_NET_SUPPORTING_WM_CHECK", root_);
     if (check && !check->empty()) {
         // The check window must point at itself, or it is a leftover of a window manager gone.
         xcb_window_t wm = (*check)[0];
-        auto self = cardinals(property(wm, atom(X11Atom::NET_SUPPORTING_WM_CHECK)), "_NET_SUPPORTING_WM_CHECK", wm);
+        auto self =
+            cardinals(property(wm, atom(X11Atom::NET_SUPPORTING_WM_CHECK)), "_NET_SUPPORTING_WM_CHECK", wm);
         if (self && !self->empty() && (*self)[0] == wm) {
             ewmh_ = true;
-            if (auto name = property(wm, atom(X11Atom::NET_WM_NAME))) wmName_ = X11Text::repairedUtf8(name->text());
+            if (auto name = property(wm, atom(X11Atom::NET_WM_NAME)))
+                wmName_ = X11Text::repairedUtf8(name->text());
         }
     }
     if (ewmh_) {
-        if (auto list = cardinals(property(root_, atom(X11Atom::NET_SUPPORTED), 4096), "_NET_SUPPORTED", root_))
+        if (auto list =
+                cardinals(property(root_, atom(X11Atom::NET_SUPPORTED), 4096), "_NET_SUPPORTED", root_))
             supported_.insert(list->begin(), list->end());
     } else {
-        logOnce("no ewmh", "x11: the window manager does not follow EWMH; windows are found through ICCCM and moved "
-                           "with configure requests");
+        logOnce("no ewmh",
+                "x11: the window manager does not follow EWMH; windows are found through ICCCM and moved "
+                "with configure requests");
     }
 }
 
@@ -278,10 +297,12 @@ void X11Connection::dispatch(const xcb_generic_event_t& event) {
         reportError(reinterpret_cast<const xcb_generic_error_t&>(event), "a request without reply");
         return;
     }
-    if (type == XCB_DESTROY_NOTIFY) forgetWindow(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+    if (type == XCB_DESTROY_NOTIFY)
+        forgetWindow(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
     if (type == XCB_PROPERTY_NOTIFY) {
         const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (p.window == root_ && (p.atom == atom(X11Atom::NET_SUPPORTING_WM_CHECK) || p.atom == atom(X11Atom::NET_SUPPORTED)))
+        if (p.window == root_ &&
+            (p.atom == atom(X11Atom::NET_SUPPORTING_WM_CHECK) || p.atom == atom(X11Atom::NET_SUPPORTED)))
             refreshWindowManager();
     }
     // A handler may remove itself or others: walk a copy of the ids.
@@ -333,7 +354,8 @@ void X11Connection::sync() {
     collectQueued();
 }
 
-void X11Connection::sendToRoot(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data) {
+void X11Connection::sendToRoot(xcb_window_t window, xcb_atom_t type,
+                               const std::array<std::uint32_t, 5>& data) {
     xcb_client_message_event_t m{};
     m.response_type = XCB_CLIENT_MESSAGE;
     m.format = 32;
@@ -345,12 +367,13 @@ void X11Connection::sendToRoot(xcb_window_t window, xcb_atom_t type, const std::
 }
 
 bool X11Connection::syncWithWindowManager(std::chrono::milliseconds timeout) {
-    if (!barrierAnswers_ || !ewmh_ || !wmSupports(X11Atom::NET_REQUEST_FRAME_EXTENTS) || broken()) return false;
+    if (!barrierAnswers_ || !ewmh_ || !wmSupports(X11Atom::NET_REQUEST_FRAME_EXTENTS) || broken())
+        return false;
     if (barrier_ == XCB_NONE) {
         barrier_ = xcb_generate_id(c_);
         const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, barrier_, root_, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen_->root_visual, XCB_CW_EVENT_MASK, &mask);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, barrier_, root_, -10, -10, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_EVENT_MASK, &mask);
     }
     sendToRoot(barrier_, atom(X11Atom::NET_REQUEST_FRAME_EXTENTS));
     const xcb_window_t barrier = barrier_;
@@ -365,8 +388,9 @@ bool X11Connection::syncWithWindowManager(std::chrono::milliseconds timeout) {
     if (!answered) {
         // A late answer must not pass for the answer to a later request: never ask again.
         barrierAnswers_ = false;
-        logOnce("no barrier", "x11: the window manager does not answer frame-extents requests; changes it makes "
-                              "are taken as done once it has been quiet for a moment");
+        logOnce("no barrier",
+                "x11: the window manager does not answer frame-extents requests; changes it makes "
+                "are taken as done once it has been quiet for a moment");
     }
     return answered;
 }
@@ -377,11 +401,11 @@ void X11Connection::logOnce(const std::string& key, const std::string& message) 
 }
 
 void X11Connection::reportError(const xcb_generic_error_t& error, const char* during) {
-    const std::string kind = std::string(errorName(error.error_code)) + " (" + std::to_string(error.error_code) +
-                             ") on request " + std::to_string(error.major_code) + "." +
-                             std::to_string(error.minor_code);
-    logOnce("error " + kind, "x11: " + kind + " during " + during + ", resource " + X11Text::hex(error.resource_id) +
-                                 "; ignored");
+    const std::string kind = std::string(errorName(error.error_code)) + " (" +
+                             std::to_string(error.error_code) + ") on request " +
+                             std::to_string(error.major_code) + "." + std::to_string(error.minor_code);
+    logOnce("error " + kind, "x11: " + kind + " during " + during + ", resource " +
+                                 X11Text::hex(error.resource_id) + "; ignored");
 }
 
 }  // namespace ordalux

@@ -103,13 +103,14 @@ class X11Connection {
     PropertyCookie requestProperty(xcb_window_t window, xcb_atom_t property, std::uint32_t maxItems = 1024);
     // The reply: nothing when the property is missing; `gone` set when the window is.
     std::optional<X11Property> takeProperty(PropertyCookie cookie, bool* gone = nullptr);
-    std::optional<X11Property> property(xcb_window_t window, xcb_atom_t property, std::uint32_t maxItems = 1024) {
+    std::optional<X11Property> property(xcb_window_t window, xcb_atom_t property,
+                                        std::uint32_t maxItems = 1024) {
         return takeProperty(requestProperty(window, property, maxItems));
     }
     // One CARDINAL/WINDOW/ATOM list of format 32 (nothing when missing or of another shape;
     // the shape problem is logged once under `what`).
     std::optional<std::vector<std::uint32_t>> cardinals(const std::optional<X11Property>& p, const char* what,
-                                                         xcb_window_t window);
+                                                        xcb_window_t window);
 
     // ----- What the window manager supports -----
     // Reads _NET_SUPPORTED and the supporting window again (after a window manager change).

@@ -8,7 +8,8 @@
 
 namespace ordalux {
 
-X11Displays::X11Displays(X11Monitors& monitors, X11Connection& connection) : monitors_(monitors), x_(connection) {
+X11Displays::X11Displays(X11Monitors& monitors, X11Connection& connection)
+    : monitors_(monitors), x_(connection) {
     handler_ = x_.addEventHandler([this](const xcb_generic_event_t& e) {
         if (monitors_.isDisplayChange(e)) onChange();
     });
@@ -37,8 +38,8 @@ std::vector<X11Displays::Known> X11Displays::current() {
     for (auto& m : monitors) {
         Known k;
         k.id = idFor(m);
-        k.frame = Rect::make(m.rootFrame.minX() - origin.x, m.rootFrame.minY() - origin.y, m.rootFrame.width(),
-                             m.rootFrame.height());
+        k.frame = Rect::make(m.rootFrame.minX() - origin.x, m.rootFrame.minY() - origin.y,
+                             m.rootFrame.width(), m.rootFrame.height());
         k.monitor = std::move(m);
         out.push_back(std::move(k));
     }
@@ -84,8 +85,9 @@ std::optional<std::string> X11Displays::displayUUID(DisplayID display) {
     if (!k) return std::nullopt;
     // A stable name-based identifier: the same monitor on the same connector gets the same one.
     const EdidIdentity id = identityOf(k->monitor);
-    const std::string key = "x11-display|" + std::to_string(id.vendor) + "|" + std::to_string(id.model) + "|" +
-                            std::to_string(id.serial) + "|" + k->monitor.connector + "|" + k->monitor.name;
+    const std::string key = "x11-display|" + std::to_string(id.vendor) + "|" + std::to_string(id.model) +
+                            "|" + std::to_string(id.serial) + "|" + k->monitor.connector + "|" +
+                            k->monitor.name;
     const std::uint64_t hi = X11Text::fnv1a64(key), lo = X11Text::fnv1a64(key, hi ^ 0x9E3779B97F4A7C15ull);
     Uuid::Bytes bytes{};
     for (int i = 0; i < 8; ++i) {
@@ -134,14 +136,18 @@ std::vector<ScreenInfo> X11Displays::screens() {
     for (const Known& k : last_) {
         ScreenInfo s;
         s.screenNumber = static_cast<std::int64_t>(k.id);
-        s.localizedName = k.monitor.edid && !k.monitor.edid->name.empty() ? k.monitor.edid->name : k.monitor.name;
+        s.localizedName =
+            k.monitor.edid && !k.monitor.edid->name.empty() ? k.monitor.edid->name : k.monitor.name;
         Rect visible = k.frame;
         if (struts) {
             const Rect inRoot = X11Monitors::visibleFrame(k.monitor.rootFrame, *struts);
-            visible = Rect::make(inRoot.minX() - origin.x, inRoot.minY() - origin.y, inRoot.width(), inRoot.height());
+            visible = Rect::make(inRoot.minX() - origin.x, inRoot.minY() - origin.y, inRoot.width(),
+                                 inRoot.height());
         } else if (work) {
-            const Rect globalWork = Rect::make(work->minX() - origin.x, work->minY() - origin.y, work->width(), work->height());
-            if (auto inside = k.frame.intersection(globalWork); inside && inside->width() > 0 && inside->height() > 0)
+            const Rect globalWork =
+                Rect::make(work->minX() - origin.x, work->minY() - origin.y, work->width(), work->height());
+            if (auto inside = k.frame.intersection(globalWork);
+                inside && inside->width() > 0 && inside->height() > 0)
                 visible = *inside;
         }
         s.frame = CoordSpace::flip(k.frame, primaryHeight);
@@ -167,9 +173,12 @@ void X11Displays::onChange() {
     for (const Known& k : before) notify(k.id, DisplayChangeFlag::beginConfiguration);
     for (const Known& k : last_) {
         auto was = std::find_if(before.begin(), before.end(), [&](const Known& b) { return b.id == k.id; });
-        if (was == before.end()) notify(k.id, DisplayChangeFlag::add);
-        else if (!(was->frame == k.frame)) notify(k.id, DisplayChangeFlag::setMode | DisplayChangeFlag::moved);
-        else notify(k.id, 0);
+        if (was == before.end())
+            notify(k.id, DisplayChangeFlag::add);
+        else if (!(was->frame == k.frame))
+            notify(k.id, DisplayChangeFlag::setMode | DisplayChangeFlag::moved);
+        else
+            notify(k.id, 0);
     }
     for (const Known& b : before)
         if (std::none_of(last_.begin(), last_.end(), [&](const Known& k) { return k.id == b.id; }))

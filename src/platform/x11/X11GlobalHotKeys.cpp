@@ -21,17 +21,17 @@ struct KeyName {
     std::uint32_t symbol;
 };
 constexpr KeyName keyTable[] = {
-    {0, 'a'},     {1, 's'},     {2, 'd'},     {3, 'f'},     {4, 'h'},     {5, 'g'},     {6, 'z'},
-    {7, 'x'},     {8, 'c'},     {9, 'v'},     {11, 'b'},    {12, 'q'},    {13, 'w'},    {14, 'e'},
-    {15, 'r'},    {16, 'y'},    {17, 't'},    {18, '1'},    {19, '2'},    {20, '3'},    {21, '4'},
-    {22, '6'},    {23, '5'},    {24, '='},    {25, '9'},    {26, '7'},    {27, '-'},    {28, '8'},
-    {29, '0'},    {30, ']'},    {31, 'o'},    {32, 'u'},    {33, '['},    {34, 'i'},    {35, 'p'},
-    {36, 0xff0d}, {37, 'l'},    {38, 'j'},    {39, '\''},   {40, 'k'},    {41, ';'},    {42, '\\'},
-    {43, ','},    {44, '/'},    {45, 'n'},    {46, 'm'},    {47, '.'},    {48, 0xff09}, {49, ' '},
-    {50, '`'},    {51, 0xff08}, {53, 0xff1b}, {96, 0xffc2}, {97, 0xffc3}, {98, 0xffc4}, {99, 0xffc0},
-    {100, 0xffc5}, {101, 0xffc6}, {103, 0xffc8}, {105, 0xffca}, {109, 0xffc7}, {111, 0xffc9},
-    {115, 0xff50}, {116, 0xff55}, {117, 0xffff}, {118, 0xffc1}, {119, 0xff57}, {120, 0xffbf},
-    {121, 0xff56}, {122, 0xffbe}, {123, 0xff51}, {124, 0xff53}, {125, 0xff54}, {126, 0xff52},
+    {0, 'a'},      {1, 's'},      {2, 'd'},      {3, 'f'},      {4, 'h'},      {5, 'g'},      {6, 'z'},
+    {7, 'x'},      {8, 'c'},      {9, 'v'},      {11, 'b'},     {12, 'q'},     {13, 'w'},     {14, 'e'},
+    {15, 'r'},     {16, 'y'},     {17, 't'},     {18, '1'},     {19, '2'},     {20, '3'},     {21, '4'},
+    {22, '6'},     {23, '5'},     {24, '='},     {25, '9'},     {26, '7'},     {27, '-'},     {28, '8'},
+    {29, '0'},     {30, ']'},     {31, 'o'},     {32, 'u'},     {33, '['},     {34, 'i'},     {35, 'p'},
+    {36, 0xff0d},  {37, 'l'},     {38, 'j'},     {39, '\''},    {40, 'k'},     {41, ';'},     {42, '\\'},
+    {43, ','},     {44, '/'},     {45, 'n'},     {46, 'm'},     {47, '.'},     {48, 0xff09},  {49, ' '},
+    {50, '`'},     {51, 0xff08},  {53, 0xff1b},  {96, 0xffc2},  {97, 0xffc3},  {98, 0xffc4},  {99, 0xffc0},
+    {100, 0xffc5}, {101, 0xffc6}, {103, 0xffc8}, {105, 0xffca}, {109, 0xffc7}, {111, 0xffc9}, {115, 0xff50},
+    {116, 0xff55}, {117, 0xffff}, {118, 0xffc1}, {119, 0xff57}, {120, 0xffbf}, {121, 0xff56}, {122, 0xffbe},
+    {123, 0xff51}, {124, 0xff53}, {125, 0xff54}, {126, 0xff52},
 };
 
 }  // namespace
@@ -106,8 +106,9 @@ void X11GlobalHotKeys::installPressHandler(std::function<int(std::optional<HotKe
 bool X11GlobalHotKeys::grab(Combination c) {
     std::vector<xcb_void_cookie_t> cookies;
     for (std::uint16_t variant : lockVariants(numLock_))
-        cookies.push_back(xcb_grab_key_checked(x_.xcb(), 0, x_.root(), static_cast<std::uint16_t>(c.second | variant),
-                                               c.first, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        cookies.push_back(xcb_grab_key_checked(x_.xcb(), 0, x_.root(),
+                                               static_cast<std::uint16_t>(c.second | variant), c.first,
+                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     bool taken = false;
     for (auto cookie : cookies)
         if (xcb_generic_error_t* error = xcb_request_check(x_.xcb(), cookie)) {
@@ -115,7 +116,8 @@ bool X11GlobalHotKeys::grab(Combination c) {
             std::free(error);
         }
     x_.collectQueued();
-    if (taken) ungrab(c, numLock_);  // only the variants this program got are let go; the others are not its own
+    if (taken)
+        ungrab(c, numLock_);  // only the variants this program got are let go; the others are not its own
     return !taken;
 }
 
@@ -134,7 +136,8 @@ GlobalHotKeys::Registration X11GlobalHotKeys::registerHotKey(std::uint32_t keyCo
     std::free(codes);
     if (!code) {
         x_.logOnce("hotkey-unknown-" + std::to_string(keyCode),
-                   "x11: key " + std::to_string(keyCode) + " has no key on this keyboard; its hot key is not grabbed");
+                   "x11: key " + std::to_string(keyCode) +
+                       " has no key on this keyboard; its hot key is not grabbed");
         return Registration{unknownKeyStatus, std::nullopt};
     }
     const Combination combination{*code, modifierMask(modifiers)};
@@ -153,8 +156,9 @@ void X11GlobalHotKeys::unregisterHotKey(HotKeyRef ref) {
     if (it == grabs_.end()) return;
     const Combination combination = it->second.combination;
     grabs_.erase(it);
-    const bool stillHeld = std::any_of(grabs_.begin(), grabs_.end(),
-                                       [&](const auto& entry) { return entry.second.combination == combination; });
+    const bool stillHeld = std::any_of(grabs_.begin(), grabs_.end(), [&](const auto& entry) {
+        return entry.second.combination == combination;
+    });
     if (stillHeld) return;
     ungrab(combination, numLock_);
     x_.flush();
@@ -163,8 +167,10 @@ void X11GlobalHotKeys::unregisterHotKey(HotKeyRef ref) {
 void X11GlobalHotKeys::onEvent(const xcb_generic_event_t& event) {
     const std::uint8_t type = event.response_type & 0x7F;
     if (type == XCB_MAPPING_NOTIFY) {
-        auto& mapping = const_cast<xcb_mapping_notify_event_t&>(reinterpret_cast<const xcb_mapping_notify_event_t&>(event));
-        if (symbols_ && mapping.request == XCB_MAPPING_KEYBOARD) xcb_refresh_keyboard_mapping(symbols_, &mapping);
+        auto& mapping = const_cast<xcb_mapping_notify_event_t&>(
+            reinterpret_cast<const xcb_mapping_notify_event_t&>(event));
+        if (symbols_ && mapping.request == XCB_MAPPING_KEYBOARD)
+            xcb_refresh_keyboard_mapping(symbols_, &mapping);
         if (mapping.request == XCB_MAPPING_POINTER) return;
         const std::uint16_t numLock = readNumLockMask();
         if (numLock == numLock_) return;

@@ -13,7 +13,8 @@ X11Monitors::X11Monitors(X11Connection& connection) : x_(connection) {
     if (x_.hasRandr()) {
         xcb_randr_select_input(x_.xcb(), x_.root(),
                                XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
-                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY);
+                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
+                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY);
         x_.flush();
     } else {
         x_.logOnce("no randr", "x11: the X server has no RandR 1.5; the screen counts as one display");
@@ -37,7 +38,8 @@ bool X11Monitors::isDisplayChange(const xcb_generic_event_t& e) const {
 std::optional<std::vector<std::uint8_t>> X11Monitors::edidBytes(std::uint32_t output) {
     xcb_atom_t edid = x_.atom(X11Atom::EDID);
     auto reply = xcb_randr_get_output_property_reply(
-        x_.xcb(), xcb_randr_get_output_property(x_.xcb(), output, edid, XCB_GET_PROPERTY_TYPE_ANY, 0, 128, 0, 0),
+        x_.xcb(),
+        xcb_randr_get_output_property(x_.xcb(), output, edid, XCB_GET_PROPERTY_TYPE_ANY, 0, 128, 0, 0),
         nullptr);
     if (!reply) return std::nullopt;
     std::optional<std::vector<std::uint8_t>> out;
@@ -67,12 +69,14 @@ std::vector<X11Monitor> X11Monitors::read() {
     if (!x_.hasRandr()) {
         out.push_back(whole());
     } else {
-        auto reply = xcb_randr_get_monitors_reply(x_.xcb(), xcb_randr_get_monitors(x_.xcb(), x_.root(), 1), nullptr);
+        auto reply =
+            xcb_randr_get_monitors_reply(x_.xcb(), xcb_randr_get_monitors(x_.xcb(), x_.root(), 1), nullptr);
         if (!reply) {
             x_.collectQueued();
             return out;
         }
-        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it)) {
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem;
+             xcb_randr_monitor_info_next(&it)) {
             const xcb_randr_monitor_info_t* info = it.data;
             X11Monitor m;
             m.name = x_.atomName(info->name);
@@ -83,9 +87,9 @@ std::vector<X11Monitor> X11Monitors::read() {
                 auto outInfo = xcb_randr_get_output_info_reply(
                     x_.xcb(), xcb_randr_get_output_info(x_.xcb(), output, XCB_CURRENT_TIME), nullptr);
                 if (outInfo) {
-                    m.connector = X11Text::repairedUtf8(
-                        std::string(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(outInfo)),
-                                    static_cast<std::size_t>(xcb_randr_get_output_info_name_length(outInfo))));
+                    m.connector = X11Text::repairedUtf8(std::string(
+                        reinterpret_cast<const char*>(xcb_randr_get_output_info_name(outInfo)),
+                        static_cast<std::size_t>(xcb_randr_get_output_info_name_length(outInfo))));
                     std::free(outInfo);
                 }
                 if (auto bytes = edidBytes(output)) {
@@ -93,7 +97,8 @@ std::vector<X11Monitor> X11Monitors::read() {
                     m.edid = Edid::parse(*bytes, &problem);
                     if (!m.edid)
                         x_.logOnce("broken EDID " + m.connector,
-                                   "x11: the EDID of output " + m.connector + " is " + Edid::describe(problem) +
+                                   "x11: the EDID of output " + m.connector + " is " +
+                                       Edid::describe(problem) +
                                        "; the display is known by its monitor name");
                 }
             }
@@ -117,7 +122,8 @@ Point X11Monitors::origin() {
 }
 
 std::optional<Rect> X11Monitors::workArea() {
-    auto area = x_.cardinals(x_.property(x_.root(), x_.atom(X11Atom::NET_WORKAREA), 4096), "_NET_WORKAREA", x_.root());
+    auto area = x_.cardinals(x_.property(x_.root(), x_.atom(X11Atom::NET_WORKAREA), 4096), "_NET_WORKAREA",
+                             x_.root());
     if (!area || area->size() < 4) return std::nullopt;
     std::size_t desktop = 0;
     if (auto current = x_.cardinals(x_.property(x_.root(), x_.atom(X11Atom::NET_CURRENT_DESKTOP)),
@@ -142,8 +148,8 @@ std::vector<X11Strut> X11Monitors::parseStrut(const std::vector<std::uint32_t>& 
         if (area.width() > 0 && area.height() > 0) out.push_back(X11Strut{edge, area});
     };
     // Anything wider than the root itself is nonsense from the client.
-    const double left = std::min<double>(v[0], w), right = std::min<double>(v[1], w), top = std::min<double>(v[2], h),
-                 bottom = std::min<double>(v[3], h);
+    const double left = std::min<double>(v[0], w), right = std::min<double>(v[1], w),
+                 top = std::min<double>(v[2], h), bottom = std::min<double>(v[3], h);
     if (left > 0) {
         auto [a, b] = span(4, h);
         add(X11Strut::Edge::left, Rect::make(0, a, left, b - a));
@@ -169,10 +175,18 @@ Rect X11Monitors::visibleFrame(const Rect& monitor, const std::vector<X11Strut>&
         auto on = monitor.intersection(s.area);
         if (!on || on->width() <= 0 || on->height() <= 0) continue;
         switch (s.edge) {
-            case X11Strut::Edge::left: left = std::max(left, on->maxX()); break;
-            case X11Strut::Edge::right: right = std::min(right, on->minX()); break;
-            case X11Strut::Edge::top: top = std::max(top, on->maxY()); break;
-            case X11Strut::Edge::bottom: bottom = std::min(bottom, on->minY()); break;
+            case X11Strut::Edge::left:
+                left = std::max(left, on->maxX());
+                break;
+            case X11Strut::Edge::right:
+                right = std::min(right, on->minX());
+                break;
+            case X11Strut::Edge::top:
+                top = std::max(top, on->maxY());
+                break;
+            case X11Strut::Edge::bottom:
+                bottom = std::min(bottom, on->minY());
+                break;
         }
     }
     // Panels that would leave nothing of the monitor are not believed.
@@ -181,15 +195,16 @@ Rect X11Monitors::visibleFrame(const Rect& monitor, const std::vector<X11Strut>&
 }
 
 std::optional<std::vector<X11Strut>> X11Monitors::struts() {
-    auto list = x_.cardinals(x_.property(x_.root(), x_.atom(X11Atom::NET_CLIENT_LIST), 65536), "_NET_CLIENT_LIST",
-                             x_.root());
+    auto list = x_.cardinals(x_.property(x_.root(), x_.atom(X11Atom::NET_CLIENT_LIST), 65536),
+                             "_NET_CLIENT_LIST", x_.root());
     if (!list || list->empty()) return std::nullopt;
     auto rootGeometry = xcb_get_geometry(x_.xcb(), x_.root());
     std::vector<std::pair<X11Connection::PropertyCookie, X11Connection::PropertyCookie>> cookies;
     for (std::uint32_t w : *list)
         cookies.emplace_back(x_.requestProperty(w, x_.atom(X11Atom::NET_WM_STRUT_PARTIAL), 12),
                              x_.requestProperty(w, x_.atom(X11Atom::NET_WM_STRUT), 4));
-    Size root{static_cast<double>(x_.screen().width_in_pixels), static_cast<double>(x_.screen().height_in_pixels)};
+    Size root{static_cast<double>(x_.screen().width_in_pixels),
+              static_cast<double>(x_.screen().height_in_pixels)};
     if (auto g = xcb_get_geometry_reply(x_.xcb(), rootGeometry, nullptr)) {
         root = Size{static_cast<double>(g->width), static_cast<double>(g->height)};
         std::free(g);
@@ -203,8 +218,8 @@ std::optional<std::vector<X11Strut>> X11Monitors::struts() {
         std::optional<std::vector<std::uint32_t>> values = partial && partial->size() >= 12 ? partial : plain;
         if (!values) continue;
         if (values->size() != 4 && values->size() < 12) {
-            x_.logOnce("malformed strut", "x11: ignoring the panel strut of window " + X11Text::hex(w) + ": " +
-                                              std::to_string(values->size()) + " numbers");
+            x_.logOnce("malformed strut", "x11: ignoring the panel strut of window " + X11Text::hex(w) +
+                                              ": " + std::to_string(values->size()) + " numbers");
             continue;
         }
         if (!out) out.emplace();

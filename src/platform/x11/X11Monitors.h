@@ -14,7 +14,7 @@ namespace ordalux {
 
 // One RandR monitor (a physical screen, or a part of the root window a user declared one).
 struct X11Monitor {
-    std::string name;       // the monitor's name ("DP-1", or what `xrandr --setmonitor` gave)
+    std::string name;  // the monitor's name ("DP-1", or what `xrandr --setmonitor` gave)
     bool primary = false;
     Rect rootFrame;         // in root-window coordinates
     std::string connector;  // the first output's name; "" for a monitor without output

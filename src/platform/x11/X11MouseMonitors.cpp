@@ -11,7 +11,8 @@ X11MouseMonitors::X11MouseMonitors(X11Connection& connection, X11Monitors& monit
     : x_(connection), monitors_(monitors) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(x_.xcb(), &xcb_input_id);
     if (ext && ext->present) {
-        auto version = xcb_input_xi_query_version_reply(x_.xcb(), xcb_input_xi_query_version(x_.xcb(), 2, 2), nullptr);
+        auto version =
+            xcb_input_xi_query_version_reply(x_.xcb(), xcb_input_xi_query_version(x_.xcb(), 2, 2), nullptr);
         available_ = version && version->major_version >= 2;
         std::free(version);
         x_.collectQueued();
@@ -42,7 +43,8 @@ void X11MouseMonitors::select(bool on) {
     } mask{};
     mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
     mask.head.mask_len = 1;
-    mask.bits = on ? (XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE) : 0;
+    mask.bits =
+        on ? (XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE) : 0;
     xcb_input_xi_select_events(x_.xcb(), x_.root(), 1, &mask.head);
     x_.flush();
     selected_ = on;
@@ -70,9 +72,12 @@ void X11MouseMonitors::onEvent(const xcb_generic_event_t& event) {
     const auto& ge = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
     if (ge.extension != opcode_) return;
     MouseEventType type;
-    if (ge.event_type == XCB_INPUT_RAW_BUTTON_PRESS) type = MouseEventType::leftMouseDown;
-    else if (ge.event_type == XCB_INPUT_RAW_BUTTON_RELEASE) type = MouseEventType::leftMouseUp;
-    else return;
+    if (ge.event_type == XCB_INPUT_RAW_BUTTON_PRESS)
+        type = MouseEventType::leftMouseDown;
+    else if (ge.event_type == XCB_INPUT_RAW_BUTTON_RELEASE)
+        type = MouseEventType::leftMouseUp;
+    else
+        return;
     if (reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event).detail != 1) return;
     // A handler may remove monitors: call a copy of those that want the event.
     std::vector<std::function<void(MouseEventType)>> wanting;

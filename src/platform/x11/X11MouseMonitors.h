@@ -21,7 +21,8 @@ class X11MouseMonitors final : public MouseMonitors {
     X11MouseMonitors& operator=(const X11MouseMonitors&) = delete;
 
     Point mouseLocation() override;
-    std::optional<MonitorToken> addGlobalMonitor(std::uint64_t mask, std::function<void(MouseEventType)> handler) override;
+    std::optional<MonitorToken> addGlobalMonitor(std::uint64_t mask,
+                                                 std::function<void(MouseEventType)> handler) override;
     void removeMonitor(MonitorToken token) override;
 
   private:

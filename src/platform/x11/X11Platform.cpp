@@ -4,7 +4,8 @@
 
 namespace ordalux {
 
-X11Platform::X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connection, const std::string& displayName)
+X11Platform::X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connection,
+                         const std::string& displayName)
     : loop_(loop),
       connection_(std::move(connection)),
       monitors_(*connection_),
@@ -22,17 +23,20 @@ X11Platform::X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connecti
     workspace_.setDesktopPictures(&rootBackground_);
 }
 
-std::unique_ptr<X11Platform> X11Platform::open(MainLoop& loop, const std::string& displayName, std::string* error) {
+std::unique_ptr<X11Platform> X11Platform::open(MainLoop& loop, const std::string& displayName,
+                                               std::string* error) {
     auto connection = X11Connection::open(displayName, error);
     if (!connection) return nullptr;
     auto platform = std::make_unique<X11Platform>(loop, std::move(connection), displayName);
     const X11Connection& x = platform->connection();
     AppLog::shared().log("x11: connected, window manager " +
-                         (x.hasEwmhWindowManager() ? "\u201c" + x.windowManagerName() + "\u201d" : std::string("without EWMH")));
+                         (x.hasEwmhWindowManager() ? "\u201c" + x.windowManagerName() + "\u201d"
+                                                   : std::string("without EWMH")));
     return platform;
 }
 
-std::unique_ptr<X11Platform> makeX11Platform(MainLoop& loop, const std::string& displayName, std::string* error) {
+std::unique_ptr<X11Platform> makeX11Platform(MainLoop& loop, const std::string& displayName,
+                                             std::string* error) {
     return X11Platform::open(loop, displayName, error);
 }
 

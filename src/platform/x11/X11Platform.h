@@ -5,12 +5,12 @@
 
 #include "core/async/MainLoop.h"
 #include "platform/Platform.h"
+#include "platform/linux/LinuxProcessInfo.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11Compositing.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Displays.h"
 #include "platform/x11/X11EventPump.h"
-#include "platform/linux/LinuxProcessInfo.h"
 #include "platform/x11/X11GlobalHotKeys.h"
 #include "platform/x11/X11Monitors.h"
 #include "platform/x11/X11MouseMonitors.h"
@@ -33,8 +33,9 @@ class X11Platform {
                                              std::string* error = nullptr);
 
     Platform platform() {
-        return Platform{loop_,      accessibility_,      windowList_,    displays_, workspace_,
-                        preferenceDomains_, privateSpaces_, input_, processes_};
+        return Platform{loop_,          accessibility_, windowList_,
+                        displays_,      workspace_,     preferenceDomains_,
+                        privateSpaces_, input_,         processes_};
     }
 
     X11Connection& connection() { return *connection_; }
@@ -56,7 +57,8 @@ class X11Platform {
     // another is handed to it.
     X11RootBackground& rootBackground() { return rootBackground_; }
 
-    X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connection, const std::string& displayName = "");
+    X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connection,
+                const std::string& displayName = "");
 
   private:
     MainLoop& loop_;

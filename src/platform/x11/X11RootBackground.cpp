@@ -28,13 +28,14 @@ void logFailure(const std::string& path, const std::string& why) {
 }
 
 xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    auto r = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-                                         nullptr));
+    auto r = reply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
     return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 std::optional<xcb_pixmap_t> pixmapProperty(xcb_connection_t* c, xcb_window_t root, xcb_atom_t property) {
-    auto r = reply(xcb_get_property_reply(c, xcb_get_property(c, 0, root, property, XCB_ATOM_PIXMAP, 0, 1), nullptr));
+    auto r = reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, property, XCB_ATOM_PIXMAP, 0, 1), nullptr));
     if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4) return std::nullopt;
     xcb_pixmap_t pixmap = 0;
     std::memcpy(&pixmap, xcb_get_property_value(r.get()), 4);
@@ -69,9 +70,10 @@ std::uint32_t place(std::uint32_t value8, std::uint32_t mask) {
 
 }  // namespace
 
-std::uint32_t X11RootBackground::pixelValue(std::uint32_t argb, std::uint32_t redMask, std::uint32_t greenMask,
-                                            std::uint32_t blueMask) {
-    return place((argb >> 16) & 0xFF, redMask) | place((argb >> 8) & 0xFF, greenMask) | place(argb & 0xFF, blueMask);
+std::uint32_t X11RootBackground::pixelValue(std::uint32_t argb, std::uint32_t redMask,
+                                            std::uint32_t greenMask, std::uint32_t blueMask) {
+    return place((argb >> 16) & 0xFF, redMask) | place((argb >> 8) & 0xFF, greenMask) |
+           place(argb & 0xFF, blueMask);
 }
 
 bool X11RootBackground::set(const std::string& path, const PictureScreen& screen) {
@@ -124,7 +126,8 @@ bool X11RootBackground::set(const std::string& path, const PictureScreen& screen
     xcb_create_pixmap(c, root.root_depth, pixmap, root.root, root.width_in_pixels, root.height_in_pixels);
     const xcb_gcontext_t gc = xcb_generate_id(c);
     const std::uint32_t black = root.black_pixel;
-    xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, std::array<std::uint32_t, 2>{black, 0}.data());
+    xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES,
+                  std::array<std::uint32_t, 2>{black, 0}.data());
 
     // The other monitors keep their pictures: start from the current background when it covers
     // the whole root window, else from black.
@@ -154,9 +157,11 @@ bool X11RootBackground::set(const std::string& path, const PictureScreen& screen
         chunk.assign(rowBytes * static_cast<std::size_t>(rows), 0);
         std::uint8_t* out = chunk.data();
         for (int y = top; y < top + rows; ++y) {
-            const std::uint32_t* in = picture->argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+            const std::uint32_t* in =
+                picture->argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
             for (int x = 0; x < width; ++x) {
-                const std::uint32_t value = pixelValue(in[x], visual->red_mask, visual->green_mask, visual->blue_mask);
+                const std::uint32_t value =
+                    pixelValue(in[x], visual->red_mask, visual->green_mask, visual->blue_mask);
                 for (int b = 0; b < bytesPerPixel; ++b) {
                     const int shift = 8 * (msbFirst ? bytesPerPixel - 1 - b : b);
                     *out++ = static_cast<std::uint8_t>(value >> shift);

@@ -30,10 +30,14 @@ X11SyntheticInput::~X11SyntheticInput() {
 
 std::optional<std::uint32_t> X11SyntheticInput::keySymbol(std::uint16_t key) {
     switch (key) {
-        case VirtualKey::escape: return xkEscape;
-        case VirtualKey::leftArrow: return xkLeft;
-        case VirtualKey::rightArrow: return xkRight;
-        default: return std::nullopt;
+        case VirtualKey::escape:
+            return xkEscape;
+        case VirtualKey::leftArrow:
+            return xkLeft;
+        case VirtualKey::rightArrow:
+            return xkRight;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -57,7 +61,8 @@ std::optional<KeyEvent> X11SyntheticInput::createKeyboardEvent(std::uint16_t key
 }
 
 void X11SyntheticInput::fakeKey(xcb_keycode_t code, bool down) {
-    xcb_test_fake_input(x_.xcb(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(x_.xcb(), down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0,
+                        0, 0);
 }
 
 void X11SyntheticInput::post(const KeyEvent& event) {
@@ -94,7 +99,8 @@ std::optional<Point> X11SyntheticInput::pointerLocation() {
 
 void X11SyntheticInput::warpPointer(Point to) {
     const Point origin = monitors_.origin();
-    xcb_warp_pointer(x_.xcb(), XCB_NONE, x_.root(), 0, 0, 0, 0, static_cast<std::int16_t>(std::lround(to.x + origin.x)),
+    xcb_warp_pointer(x_.xcb(), XCB_NONE, x_.root(), 0, 0, 0, 0,
+                     static_cast<std::int16_t>(std::lround(to.x + origin.x)),
                      static_cast<std::int16_t>(std::lround(to.y + origin.y)));
     x_.flush();
 }

@@ -17,7 +17,8 @@ std::optional<std::array<double, 3>> readTrayForeground(X11Connection& x) {
     std::free(owner);
     if (tray == XCB_NONE) return std::nullopt;
     // Twelve numbers of 16 bits each: the foreground, then the error, warning and success colours.
-    auto colours = x.cardinals(x.property(tray, x.atom("_NET_SYSTEM_TRAY_COLORS"), 12), "_NET_SYSTEM_TRAY_COLORS", tray);
+    auto colours =
+        x.cardinals(x.property(tray, x.atom("_NET_SYSTEM_TRAY_COLORS"), 12), "_NET_SYSTEM_TRAY_COLORS", tray);
     if (!colours || colours->size() < 3) return std::nullopt;
     std::array<double, 3> rgb{};
     for (std::size_t i = 0; i < 3; ++i) rgb[i] = std::min((*colours)[i], 65535u) / 65535.0;

@@ -18,7 +18,9 @@ class X11PrivateSpaces final : public PrivateSpaces {
 class X11PreferenceDomains final : public PreferenceDomains {
   public:
     void synchronize(const std::string&) override {}
-    std::optional<PropertyList> copyValue(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<PropertyList> copyValue(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
 };
 
 }  // namespace ordalux

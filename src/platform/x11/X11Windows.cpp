@@ -24,7 +24,8 @@ struct Reply {
 
 }  // namespace
 
-X11Windows::X11Windows(X11Connection& connection, X11Monitors& monitors) : x_(connection), monitors_(monitors) {
+X11Windows::X11Windows(X11Connection& connection, X11Monitors& monitors)
+    : x_(connection), monitors_(monitors) {
     x_.onEventRead = [this](const xcb_generic_event_t& e) { forgetChanged(e); };
 }
 
@@ -41,13 +42,26 @@ void X11Windows::forgetChanged(const xcb_generic_event_t& e) {
     }
     xcb_window_t window = XCB_NONE;
     switch (e.response_type & 0x7F) {
-        case XCB_CONFIGURE_NOTIFY: window = reinterpret_cast<const xcb_configure_notify_event_t&>(e).window; break;
-        case XCB_PROPERTY_NOTIFY: window = reinterpret_cast<const xcb_property_notify_event_t&>(e).window; break;
-        case XCB_MAP_NOTIFY: window = reinterpret_cast<const xcb_map_notify_event_t&>(e).window; break;
-        case XCB_UNMAP_NOTIFY: window = reinterpret_cast<const xcb_unmap_notify_event_t&>(e).window; break;
-        case XCB_DESTROY_NOTIFY: window = reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window; break;
-        case XCB_REPARENT_NOTIFY: window = reinterpret_cast<const xcb_reparent_notify_event_t&>(e).window; break;
-        default: break;
+        case XCB_CONFIGURE_NOTIFY:
+            window = reinterpret_cast<const xcb_configure_notify_event_t&>(e).window;
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            window = reinterpret_cast<const xcb_property_notify_event_t&>(e).window;
+            break;
+        case XCB_MAP_NOTIFY:
+            window = reinterpret_cast<const xcb_map_notify_event_t&>(e).window;
+            break;
+        case XCB_UNMAP_NOTIFY:
+            window = reinterpret_cast<const xcb_unmap_notify_event_t&>(e).window;
+            break;
+        case XCB_DESTROY_NOTIFY:
+            window = reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window;
+            break;
+        case XCB_REPARENT_NOTIFY:
+            window = reinterpret_cast<const xcb_reparent_notify_event_t&>(e).window;
+            break;
+        default:
+            break;
     }
     // The root's changes (client list, desktops, screen size) and anything unknown touch
     // every window's facts.
@@ -118,11 +132,13 @@ std::vector<xcb_window_t> X11Windows::readClients() {
         if (!x_.hasEwmhWindowManager()) break;
         auto p = x_.property(x_.root(), x_.atom(list), 65536);
         if (!p) continue;
-        if (auto ids = x_.cardinals(p, list == X11Atom::NET_CLIENT_LIST ? "_NET_CLIENT_LIST" : "_NET_CLIENT_LIST_STACKING",
-                                    x_.root())) {
+        if (auto ids = x_.cardinals(
+                p, list == X11Atom::NET_CLIENT_LIST ? "_NET_CLIENT_LIST" : "_NET_CLIENT_LIST_STACKING",
+                x_.root())) {
             if (list == X11Atom::NET_CLIENT_LIST)
-                x_.logOnce("no stacking list", "x11: the window manager publishes no stacking order; windows are "
-                                               "listed in mapping order");
+                x_.logOnce("no stacking list",
+                           "x11: the window manager publishes no stacking order; windows are "
+                           "listed in mapping order");
             return {ids->begin(), ids->end()};
         }
     }
@@ -182,8 +198,8 @@ std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& w
         xcb_get_geometry_cookie_t geometry{};
         xcb_translate_coordinates_cookie_t translate{};
         xcb_get_window_attributes_cookie_t attributes{};
-        X11Connection::PropertyCookie extents{}, pid{}, netName{}, wmName{}, state{}, type{}, desktop{}, wmClass{},
-            gtkID{}, opacity{};
+        X11Connection::PropertyCookie extents{}, pid{}, netName{}, wmName{}, state{}, type{}, desktop{},
+            wmClass{}, gtkID{}, opacity{};
     };
     std::vector<Cookies> cookies(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -213,8 +229,8 @@ std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& w
     }
     std::optional<std::uint32_t> currentDesktop;
     if ((want & state) && x_.hasEwmhWindowManager()) {
-        if (auto d = x_.cardinals(x_.property(x_.root(), x_.atom(X11Atom::NET_CURRENT_DESKTOP)), "_NET_CURRENT_DESKTOP",
-                                  x_.root());
+        if (auto d = x_.cardinals(x_.property(x_.root(), x_.atom(X11Atom::NET_CURRENT_DESKTOP)),
+                                  "_NET_CURRENT_DESKTOP", x_.root());
             d && !d->empty())
             currentDesktop = (*d)[0];
     }
@@ -244,26 +260,31 @@ std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& w
             } else {
                 f.border = g.p->border_width;
                 if (auto e = x_.cardinals(extents, "_NET_FRAME_EXTENTS", f.window)) {
-                    if (e->size() == 4 && (*e)[0] < 10000 && (*e)[1] < 10000 && (*e)[2] < 10000 && (*e)[3] < 10000) {
+                    if (e->size() == 4 && (*e)[0] < 10000 && (*e)[1] < 10000 && (*e)[2] < 10000 &&
+                        (*e)[3] < 10000) {
                         f.extents = {(*e)[0], (*e)[1], (*e)[2], (*e)[3]};
                     } else {
-                        x_.logOnce("malformed _NET_FRAME_EXTENTS",
-                                   "x11: ignoring _NET_FRAME_EXTENTS of window " + id + ": not four sane numbers");
+                        x_.logOnce(
+                            "malformed _NET_FRAME_EXTENTS",
+                            "x11: ignoring _NET_FRAME_EXTENTS of window " + id + ": not four sane numbers");
                     }
                 }
                 const double b = f.border;
                 f.client = Rect::make(t.p->dst_x - origin.x, t.p->dst_y - origin.y, g.p->width, g.p->height);
-                f.frame = Rect::make(f.client.origin.x - b - f.extents.left, f.client.origin.y - b - f.extents.top,
-                                     g.p->width + 2 * b + f.extents.left + f.extents.right,
-                                     g.p->height + 2 * b + f.extents.top + f.extents.bottom);
+                f.frame =
+                    Rect::make(f.client.origin.x - b - f.extents.left, f.client.origin.y - b - f.extents.top,
+                               g.p->width + 2 * b + f.extents.left + f.extents.right,
+                               g.p->height + 2 * b + f.extents.top + f.extents.bottom);
             }
         }
         if (want & pid) {
             if (auto p = x_.cardinals(take(k.pid), "_NET_WM_PID", f.window)) {
-                if (!p->empty() && (*p)[0] > 0 && (*p)[0] <= static_cast<std::uint32_t>(std::numeric_limits<Pid>::max()))
+                if (!p->empty() && (*p)[0] > 0 &&
+                    (*p)[0] <= static_cast<std::uint32_t>(std::numeric_limits<Pid>::max()))
                     f.pid = static_cast<Pid>((*p)[0]);
                 else
-                    x_.logOnce("malformed _NET_WM_PID", "x11: ignoring _NET_WM_PID of window " + id + ": no process number");
+                    x_.logOnce("malformed _NET_WM_PID",
+                               "x11: ignoring _NET_WM_PID of window " + id + ": no process number");
             }
         }
         if (want & title) {
@@ -275,7 +296,8 @@ std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& w
                 raw = net->text();
             } else {
                 if (net)
-                    x_.logOnce("malformed _NET_WM_NAME", "x11: ignoring _NET_WM_NAME of window " + id + ": not UTF-8 text");
+                    x_.logOnce("malformed _NET_WM_NAME",
+                               "x11: ignoring _NET_WM_NAME of window " + id + ": not UTF-8 text");
                 if (legacy && legacy->format == 8) {
                     raw = legacy->text();
                     latin1 = legacy->type == XCB_ATOM_STRING;
@@ -289,16 +311,19 @@ std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& w
                 } else {
                     f.title = X11Text::repairedUtf8(*raw);
                     if (f.title != *raw)
-                        x_.logOnce("invalid title", "x11: the title of window " + id +
-                                                        " is not valid UTF-8; shown with replacement characters");
+                        x_.logOnce("invalid title",
+                                   "x11: the title of window " + id +
+                                       " is not valid UTF-8; shown with replacement characters");
                 }
             }
         }
         if (want & state) {
             Reply<xcb_get_window_attributes_reply_t> a;
             a.p = xcb_get_window_attributes_reply(c, k.attributes, &a.error);
-            if (!a.p) gone = true;
-            else f.viewable = a.p->map_state == XCB_MAP_STATE_VIEWABLE;
+            if (!a.p)
+                gone = true;
+            else
+                f.viewable = a.p->map_state == XCB_MAP_STATE_VIEWABLE;
             if (auto s = x_.cardinals(take(k.state), "_NET_WM_STATE", f.window)) {
                 for (std::uint32_t atom : *s) {
                     if (atom == x_.atom(X11Atom::NET_WM_STATE_HIDDEN)) f.hidden = true;
@@ -323,7 +348,8 @@ std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& w
                 for (const auto& [atom, type] : types)
                     if (a0 == x_.atom(atom)) f.type = type;
             }
-            if (auto d = x_.cardinals(take(k.desktop), "_NET_WM_DESKTOP", f.window); d && !d->empty() && currentDesktop)
+            if (auto d = x_.cardinals(take(k.desktop), "_NET_WM_DESKTOP", f.window);
+                d && !d->empty() && currentDesktop)
                 f.onCurrentDesktop = (*d)[0] == 0xFFFFFFFFu || (*d)[0] == *currentDesktop;
             if (auto o = x_.cardinals(take(k.opacity), "_NET_WM_WINDOW_OPACITY", f.window); o && !o->empty())
                 f.opacity = static_cast<double>((*o)[0]) / 4294967295.0;
@@ -341,7 +367,8 @@ std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& w
                     f.className = X11Text::repairedUtf8(rest);
                 }
             }
-            if (auto gtk = take(k.gtkID); gtk && gtk->format == 8) f.gtkApplicationID = X11Text::repairedUtf8(gtk->text());
+            if (auto gtk = take(k.gtkID); gtk && gtk->format == 8)
+                f.gtkApplicationID = X11Text::repairedUtf8(gtk->text());
         }
         f.gone = gone;
     }
@@ -363,7 +390,8 @@ void X11Windows::fillPidsFromXRes(std::vector<X11WindowFacts>& facts) {
         Reply<xcb_res_query_client_ids_reply_t> r;
         r.p = xcb_res_query_client_ids_reply(c, cookie, &r.error);
         if (!r.p) continue;
-        for (auto it = xcb_res_query_client_ids_ids_iterator(r.p); it.rem; xcb_res_client_id_value_next(&it)) {
+        for (auto it = xcb_res_query_client_ids_ids_iterator(r.p); it.rem;
+             xcb_res_client_id_value_next(&it)) {
             // Only the entry that names the client's local process ID is wanted.
             const auto& [which, length] = *it.data;
             (void)length;

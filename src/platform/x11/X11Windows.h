@@ -68,7 +68,9 @@ class X11Windows {
     // socket is checked first) and for at most `cacheLifetime`: the engine reads one window's
     // attributes one by one, and each would otherwise cost a round trip.
     std::vector<X11WindowFacts> read(const std::vector<xcb_window_t>& windows, unsigned want);
-    X11WindowFacts read(xcb_window_t window, unsigned want) { return read(std::vector<xcb_window_t>{window}, want).front(); }
+    X11WindowFacts read(xcb_window_t window, unsigned want) {
+        return read(std::vector<xcb_window_t>{window}, want).front();
+    }
 
     // Keeps facts this program learned from a notice (the window manager's answer to a move).
     void remember(const X11WindowFacts& facts) { cache_[facts.window] = facts; }

@@ -20,7 +20,7 @@ namespace {
 constexpr std::chrono::seconds rescanInterval{5};
 constexpr std::uint32_t iconicState = 3;
 constexpr std::uint32_t sourcePager = 2;  // a request on the user's behalf, as a task bar makes
-}
+}  // namespace
 
 X11Workspace::X11Workspace(X11Windows& windows, DesktopEntries entries)
     : windows_(windows), entries_(std::move(entries)), lastRescan_(std::chrono::steady_clock::now()) {
@@ -62,7 +62,8 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
                 named = w;
                 break;
             }
-        const DesktopEntry* entry = entries_.match(named->gtkApplicationID, named->instance, named->className);
+        const DesktopEntry* entry =
+            entries_.match(named->gtkApplicationID, named->instance, named->className);
         if (!entry && !rescanned && (!named->className.empty() || named->gtkApplicationID)) {
             rescanned = rescanAfterMiss();
             if (rescanned) entry = entries_.match(named->gtkApplicationID, named->instance, named->className);
@@ -78,7 +79,8 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
         // A process that owns windows is alive, so its number names the same process until
         // its windows are gone: the start time read once stays true.
         auto known = launchDates_.find(pid);
-        if (known == launchDates_.end()) known = launchDates_.emplace(pid, ProcessLauncher::startTime(pid)).first;
+        if (known == launchDates_.end())
+            known = launchDates_.emplace(pid, ProcessLauncher::startTime(pid)).first;
         app.launchDate = known->second;
         const bool ordinary = std::any_of(windows.begin(), windows.end(), [](const X11WindowFacts* w) {
             return (w->type == X11WindowType::none || w->type == X11WindowType::normal ||
@@ -88,9 +90,11 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
         const bool system = std::all_of(windows.begin(), windows.end(), [](const X11WindowFacts* w) {
             return w->type == X11WindowType::dock || w->type == X11WindowType::desktop;
         });
-        app.isHidden = std::all_of(windows.begin(), windows.end(), [](const X11WindowFacts* w) { return w->hidden; });
-        app.activationPolicy = ordinary ? ActivationPolicy::regular
-                                        : (system ? ActivationPolicy::prohibited : ActivationPolicy::accessory);
+        app.isHidden =
+            std::all_of(windows.begin(), windows.end(), [](const X11WindowFacts* w) { return w->hidden; });
+        app.activationPolicy = ordinary
+                                   ? ActivationPolicy::regular
+                                   : (system ? ActivationPolicy::prohibited : ActivationPolicy::accessory);
         out.push_back(std::move(app));
     }
     return out;
@@ -108,8 +112,10 @@ std::optional<std::string> X11Workspace::urlForApplication(const std::string& bu
 void X11Workspace::openApplication(const std::string& location, bool) {
     std::optional<DesktopEntry> entry;
     std::string refusal;
-    if (const DesktopEntry* known = entries_.byPath(location)) entry = *known;
-    else entry = DesktopEntries::read(location, "", &refusal);
+    if (const DesktopEntry* known = entries_.byPath(location))
+        entry = *known;
+    else
+        entry = DesktopEntries::read(location, "", &refusal);
     if (!entry) {
         AppLog::shared().log("x11: cannot open " + location + ": " +
                              (refusal.empty() ? std::string("not an application entry") : refusal));
@@ -208,7 +214,8 @@ void X11Workspace::raise(xcb_window_t window) {
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() {
     X11Connection& x = windows_.connection();
-    auto active = x.cardinals(x.property(x.root(), x.atom(X11Atom::NET_ACTIVE_WINDOW)), "_NET_ACTIVE_WINDOW", x.root());
+    auto active =
+        x.cardinals(x.property(x.root(), x.atom(X11Atom::NET_ACTIVE_WINDOW)), "_NET_ACTIVE_WINDOW", x.root());
     if (!active || active->empty() || (*active)[0] == XCB_NONE) return std::nullopt;
     X11WindowFacts f = windows_.read((*active)[0], X11Windows::pid);
     if (f.gone || !f.pid) return std::nullopt;
@@ -258,7 +265,8 @@ bool X11Workspace::unhide(Pid pid) {
         const bool ours = remembered != hiddenByUs_.end() &&
                           std::find(remembered->second.begin(), remembered->second.end(), f.window) !=
                               remembered->second.end();
-        if (ours || remembered == hiddenByUs_.end() || remembered->second.empty()) targets.push_back(f.window);
+        if (ours || remembered == hiddenByUs_.end() || remembered->second.empty())
+            targets.push_back(f.window);
     }
     X11Connection& x = windows_.connection();
     for (xcb_window_t w : targets) {
@@ -303,7 +311,8 @@ bool X11Workspace::terminate(Pid pid) {
     if (windows.empty()) return false;
     X11Connection& x = windows_.connection();
     std::vector<xcb_get_property_cookie_t> requests;
-    for (const X11WindowFacts& f : windows) requests.push_back(x.requestProperty(f.window, x.atom(X11Atom::WM_PROTOCOLS)));
+    for (const X11WindowFacts& f : windows)
+        requests.push_back(x.requestProperty(f.window, x.atom(X11Atom::WM_PROTOCOLS)));
     const bool viaManager = x.hasEwmhWindowManager() && x.wmSupports(X11Atom::NET_CLOSE_WINDOW);
     bool asked = false;
     for (std::size_t i = 0; i < windows.size(); ++i) {
@@ -313,8 +322,9 @@ bool X11Workspace::terminate(Pid pid) {
         const bool deletable = protocols && std::find(protocols->begin(), protocols->end(),
                                                       x.atom(X11Atom::WM_DELETE_WINDOW)) != protocols->end();
         if (!deletable) {
-            x.logOnce("terminate-undeletable-" + std::to_string(pid), "x11: a window of process " + std::to_string(pid) +
-                                                   " cannot be asked to close; it is left open");
+            x.logOnce("terminate-undeletable-" + std::to_string(pid),
+                      "x11: a window of process " + std::to_string(pid) +
+                          " cannot be asked to close; it is left open");
             continue;
         }
         if (viaManager) {
@@ -327,7 +337,8 @@ bool X11Workspace::terminate(Pid pid) {
             m.type = x.atom(X11Atom::WM_PROTOCOLS);
             m.data.data32[0] = x.atom(X11Atom::WM_DELETE_WINDOW);
             m.data.data32[1] = XCB_CURRENT_TIME;
-            xcb_send_event(x.xcb(), 0, windows[i].window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+            xcb_send_event(x.xcb(), 0, windows[i].window, XCB_EVENT_MASK_NO_EVENT,
+                           reinterpret_cast<const char*>(&m));
         }
         asked = true;
     }
@@ -382,8 +393,9 @@ bool X11Workspace::setDesktopImage(const std::string& fileURL, std::size_t scree
     }
     if (!pictures_) return false;
     const X11Monitor& monitor = monitors[screenIndex];
-    return pictures_->set(*path, PictureScreen{screenIndex, monitor.connector.empty() ? monitor.name : monitor.connector,
-                                                monitor.rootFrame});
+    return pictures_->set(
+        *path, PictureScreen{screenIndex, monitor.connector.empty() ? monitor.name : monitor.connector,
+                             monitor.rootFrame});
 }
 
 }  // namespace ordalux

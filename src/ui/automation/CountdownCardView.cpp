@@ -178,7 +178,8 @@ void CountdownSymbol::paintEvent(QPaintEvent*) {
     }
 }
 
-CountdownCardView::CountdownCardView(std::shared_ptr<TriggerCountdownModel> model, Options options, QWidget* parent)
+CountdownCardView::CountdownCardView(std::shared_ptr<TriggerCountdownModel> model, Options options,
+                                     QWidget* parent)
     : QWidget(parent), model_(std::move(model)), options_(std::move(options)) {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* outer = new QVBoxLayout(this);
@@ -234,21 +235,24 @@ CountdownCardView::~CountdownCardView() { model_->onChange = nullptr; }
 
 void CountdownCardView::updateTexts() {
     const auto& announcement = model_->announcement();
-    const int width = std::max(60, cardWidth - 14 - 12 - CountdownRing::diameter - 12 - 12 - 5 - symbol_->width() -
-                                        cancel_->sizeHint().width());
+    const int width = std::max(60, cardWidth - 14 - 12 - CountdownRing::diameter - 12 - 12 - 5 -
+                                       symbol_->width() - cancel_->sizeHint().width());
     // At most two lines of title and one of detail, cut with an ellipsis.
     const QFontMetrics titleMetrics(title_->font());
     const QString title = QString::fromStdString(announcement.title);
-    title_->setText(titleMetrics.elidedText(title, Qt::ElideRight, width * 2 - titleMetrics.averageCharWidth() * 4));
+    title_->setText(
+        titleMetrics.elidedText(title, Qt::ElideRight, width * 2 - titleMetrics.averageCharWidth() * 4));
     title_->setMaximumHeight(titleMetrics.lineSpacing() * 2 + 2);
     title_->setToolTip(title);
     const QFontMetrics detailMetrics(detail_->font());
-    detail_->setText(detailMetrics.elidedText(QString::fromStdString(announcement.detail), Qt::ElideRight, width));
+    detail_->setText(
+        detailMetrics.elidedText(QString::fromStdString(announcement.detail), Qt::ElideRight, width));
 }
 
 void CountdownCardView::refresh() {
     const bool reduce = options_.reduceMotion && options_.reduceMotion();
-    ring_->setSeconds(model_->secondsLeft(), model_->totalSeconds(), options_.animate && !Motion::instant() && !reduce);
+    ring_->setSeconds(model_->secondsLeft(), model_->totalSeconds(),
+                      options_.animate && !Motion::instant() && !reduce);
     if (model_->isDismissing() && !wasDismissing_) {
         wasDismissing_ = true;
         animateTo(0, reduce ? reducedExit() : Motion::spring(Motion::exit));
@@ -261,7 +265,8 @@ void CountdownCardView::showEvent(QShowEvent* event) {
         following_ = true;
         WindowShape::follow(window(), [this] {
             applyProgress(targetProgress_);
-            WindowShape::shape(window(), surface_->geometry().translated(mapTo(window(), QPoint())), cardRadius);
+            WindowShape::shape(window(), surface_->geometry().translated(mapTo(window(), QPoint())),
+                               cardRadius);
         });
     }
     if (appeared_ || model_->isDismissing()) return;

@@ -67,7 +67,8 @@ class CountdownCardView final : public QWidget {
 
     static constexpr int cardWidth = 356;
 
-    CountdownCardView(std::shared_ptr<TriggerCountdownModel> model, Options options, QWidget* parent = nullptr);
+    CountdownCardView(std::shared_ptr<TriggerCountdownModel> model, Options options,
+                      QWidget* parent = nullptr);
     ~CountdownCardView() override;
 
     const CountdownRing* ring() const { return ring_; }

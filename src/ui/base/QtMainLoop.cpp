@@ -40,7 +40,8 @@ Date QtMainLoop::wallNow() const { return currentDate(); }
 
 void QtMainLoop::post(std::function<void()> block) {
     // Queued invocation is safe from any thread and runs on the context's (main) thread.
-    QMetaObject::invokeMethod(context_.get(), [block = std::move(block)] { block(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_.get(), [block = std::move(block)] { block(); }, Qt::QueuedConnection);
 }
 
 TimerHandle QtMainLoop::after(Duration delay, std::function<void()> block) {
@@ -89,14 +90,15 @@ TimerHandle QtMainLoop::watchReadable(int fd, std::function<void()> block) {
     auto state = std::make_shared<TimerHandle::State>();
     state->repeating = true;
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, context_.get());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, state, block = std::move(block)] {
-        if (state->cancelled) {
-            notifier->setEnabled(false);
-            notifier->deleteLater();
-            return;
-        }
-        block();
-    });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [notifier, state, block = std::move(block)] {
+                         if (state->cancelled) {
+                             notifier->setEnabled(false);
+                             notifier->deleteLater();
+                             return;
+                         }
+                         block();
+                     });
     state->onCancel = [notifier = QPointer<QSocketNotifier>(notifier)] {
         if (!notifier) return;
         notifier->setEnabled(false);
@@ -105,8 +107,6 @@ TimerHandle QtMainLoop::watchReadable(int fd, std::function<void()> block) {
     return TimerHandle(state);
 }
 
-std::size_t QtMainLoop::pendingCount() const {
-    return static_cast<std::size_t>(context_->children().size());
-}
+std::size_t QtMainLoop::pendingCount() const { return static_cast<std::size_t>(context_->children().size()); }
 
 }  // namespace ordalux

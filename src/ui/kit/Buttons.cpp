@@ -46,8 +46,10 @@ void ProminentButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill = foregroundColor(Foreground::accent, this);
-    if (!isEnabled()) fill.setAlphaF(0.35f);
-    else if (isDown()) fill = fill.darker(115);
+    if (!isEnabled())
+        fill.setAlphaF(0.35f);
+    else if (isDown())
+        fill = fill.darker(115);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), 7, 7);
@@ -88,8 +90,8 @@ void SymbolButton::paintEvent(QPaintEvent*) {
     if (isDown()) color.setAlphaF(std::min(1.0f, color.alphaF() * 2));
     const qreal weight = weight_ >= QFont::Bold ? 1.6 : weight_ >= QFont::DemiBold ? 1.35 : 1.0;
     const QRectF box(QPointF(0, 0), QSizeF(pixelSize_, pixelSize_));
-    drawSymbol(painter, property("symbolName").toString(), box.translated(QRectF(rect()).center() - box.center()),
-               color, weight);
+    drawSymbol(painter, property("symbolName").toString(),
+               box.translated(QRectF(rect()).center() - box.center()), color, weight);
 }
 
 bool SymbolButton::event(QEvent* event) {

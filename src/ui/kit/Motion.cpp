@@ -39,7 +39,8 @@ QGraphicsOpacityEffect* effectOf(QWidget* widget) {
 }
 
 void stopFade(QWidget* widget) {
-    if (auto* running = widget->findChild<QPropertyAnimation*>(QLatin1String(fadeName), Qt::FindDirectChildrenOnly)) {
+    if (auto* running =
+            widget->findChild<QPropertyAnimation*>(QLatin1String(fadeName), Qt::FindDirectChildrenOnly)) {
         running->stop();
         delete running;
     }

@@ -70,7 +70,8 @@ void drawSymbol(QPainter& p, const QString& name, const QRectF& box, const QColo
         p.drawRoundedRect(screen, side * 0.08, side * 0.08);
         const qreal foot = in.top() + in.height() * 0.92;
         p.drawLine(QPointF(in.center().x(), screen.bottom()), QPointF(in.center().x(), foot));
-        p.drawLine(QPointF(in.center().x() - in.width() * 0.2, foot), QPointF(in.center().x() + in.width() * 0.2, foot));
+        p.drawLine(QPointF(in.center().x() - in.width() * 0.2, foot),
+                   QPointF(in.center().x() + in.width() * 0.2, foot));
     } else if (name == QLatin1String("xmark")) {
         p.drawLine(in.topLeft(), in.bottomRight());
         p.drawLine(in.topRight(), in.bottomLeft());

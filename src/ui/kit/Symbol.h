@@ -20,8 +20,8 @@ bool isKnownSymbol(const QString& name);
 class SymbolView final : public QWidget {
     Q_OBJECT
   public:
-    SymbolView(const QString& name, int pixelSize, Foreground foreground, QFont::Weight weight = QFont::Normal,
-               QWidget* parent = nullptr);
+    SymbolView(const QString& name, int pixelSize, Foreground foreground,
+               QFont::Weight weight = QFont::Normal, QWidget* parent = nullptr);
 
     QString symbol() const { return property("symbolName").toString(); }
     void setSymbol(const QString& name);

@@ -8,8 +8,7 @@ class QWidget;
 namespace ordalux {
 
 // The text styles the views use. Sizes are logical pixels, the sizes a Mac draws these
-// styles at (body 13, callout 12, subheadline 11, footnote 10, title-2 17), so every
-// measurement of the layouts can stay in the same unit:
+// styles at, so every measurement of the layouts can stay in the same unit:
 //
 // | style       | px | weight by default |
 // |-------------|----|-------------------|
@@ -17,8 +16,12 @@ namespace ordalux {
 // | callout     | 12 | regular           |
 // | subheadline | 11 | regular           |
 // | footnote    | 10 | regular           |
+// | caption     | 10 | regular           |
+// | caption2    | 10 | regular           |
+// | headline    | 13 | semibold at least |
+// | title3      | 15 | regular           |
 // | title2      | 17 | regular           |
-enum class TextStyle { body, callout, subheadline, footnote, title2 };
+enum class TextStyle { body, callout, subheadline, footnote, caption, caption2, headline, title3, title2 };
 
 QFont textFont(TextStyle style, QFont::Weight weight = QFont::Normal);
 // The system font at a given size, for symbols sized like text.

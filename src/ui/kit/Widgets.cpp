@@ -20,7 +20,9 @@ bool isPaletteEvent(const QEvent* event) {
 // Sets the widget's text colour (and only that), leaving every other role to its parents.
 void setTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
-    if (palette.color(QPalette::WindowText) == color && palette.isBrushSet(QPalette::Active, QPalette::WindowText)) return;
+    if (palette.color(QPalette::WindowText) == color &&
+        palette.isBrushSet(QPalette::Active, QPalette::WindowText))
+        return;
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::WindowText, color);
         palette.setColor(group, QPalette::Text, color);
@@ -266,7 +268,8 @@ bool KeycapBadge::event(QEvent* event) {
 
 // ---- LinkButton
 
-LinkButton::LinkButton(const QString& title, Role role, QWidget* parent) : QAbstractButton(parent), role_(role) {
+LinkButton::LinkButton(const QString& title, Role role, QWidget* parent)
+    : QAbstractButton(parent), role_(role) {
     setText(title);
     setFont(textFont(TextStyle::callout, QFont::Medium));
     setCursor(Qt::PointingHandCursor);
@@ -285,8 +288,10 @@ QSize LinkButton::sizeHint() const {
 void LinkButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QColor color = titleColor();
-    if (!isEnabled()) color.setAlphaF(color.alphaF() * 0.4f);
-    else if (isDown()) color = color.darker(130);
+    if (!isEnabled())
+        color.setAlphaF(color.alphaF() * 0.4f);
+    else if (isDown())
+        color = color.darker(130);
     painter.setPen(color);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());

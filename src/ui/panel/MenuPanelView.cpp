@@ -51,7 +51,11 @@ QWidget* named(QWidget* widget, const char* name) {
 }  // namespace
 
 MenuPanelView::MenuPanelView(PanelModel& model, Prefs& prefs, MainLoop& loop, QWidget* parent)
-    : QWidget(parent), model_(model), prefs_(prefs), loop_(loop), alive_(std::make_shared<MenuPanelView*>(this)) {
+    : QWidget(parent),
+      model_(model),
+      prefs_(prefs),
+      loop_(loop),
+      alive_(std::make_shared<MenuPanelView*>(this)) {
     build();
     modelConnection_ = model_.changed.connect([this](PanelField field) { modelChanged(field); });
     prefsConnection_ = prefs_.changed.connect([this](PrefKey key) { prefsChanged(key); });
@@ -100,7 +104,8 @@ QWidget* MenuPanelView::buildHeader() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(named(new AppIconView(22), "appIcon"));
-    row->addWidget(named(new StyledLabel(QStringLiteral("Ordalux"), textFont(TextStyle::body, QFont::Bold)), "appName"));
+    row->addWidget(
+        named(new StyledLabel(QStringLiteral("Ordalux"), textFont(TextStyle::body, QFont::Bold)), "appName"));
     row->addStretch(1);
     enableSwitch_ = new ToggleSwitch;
     enableSwitch_->setObjectName(QStringLiteral("enableSwitch"));
@@ -157,7 +162,8 @@ QWidget* MenuPanelView::buildRestoreArea() {
     cell->setContentsMargins(0, 0, 0, 0);
 
     auto* paused = wrappingLabel(
-        QStringLiteral("Another copy of Ordalux is running. This one is paused so they don't fight over your windows."),
+        QStringLiteral(
+            "Another copy of Ordalux is running. This one is paused so they don't fight over your windows."),
         TextStyle::subheadline, Foreground::secondary);
     pausedBlock_ = named(pad(paused, QMargins(14, 8, 14, 0)), "pausedMessage");
 
@@ -168,25 +174,29 @@ QWidget* MenuPanelView::buildRestoreArea() {
     restoreButton_ = button;
     restoreTitle_ = button->titleLabel();
     restoreKeycap_ = button->trailingLabel();
-    connect(button, &QAbstractButton::clicked, this, [this] { dismissing([this] { model_.onRestoreNow(); }); });
+    connect(button, &QAbstractButton::clicked, this,
+            [this] { dismissing([this] { model_.onRestoreNow(); }); });
     restoreBlock_ = named(pad(button, QMargins(12, 8, 12, 0)), "restoreBlock");
 
     auto* prompt = new QWidget;
     auto* promptStack = new QVBoxLayout(prompt);
     promptStack->setContentsMargins(0, 0, 0, 0);
     promptStack->setSpacing(6);
-    promptStack->addWidget(wrappingLabel(QStringLiteral("Ordalux needs Accessibility permission to move windows."),
-                                         TextStyle::subheadline, Foreground::secondary));
+    promptStack->addWidget(
+        wrappingLabel(QStringLiteral("Ordalux needs Accessibility permission to move windows."),
+                      TextStyle::subheadline, Foreground::secondary));
     auto* grant = new QPushButton(QStringLiteral("Grant permission\u2026"));
     grant->setObjectName(QStringLiteral("grantPermissionButton"));
     grant->setFont(textFont(TextStyle::subheadline));
     grant->setFocusPolicy(Qt::NoFocus);
-    connect(grant, &QAbstractButton::clicked, this, [this] { dismissing([this] { model_.onGrantPermission(); }); });
+    connect(grant, &QAbstractButton::clicked, this,
+            [this] { dismissing([this] { model_.onGrantPermission(); }); });
     promptStack->addWidget(grant, 0, Qt::AlignLeft);
     permissionBlock_ = named(pad(prompt, QMargins(14, 8, 14, 0)), "permissionPrompt");
 
     auto* blocked = wrappingLabel(
-        QStringLiteral("Ordalux has Accessibility permission but macOS is blocking window access. Please report this."),
+        QStringLiteral(
+            "Ordalux has Accessibility permission but macOS is blocking window access. Please report this."),
         TextStyle::subheadline, Foreground::secondary);
     blockedBlock_ = named(pad(blocked, QMargins(14, 8, 14, 0)), "blockedMessage");
 
@@ -201,14 +211,16 @@ QWidget* MenuPanelView::buildTipCard() {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
-    auto* tip = wrappingLabel(QStringLiteral("Tip: give a scene a hotkey to switch layouts without opening this menu."),
-                              TextStyle::callout, Foreground::secondary);
+    auto* tip = wrappingLabel(
+        QStringLiteral("Tip: give a scene a hotkey to switch layouts without opening this menu."),
+        TextStyle::callout, Foreground::secondary);
     tip->setObjectName(QStringLiteral("tipText"));
     row->addWidget(tip, 1, Qt::AlignTop);
     auto* setOne = new LinkButton(QStringLiteral("Set one"));
     setOne->setObjectName(QStringLiteral("tipSetOne"));
     setOne->setFont(textFont(TextStyle::callout, QFont::DemiBold));
-    connect(setOne, &QAbstractButton::clicked, this, [this] { dismissing([this] { model_.onOpenSettings(); }); });
+    connect(setOne, &QAbstractButton::clicked, this,
+            [this] { dismissing([this] { model_.onOpenSettings(); }); });
     row->addWidget(setOne, 0, Qt::AlignTop);
     auto* dismiss = new SymbolButton(QStringLiteral("xmark"), 9, Foreground::tertiary, QFont::Bold);
     dismiss->setObjectName(QStringLiteral("tipDismiss"));
@@ -229,10 +241,11 @@ QWidget* MenuPanelView::buildScenesSection() {
     auto* heading = new QWidget;
     auto* headingRow = new QHBoxLayout(heading);
     headingRow->setContentsMargins(0, 0, 0, 0);
-    headingRow->addWidget(new StyledLabel(QStringLiteral("Scenes"), textFont(TextStyle::callout), Foreground::secondary));
-    headingRow->addStretch(1);
     headingRow->addWidget(
-        new StyledLabel(QStringLiteral("Switch any time"), textFont(TextStyle::callout), Foreground::tertiary));
+        new StyledLabel(QStringLiteral("Scenes"), textFont(TextStyle::callout), Foreground::secondary));
+    headingRow->addStretch(1);
+    headingRow->addWidget(new StyledLabel(QStringLiteral("Switch any time"), textFont(TextStyle::callout),
+                                          Foreground::tertiary));
     stack->addWidget(named(pad(heading, QMargins(14, 12, 14, 4)), "scenesHeading"));
 
     sceneList_ = new QVBoxLayout;
@@ -242,9 +255,10 @@ QWidget* MenuPanelView::buildScenesSection() {
     auto* save = new PanelRow;
     save->setObjectName(QStringLiteral("saveSceneRow"));
     save->content()->setSpacing(6);
-    save->content()->addWidget(new SymbolView(QStringLiteral("plus"), 11, Foreground::accent, QFont::DemiBold));
     save->content()->addWidget(
-        new StyledLabel(QStringLiteral("Save current as scene"), textFont(TextStyle::body, QFont::Medium), Foreground::accent));
+        new SymbolView(QStringLiteral("plus"), 11, Foreground::accent, QFont::DemiBold));
+    save->content()->addWidget(new StyledLabel(QStringLiteral("Save current as scene"),
+                                               textFont(TextStyle::body, QFont::Medium), Foreground::accent));
     save->content()->addStretch(1);
     connect(save, &QAbstractButton::clicked, this, [this] { dismissing([this] { model_.onSaveScene(); }); });
     stack->addWidget(pad(save, QMargins(6, 0, 6, 0)));
@@ -289,9 +303,12 @@ QWidget* MenuPanelView::buildMenuRows() {
         connect(row, &QAbstractButton::clicked, this, std::move(action));
         stack->addWidget(pad(row, QMargins(6, 0, 6, 0)));
     };
-    add(QStringLiteral("Layouts\u2026"), "layoutsRow", [this] { dismissing([this] { model_.onOpenLayouts(); }); });
-    add(QStringLiteral("Settings\u2026"), "settingsRow", [this] { dismissing([this] { model_.onOpenSettings(); }); });
-    add(QStringLiteral("Check for Updates\u2026"), "updatesRow", [this] { dismissing([this] { onCheckForUpdates(); }); });
+    add(QStringLiteral("Layouts\u2026"), "layoutsRow",
+        [this] { dismissing([this] { model_.onOpenLayouts(); }); });
+    add(QStringLiteral("Settings\u2026"), "settingsRow",
+        [this] { dismissing([this] { model_.onOpenSettings(); }); });
+    add(QStringLiteral("Check for Updates\u2026"), "updatesRow",
+        [this] { dismissing([this] { onCheckForUpdates(); }); });
     // Quit leaves the panel as it is: the application is going away.
     add(QStringLiteral("Quit Ordalux"), "quitRow", [this] {
         if (onQuit.isSet())
@@ -307,16 +324,30 @@ QWidget* MenuPanelView::buildMenuRows() {
 void MenuPanelView::modelChanged(PanelField field) {
     switch (field) {
         case PanelField::deskName:
-        case PanelField::displays: refreshDeskCard(); break;
+        case PanelField::displays:
+            refreshDeskCard();
+            break;
         case PanelField::windowCount:
-        case PanelField::restoreNote: refreshStatusLine(); break;
-        case PanelField::lastAction: showLastAction(model_.lastAction()); break;
+        case PanelField::restoreNote:
+            refreshStatusLine();
+            break;
+        case PanelField::lastAction:
+            showLastAction(model_.lastAction());
+            break;
         case PanelField::hasPermission:
         case PanelField::accessibilityGranted:
-        case PanelField::isPaused: refreshRestoreArea(true); break;
-        case PanelField::activeSceneName: refreshRestoreArea(false); break;
-        case PanelField::scenes: refreshScenes(); break;
-        case PanelField::isStashed: refreshStash(true); break;
+        case PanelField::isPaused:
+            refreshRestoreArea(true);
+            break;
+        case PanelField::activeSceneName:
+            refreshRestoreArea(false);
+            break;
+        case PanelField::scenes:
+            refreshScenes();
+            break;
+        case PanelField::isStashed:
+            refreshStash(true);
+            break;
     }
 }
 
@@ -327,10 +358,17 @@ void MenuPanelView::prefsChanged(PrefKey key) {
             refreshStatusLine();
             refreshRestoreArea(false);
             break;
-        case PrefKey::tipDismissed: refreshTip(true); break;
-        case PrefKey::restoreHotKey: refreshRestoreArea(false); break;
-        case PrefKey::stashHotKey: refreshStash(false); break;
-        default: break;
+        case PrefKey::tipDismissed:
+            refreshTip(true);
+            break;
+        case PrefKey::restoreHotKey:
+            refreshRestoreArea(false);
+            break;
+        case PrefKey::stashHotKey:
+            refreshStash(false);
+            break;
+        default:
+            break;
     }
 }
 
@@ -386,7 +424,8 @@ void MenuPanelView::refreshRestoreArea(bool animated) {
 }
 
 void MenuPanelView::refreshTip(bool animated) {
-    Motion::setPresent(tipCard_, !prefs_.tipDismissed(), animated ? Motion::panel(reducesMotion()) : noAnimation);
+    Motion::setPresent(tipCard_, !prefs_.tipDismissed(),
+                       animated ? Motion::panel(reducesMotion()) : noAnimation);
 }
 
 void MenuPanelView::refreshScenes() {
@@ -444,7 +483,8 @@ void MenuPanelView::refreshScenes() {
 
 void MenuPanelView::refreshStash(bool animated) {
     const bool stashed = model_.isStashed();
-    const QString symbol = stashed ? QStringLiteral("tray.and.arrow.up") : QStringLiteral("tray.and.arrow.down");
+    const QString symbol =
+        stashed ? QStringLiteral("tray.and.arrow.up") : QStringLiteral("tray.and.arrow.down");
     if (animated && stashSymbol_->symbol() != symbol) {
         // The new symbol replaces the old one by fading in.
         Motion::fadeTo(stashSymbol_, 0.0, noAnimation);
@@ -495,7 +535,8 @@ QSize MenuPanelView::fittingSize() const {
     for (QWidget* child : findChildren<QWidget*>()) child->updateGeometry();
     QLayout* layout = this->layout();
     layout->invalidate();
-    int height = layout->hasHeightForWidth() ? layout->heightForWidth(panelWidth) : layout->sizeHint().height();
+    int height =
+        layout->hasHeightForWidth() ? layout->heightForWidth(panelWidth) : layout->sizeHint().height();
     // A block on its way out still holds its place until its fade ends; the window is sized
     // for the content that stays.
     if (Motion::isLeaving(tipCard_)) height -= heightAt(tipCard_, panelWidth);

@@ -77,7 +77,8 @@ class PanelWindow final : public QWidget {
 // and always lets them through.
 class PanelClickFilter final : public QObject {
   public:
-    explicit PanelClickFilter(std::weak_ptr<PanelController*> controller) : controller_(std::move(controller)) {}
+    explicit PanelClickFilter(std::weak_ptr<PanelController*> controller)
+        : controller_(std::move(controller)) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -133,7 +134,8 @@ std::size_t PanelController::monitorCount() const {
 }
 
 QRect PanelController::primaryGeometry() const {
-    return options_.primaryScreenGeometry ? options_.primaryScreenGeometry() : ScreenCoordinates::primaryGeometry();
+    return options_.primaryScreenGeometry ? options_.primaryScreenGeometry()
+                                          : ScreenCoordinates::primaryGeometry();
 }
 
 QSize PanelController::fittingSizeOfContent() const { return content_ ? fittingSize_(content_) : QSize{}; }
@@ -199,7 +201,8 @@ void PanelController::position(const std::shared_ptr<StatusButton>& button) {
                                           Options::gap, Options::margin);
     // Linux trays often sit in a panel at the bottom of the screen: a panel that would open
     // below the visible frame opens above the button instead, the same gap away.
-    if (origin.y < buttonWindow->screenVisibleFrame->minY()) origin.y = buttonWindow->frame.maxY() + Options::gap;
+    if (origin.y < buttonWindow->screenVisibleFrame->minY())
+        origin.y = buttonWindow->frame.maxY() + Options::gap;
     panel_->setGeometry(ScreenCoordinates::toQt(Rect{origin, size}, primaryGeometry()));
 }
 
@@ -242,7 +245,8 @@ void PanelController::globalClick(Point at) {
     for (const QWidget* own : QApplication::topLevelWidgets())
         if (own->isVisible() && own->frameGeometry().contains(point)) return;
     if (auto button = statusButton_.lock())
-        if (auto w = button->window(); w && ScreenCoordinates::toQt(w->frame, primaryGeometry()).contains(point))
+        if (auto w = button->window();
+            w && ScreenCoordinates::toQt(w->frame, primaryGeometry()).contains(point))
             return;
     close();
     globalCloseAt_ = loop_.now();
@@ -269,7 +273,8 @@ void PanelController::resizeToContent() {
             target.setHeight(std::max(old.height(), bottomLimit - target.top()));
         const int rightLimit = visible->left() + visible->width() - static_cast<int>(Options::margin);
         if (target.left() + target.width() > rightLimit && target.width() > old.width())
-            target.moveLeft(std::max(visible->left() + static_cast<int>(Options::margin), rightLimit - target.width()));
+            target.moveLeft(
+                std::max(visible->left() + static_cast<int>(Options::margin), rightLimit - target.width()));
     }
 
     if (resizeAnimation_) resizeAnimation_->stop();

@@ -29,7 +29,9 @@ void drawMark(QPainter& painter, const QRectF& target) {
     const double s = std::min(target.height() / (gridHeight / 1024), target.width() / (gridWidth / 1024));
     const double ox = target.left() + (target.width() - gridWidth / 1024 * s) / 2;
     const double oy = target.top() + (target.height() - gridHeight / 1024 * s) / 2;
-    auto map = [&](double u, double v) { return QPointF(ox + s * (u - gridMinX) / 1024, oy + s * (v - gridMinY) / 1024); };
+    auto map = [&](double u, double v) {
+        return QPointF(ox + s * (u - gridMinX) / 1024, oy + s * (v - gridMinY) / 1024);
+    };
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

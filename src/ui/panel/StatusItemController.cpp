@@ -7,7 +7,10 @@
 namespace ordalux {
 
 StatusItemController::StatusItemController(StatusBar& bar, PanelController& panel, MainLoop& loop)
-    : item_(bar.makeSquareItem()), panel_(panel), loop_(loop), alive_(std::make_shared<StatusItemController*>(this)) {
+    : item_(bar.makeSquareItem()),
+      panel_(panel),
+      loop_(loop),
+      alive_(std::make_shared<StatusItemController*>(this)) {
     if (auto button = item_->button()) {
         button->setImage(StatusGlyph::image());
         std::weak_ptr<StatusItemController*> weak = alive_;
@@ -25,9 +28,12 @@ StatusItemController::~StatusItemController() {
 
 std::string StatusItemController::reasonOf(StatusBarRebuild event) {
     switch (event) {
-        case StatusBarRebuild::screenParameters: return "screen parameters";
-        case StatusBarRebuild::wake: return "wake";
-        case StatusBarRebuild::sessionActive: return "session active";
+        case StatusBarRebuild::screenParameters:
+            return "screen parameters";
+        case StatusBarRebuild::wake:
+            return "wake";
+        case StatusBarRebuild::sessionActive:
+            return "session active";
     }
     return "";
 }

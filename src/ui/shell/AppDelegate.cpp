@@ -47,26 +47,39 @@ void routeEdit(const std::string& selector) {
     QWidget* focus = QApplication::focusWidget();
     if (focus == nullptr) return;
     if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-        if (selector == "undo:") line->undo();
-        else if (selector == "redo:") line->redo();
-        else if (selector == "cut:") line->cut();
-        else if (selector == "copy:") line->copy();
-        else if (selector == "paste:") line->paste();
-        else if (selector == "delete:") line->del();
-        else if (selector == "selectAll:") line->selectAll();
+        if (selector == "undo:")
+            line->undo();
+        else if (selector == "redo:")
+            line->redo();
+        else if (selector == "cut:")
+            line->cut();
+        else if (selector == "copy:")
+            line->copy();
+        else if (selector == "paste:")
+            line->paste();
+        else if (selector == "delete:")
+            line->del();
+        else if (selector == "selectAll:")
+            line->selectAll();
         return;
     }
     auto editText = [&](auto* edit) {
-        if (selector == "undo:") edit->undo();
-        else if (selector == "redo:") edit->redo();
-        else if (selector == "cut:") edit->cut();
-        else if (selector == "copy:") edit->copy();
-        else if (selector == "paste:") edit->paste();
+        if (selector == "undo:")
+            edit->undo();
+        else if (selector == "redo:")
+            edit->redo();
+        else if (selector == "cut:")
+            edit->cut();
+        else if (selector == "copy:")
+            edit->copy();
+        else if (selector == "paste:")
+            edit->paste();
         else if (selector == "delete:") {
             QTextCursor cursor = edit->textCursor();
             cursor.removeSelectedText();
             edit->setTextCursor(cursor);
-        } else if (selector == "selectAll:") edit->selectAll();
+        } else if (selector == "selectAll:")
+            edit->selectAll();
     };
     if (auto* text = qobject_cast<QTextEdit*>(focus)) return editText(text);
     if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) return editText(plain);
@@ -106,7 +119,7 @@ void AppDelegate::didFinishLaunching() {
 
     // 4. The activation policy; on Linux there is no Dock, the policy is only recorded.
     services_.application.setActivationPolicy(services_.prefs.showDockIcon() ? ActivationPolicy::regular
-                                                                            : ActivationPolicy::accessory);
+                                                                             : ActivationPolicy::accessory);
 
     // 5. The update centre, which starts the updater.
     if (services_.makeUpdater) updater_ = services_.makeUpdater();

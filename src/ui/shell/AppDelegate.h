@@ -103,7 +103,7 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
 
     std::shared_ptr<UpdaterCenter> updater_;
     std::unique_ptr<QMenuBar> mainMenu_;
-    std::unique_ptr<QObject> qtContext_;  // receiver of the application's signals
+    std::unique_ptr<QObject> qtContext_;                // receiver of the application's signals
     std::vector<std::function<void()>> hiddenWindows_;  // what Show All brings back
     bool terminated_ = false;
 };

@@ -74,19 +74,25 @@ class ActionsTest : public ::testing::Test {
 ::testing::AssertionResult answered(const Call& call, const std::string& text, double at) {
     if (!call.answered()) return ::testing::AssertionFailure() << "not answered";
     if (call.reply->failed())
-        return ::testing::AssertionFailure() << "failed with " << *call.reply->errorName << ": " << call.reply->text;
-    if (call.reply->text != text) return ::testing::AssertionFailure() << "answered \"" << call.reply->text << "\"";
+        return ::testing::AssertionFailure()
+               << "failed with " << *call.reply->errorName << ": " << call.reply->text;
+    if (call.reply->text != text)
+        return ::testing::AssertionFailure() << "answered \"" << call.reply->text << "\"";
     if (call.answeredAt != seconds(at))
-        return ::testing::AssertionFailure() << "answered at " << toSeconds(call.answeredAt) << " s, not " << at;
-    if (call.answerCount != 1) return ::testing::AssertionFailure() << "answered " << call.answerCount << " times";
+        return ::testing::AssertionFailure()
+               << "answered at " << toSeconds(call.answeredAt) << " s, not " << at;
+    if (call.answerCount != 1)
+        return ::testing::AssertionFailure() << "answered " << call.answerCount << " times";
     return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult failedWith(const Call& call, const std::string& name, const std::string& text) {
     if (!call.answered()) return ::testing::AssertionFailure() << "not answered";
-    if (!call.reply->failed()) return ::testing::AssertionFailure() << "succeeded with \"" << call.reply->text << "\"";
+    if (!call.reply->failed())
+        return ::testing::AssertionFailure() << "succeeded with \"" << call.reply->text << "\"";
     if (*call.reply->errorName != name || call.reply->text != text)
-        return ::testing::AssertionFailure() << "failed with " << *call.reply->errorName << ": " << call.reply->text;
+        return ::testing::AssertionFailure()
+               << "failed with " << *call.reply->errorName << ": " << call.reply->text;
     return ::testing::AssertionSuccess();
 }
 
@@ -206,12 +212,12 @@ TEST_F(ActionsTest, ApplyFailuresNameTheMissingSceneBeforeThePause) {
         const char* text;
         bool controllerAsked;
     } cases[] = {
-        {"unknown scene while paused", true, IntentController::ApplyOutcome::paused, Uuid::random().uuidString(),
-         "SceneMissing", missingText, false},
-        {"not an identifier", false, IntentController::ApplyOutcome::started, "Focus", "SceneMissing", missingText,
-         false},
-        {"the controller is paused", true, IntentController::ApplyOutcome::paused, focus.uuidString(), "Paused",
-         pausedText, true},
+        {"unknown scene while paused", true, IntentController::ApplyOutcome::paused,
+         Uuid::random().uuidString(), "SceneMissing", missingText, false},
+        {"not an identifier", false, IntentController::ApplyOutcome::started, "Focus", "SceneMissing",
+         missingText, false},
+        {"the controller is paused", true, IntentController::ApplyOutcome::paused, focus.uuidString(),
+         "Paused", pausedText, true},
         {"the controller no longer finds it", false, IntentController::ApplyOutcome::sceneMissing,
          focus.uuidString(), "SceneMissing", missingText, true},
     };
@@ -243,7 +249,8 @@ TEST_F(ActionsTest, RestoreNowTellsWhatTheControllerDid) {
         {"a scene was active", Outcome::Kind::revertedScene, "Focus", 0, 0, "Reverted Focus"},
         {"3 of 5 put back", Outcome::Kind::restored, "", 3, 5, "Put back 3 of 5 windows"},
         {"1 of 1 put back", Outcome::Kind::restored, "", 1, 1, "Put back 1 of 1 windows"},
-        {"no layout yet", Outcome::Kind::noLayout, "", 0, 0, "Ordalux hasn't saved a layout for this desk yet."},
+        {"no layout yet", Outcome::Kind::noLayout, "", 0, 0,
+         "Ordalux hasn't saved a layout for this desk yet."},
         {"paused", Outcome::Kind::paused, "", 0, 0, nullptr},
     };
     for (const auto& c : cases) {
@@ -287,8 +294,9 @@ TEST_F(ActionsTest, SaveAndStashRefuseWhilePausedAndAnswerOtherwise) {
     EXPECT_TRUE(answered(*unnamed, "Saved Scene 2", 0));
     EXPECT_TRUE(answered(*stash, "Desk stashed", 0));
     EXPECT_TRUE(answered(*bringBack, "Desk brought back", 0));
-    EXPECT_THAT(controller->calls, ElementsAre("saveCurrentAsScene \"Focus\" shortcuts",
-                                               "saveCurrentAsScene none shortcuts", "toggleStash", "toggleStash"));
+    EXPECT_THAT(controller->calls,
+                ElementsAre("saveCurrentAsScene \"Focus\" shortcuts", "saveCurrentAsScene none shortcuts",
+                            "toggleStash", "toggleStash"));
     // The saved scene comes back as an entity that the scene query finds by its identifier.
     ASSERT_EQ(named->reply->scenes.size(), 1u);
     const ActionScene saved = named->reply->scenes[0];
@@ -314,8 +322,8 @@ TEST_F(ActionsTest, SceneListsComeInCatalogueOrderForTheDeskReadBeforeTheWait) {
     controllerUp = true;
     loop.advanceSeconds(0.1);
     ASSERT_TRUE(suggested->answered());
-    EXPECT_THAT(names(*suggested), ElementsAre("Café (Desk setup)", "zeta (Desk setup)", "Alpha (Studio)",
-                                               "Focus (Studio)"));
+    EXPECT_THAT(names(*suggested),
+                ElementsAre("Café (Desk setup)", "zeta (Desk setup)", "Alpha (Studio)", "Focus (Studio)"));
 
     configID = "desk-a";
     auto typed = send(Kind::scenesMatching, "  foc\n");
@@ -369,8 +377,8 @@ TEST(ActionDescriptorsTest, TheFourActionsPresentThemselvesWithTheirTextsAndPhra
     ASSERT_EQ(all.size(), 4u);
     std::ostringstream text;
     for (const auto& action : all) {
-        text << action.type << " | " << action.title << " | " << action.shortTitle << " | " << action.systemImage
-             << " | " << action.summary << "\n";
+        text << action.type << " | " << action.title << " | " << action.shortTitle << " | "
+             << action.systemImage << " | " << action.summary << "\n";
         for (const auto& p : action.parameters)
             text << "  " << p.name << " " << p.title << (p.required ? " required" : " optional") << " "
                  << p.description << "\n";
@@ -384,7 +392,8 @@ TEST(ActionDescriptorsTest, TheFourActionsPresentThemselvesWithTheirTextsAndPhra
               "RestoreNowIntent | Restore Now | Restore Now | arrow.counterclockwise | \n"
               "  \"Restore my windows with ${applicationName}\"\n"
               "  \"${applicationName} restore now\"\n"
-              "SaveSceneIntent | Save Scene | Save Scene | plus.rectangle.on.rectangle | Save the current windows as "
+              "SaveSceneIntent | Save Scene | Save Scene | plus.rectangle.on.rectangle | Save the current "
+              "windows as "
               "scene ${name}\n"
               "  name Name optional Leave empty to number it after this desk's other scenes.\n"
               "  \"Save a scene in ${applicationName}\"\n"

@@ -18,10 +18,14 @@ class AppControllerActionsTest : public controllertest::AppControllerTest {
     SimActionRequests system{loop};
 
     AppControllerActionsTest() {
-        ActionEndpoint::bind(system, IntentHostContext{&loop, AppControllerIntents::lookup([this] { return controller; }),
-                                                       [] { return std::string(); }, {}});
+        ActionEndpoint::bind(system,
+                             IntentHostContext{&loop,
+                                               AppControllerIntents::lookup([this] { return controller; }),
+                                               [] { return std::string(); },
+                                               {}});
     }
-    std::shared_ptr<SimActionRequests::Call> send(Kind kind, std::optional<std::string> argument = std::nullopt) {
+    std::shared_ptr<SimActionRequests::Call> send(Kind kind,
+                                                  std::optional<std::string> argument = std::nullopt) {
         ActionRequest request;
         request.kind = kind;
         if (kind == Kind::applyScene) request.sceneID = argument.value_or("");
@@ -41,7 +45,8 @@ TEST_F(AppControllerActionsTest, TheFourActionsReachTheControllerThatComesDuring
     loop.advanceSeconds(0.1);
     EXPECT_EQ(answer(*restore), "Put back 2 of 2 windows");
 
-    const auto focus = addScene("Focus", Rect::make(0, 0, 1000, 1000), "5A1E0000-0000-4000-8000-000000000002");
+    const auto focus =
+        addScene("Focus", Rect::make(0, 0, 1000, 1000), "5A1E0000-0000-4000-8000-000000000002");
     auto apply = send(Kind::applyScene, focus.id.uuidString());
     auto save = send(Kind::saveScene, "");
     auto stash = send(Kind::toggleStash);

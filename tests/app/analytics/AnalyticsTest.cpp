@@ -53,7 +53,8 @@ TEST(AnalyticsEventsTest, PlacementAndMovePropertiesCarryExactlyTheirFields) {
     EXPECT_EQ(final.at("retry_attempts"), AnalyticsValue(std::int64_t{4}));
     EXPECT_EQ(final.at("duration_ms"), AnalyticsValue(std::int64_t{2500}));
     EXPECT_EQ(final.at("report_stage"), AnalyticsValue(std::string("final")));
-    EXPECT_EQ(sceneRetries(tally, true, "hotkey", "OP", {}).at("outcome"), AnalyticsValue(std::string("canceled")));
+    EXPECT_EQ(sceneRetries(tally, true, "hotkey", "OP", {}).at("outcome"),
+              AnalyticsValue(std::string("canceled")));
 
     RestoreReport report;
     report.restored = 2;
@@ -71,7 +72,8 @@ TEST(AnalyticsEventsTest, PlacementAndMovePropertiesCarryExactlyTheirFields) {
     EXPECT_EQ(desktopMove(move), (AnalyticsProperties{{"outcome", std::string("dock_refused")},
                                                       {"elapsed_ms", std::int64_t{840}}}));
     EXPECT_FALSE(onboardingValueMoment("shown", 3, std::nullopt).contains("reason"));
-    EXPECT_EQ(onboardingValueMoment("unavailable", 0, "paused").at("reason"), AnalyticsValue(std::string("paused")));
+    EXPECT_EQ(onboardingValueMoment("unavailable", 0, "paused").at("reason"),
+              AnalyticsValue(std::string("paused")));
 }
 
 // One "process": its preferences and its analytics over a shared simulated disk.
@@ -100,7 +102,8 @@ class AnalyticsTest : public ::testing::Test {
     }
     bool crashedFlagOfLastOpen() {
         for (auto it = service.events().rbegin(); it != service.events().rend(); ++it)
-            if (it->name == "app_opened") return std::get<bool>(it->properties.at("previous_session_crashed"));
+            if (it->name == "app_opened")
+                return std::get<bool>(it->properties.at("previous_session_crashed"));
         ADD_FAILURE() << "no app_opened";
         return false;
     }
@@ -248,7 +251,8 @@ TEST_F(AnalyticsTest, EverySettingOfTheDesktopsOptionSendsOneEvent) {
     p.prefs->setExperimentalDesktops(false);
     std::vector<bool> sent;
     for (const auto& e : service.events())
-        if (e.name == "experimental_desktops_enabled") sent.push_back(std::get<bool>(e.properties.at("enabled")));
+        if (e.name == "experimental_desktops_enabled")
+            sent.push_back(std::get<bool>(e.properties.at("enabled")));
     EXPECT_THAT(sent, ElementsAre(true, true, false));
 }
 

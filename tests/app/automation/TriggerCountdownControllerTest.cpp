@@ -16,16 +16,22 @@ class CountdownTest : public ::testing::Test {
     CountdownTest() : world(loop), overlays(loop) { world.display(Rect::make(0, 0, 1512, 982)); }
 
     void show(int seconds, const std::string& name) {
-        controller->show(TriggerAnnouncement::fired(TriggerKind::time(9, 0), std::nullopt, name), seconds,
-                         [this, name] { ran.push_back({name + " proceed", loop.now()}); },
-                         [this, name] { ran.push_back({name + " cancel", loop.now()}); });
+        controller->show(
+            TriggerAnnouncement::fired(TriggerKind::time(9, 0), std::nullopt, name), seconds,
+            [this, name] {
+                ran.push_back({name + " proceed", loop.now()});
+            },
+            [this, name] {
+                ran.push_back({name + " cancel", loop.now()});
+            });
     }
     int left() const { return controller->model()->secondsLeft(); }
 
     ManualMainLoop loop;
     SimWorld world;
     SimOverlayHost overlays;
-    std::shared_ptr<TriggerCountdownController> controller = TriggerCountdownController::make(overlays, world, loop);
+    std::shared_ptr<TriggerCountdownController> controller =
+        TriggerCountdownController::make(overlays, world, loop);
     std::vector<std::pair<std::string, Duration>> ran;
 };
 
@@ -160,7 +166,9 @@ TEST_F(CountdownTest, WithoutAScreenTheCardIsNotPlacedButStillCounts) {
     SimWorld empty(loop);
     auto bare = TriggerCountdownController::make(overlays, empty, loop);
     bool proceeded = false;
-    bare->show(TriggerAnnouncement::reverting("Design review", false, "Meetings"), 1, [&] { proceeded = true; }, [] {});
+    bare->show(
+        TriggerAnnouncement::reverting("Design review", false, "Meetings"), 1, [&] { proceeded = true; },
+        [] {});
     EXPECT_FALSE(overlays.window(*bare->window()).frame);
     EXPECT_TRUE(overlays.window(*bare->window()).visible);
     loop.advanceSeconds(1.25);
@@ -180,7 +188,8 @@ TEST(CountdownModelTest, RingAndSymbol) {
     TriggerCountdownModel meeting(TriggerAnnouncement::reverting(std::nullopt, true, "Calls"), 4);
     EXPECT_EQ(meeting.iconName(), "video.fill");
     EXPECT_EQ(meeting.accessibilityLabel(), "4 seconds remaining");
-    TriggerCountdownModel clock(TriggerAnnouncement::fired(TriggerKind::time(9, 0), std::nullopt, "Focus"), 0);
+    TriggerCountdownModel clock(TriggerAnnouncement::fired(TriggerKind::time(9, 0), std::nullopt, "Focus"),
+                                0);
     EXPECT_EQ(clock.iconName(), "clock.fill");
     EXPECT_EQ(clock.ringFraction(), 0.0);
     EXPECT_EQ(clock.shownSeconds(), 0);

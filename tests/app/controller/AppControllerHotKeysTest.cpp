@@ -18,7 +18,8 @@ class AppControllerHotKeysTest : public controllertest::AppControllerTest {
     // The ids with a live key, and the combination each one carries.
     std::map<std::string, HotKeyCombo> registered() {
         std::map<std::string, HotKeyCombo> found;
-        for (const std::string& id : std::vector<std::string>{"stash", "restore", "savelayout", "undo", "scene:" + sceneID})
+        for (const std::string& id :
+             std::vector<std::string>{"stash", "restore", "savelayout", "undo", "scene:" + sceneID})
             if (auto combo = hotKeys->combo(id)) found[id] = *combo;
         return found;
     }
@@ -28,7 +29,8 @@ class AppControllerHotKeysTest : public controllertest::AppControllerTest {
     }
     // A scene of another desk with its own hot key.
     void addForeignSceneWithKey() {
-        SceneRecord scene = addScene("Focus", Rect::make(0, 0, 1000, 1000), "5A1E0000-0000-4000-8000-000000000002");
+        SceneRecord scene =
+            addScene("Focus", Rect::make(0, 0, 1000, 1000), "5A1E0000-0000-4000-8000-000000000002");
         scene.configID = "another-desk";
         scene.hotKey = focusKey;
         controller->scenes().update(scene);
@@ -95,7 +97,8 @@ TEST_F(AppControllerHotKeysTest, ARefusedCombinationIsReportedAndTheOldOneKept) 
     const auto refusals = controller->reloadHotKeys();
 
     // Scene keys are released before they are registered again, so nothing is left to keep.
-    EXPECT_THAT(refusals, ElementsAre(AppController::HotKeyRefusal{"scene:" + sceneID, "Focus", taken, std::nullopt}));
+    EXPECT_THAT(refusals,
+                ElementsAre(AppController::HotKeyRefusal{"scene:" + sceneID, "Focus", taken, std::nullopt}));
     EXPECT_FALSE(registered().count("scene:" + sceneID));
     EXPECT_EQ(countLines("hotkey: Focus not registered, " + taken.displayString() + " is taken"), 1u);
 

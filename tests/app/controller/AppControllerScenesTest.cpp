@@ -63,7 +63,8 @@ TEST_F(AppControllerScenesTest, OneOperationIDRunsThroughTheThreeSceneEventsAndT
 TEST_F(AppControllerScenesTest, ANewerSceneCancelsTheWaitingOneWithoutItsLine) {
     launch();
     const auto waiting = addWaitingScene("Reading", "5A1E0000-0000-4000-8000-000000000001");
-    const auto focus = addScene("Focus", Rect::make(0, 0, 1000, 1000), "5A1E0000-0000-4000-8000-000000000002");
+    const auto focus =
+        addScene("Focus", Rect::make(0, 0, 1000, 1000), "5A1E0000-0000-4000-8000-000000000002");
     controller->applyScene(waiting.id, false, "panel");
     loop.advance(std::chrono::seconds(1));
     controller->applyScene(focus.id, false, "hotkey");
@@ -108,9 +109,11 @@ TEST_F(AppControllerScenesTest, StashingCancelsTheRetryPassesAndBringingBackSnap
 
 TEST_F(AppControllerScenesTest, RefusedApplicationsDoNothing) {
     launch();
-    const auto focus = addScene("Focus", Rect::make(0, 0, 1000, 1000), "5A1E0000-0000-4000-8000-000000000002");
-    EXPECT_EQ(controller->applyScene(*Uuid::fromString("5A1E0000-0000-4000-8000-0000000000FF"), false, "shortcuts"),
-              Outcome::sceneMissing);
+    const auto focus =
+        addScene("Focus", Rect::make(0, 0, 1000, 1000), "5A1E0000-0000-4000-8000-000000000002");
+    EXPECT_EQ(
+        controller->applyScene(*Uuid::fromString("5A1E0000-0000-4000-8000-0000000000FF"), false, "shortcuts"),
+        Outcome::sceneMissing);
 
     startOlderCopy();
     ASSERT_TRUE(controller->isPaused());
@@ -153,7 +156,8 @@ TEST_F(AppControllerScenesTest, AStagedSceneWaitsASecondAndItsCompletionNeedsThe
     EXPECT_EQ(posted, 2);
 }
 
-TEST_F(AppControllerScenesTest, HidingOtherAppsPutsTheOwnWindowsAwayButLeavesTheLayoutsWindowForItsOwnScenes) {
+TEST_F(AppControllerScenesTest,
+       HidingOtherAppsPutsTheOwnWindowsAwayButLeavesTheLayoutsWindowForItsOwnScenes) {
     settingsWindow = std::make_shared<controllertest::FakeSectionWindow::State>();
     layoutsWindow = std::make_shared<controllertest::FakeSectionWindow::State>();
     launch();
@@ -227,7 +231,8 @@ TEST_F(AppControllerScenesTest, SavingTheCurrentWindowsMakesANamedSceneOfTheDesk
 
 TEST_F(AppControllerScenesTest, ThePanelsSceneRowAppliesFromThePanel) {
     launch();
-    const auto focus = addScene("Focus", Rect::make(0, 0, 1000, 1000), "5A1E0000-0000-4000-8000-000000000002");
+    const auto focus =
+        addScene("Focus", Rect::make(0, 0, 1000, 1000), "5A1E0000-0000-4000-8000-000000000002");
     panel.onApplyScene(focus.id);
     EXPECT_EQ(world.window(mailWindow).frame, Rect::make(0, 0, 1000, 1000));
     ASSERT_EQ(events("scene_applied").size(), 1u);

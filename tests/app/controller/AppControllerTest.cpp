@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/base/NotificationCenter.h"
+#include "app/controller/ControllerTestFixture.h"
 #include "app/panel/PanelModel.h"
 #include "app/prefs/Prefs.h"
 #include "core/async/ManualMainLoop.h"
@@ -14,7 +15,6 @@
 #include "platform/sim/SimWallClock.h"
 #include "platform/sim/SimWorld.h"
 #include "support/TestDataHome.h"
-#include "app/controller/ControllerTestFixture.h"
 
 namespace ordalux {
 namespace {
@@ -76,7 +76,8 @@ TEST_F(AppControllerTest, LearnTicksFollowTheGate) {
     // Every window gone: the snapshot is empty, the stored layout and the last fingerprint stay.
     const auto before = controller->lastLearnFingerprint();
     for (const auto& app : world.workspace().runningApplications())
-        if (app.bundleIdentifier && *app.bundleIdentifier != ownID && *app.bundleIdentifier != "com.apple.finder")
+        if (app.bundleIdentifier && *app.bundleIdentifier != ownID &&
+            *app.bundleIdentifier != "com.apple.finder")
             world.quit(app.pid);
     loop.advance(AppController::learnInterval);
     EXPECT_EQ(stored()->windows.size(), 2u);

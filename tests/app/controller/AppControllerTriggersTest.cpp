@@ -49,7 +49,8 @@ class AppControllerTriggersTest : public controllertest::AppControllerTest {
     }
     // The calendar changes: the meeting moves (to `away` from now) or is cancelled.
     void moveMeeting(Duration away) {
-        calendars.event(meetingHandle).start = loop.wallNow() + std::chrono::duration_cast<std::chrono::seconds>(away);
+        calendars.event(meetingHandle).start =
+            loop.wallNow() + std::chrono::duration_cast<std::chrono::seconds>(away);
         calendars.notifyChanged();
         loop.runUntilIdle();
     }
@@ -72,7 +73,9 @@ TEST_F(AppControllerTriggersTest, AMeetingCountsDownAppliesItsSceneStagedAndTake
     EXPECT_EQ(controller->calendarFollow()->stage, Follow::Stage{Follow::Countdown{}});
     EXPECT_EQ(controller->calendarFollow()->sceneID, focus.id);
     EXPECT_TRUE(cardShowing());
-    EXPECT_EQ(controller->triggerCountdown()->model()->announcement().detail.find("Focus") != std::string::npos, true);
+    EXPECT_EQ(
+        controller->triggerCountdown()->model()->announcement().detail.find("Focus") != std::string::npos,
+        true);
     ASSERT_EQ(events("trigger_fired").size(), 1u);
     EXPECT_EQ(std::get<std::string>(events("trigger_fired")[0].properties.at("kind")), "calendar");
     EXPECT_EQ(mailFrame(), learnedFrame);
@@ -110,8 +113,8 @@ TEST_F(AppControllerTriggersTest, TriggersArePassedOverWhilePausedOrWithoutTheir
     controller->triggerFired(orphan, std::nullopt, std::nullopt);
     const Pid other = startOlderCopy();
     ASSERT_TRUE(controller->isPaused());
-    controller->triggerFired(TriggerRecord{Uuid::random(), focus.id, TriggerKind::time(9, 0), true}, std::nullopt,
-                             std::nullopt);
+    controller->triggerFired(TriggerRecord{Uuid::random(), focus.id, TriggerKind::time(9, 0), true},
+                             std::nullopt, std::nullopt);
     loop.advance(std::chrono::seconds(5));
 
     EXPECT_EQ(controller->calendarFollow(), follow);
@@ -122,8 +125,8 @@ TEST_F(AppControllerTriggersTest, TriggersArePassedOverWhilePausedOrWithoutTheir
     // Back from the pause, a time trigger applies at once and ends the meeting's follow-up.
     world.quit(other);
     loop.runUntilIdle();
-    controller->triggerFired(TriggerRecord{Uuid::random(), focus.id, TriggerKind::time(9, 0), true}, std::nullopt,
-                             std::nullopt);
+    controller->triggerFired(TriggerRecord{Uuid::random(), focus.id, TriggerKind::time(9, 0), true},
+                             std::nullopt, std::nullopt);
     EXPECT_FALSE(controller->calendarFollow().has_value());
     EXPECT_EQ(controller->applyCount(), 2);
     EXPECT_EQ(std::get<std::string>(events("trigger_fired")[1].properties.at("kind")), "time");
@@ -195,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                          t.moveMeeting(std::chrono::hours(2));
                          t.world.window(t.mailWindow).frame = userFrame;
                      },
-                     userFrame, "Kept Focus: your windows changed", "desk changed during the card, kept Focus",
-                     false},
+                     userFrame, "Kept Focus: your windows changed",
+                     "desk changed during the card, kept Focus", false},
         FollowUpCase{"the revert card is cancelled: kept", true,
                      [](AppControllerTriggersTest& t) {
                          t.moveMeeting(std::chrono::hours(2));
@@ -204,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      sceneFrame, "Kept Focus", "“Standup” moved, revert", false},
         FollowUpCase{"moved a little: followed, the scene stays", false,
-                     [](AppControllerTriggersTest& t) { t.moveMeeting(std::chrono::minutes(10)); }, sceneFrame,
-                     "Applied Focus: 1 windows", "", true},
+                     [](AppControllerTriggersTest& t) { t.moveMeeting(std::chrono::minutes(10)); },
+                     sceneFrame, "Applied Focus: 1 windows", "", true},
         FollowUpCase{"another scene applied since: the follow ends silently", false,
                      [](AppControllerTriggersTest& t) {
                          auto other = t.addScene("Other", Rect::make(10, 10, 900, 700),
@@ -244,7 +247,8 @@ TEST_F(AppControllerTriggersTest, AMeetingCancelledOrStartedDuringTheCardIsNotAp
     EXPECT_EQ(followUpLines("“Standup” cancelled, cancelCountdown"), 1u);
     loop.advance(std::chrono::seconds(5));
     EXPECT_EQ(mailFrame(), learnedFrame);
-    EXPECT_EQ(panel.lastAction(), "Meeting cancelled: Focus not applied") << "the card's own cancel text stays away";
+    EXPECT_EQ(panel.lastAction(), "Meeting cancelled: Focus not applied")
+        << "the card's own cancel text stays away";
 
     // A meeting that starts while the card is up: nothing is applied and nothing is said.
     controller->calendarMonitor().stop();
@@ -259,7 +263,8 @@ TEST_F(AppControllerTriggersTest, AMeetingCancelledOrStartedDuringTheCardIsNotAp
 
 TEST_F(AppControllerTriggersTest, TwoTriggersOnOnePollReplaceTheFirstFollowAndItsCard) {
     launchWithTrigger(true);
-    const auto other = addScene("Other", Rect::make(10, 10, 900, 700), "5A1E0000-0000-4000-8000-000000000003");
+    const auto other =
+        addScene("Other", Rect::make(10, 10, 900, 700), "5A1E0000-0000-4000-8000-000000000003");
     controller->triggers().add(TriggerRecord{Uuid::random(), other.id, TriggerKind::calendarVideo(10), true});
     fireMeeting();
     ASSERT_TRUE(controller->calendarFollow().has_value());
@@ -320,7 +325,8 @@ TEST_F(AppControllerTriggersTest, ABaselineTakenByTheFollowUpStepNeverAuthorises
     EXPECT_TRUE(controller->calendarFollow()->deskBaseline.has_value()) << "kept for the next step";
 }
 
-TEST_F(AppControllerTriggersTest, TheCalendarMonitorRunsOnlyWithAnEnabledCalendarTriggerAndSleepsWithTheMachine) {
+TEST_F(AppControllerTriggersTest,
+       TheCalendarMonitorRunsOnlyWithAnEnabledCalendarTriggerAndSleepsWithTheMachine) {
     launchWithTrigger(true);
     EXPECT_TRUE(controller->hasTimeTriggers());
     EXPECT_FALSE(controller->calendarMonitor().isRunning()) << "no calendar trigger at start";

@@ -19,7 +19,8 @@ class AppControllerUndoTest : public controllertest::AppControllerTest {
         bool operator==(const Result&) const = default;
         friend void PrintTo(const Result& r, std::ostream* os) {
             *os << SnapBackDemo::toString(r.outcome) << ", " << r.moved << " moved, blocker "
-                << (r.blocker ? SnapBackDemo::toString(*r.blocker) : "none") << ", at " << toSeconds(r.at) << " s";
+                << (r.blocker ? SnapBackDemo::toString(*r.blocker) : "none") << ", at " << toSeconds(r.at)
+                << " s";
         }
     };
     std::vector<Result> results;
@@ -70,7 +71,8 @@ TEST_F(AppControllerUndoTest, SaveLayoutNowIsRefusedWhileTheDeskIsBusy) {
     const Case cases[] = {
         {"scene active",
          [](AppControllerUndoTest& t) {
-             const auto scene = t.addScene("Focus", Rect::make(0, 0, 1000, 1000), "5A1E0000-0000-4000-8000-000000000002");
+             const auto scene =
+                 t.addScene("Focus", Rect::make(0, 0, 1000, 1000), "5A1E0000-0000-4000-8000-000000000002");
              t.controller->applyScene(scene.id, false, "panel");
              t.loop.advance(std::chrono::seconds(5));
          },
@@ -146,11 +148,23 @@ TEST_F(AppControllerUndoTest, ABlockedDemonstrationAnswersAtOnce) {
         const char* log;
     };
     const Case cases[] = {
-        {"paused wins over missing permission", true, false, true, {Outcome::unavailable, 0, Blocker::paused, {}},
+        {"paused wins over missing permission",
+         true,
+         false,
+         true,
+         {Outcome::unavailable, 0, Blocker::paused, {}},
          "onboarding demo: not run, paused"},
-        {"not trusted", false, false, true, {Outcome::unavailable, 0, Blocker::noAccessibility, {}},
+        {"not trusted",
+         false,
+         false,
+         true,
+         {Outcome::unavailable, 0, Blocker::noAccessibility, {}},
          "onboarding demo: not run, no_accessibility"},
-        {"no windows", false, true, false, {Outcome::noWindows, 0, std::nullopt, {}},
+        {"no windows",
+         false,
+         true,
+         false,
+         {Outcome::noWindows, 0, std::nullopt, {}},
          "onboarding demo: not run, no windows"},
     };
     for (const auto& c : cases) {

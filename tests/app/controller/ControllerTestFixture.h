@@ -72,9 +72,13 @@ class AppControllerTest : public ::testing::Test {
     PanelModel panel;
     NotificationCenter notifications;
     SimAnalytics analyticsService{loop};
-    Analytics analytics{Analytics::Services{.loop = loop, .defaults = defaults, .prefs = prefs,
-                                            .makeClient = analyticsService.factory(), .zone = nullptr},
-                        Analytics::Settings{"0123456789abcdef0123456789abcdef", "https://relay.example/track"}};
+    Analytics analytics{
+        Analytics::Services{.loop = loop,
+                            .defaults = defaults,
+                            .prefs = prefs,
+                            .makeClient = analyticsService.factory(),
+                            .zone = nullptr},
+        Analytics::Settings{"0123456789abcdef0123456789abcdef", "https://relay.example/track"}};
     SimGlobalHotKeys systemKeys;
     std::shared_ptr<HotKeyCenter> hotKeys = HotKeyCenter::make(systemKeys, loop);
     SimCalendarStore calendars{loop};
@@ -180,9 +184,8 @@ class AppControllerTest : public ::testing::Test {
     std::vector<std::string> logLines() { return home.logLines(); }
     std::size_t countLines(const std::string& prefix) {
         auto lines = logLines();
-        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.rfind(prefix, 0) == 0;
-        }));
+        return static_cast<std::size_t>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
     }
 };
 

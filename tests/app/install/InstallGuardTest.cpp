@@ -42,7 +42,9 @@ class InstallGuardTest : public ::testing::Test {
     }
     static AlertResponse move(bool tick = false) { return {0, tick}; }
     static AlertResponse notNow(bool tick = false) { return {1, tick}; }
-    std::string lastAlertText() { return alerts.shown().empty() ? "" : alerts.shown().back().alert.informativeText; }
+    std::string lastAlertText() {
+        return alerts.shown().empty() ? "" : alerts.shown().back().alert.informativeText;
+    }
 };
 
 struct LocationCase {
@@ -76,8 +78,9 @@ TEST_P(InstallLocationTest, PromptsOnlyOutsideApplications) {
     if (c.prompts) {
         const AlertSpec& prompt = alerts.shown()[0].alert;
         EXPECT_EQ(prompt.message, "Move Ordalux to your Applications folder?");
-        EXPECT_EQ(prompt.informativeText, "Ordalux works best from Applications \u2014 macOS keeps its accessibility "
-                                          "permission attached across updates.");
+        EXPECT_EQ(prompt.informativeText,
+                  "Ordalux works best from Applications \u2014 macOS keeps its accessibility "
+                  "permission attached across updates.");
         EXPECT_THAT(prompt.buttons, ElementsAre("Move & Relaunch", "Not Now"));
         EXPECT_EQ(prompt.suppressionTitle.has_value(), c.offersSuppression);
         if (c.offersSuppression) {
@@ -89,18 +92,19 @@ TEST_P(InstallLocationTest, PromptsOnlyOutsideApplications) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InstallLocationTest,
-    ::testing::Values(
-        LocationCase{"Applications", "/Applications/Ordalux.app", home, false, false},
-        LocationCase{"home Applications with trailing slashes", "/home/ada/Applications/Ordalux.app/", "/home/ada/",
-                     false, false},
-        LocationCase{"disk image", "/Volumes/Ordalux/Ordalux.app", home, true, false},
-        LocationCase{"translocated", "/private/var/folders/AppTranslocation/X1/d/Ordalux.app", home, true, false},
-        LocationCase{"another folder", downloaded, home, true, true},
-        LocationCase{"dot segments out of Applications", "/Applications/../home/ada/Downloads/Ordalux.app", home,
-                     true, true},
-        LocationCase{"link in Applications to a disk image", "/Applications/Linked.app", home, true, false},
-        LocationCase{"home reached through a link", "/usr/home/bob/Applications/Ordalux.app", "/home/bob", false,
-                     false}),
+    ::testing::Values(LocationCase{"Applications", "/Applications/Ordalux.app", home, false, false},
+                      LocationCase{"home Applications with trailing slashes",
+                                   "/home/ada/Applications/Ordalux.app/", "/home/ada/", false, false},
+                      LocationCase{"disk image", "/Volumes/Ordalux/Ordalux.app", home, true, false},
+                      LocationCase{"translocated", "/private/var/folders/AppTranslocation/X1/d/Ordalux.app",
+                                   home, true, false},
+                      LocationCase{"another folder", downloaded, home, true, true},
+                      LocationCase{"dot segments out of Applications",
+                                   "/Applications/../home/ada/Downloads/Ordalux.app", home, true, true},
+                      LocationCase{"link in Applications to a disk image", "/Applications/Linked.app", home,
+                                   true, false},
+                      LocationCase{"home reached through a link", "/usr/home/bob/Applications/Ordalux.app",
+                                   "/home/bob", false, false}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (auto& ch : n)
@@ -120,7 +124,8 @@ TEST_F(InstallGuardTest, DontAskAgainIsStoredWhicheverButtonWasPressed) {
     SimUserDefaults fresh;
     files.addBundle("/Volumes/Ordalux/Ordalux.app", "1.1");
     alerts.answer(notNow(true));
-    InstallGuard fromImage({fresh, files, processes, alerts, application}, "/Volumes/Ordalux/Ordalux.app", home);
+    InstallGuard fromImage({fresh, files, processes, alerts, application}, "/Volumes/Ordalux/Ordalux.app",
+                           home);
     EXPECT_FALSE(fromImage.runIfNeeded());
     EXPECT_FALSE(fresh.stored(InstallGuard::suppressKey));
 
@@ -143,7 +148,8 @@ TEST_F(InstallGuardTest, MoveReplacesTheOldCopyOnlyOnceTheNewOneIsInPlaceThenRel
     EXPECT_FALSE(files.exists(temporary));
     EXPECT_FALSE(files.exists(setAside));
     std::vector<std::pair<Op, std::string>> ops;
-    for (const auto& e : files.journal()) ops.emplace_back(e.op, e.path + (e.to.empty() ? "" : " -> " + e.to));
+    for (const auto& e : files.journal())
+        ops.emplace_back(e.op, e.path + (e.to.empty() ? "" : " -> " + e.to));
     EXPECT_THAT(ops, ElementsAre(std::pair{Op::remove, std::string(temporary)},
                                  std::pair{Op::copy, std::string(downloaded) + " -> " + temporary},
                                  std::pair{Op::quarantine, std::string(temporary)},
@@ -183,14 +189,16 @@ TEST_P(InstallFailureTest, FileFailureKeepsTheInstalledCopyAndAsksForAManualMove
     EXPECT_FALSE(files.exists(temporary));
     ASSERT_EQ(alerts.shown().size(), 2u);
     EXPECT_EQ(alerts.shown()[1].alert.message, "Couldn't move Ordalux automatically");
-    EXPECT_EQ(lastAlertText(), "Drag Ordalux.app into your Applications folder in Finder, then launch it from "
-                               "there. (Permission denied)");
+    EXPECT_EQ(lastAlertText(),
+              "Drag Ordalux.app into your Applications folder in Finder, then launch it from "
+              "there. (Permission denied)");
     EXPECT_TRUE(processes.runs().empty());
     EXPECT_EQ(application.count(SimApplication::Event::Kind::terminate), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InstallFailureTest,
-                         ::testing::Values(FailureCase{"left over not removable", Op::remove, temporary, true},
+                         ::testing::Values(FailureCase{"left over not removable", Op::remove, temporary,
+                                                       true},
                                            FailureCase{"copy", Op::copy, downloaded, false},
                                            FailureCase{"setting the old copy aside", Op::move, target, false},
                                            FailureCase{"moving the new copy in", Op::move, temporary, false}),

@@ -56,8 +56,8 @@ TEST(PanelModelTest, NotifiesOnlyWhenAValueChanges) {
     model.setActiveSceneName(std::nullopt);
     model.setIsPaused(true);
 
-    EXPECT_THAT(seen, ElementsAre(PanelField::lastAction, PanelField::activeSceneName, PanelField::activeSceneName,
-                                  PanelField::isPaused));
+    EXPECT_THAT(seen, ElementsAre(PanelField::lastAction, PanelField::activeSceneName,
+                                  PanelField::activeSceneName, PanelField::isPaused));
 }
 
 }  // namespace

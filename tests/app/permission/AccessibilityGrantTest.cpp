@@ -22,7 +22,9 @@ class AccessibilityGrantTest : public ::testing::Test {
 
     std::shared_ptr<AccessibilityGrantFlow> make(std::string bundlePath = "/Applications/Ordalux.app") {
         return AccessibilityGrantFlow::create({loop, *permissions, guides.factory(), std::move(bundlePath),
-                                               [] { return Point{500, 300}; },
+                                               [] {
+                                                   return Point{500, 300};
+                                               },
                                                [this] { return std::optional(frontmost); }});
     }
     std::vector<SimPermissionGuides::Call> closes() const {
@@ -111,7 +113,8 @@ TEST_F(AccessibilityGrantTest, BareExecutableGetsTheSystemPromptOnly) {
     }
     EXPECT_EQ(prompts(), 3u);
     EXPECT_TRUE(guides.calls().empty());
-    EXPECT_EQ(AccessibilityGrantFlow::appURLs("/Users/ada/Ordalux.APP/"), std::vector<std::string>{"/Users/ada/Ordalux.APP"});
+    EXPECT_EQ(AccessibilityGrantFlow::appURLs("/Users/ada/Ordalux.APP/"),
+              std::vector<std::string>{"/Users/ada/Ordalux.APP"});
 }
 
 TEST_F(AccessibilityGrantTest, WatchStopsQuietlyWhenTheFlowIsGone) {

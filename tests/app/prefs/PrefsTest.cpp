@@ -36,8 +36,8 @@ TEST_F(PrefsTest, FirstLaunchAppliesRegisteredDefaultsAndStoresOnlyTheThreeHotKe
                      PrefKey::animateRestores, PrefKey::placeNewApps, PrefKey::triggerCountdown,
                      PrefKey::analyticsEnabled})
         EXPECT_TRUE(prefs->flag(key)) << keyName(key);
-    for (auto key : {PrefKey::hasOnboarded, PrefKey::showDockIcon, PrefKey::launchAtLogin, PrefKey::tipDismissed,
-                     PrefKey::experimentalDesktops})
+    for (auto key : {PrefKey::hasOnboarded, PrefKey::showDockIcon, PrefKey::launchAtLogin,
+                     PrefKey::tipDismissed, PrefKey::experimentalDesktops})
         EXPECT_FALSE(prefs->flag(key)) << keyName(key);
     EXPECT_EQ(prefs->triggerCountdownSeconds(), 3);
     EXPECT_EQ(prefs->displaySettleSeconds(), 1.5);
@@ -76,10 +76,18 @@ TEST_P(HotKeyLoadTest, ReadsAndStoresBackByTheRules) {
 
     std::optional<HotKeyCombo> loaded;
     switch (c.key) {
-        case PrefKey::stashHotKey: loaded = prefs->stashHotKey(); break;
-        case PrefKey::restoreHotKey: loaded = prefs->restoreHotKey(); break;
-        case PrefKey::saveLayoutHotKey: loaded = prefs->saveLayoutHotKey(); break;
-        default: loaded = prefs->undoHotKey(); break;
+        case PrefKey::stashHotKey:
+            loaded = prefs->stashHotKey();
+            break;
+        case PrefKey::restoreHotKey:
+            loaded = prefs->restoreHotKey();
+            break;
+        case PrefKey::saveLayoutHotKey:
+            loaded = prefs->saveLayoutHotKey();
+            break;
+        default:
+            loaded = prefs->undoHotKey();
+            break;
     }
     EXPECT_EQ(loaded, c.expected);
     auto stored = defaults.stored(key);
@@ -107,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         HotKeyLoadCase{"save layout fraction", PrefKey::saveLayoutHotKey,
                        DefaultsValue(bytes(R"({"keyCode":1.5,"modifiers":768})")), std::nullopt, false},
         HotKeyLoadCase{"save layout above 32 bits", PrefKey::saveLayoutHotKey,
-                       DefaultsValue(bytes(R"({"keyCode":4294967296,"modifiers":768})")), std::nullopt, false},
+                       DefaultsValue(bytes(R"({"keyCode":4294967296,"modifiers":768})")), std::nullopt,
+                       false},
         HotKeyLoadCase{"save layout missing member", PrefKey::saveLayoutHotKey,
                        DefaultsValue(bytes(R"({"keyCode":1})")), std::nullopt, false},
         HotKeyLoadCase{"save layout array", PrefKey::saveLayoutHotKey, DefaultsValue(bytes("[1,768]")),
@@ -130,8 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PrefsTest, StoredCountdownSnapsToTheNearestMark) {
     const std::vector<std::pair<DefaultsValue, std::int64_t>> table{
-        {std::int64_t{7}, 5}, {std::int64_t{4}, 3}, {std::int64_t{3}, 3}, {7.5, 5},          {8.0, 10},
-        {std::int64_t{100}, 60}, {-2.0, 3},        {52.5, 45},          {std::string("abc"), 3}, {true, 3},
+        {std::int64_t{7}, 5},
+        {std::int64_t{4}, 3},
+        {std::int64_t{3}, 3},
+        {7.5, 5},
+        {8.0, 10},
+        {std::int64_t{100}, 60},
+        {-2.0, 3},
+        {52.5, 45},
+        {std::string("abc"), 3},
+        {true, 3},
     };
     for (const auto& [stored, expected] : table) {
         defaults.set("triggerCountdownSeconds", stored);
@@ -151,8 +168,9 @@ TEST_F(PrefsTest, AssignmentsStoreAtOnceAndNotifyEveryTime) {
     prefs->setUndoHotKey(ctrlA);
     prefs->setRestoreHotKey(std::nullopt);
 
-    EXPECT_THAT(seen, ElementsAre(PrefKey::tipDismissed, PrefKey::tipDismissed, PrefKey::triggerCountdownSeconds,
-                                  PrefKey::displaySettleSeconds, PrefKey::undoHotKey, PrefKey::restoreHotKey));
+    EXPECT_THAT(seen,
+                ElementsAre(PrefKey::tipDismissed, PrefKey::tipDismissed, PrefKey::triggerCountdownSeconds,
+                            PrefKey::displaySettleSeconds, PrefKey::undoHotKey, PrefKey::restoreHotKey));
     EXPECT_EQ(defaults.stored("tipDismissed"), DefaultsValue(true));
     EXPECT_EQ(defaults.stored("triggerCountdownSeconds"), DefaultsValue(std::int64_t{10}));
     EXPECT_EQ(defaults.stored("displaySettleSeconds"), DefaultsValue(2.25));

@@ -26,10 +26,10 @@ class UpdaterCenterTest : public ::testing::Test {
     std::optional<std::string> autocheck;
 
     std::shared_ptr<UpdaterCenter> make(std::string version = "1.4.2") {
-        return UpdaterCenter::create({loop, framework, alerts, application, std::move(version),
-                                      [this](const char* name) {
-                                          return std::string(name) == "ORDALUX_AUTOCHECK" ? autocheck : std::nullopt;
-                                      }});
+        return UpdaterCenter::create(
+            {loop, framework, alerts, application, std::move(version), [this](const char* name) {
+                 return std::string(name) == "ORDALUX_AUTOCHECK" ? autocheck : std::nullopt;
+             }});
     }
     std::vector<std::string> alertMessages() const {
         std::vector<std::string> messages;
@@ -50,7 +50,8 @@ TEST_F(UpdaterCenterTest, UpToDateShowsOneAlertNamingTheVersion) {
         EXPECT_FALSE(center->manualCheckInFlight());
     }
     EXPECT_EQ(alerts.shown().size(), 2u);
-    EXPECT_THAT(home.logLines(), ElementsAre("update check: up to date (1.4.2)", "update check: up to date (dev)"));
+    EXPECT_THAT(home.logLines(),
+                ElementsAre("update check: up to date (1.4.2)", "update check: up to date (dev)"));
     EXPECT_EQ(application.count(SimApplication::Event::Kind::activate), 2u);
 }
 
@@ -65,9 +66,8 @@ TEST_F(UpdaterCenterTest, FoundUpdateOpensTheFullCheckOnceTheSilentSessionFrees)
                           Case{16, -1, "update check: session stayed busy, surfacing existing UI"}}) {
         SimUpdateFramework fresh(loop);
         SimApplication app(loop);
-        auto center = UpdaterCenter::create({loop, fresh, alerts, app, "1.4.2", [](const char*) {
-                                                 return std::optional<std::string>();
-                                             }});
+        auto center = UpdaterCenter::create(
+            {loop, fresh, alerts, app, "1.4.2", [](const char*) { return std::optional<std::string>(); }});
         home.clearLog();
         fresh.script({Answer::Kind::found, "1.5.0", std::nullopt, true, seconds(0.3)});
         center->startManualCheck();
@@ -117,9 +117,8 @@ TEST_F(UpdaterCenterTest, AutocheckStartsTwoChecksAfterThreeAndTenSeconds) {
     for (const char* other : {"0", "true", "1 "}) {
         autocheck = other;
         SimUpdateFramework quiet(loop);
-        auto unused = UpdaterCenter::create({loop, quiet, alerts, application, "1", [this](const char*) {
-                                                 return autocheck;
-                                             }});
+        auto unused = UpdaterCenter::create(
+            {loop, quiet, alerts, application, "1", [this](const char*) { return autocheck; }});
         loop.advanceSeconds(11);
         EXPECT_EQ(quiet.count(Call::informationCheck), 0u) << other;
     }
@@ -127,14 +126,16 @@ TEST_F(UpdaterCenterTest, AutocheckStartsTwoChecksAfterThreeAndTenSeconds) {
 
 TEST_F(UpdaterCenterTest, FailuresOfTheUsersCheckAlertAndScheduledOnesOnlyLog) {
     auto center = make();
-    framework.script({Answer::Kind::abort, "The network connection was lost.", std::nullopt, true, seconds(0.3)});
+    framework.script(
+        {Answer::Kind::abort, "The network connection was lost.", std::nullopt, true, seconds(0.3)});
     center->startManualCheck();
     loop.advanceSeconds(1);
     framework.abortScheduled("The feed could not be read.");
     loop.runUntilIdle();
 
     EXPECT_THAT(alertMessages(), ElementsAre("Couldn't check for updates"));
-    EXPECT_EQ(alerts.shown()[0].alert.informativeText, "Make sure you're connected to the internet, then try again.");
+    EXPECT_EQ(alerts.shown()[0].alert.informativeText,
+              "Make sure you're connected to the internet, then try again.");
     EXPECT_THAT(home.logLines(), ElementsAre("update check: aborted \u2014 The network connection was lost.",
                                              "update check: aborted \u2014 The feed could not be read."));
     EXPECT_FALSE(center->manualCheckInFlight());
@@ -154,8 +155,8 @@ TEST_F(UpdaterCenterTest, CheckThatEndsWithoutAnAnswerNeverLeavesTheButtonDead) 
     loop.advanceSeconds(1);
     EXPECT_FALSE(center->manualCheckInFlight());
     EXPECT_THAT(alertMessages(), ElementsAre("Couldn't check for updates"));
-    EXPECT_THAT(home.logLines(),
-                ElementsAre("update check: ended without an answer", "update check: aborted \u2014 Feed unreachable"));
+    EXPECT_THAT(home.logLines(), ElementsAre("update check: ended without an answer",
+                                             "update check: aborted \u2014 Feed unreachable"));
 }
 
 TEST_F(UpdaterCenterTest, FrameworkAnnouncementsAndAnswersFromAnotherThread) {

@@ -15,9 +15,7 @@ namespace {
 // What happened, with the virtual time in whole seconds: "A+0" started A at 0 s, "A-1" ended it at 1 s.
 using Journal = std::vector<std::string>;
 
-std::string at(const MainLoop& loop) {
-    return std::to_string(static_cast<int>(toSeconds(loop.now())));
-}
+std::string at(const MainLoop& loop) { return std::to_string(static_cast<int>(toSeconds(loop.now()))); }
 
 Task<void> sleeper(MainLoop* loop, Journal* journal, std::string name, Duration wait) {
     journal->push_back(name + "+" + at(*loop));

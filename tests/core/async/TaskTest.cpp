@@ -57,7 +57,8 @@ TEST(Task, SpawnedTasksStartOnTheNextTurnAndInterleaveOnTheClock) {
     auto b = spawn(loop, recordSteps(loop, &steps, "b"));
     EXPECT_EQ(steps, (std::vector<std::string>{"a start"}));
     loop.advance(seconds(5));
-    EXPECT_EQ(steps, (std::vector<std::string>{"a start", "b start", "a got 1", "b got 1", "a got 2", "b got 2"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"a start", "b start", "a got 1", "b got 1", "a got 2", "b got 2"}));
     EXPECT_TRUE(a.isDone());
     EXPECT_TRUE(b.isDone());
     EXPECT_EQ(loop.liveTaskCount(), 0u);

@@ -12,6 +12,8 @@ namespace ordalux {
 namespace {
 
 TEST(EllipsizedTest, CutsAtWholeWordsAndWholeCharacters) {
+    // Long grapheme clusters stay whole on their lines.
+    // clang-format off
     const std::vector<std::tuple<std::string, std::size_t, std::string>> cases{
         {"Quarterly planning review with the design team", 32, "Quarterly planning review with…"},
         {"Deep work and focus", 16, "Deep work and…"},
@@ -25,6 +27,7 @@ TEST(EllipsizedTest, CutsAtWholeWordsAndWholeCharacters) {
          16, "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301…"},
         {" Leadingblankandnothingelse", 16, "…"},
     };
+    // clang-format on
     for (const auto& [text, limit, expected] : cases) EXPECT_EQ(ellipsized(text, limit), expected) << text;
 }
 
@@ -37,20 +40,24 @@ TEST(TriggerAnnouncementTest, FiredAndRevertingTexts) {
               "Meeting is about to start");
     EXPECT_EQ(TriggerAnnouncement::fired(TriggerKind::calendarVideo(5), "   ", "Meetings").title,
               "Meeting is about to start");
-    EXPECT_EQ(TriggerAnnouncement::fired(TriggerKind::calendarVideo(5),
-                                         "Quarterly planning review with the design team", "Deep work and focus"),
-              (TriggerAnnouncement{TriggerKind::calendarVideo(5), "“Quarterly planning review with…” is about to start",
-                                   "Applying “Deep work and…”"}));
+    EXPECT_EQ(
+        TriggerAnnouncement::fired(TriggerKind::calendarVideo(5),
+                                   "Quarterly planning review with the design team", "Deep work and focus"),
+        (TriggerAnnouncement{TriggerKind::calendarVideo(5),
+                             "“Quarterly planning review with…” is about to start",
+                             "Applying “Deep work and…”"}));
 
     EXPECT_EQ(TriggerAnnouncement::reverting("Design review", false, "Meetings"),
-              (TriggerAnnouncement{TriggerKind::calendarVideo(0), "“Design review” was moved", "Reverting “Meetings”"}));
-    EXPECT_EQ(TriggerAnnouncement::reverting("Design review", true, "Meetings").title, "“Design review” was cancelled");
+              (TriggerAnnouncement{TriggerKind::calendarVideo(0), "“Design review” was moved",
+                                   "Reverting “Meetings”"}));
+    EXPECT_EQ(TriggerAnnouncement::reverting("Design review", true, "Meetings").title,
+              "“Design review” was cancelled");
     EXPECT_EQ(TriggerAnnouncement::reverting(std::nullopt, true, "Meetings").title, "Meeting was cancelled");
     EXPECT_EQ(TriggerAnnouncement::reverting(" ", false, "Meetings").title, "Meeting was moved");
 }
 
 TEST(CountdownMarksTest, SnapsToTheNearestMarkAndTiesGoDown) {
-    const std::vector<std::pair<double, int>> cases{{4, 3},   {7.5, 5},    {8, 10},  {0, 3},   {-1, 3},
+    const std::vector<std::pair<double, int>> cases{{4, 3},    {7.5, 5},   {8, 10},  {0, 3},   {-1, 3},
                                                     {100, 60}, {52.5, 45}, {20, 15}, {30, 30}, {12.5, 10}};
     for (const auto& [value, mark] : cases) EXPECT_EQ(CountdownMarks::snap(value), mark) << value;
     EXPECT_EQ(CountdownMarks::defaultSeconds, 3);
@@ -106,16 +113,19 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DecideTest,
     ::testing::Values(
         DecideCase{"started_now", kActive, "12:05:00", "12:00:00", Action::of(Case::stopFollowing)},
-        DecideCase{"started_before", Phase::countdown(), "12:05:00", "11:59:00", Action::of(Case::stopFollowing)},
-        DecideCase{"gone_after_its_start", kActive, "11:59:00", std::nullopt, Action::of(Case::stopFollowing)},
+        DecideCase{"started_before", Phase::countdown(), "12:05:00", "11:59:00",
+                   Action::of(Case::stopFollowing)},
+        DecideCase{"gone_after_its_start", kActive, "11:59:00", std::nullopt,
+                   Action::of(Case::stopFollowing)},
         DecideCase{"slip_bound_inclusive", kActive, "12:05:00", "12:20:00", Action::keep(at("12:20:00"))},
-        DecideCase{"unmoved_is_kept", Phase::countdown(), "12:05:00", "12:05:00", Action::keep(at("12:05:00"))},
+        DecideCase{"unmoved_is_kept", Phase::countdown(), "12:05:00", "12:05:00",
+                   Action::keep(at("12:05:00"))},
         DecideCase{"moved_a_second_too_far_countdown", Phase::countdown(), "12:05:00", "12:20:01",
                    Action::of(Case::cancelCountdown)},
         DecideCase{"gone_before_start_countdown", Phase::countdown(), "12:05:00", std::nullopt,
                    Action::of(Case::cancelCountdown)},
-        DecideCase{"moved_away_other_scene_since", Phase::applied(false, Desk::untouched), "12:05:00", "14:00:00",
-                   Action::of(Case::stopFollowing)},
+        DecideCase{"moved_away_other_scene_since", Phase::applied(false, Desk::untouched), "12:05:00",
+                   "14:00:00", Action::of(Case::stopFollowing)},
         DecideCase{"moved_away_still_settling", Phase::applied(true, Desk::settling), "12:05:00", "14:00:00",
                    Action::keep(at("12:05:00"))},
         DecideCase{"moved_away_untouched", kActive, "12:05:00", "14:00:00", Action::of(Case::revert)},
@@ -134,7 +144,8 @@ TEST(CalendarFollowUpTest, LeadTimesOfAnySizeDoNotOverflow) {
                   Action::of(Case::revert))
             << lead;
     EXPECT_TRUE(CalendarFollowUp::isWithin(at("12:00:00"), at("12:05:00"), 5));
-    EXPECT_FALSE(CalendarFollowUp::isWithin(at("12:00:00"), at("12:05:00") + std::chrono::microseconds{1}, 5));
+    EXPECT_FALSE(
+        CalendarFollowUp::isWithin(at("12:00:00"), at("12:05:00") + std::chrono::microseconds{1}, 5));
 }
 
 TEST(CalendarFollowUpTest, DeskUnchangedIsMultisetEquality) {

@@ -20,13 +20,17 @@ class ScopedTZ {
   public:
     explicit ScopedTZ(const char* value) {
         if (const char* old = getenv("TZ")) saved_ = old;
-        if (value) setenv("TZ", value, 1);
-        else unsetenv("TZ");
+        if (value)
+            setenv("TZ", value, 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     ~ScopedTZ() {
-        if (saved_) setenv("TZ", saved_->c_str(), 1);
-        else unsetenv("TZ");
+        if (saved_)
+            setenv("TZ", saved_->c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     ScopedTZ(const ScopedTZ&) = delete;
@@ -85,8 +89,8 @@ TEST(CalendarZoneTest, AgreesWithTheZoneDatabaseAcrossItsLastChanges) {
         const date::local_seconds last{w.to.time_since_epoch() - days{1}};
         for (auto local = first; local < last && mismatches <= 3; local += minutes{15}) {
             const auto found = moments.find(local);
-            const std::vector<sys_seconds> expected = found == moments.end() ? std::vector<sys_seconds>{}
-                                                                             : found->second;
+            const std::vector<sys_seconds> expected =
+                found == moments.end() ? std::vector<sys_seconds>{} : found->second;
             const date::local_info info = zone->info(local);
             std::vector<sys_seconds> actual;
             if (info.result != date::local_info::nonexistent)

@@ -45,7 +45,7 @@ TEST(TriggerKindTest, EnabledCalendarTriggerTest) {
 
 struct FileCase {
     const char* name;
-    std::string kindJSON;    // the kind object of the one record, or the whole record when `whole`
+    std::string kindJSON;  // the kind object of the one record, or the whole record when `whole`
     bool whole = false;
     std::optional<TriggerKind> decoded;  // nothing: the file is set aside
     const char* logged = "";             // part of the log line of a file set aside
@@ -64,10 +64,11 @@ TEST_P(TriggerFileReadingTest, ReadsTheRecordOrSetsTheWholeFileAside) {
                 : R"({"enabled": true, "id": "11111111-1111-4111-8111-111111111111", "kind": )" + c.kindJSON +
                       R"(, "sceneID": "aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa", "note": 1})";
     // A good record first: one bad record must discard it too.
-    writeBytes(env.file("triggers.json"),
-               R"([{"enabled": false, "id": "22222222-2222-4222-8222-222222222222", "kind": {"calendarVideo": )"
-               R"({"leadMinutes": 10}}, "sceneID": "AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA"}, )" +
-                   record + "]");
+    writeBytes(
+        env.file("triggers.json"),
+        R"([{"enabled": false, "id": "22222222-2222-4222-8222-222222222222", "kind": {"calendarVideo": )"
+        R"({"leadMinutes": 10}}, "sceneID": "AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA"}, )" +
+            record + "]");
     TriggerStore store(PersistEnvironment::options());
     if (c.decoded) {
         ASSERT_EQ(store.all().size(), 2u);
@@ -88,24 +89,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FileCase{"time", R"({"time": {"hour": 9, "minute": 5, "weekdays": [2, 3]}})", false,
                  TriggerKind::time(9, 5, {2, 3})},
-        FileCase{"weekdays_read_as_a_set", R"({"time": {"hour": 9, "minute": 5, "weekdays": [6, 2, 2]}})", false,
-                 TriggerKind::time(9, 5, {2, 6})},
+        FileCase{"weekdays_read_as_a_set", R"({"time": {"hour": 9, "minute": 5, "weekdays": [6, 2, 2]}})",
+                 false, TriggerKind::time(9, 5, {2, 6})},
         FileCase{"unknown_keys_ignored_everywhere",
                  R"({"calendarVideo": {"leadMinutes": 5, "x": true}, "other": {}})", false,
                  TriggerKind::calendarVideo(5)},
-        FileCase{"kind_without_keys", "{}", false, std::nullopt, "Invalid number of keys found, expected one."},
+        FileCase{"kind_without_keys", "{}", false, std::nullopt,
+                 "Invalid number of keys found, expected one."},
         FileCase{"kind_with_an_unknown_key_only", R"({"weekly": {}})", false, std::nullopt,
                  "Invalid number of keys found, expected one."},
         FileCase{"kind_with_both_keys",
                  R"({"time": {"hour": 9, "minute": 5, "weekdays": []}, "calendarVideo": {"leadMinutes": 5}})",
                  false, std::nullopt, "Invalid number of keys found, expected one."},
-        FileCase{"payload_key_missing", R"({"time": {"hour": 9, "minute": 5}})", false, std::nullopt, "weekdays"},
+        FileCase{"payload_key_missing", R"({"time": {"hour": 9, "minute": 5}})", false, std::nullopt,
+                 "weekdays"},
         FileCase{"payload_of_wrong_type", R"({"calendarVideo": {"leadMinutes": "5"}})", false, std::nullopt,
                  "leadMinutes"},
-        FileCase{"record_without_enabled",
-                 R"({"id": "11111111-1111-4111-8111-111111111111", "kind": {"calendarVideo": {"leadMinutes": 5}},)"
-                 R"( "sceneID": "AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA"})",
-                 true, std::nullopt, "enabled"},
+        FileCase{
+            "record_without_enabled",
+            R"({"id": "11111111-1111-4111-8111-111111111111", "kind": {"calendarVideo": {"leadMinutes": 5}},)"
+            R"( "sceneID": "AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA"})",
+            true, std::nullopt, "enabled"},
         FileCase{"record_with_a_bad_id",
                  R"({"enabled": true, "id": "nope", "kind": {"calendarVideo": {"leadMinutes": 5}},)"
                  R"( "sceneID": "AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA"})",
@@ -167,7 +171,8 @@ TEST(TriggerStoreTest, DuplicateIdsAndWhatEachChangeWrites) {
     EXPECT_EQ(store.all().size(), 3u);
 
     store.remove(kTriggerA);
-    EXPECT_EQ(store.all(), (std::vector<TriggerRecord>{{kTriggerB, kScene, TriggerKind::calendarVideo(5), true}}));
+    EXPECT_EQ(store.all(),
+              (std::vector<TriggerRecord>{{kTriggerB, kScene, TriggerKind::calendarVideo(5), true}}));
     EXPECT_TRUE(store.hasEnabledCalendarVideo());
     EXPECT_EQ(TriggerStore(PersistEnvironment::options()).all(), store.all());
 }

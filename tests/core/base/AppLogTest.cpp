@@ -1,10 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <atomic>
 #include <filesystem>
@@ -64,9 +64,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 
 // 2025-01-31T08:05:09.5Z: the half second must not show in the time stamp.
-Date fixedNow() {
-    return dateFromUnixSeconds(1738310709) + std::chrono::milliseconds(500);
-}
+Date fixedNow() { return dateFromUnixSeconds(1738310709) + std::chrono::milliseconds(500); }
 
 struct LogFixture : ::testing::Test {
     TempFolder folder;
@@ -231,8 +229,8 @@ struct TrimCase {
 };
 
 void PrintTo(const TrimCase& c, std::ostream* os) {
-    *os << ::testing::PrintToString(c.data) << " over a cap of " << c.cap << ", keeping " << c.keep << ", gives "
-        << (c.expected ? ::testing::PrintToString(*c.expected) : std::string("no trim"));
+    *os << ::testing::PrintToString(c.data) << " over a cap of " << c.cap << ", keeping " << c.keep
+        << ", gives " << (c.expected ? ::testing::PrintToString(*c.expected) : std::string("no trim"));
 }
 
 class TrimmedTail : public ::testing::TestWithParam<TrimCase> {};

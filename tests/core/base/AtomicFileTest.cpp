@@ -128,7 +128,8 @@ TEST_F(AtomicFileTest, ALinkIsSavedThroughToItsTargetAndKept) {
     // Links that loop fail the write.
     fs::create_symlink("b", folder / "a");
     fs::create_symlink("a", folder / "b");
-    EXPECT_EQ(AtomicFile::write(folder / "a", "x"), "cannot replace the file: Too many levels of symbolic links");
+    EXPECT_EQ(AtomicFile::write(folder / "a", "x"),
+              "cannot replace the file: Too many levels of symbolic links");
 }
 
 // Only this file's own temporaries, left by a writer that is gone (or long ago), are removed.
@@ -137,7 +138,7 @@ TEST_F(AtomicFileTest, StaleTemporariesOfTheFileAreRemovedNothingElse) {
     put(path, "{}");
     const std::string living = std::to_string(::getppid());
     const std::vector<std::string> stale = {
-        ".layouts.json.tmp-999999999-1f3a",  // no such process
+        ".layouts.json.tmp-999999999-1f3a",                         // no such process
         ".layouts.json.tmp-" + std::to_string(::getpid()) + "-77",  // this process ID, in an earlier life
         ".layouts.json.tmp-" + living + "-0b",  // a running process, but written an hour ago
     };

@@ -41,22 +41,29 @@ TEST(JSONWriterTest, WritesTheEncodersBytesForEveryRecord) {
     scene.gutter = PresetGutter::big;
     scene.desktopAssignments = {{"com.b", "S-2"}, {"com.a", "S-1"}, {"org/x", "S-3"}};
     scene.layout.windows[0].unitCell = Rect::make(0, 0, 0.5, 1);
-    expectWriterMatchesRender(SceneFile{{{"c1", scene.id.uuidString()}}, {scene, sampleScene("Plain")}}, "scenes");
+    expectWriterMatchesRender(SceneFile{{{"c1", scene.id.uuidString()}}, {scene, sampleScene("Plain")}},
+                              "scenes");
     expectWriterMatchesRender(SceneFile{}, "no scenes");
-    expectWriterMatchesRender(LayoutFile{{{"x", "y"}}, {sampleLayout("c1", "Office"), sampleLayout("c2", "", 0)}},
-                              "layouts");
+    expectWriterMatchesRender(
+        LayoutFile{{{"x", "y"}}, {sampleLayout("c1", "Office"), sampleLayout("c2", "", 0)}}, "layouts");
     expectWriterMatchesRender(LayoutFile{}, "no layouts");
     expectWriterMatchesRender(std::vector<AppRule>{{"com.a", true, false}, {"com.b", false, true}}, "rules");
     expectWriterMatchesRender(std::vector<AppRule>{}, "no rules");
-    expectWriterMatchesRender(UsageData{{"c1", "c2"}, dateFromUnixSeconds(1738310709), 9223372036854775807, 2, 3,
-                                        std::numeric_limits<std::int64_t>::min(), 40},
+    expectWriterMatchesRender(UsageData{{"c1", "c2"},
+                                        dateFromUnixSeconds(1738310709),
+                                        9223372036854775807,
+                                        2,
+                                        3,
+                                        std::numeric_limits<std::int64_t>::min(),
+                                        40},
                               "usage");
     expectWriterMatchesRender(UsageData{{}, dateFromUnixSeconds(-62167219200), 0, 0, 0, 0, 0}, "first date");
     expectWriterMatchesRender(UsageData{{}, dateFromUnixSeconds(253402300799), 0, 0, 0, 0, 0}, "last date");
     expectWriterMatchesRender(
-        std::vector<TriggerRecord>{{Uuid::random(), Uuid::random(), TriggerKind::time(9, 5, {2, 3, 4, 5, 6}), true},
-                                   {Uuid::random(), Uuid::random(), TriggerKind::time(23, 59), false},
-                                   {Uuid::random(), Uuid::random(), TriggerKind::calendarVideo(5), true}},
+        std::vector<TriggerRecord>{
+            {Uuid::random(), Uuid::random(), TriggerKind::time(9, 5, {2, 3, 4, 5, 6}), true},
+            {Uuid::random(), Uuid::random(), TriggerKind::time(23, 59), false},
+            {Uuid::random(), Uuid::random(), TriggerKind::calendarVideo(5), true}},
         "triggers");
     for (const ScenePreset& preset : PresetCatalog::all())
         expectWriterMatchesRender(PresetFile{PresetFile::currentVersion, preset}, preset.id);
@@ -70,7 +77,8 @@ TEST(JSONWriterTest, WritesTheEncodersBytesForRandomRecords) {
         for (int i = random.pick(0, 4); i > 0; --i) layouts.layouts.push_back(random.layout());
         for (int i = random.pick(0, 3); i > 0; --i) scenes.scenes.push_back(random.scene());
         std::vector<AppRule> rules;
-        for (int i = random.pick(0, 3); i > 0; --i) rules.push_back({random.text(), random.flag(), random.flag()});
+        for (int i = random.pick(0, 3); i > 0; --i)
+            rules.push_back({random.text(), random.flag(), random.flag()});
         UsageData usage;
         for (int i = random.pick(0, 3); i > 0; --i) usage.deskIDs.push_back(random.text());
         usage.firstRecordedAt = random.date();
@@ -114,8 +122,9 @@ TEST(JSONWriterTest, FailsWhereTheEncoderFails) {
         EXPECT_EQ(failure(usage), encoderFailure(usage));
         EXPECT_NE(failure(usage).find("outside the years 0000-9999"), std::string::npos);
     }
-    for (const std::string& notUtf8 : {std::string("caf\xC3"), std::string("\xFF"), std::string("\xED\xA0\x80"),
-                                       std::string("\xC0\xAF"), std::string("\xF4\x90\x80\x80")}) {
+    for (const std::string& notUtf8 :
+         {std::string("caf\xC3"), std::string("\xFF"), std::string("\xED\xA0\x80"), std::string("\xC0\xAF"),
+          std::string("\xF4\x90\x80\x80")}) {
         const WindowRecord window{"a", "b", notUtf8, "d", Rect::make(0, 0, 1, 1), 0};
         EXPECT_NE(encoderFailure(window), "written");
         EXPECT_NE(failure(window), "written");

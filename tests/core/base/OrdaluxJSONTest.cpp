@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/base/FrameCodec.h"
-#include "core/model/HotKeyCombo.h"
 #include "core/base/OrdaluxJSON.h"
+#include "core/model/HotKeyCombo.h"
 #include "core/model/UsageData.h"
 #include "core/model/WindowRecord.h"
 
@@ -63,9 +63,10 @@ TEST(OrdaluxJSONDates, EveryFourDigitYearReadsAndIsWrittenBackUnchanged) {
     }
 
     // A whole file with such dates loads and saves to the same bytes.
-    const std::string json = "{\n  \"deskIDs\": [],\n  \"firstRecordedAt\": \"1503-07-14T09:30:00Z\",\n"
-                             "  \"restores\": 0,\n  \"sceneSwitches\": 0,\n  \"stashUses\": 0,\n"
-                             "  \"undoUses\": 0,\n  \"windowsPutBack\": 0\n}";
+    const std::string json =
+        "{\n  \"deskIDs\": [],\n  \"firstRecordedAt\": \"1503-07-14T09:30:00Z\",\n"
+        "  \"restores\": 0,\n  \"sceneSwitches\": 0,\n  \"stashUses\": 0,\n"
+        "  \"undoUses\": 0,\n  \"windowsPutBack\": 0\n}";
     const UsageData usage = OrdaluxJSON::decoder().decode<UsageData>(json);
     EXPECT_EQ(OrdaluxJSON::iso.string(usage.firstRecordedAt), "1503-07-14T09:30:00Z");
     EXPECT_EQ(OrdaluxJSON::encoder().encode(usage), json);
@@ -74,8 +75,9 @@ TEST(OrdaluxJSONDates, EveryFourDigitYearReadsAndIsWrittenBackUnchanged) {
 // A date the text cannot hold is never written in a form the reader refuses: the encode fails,
 // as for a number that is not finite, and no file is spoilt for the next start.
 TEST(OrdaluxJSONDates, ADateOutsideFourDigitYearsFailsTheEncode) {
-    for (std::int64_t seconds : {std::int64_t{-62167219201}, std::int64_t{253402300800},
-                                 std::int64_t{1035000000000} /* past year 32767 */, std::int64_t{-1035000000000}}) {
+    for (std::int64_t seconds :
+         {std::int64_t{-62167219201}, std::int64_t{253402300800},
+          std::int64_t{1035000000000} /* past year 32767 */, std::int64_t{-1035000000000}}) {
         UsageData usage;
         usage.firstRecordedAt = dateFromUnixSeconds(seconds);
         try {

@@ -13,7 +13,8 @@ TEST(SignalTest, CallsObserversInOrderAndStopsAfterDisconnect) {
     std::vector<std::string> calls;
     auto first = signal.connect([&](int v) { calls.push_back(std::string("a").append(std::to_string(v))); });
     {
-        Signal<int>::ScopedConnection scoped = signal.connect([&](int v) { calls.push_back(std::string("b").append(std::to_string(v))); });
+        Signal<int>::ScopedConnection scoped =
+            signal.connect([&](int v) { calls.push_back(std::string("b").append(std::to_string(v))); });
         signal.emit(1);
     }
     signal.emit(2);

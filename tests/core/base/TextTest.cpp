@@ -39,7 +39,9 @@ TEST(Text, PrefixAndSuffixRespectCharacterBoundaries) {
 }
 
 TEST(Text, CaseMappingAndGraphemes) {
-    EXPECT_EQ(Text::uppercased("stra\xC3\x9F" "e"), "STRASSE");
+    EXPECT_EQ(Text::uppercased("stra\xC3\x9F"
+                               "e"),
+              "STRASSE");
     EXPECT_EQ(Text::lowercased("COM.Apple.Safari"), "com.apple.safari");
     EXPECT_EQ(Text::graphemeCount(kDecomposed), 4u);
     EXPECT_EQ(Text::graphemeCount("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"), 1u);  // thumbs up with a skin tone
@@ -47,7 +49,9 @@ TEST(Text, CaseMappingAndGraphemes) {
 }
 
 TEST(Text, InvalidUtf8IsKeptAsIs) {
-    const std::string bad = "a\xFF" "b";
+    const std::string bad =
+        "a\xFF"
+        "b";
     EXPECT_FALSE(Text::isValidUtf8(bad));
     EXPECT_EQ(Text::nfc(bad), bad);
     EXPECT_TRUE(Text::canonicallyEqual(bad, bad));
@@ -80,17 +84,19 @@ TEST(Text, RepairReplacesEachIllFormedPartWithTheReplacementCharacter) {
     };
     const Case cases[] = {
         {"Report.pdf", "Report.pdf"},
-        {kDecomposed, kDecomposed},                                   // valid, and not normalised
-        {"\xF0\x9F\x98\x80 ok", "\xF0\x9F\x98\x80 ok"},               // four-byte character
+        {kDecomposed, kDecomposed},                      // valid, and not normalised
+        {"\xF0\x9F\x98\x80 ok", "\xF0\x9F\x98\x80 ok"},  // four-byte character
         {std::string("nul\0inside", 10), std::string("nul\0inside", 10)},
-        {"a\xFF" "b", "a" + fffd + "b"},                              // a byte never used
-        {"Caf\xE9 Noir", "Caf" + fffd + " Noir"},                     // Latin-1 text
-        {"end\xE2\x82", "end" + fffd},                                // cut-off sequence: one part
+        {"a\xFF"
+         "b",
+         "a" + fffd + "b"},                        // a byte never used
+        {"Caf\xE9 Noir", "Caf" + fffd + " Noir"},  // Latin-1 text
+        {"end\xE2\x82", "end" + fffd},             // cut-off sequence: one part
         {"\xE2\x82x", fffd + "x"},
-        {"\xC0\xAF", fffd + fffd},                                    // overlong form of "/"
-        {"\xED\xA0\x80", fffd + fffd + fffd},                         // an encoded surrogate
-        {"\x80\x80", fffd + fffd},                                    // stray continuation bytes
-        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},              // beyond U+10FFFF
+        {"\xC0\xAF", fffd + fffd},                        // overlong form of "/"
+        {"\xED\xA0\x80", fffd + fffd + fffd},             // an encoded surrogate
+        {"\x80\x80", fffd + fffd},                        // stray continuation bytes
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // beyond U+10FFFF
     };
     for (const Case& c : cases) {
         const std::string repaired = Text::repairedUtf8(c.input);

@@ -49,7 +49,8 @@ TEST(LayoutFileReadTest, ReadsWhatTheTreeReads) {
 // A plain file with one window, its parts replaceable.
 std::string layoutText(const std::string& window, const std::string& layoutExtra = "",
                        const std::string& rootExtra = "") {
-    return R"({"activeLayouts":{"a":"b","a":"c"},)" + rootExtra + R"("layouts":[{"configID":"c1","name":"N",)" +
+    return R"({"activeLayouts":{"a":"b","a":"c"},)" + rootExtra +
+           R"("layouts":[{"configID":"c1","name":"N",)" +
            R"("layoutName":"Default","savedAt":"2025-01-31T08:05:09Z",)" + layoutExtra +
            R"("displays":[{"uuid":"D","edidUUID":"E","name":"n","isBuiltin":true,"frame":[[0,0],[10,10]],)" +
            R"("visibleFrame":[[0,1],[10,9.5]]}],"windows":[{"appName":"A","bundleID":"b","title":"t",)" +
@@ -64,17 +65,18 @@ TEST(LayoutFileReadTest, LeavesEveryOddTextToTheTree) {
     const std::vector<Case> cases{
         {layoutText(R"("zOrder":0)"), true},
         {layoutText(R"("zOrder":-9223372036854775808,"unitCell":null,"cellDisplayIndex":null)"), true},
-        {layoutText(R"("zOrder":9223372036854775807,"unitCell":[[0,0],[0.5,1e-3]],"cellDisplayIndex":2)"), true},
+        {layoutText(R"("zOrder":9223372036854775807,"unitCell":[[0,0],[0.5,1e-3]],"cellDisplayIndex":2)"),
+         true},
         {layoutText(R"("zOrder":0,"extra":{"a":[1,{"b":null}],"zOrder":"x"},"more":[[]],"n":null,"t":true)",
                     R"("future":[{"displays":1}],)", R"("version":3,)"),
          true},
-        {layoutText(R"("zOrder":0,"frame":[[1,2],[3,4]])"), false},   // a repeated key
-        {layoutText(R"("zOrder":3.0)"), false},                         // a whole real
-        {layoutText(R"("zOrder":-9223372036854775809)"), false},        // rounded
+        {layoutText(R"("zOrder":0,"frame":[[1,2],[3,4]])"), false},  // a repeated key
+        {layoutText(R"("zOrder":3.0)"), false},                      // a whole real
+        {layoutText(R"("zOrder":-9223372036854775809)"), false},     // rounded
         {layoutText(R"("zOrder":9223372036854775808)"), false},
         {layoutText(R"("zOrder":null)"), false},
         {layoutText(R"("zOrder":"0")"), false},
-        {layoutText(R"("unitCell":[[0,0],[1,1]])"), false},             // zOrder missing
+        {layoutText(R"("unitCell":[[0,0],[1,1]])"), false},  // zOrder missing
         {layoutText(R"("zOrder":0,"unitCell":[[0,0],[1]])"), false},
         {layoutText(R"("zOrder":0,"unitCell":[[0,0],[1,1,1]])"), false},
         {layoutText(R"("zOrder":0,"unitCell":[[0,0],[1,1],[1,1]])"), false},

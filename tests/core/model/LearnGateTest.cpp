@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,9 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Desks, ConfigIDCompute,
                              // Full upper-casing: "ß" becomes "SS".
                              ConfigIDCase{{"straße"}, "e070364ed61a06a17353ddaf92fce8d8"}));
 
-FingerprintEntry entry(std::int32_t pid, double x, double y = 0) {
-    return {pid, Rect::make(x, y, 800, 600)};
-}
+FingerprintEntry entry(std::int32_t pid, double x, double y = 0) { return {pid, Rect::make(x, y, 800, 600)}; }
 
 struct GateCase {
     const char* name;

@@ -34,9 +34,10 @@ TEST(HotKeyComboTest, DisplayStringPutsModifiersInFixedOrderBeforeTheKey) {
     // The whole table in key-code order; 10 and 52 have no row.
     std::string table;
     for (const auto& [code, name] : HotKeyCombo::keyNames()) table += name + " ";
-    EXPECT_EQ(table,
-              "A S D F H G Z X C V B Q W E R Y T 1 2 3 4 6 5 = 9 7 - 8 0 ] O U [ I P ↩ L J ' K ; \\ , / N M . "
-              "⇥ Space ` ⌫ ⎋ ");
+    EXPECT_EQ(
+        table,
+        "A S D F H G Z X C V B Q W E R Y T 1 2 3 4 6 5 = 9 7 - 8 0 ] O U [ I P ↩ L J ' K ; \\ , / N M . "
+        "⇥ Space ` ⌫ ⎋ ");
     EXPECT_EQ(std::hash<HotKeyCombo>{}(HotKeyCombo{1, 0x100}),
               std::hash<HotKeyCombo>{}(HotKeyCombo{1, 0x100}));
     EXPECT_NE(std::hash<HotKeyCombo>{}(HotKeyCombo{1, 0x100}),

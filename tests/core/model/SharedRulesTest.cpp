@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <date/tz.h>
+#include <cmath>
 #include <limits>
 #include <ostream>
 #include <string>

@@ -20,7 +20,8 @@ const Rect kCornerFallback = Rect::make(0.65, 0.65, 0.35, 0.35);
 constexpr double kEpsilon = 1e-9;
 
 bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 double overlapArea(const Rect& a, const Rect& b) {
@@ -43,11 +44,12 @@ TEST(PresetCatalog, TenPresetsInGalleryOrderWithSlugIdentifiers) {
     const auto& all = PresetCatalog::all();
     std::vector<std::string> ids;
     for (const ScenePreset& preset : all) ids.push_back(preset.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"client-call", "deep-work", "dev-desk", "presentation-prep", "catch-up",
-                                             "monitoring", "game-night", "dev-desk-dual", "client-call-dual",
-                                             "monitoring-dual"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"client-call", "deep-work", "dev-desk", "presentation-prep",
+                                             "catch-up", "monitoring", "game-night", "dev-desk-dual",
+                                             "client-call-dual", "monitoring-dual"}));
     // Every identifier is the slug of its name, which also checks the spelling of the names.
-    for (const ScenePreset& preset : all) EXPECT_EQ(PresetExporter::slug(preset.name), preset.id) << preset.name;
+    for (const ScenePreset& preset : all)
+        EXPECT_EQ(PresetExporter::slug(preset.name), preset.id) << preset.name;
 }
 
 TEST(PresetCatalog, IsBuiltOnceAndKeepsTheTokenOfTheDefaultBrowser) {
@@ -109,7 +111,8 @@ TEST(PresetCatalog, RolesAreUniqueWithinAPresetAndKeepOneCandidateListAcrossPres
     EXPECT_EQ(listByRole.at("Research"), listByRole.at("Dashboard"));
     EXPECT_EQ(listByRole.at("Guides"), listByRole.at("Dashboard"));
     EXPECT_TRUE(listByRole.at("Primary app").empty());
-    EXPECT_EQ(listByRole.at("Notes"), (std::vector<std::string>{"com.apple.Notes", "md.obsidian", "notion.id"}));
+    EXPECT_EQ(listByRole.at("Notes"),
+              (std::vector<std::string>{"com.apple.Notes", "md.obsidian", "notion.id"}));
     EXPECT_EQ(listByRole.at("Alerts"), listByRole.at("Chat"));
     EXPECT_EQ(listByRole.at("Voice"), (std::vector<std::string>{"com.hnc.Discord", "com.apple.MobileSMS"}));
     EXPECT_EQ(listByRole.at("Meeting app").front(), "us.zoom.xos");
@@ -121,16 +124,38 @@ TEST(PresetCatalog, EveryBundleIdentifierIsSpelledOnce) {
     // extra entry here whichever slot it is in.
     std::set<std::string> all;
     for (const ScenePreset& preset : PresetCatalog::all())
-        for (const PresetSlot& slot : preset.slots) all.insert(slot.candidates.begin(), slot.candidates.end());
-    EXPECT_EQ(all, (std::set<std::string>{
-                       "$defaultBrowser", "Cisco-Systems.Spark", "com.apple.ActivityMonitor", "com.apple.FaceTime",
-                       "com.apple.MobileSMS", "com.apple.Notes", "com.apple.Safari", "com.apple.Terminal",
-                       "com.apple.dt.Xcode", "com.apple.freeform", "com.apple.iCal", "com.apple.iWork.Keynote",
-                       "com.apple.mail", "com.electron.realtimeboard", "com.flexibits.fantastical2.mac",
-                       "com.googlecode.iterm2", "com.hnc.Discord", "com.microsoft.Outlook", "com.microsoft.Powerpoint",
-                       "com.microsoft.VSCode", "com.microsoft.teams2", "com.mitchellh.ghostty",
-                       "com.tinyspeck.slackmacgap", "com.todesktop.230313mzl4w4u92", "com.valvesoftware.steam",
-                       "dev.warp.Warp-Stable", "dev.zed.Zed", "md.obsidian", "notion.id", "us.zoom.xos"}));
+        for (const PresetSlot& slot : preset.slots)
+            all.insert(slot.candidates.begin(), slot.candidates.end());
+    EXPECT_EQ(all, (std::set<std::string>{"$defaultBrowser",
+                                          "Cisco-Systems.Spark",
+                                          "com.apple.ActivityMonitor",
+                                          "com.apple.FaceTime",
+                                          "com.apple.MobileSMS",
+                                          "com.apple.Notes",
+                                          "com.apple.Safari",
+                                          "com.apple.Terminal",
+                                          "com.apple.dt.Xcode",
+                                          "com.apple.freeform",
+                                          "com.apple.iCal",
+                                          "com.apple.iWork.Keynote",
+                                          "com.apple.mail",
+                                          "com.electron.realtimeboard",
+                                          "com.flexibits.fantastical2.mac",
+                                          "com.googlecode.iterm2",
+                                          "com.hnc.Discord",
+                                          "com.microsoft.Outlook",
+                                          "com.microsoft.Powerpoint",
+                                          "com.microsoft.VSCode",
+                                          "com.microsoft.teams2",
+                                          "com.mitchellh.ghostty",
+                                          "com.tinyspeck.slackmacgap",
+                                          "com.todesktop.230313mzl4w4u92",
+                                          "com.valvesoftware.steam",
+                                          "dev.warp.Warp-Stable",
+                                          "dev.zed.Zed",
+                                          "md.obsidian",
+                                          "notion.id",
+                                          "us.zoom.xos"}));
 }
 
 TEST(PresetCatalog, EveryCellLiesInsideItsDisplay) {
@@ -160,7 +185,8 @@ TEST(PresetCatalog, CellsOfOneDisplayNeverOverlap) {
         for (const auto& cells : views)
             for (std::size_t i = 0; i < cells.size(); ++i)
                 for (std::size_t j = i + 1; j < cells.size(); ++j)
-                    EXPECT_LE(overlapArea(cells[i], cells[j]), kEpsilon) << preset.id << " cells " << i << ", " << j;
+                    EXPECT_LE(overlapArea(cells[i], cells[j]), kEpsilon)
+                        << preset.id << " cells " << i << ", " << j;
     }
 }
 
@@ -188,8 +214,10 @@ TEST(PresetCatalog, DualPresetsKeepOneRequiredRoleOnTheirSecondDisplayWithTheCor
         // display by its own cells plus the fallback (no overlaps, checked above, and area 1).
         double second = 0, primaryWithFallback = 0;
         for (const PresetSlot& slot : preset.slots) {
-            if (slot.displayIndex == 1) second += slot.unitRect.area();
-            else primaryWithFallback += slot.unitRect.area();
+            if (slot.displayIndex == 1)
+                second += slot.unitRect.area();
+            else
+                primaryWithFallback += slot.unitRect.area();
             if (slot.fallbackUnitRect) primaryWithFallback += slot.fallbackUnitRect->area();
         }
         EXPECT_NEAR(second, 1, kEpsilon);
@@ -202,9 +230,9 @@ TEST(PresetCatalog, CellsCoverTheirDisplay) {
     // Together with the overlap check this pins the cells' arithmetic: all but two presets tile
     // the display completely.
     const std::map<std::string, double> covered{
-        {"client-call", 0.88},      {"deep-work", 0.7425},       {"dev-desk", 1},   {"presentation-prep", 1},
-        {"catch-up", 1},            {"monitoring", 1},           {"game-night", 1}, {"dev-desk-dual", 1},
-        {"client-call-dual", 1},    {"monitoring-dual", 1}};
+        {"client-call", 0.88},   {"deep-work", 0.7425}, {"dev-desk", 1},   {"presentation-prep", 1},
+        {"catch-up", 1},         {"monitoring", 1},     {"game-night", 1}, {"dev-desk-dual", 1},
+        {"client-call-dual", 1}, {"monitoring-dual", 1}};
     for (const ScenePreset& preset : PresetCatalog::all()) {
         double area = 0;
         for (const PresetSlot& slot : preset.slots) {

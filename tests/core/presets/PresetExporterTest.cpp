@@ -20,7 +20,8 @@ WindowRecord window(std::string app, std::string displayUUID, Rect frame) {
 }
 
 Layout layoutWith(std::vector<DisplayInfo> displays, std::vector<WindowRecord> windows) {
-    return Layout{"CONFIG", "Desk", "Default", dateFromUnixSeconds(0), std::move(displays), std::move(windows)};
+    return Layout{"CONFIG",          "Desk", "Default", dateFromUnixSeconds(0), std::move(displays),
+                  std::move(windows)};
 }
 
 // Decimal comma and a thousands separator, as some locales have.
@@ -68,16 +69,17 @@ const char* kEveryOption = R"(ScenePreset(
             ], gutter: .big))";
 
 ScenePreset everyOption() {
-    return ScenePreset{"q\"uote",
-                       "Back\\slash \"quoted\"",
-                       "",
-                       "star",
-                       true,
-                       true,
-                       {PresetSlot{"Say \"hi\"", {}, Rect::make(-0.5, 1234567.891, 1.0 / 3, 0.999), false, 0, std::nullopt},
-                        PresetSlot{"Second", {"a\\b", "c"}, Rect::make(-0.001, 0.004, 0.005, 0.985), false, -2,
-                                   std::nullopt}},
-                       PresetGutter::big};
+    return ScenePreset{
+        "q\"uote",
+        "Back\\slash \"quoted\"",
+        "",
+        "star",
+        true,
+        true,
+        {PresetSlot{"Say \"hi\"", {}, Rect::make(-0.5, 1234567.891, 1.0 / 3, 0.999), false, 0, std::nullopt},
+         PresetSlot{
+             "Second", {"a\\b", "c"}, Rect::make(-0.001, 0.004, 0.005, 0.985), false, -2, std::nullopt}},
+        PresetGutter::big};
 }
 
 }  // namespace
@@ -95,25 +97,32 @@ TEST(PresetExporter, Slugs) {
         {"", ""},
         {"a_b/c", "a-b-c"},
         {"Version 2", "version-2"},
-        {"\xC3\x89" "cole 42", "\xC3\xA9" "cole-42"},                 // "École 42": lowercased, letter kept
-        {"Cafe\xCC\x81 Cr\xC3\xA8me", "cafe\xCC\x81-cr\xC3\xA8me"},   // a combining accent stays with its letter
-        {"\xE6\x97\xA5\xE6\x9C\xAC \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88", "\xE6\x97\xA5\xE6\x9C\xAC-\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"},
-        {"\xC2\xBD cup", "\xC2\xBD-cup"},                              // "½" is a number
-        {"Deep \xF0\x9F\x8C\x99 Work", "deep-work"},                  // an emoji is neither
+        {"\xC3\x89"
+         "cole 42",
+         "\xC3\xA9"
+         "cole-42"},  // "École 42": lowercased, letter kept
+        {"Cafe\xCC\x81 Cr\xC3\xA8me",
+         "cafe\xCC\x81-cr\xC3\xA8me"},  // a combining accent stays with its letter
+        {"\xE6\x97\xA5\xE6\x9C\xAC \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88",
+         "\xE6\x97\xA5\xE6\x9C\xAC-\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"},
+        {"\xC2\xBD cup", "\xC2\xBD-cup"},             // "½" is a number
+        {"Deep \xF0\x9F\x8C\x99 Work", "deep-work"},  // an emoji is neither
     };
     for (const Case& c : cases) EXPECT_EQ(PresetExporter::slug(c.text), c.slug) << c.text;
 }
 
 TEST(PresetExporter, LayoutBecomesAPresetOfRequiredSlots) {
     // The second display is listed first but sits to the right of the primary one.
-    const DisplayInfo right = display("RIGHT", Rect::make(1000, 0, 2000, 1000), Rect::make(1000, 0, 2000, 1000));
+    const DisplayInfo right =
+        display("RIGHT", Rect::make(1000, 0, 2000, 1000), Rect::make(1000, 0, 2000, 1000));
     const DisplayInfo main = display("MAIN", Rect::make(0, 0, 1000, 800), Rect::make(0, 25, 1000, 775));
-    const Layout layout = layoutWith({right, main}, {
-                                                        window("Editor", "MAIN", Rect::make(125, 25, 500, 387.5)),
-                                                        window("Docs", "RIGHT", Rect::make(1000, 500, 2000, 500)),
-                                                        window("Wide", "MAIN", Rect::make(-125, 25, 1500, 775)),
-                                                        window("Lost", "GONE", Rect::make(10, 10, 100, 100)),
-                                                    });
+    const Layout layout =
+        layoutWith({right, main}, {
+                                      window("Editor", "MAIN", Rect::make(125, 25, 500, 387.5)),
+                                      window("Docs", "RIGHT", Rect::make(1000, 500, 2000, 500)),
+                                      window("Wide", "MAIN", Rect::make(-125, 25, 1500, 775)),
+                                      window("Lost", "GONE", Rect::make(10, 10, 100, 100)),
+                                  });
     const ScenePreset preset = PresetExporter::preset(layout, "My Setup — 2");
 
     EXPECT_EQ(preset.id, "my-setup-2");
@@ -150,7 +159,8 @@ TEST(PresetExporter, CellsNeedADisplayWithAnArea) {
     EXPECT_EQ(preset.slots[2].unitRect, Rect::make(0, 0, 0.13, 0.1));
 
     // With no displays at all every window gets a zero cell on display 0.
-    const ScenePreset bare = PresetExporter::preset(layoutWith({}, {window("A", "MAIN", Rect::make(0, 0, 1, 1))}), "x");
+    const ScenePreset bare =
+        PresetExporter::preset(layoutWith({}, {window("A", "MAIN", Rect::make(0, 0, 1, 1))}), "x");
     EXPECT_EQ(bare.slots[0].unitRect, Rect::make(0, 0, 0, 0));
     EXPECT_EQ(bare.slots[0].displayIndex, 0);
 }
@@ -178,7 +188,8 @@ TEST(PresetExporter, SnippetEscapesTextsAndSpellsOutEveryOption) {
 }
 
 TEST(PresetExporter, NumbersIgnoreTheProcessLocale) {
-    const std::locale previousGlobal = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
+    const std::locale previousGlobal =
+        std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
     const std::string previousC = std::setlocale(LC_NUMERIC, nullptr);
     // Where a comma locale is installed, the C library uses it too; otherwise only C++ streams do.
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
@@ -206,9 +217,9 @@ TEST(PresetExporter, NumbersIgnoreTheProcessLocale) {
 }
 
 TEST(PresetExporter, SnippetOfALayoutIsTheSnippetOfItsPreset) {
-    const Layout layout = layoutWith({display("M", Rect::make(0, 0, 1000, 1000), Rect::make(0, 0, 1000, 1000))},
-                                     {window("A", "M", Rect::make(0, 0, 500, 1000)),
-                                      window("B", "M", Rect::make(500, 0, 500, 1000))});
+    const Layout layout = layoutWith(
+        {display("M", Rect::make(0, 0, 1000, 1000), Rect::make(0, 0, 1000, 1000))},
+        {window("A", "M", Rect::make(0, 0, 500, 1000)), window("B", "M", Rect::make(500, 0, 500, 1000))});
     EXPECT_EQ(PresetExporter::sourceSnippet(layout, "Halves"),
               PresetExporter::sourceSnippet(PresetExporter::preset(layout, "Halves")));
 }

@@ -60,8 +60,8 @@ TEST(PresetFile, WritesEveryKeyButAnAbsentFallback) {
     const Json& preset = file["preset"];
     std::vector<std::string> keys;
     for (const auto& [key, value] : preset.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"blurb", "closesOtherApps", "gutter", "hidesOtherApps", "id", "name",
-                                              "slots", "symbol"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"blurb", "closesOtherApps", "gutter", "hidesOtherApps", "id",
+                                              "name", "slots", "symbol"}));
     EXPECT_EQ(preset["gutter"], "minimal");
     EXPECT_EQ(preset["slots"][0].size(), 5u);
     EXPECT_FALSE(preset["slots"][0].contains("fallbackUnitRect"));
@@ -109,9 +109,15 @@ TEST(PresetFile, MissingOptionalKeysTakeTheirDefaults) {
             "id": "mine", "name": "Mine",
             "slots": [{"role": "Editor", "candidates": ["a.b"], "unitRect": {"x": 0, "y": 0, "width": 1, "height": 1}}]
         }})");
-    const ScenePreset expected{"mine", "Mine", "", "square.grid.2x2", false, false,
-                               {PresetSlot{"Editor", {"a.b"}, Rect::make(0, 0, 1, 1), false, 0, std::nullopt}},
-                               PresetGutter::minimal};
+    const ScenePreset expected{
+        "mine",
+        "Mine",
+        "",
+        "square.grid.2x2",
+        false,
+        false,
+        {PresetSlot{"Editor", {"a.b"}, Rect::make(0, 0, 1, 1), false, 0, std::nullopt}},
+        PresetGutter::minimal};
     EXPECT_EQ(decoded, expected);
 
     // Null reads like a missing key for the keys that have a default.
@@ -127,7 +133,8 @@ TEST(PresetFile, MissingOptionalKeysTakeTheirDefaults) {
 }
 
 TEST(PresetFile, MalformedPresetsAreDecodingErrors) {
-    const std::string slot = R"({"role": "R", "candidates": [], "unitRect": {"x": 0, "y": 0, "width": 1, "height": 1}})";
+    const std::string slot =
+        R"({"role": "R", "candidates": [], "unitRect": {"x": 0, "y": 0, "width": 1, "height": 1}})";
     auto file = [](const std::string& preset) { return R"({"version": 1, "preset": )" + preset + "}"; };
     auto withSlot = [&](const std::string& slotText) {
         return file(R"({"id": "i", "name": "N", "slots": [)" + slotText + "]}");
@@ -136,20 +143,23 @@ TEST(PresetFile, MalformedPresetsAreDecodingErrors) {
 
     const std::vector<std::string> broken{
         file("[]"),
-        file(R"({"name": "N", "slots": []})"),                    // no id
-        file(R"({"id": "i", "slots": []})"),                      // no name
-        file(R"({"id": "i", "name": "N"})"),                      // no slots
+        file(R"({"name": "N", "slots": []})"),  // no id
+        file(R"({"id": "i", "slots": []})"),    // no name
+        file(R"({"id": "i", "name": "N"})"),    // no slots
         file(R"({"id": "i", "name": "N", "slots": [], "gutter": "Big"})"),
         file(R"({"id": "i", "name": "N", "slots": [], "hidesOtherApps": "yes"})"),
         file(R"({"id": "i", "name": "N", "slots": [], "symbol": 3})"),
         withSlot(R"({"candidates": [], "unitRect": {"x": 0, "y": 0, "width": 1, "height": 1}})"),
         withSlot(R"({"role": "R", "unitRect": {"x": 0, "y": 0, "width": 1, "height": 1}})"),
-        withSlot(R"({"role": "R", "candidates": ["a", 2], "unitRect": {"x": 0, "y": 0, "width": 1, "height": 1}})"),
+        withSlot(
+            R"({"role": "R", "candidates": ["a", 2], "unitRect": {"x": 0, "y": 0, "width": 1, "height": 1}})"),
         withSlot(R"({"role": "R", "candidates": []})"),
         withSlot(R"({"role": "R", "candidates": [], "unitRect": {"x": 0, "y": 0, "width": 1}})"),
         withSlot(R"({"role": "R", "candidates": [], "unitRect": [[0, 0], [1, 1]]})"),
-        withSlot(R"({"role": "R", "candidates": [], "unitRect": {"x": 0, "y": 0, "width": "1", "height": 1}})"),
-        withSlot(R"({"role": "R", "candidates": [], "unitRect": {"x": 1e999, "y": 0, "width": 1, "height": 1}})"),
+        withSlot(
+            R"({"role": "R", "candidates": [], "unitRect": {"x": 0, "y": 0, "width": "1", "height": 1}})"),
+        withSlot(
+            R"({"role": "R", "candidates": [], "unitRect": {"x": 1e999, "y": 0, "width": 1, "height": 1}})"),
         withSlot(R"({"role": "R", "candidates": [], "unitRect": {"x": 0, "y": 0, "width": 1, "height": 1},
                      "displayIndex": 1.5})"),
         withSlot(R"({"role": "R", "candidates": [], "unitRect": {"x": 0, "y": 0, "width": 1, "height": 1},

@@ -41,17 +41,18 @@ TEST(PresetResolver, TakesTheFirstInstalledCandidateAndAsksNoFurther) {
     Machine machine{{"com.microsoft.teams2", "com.apple.FaceTime", "notion.id", "com.apple.Safari"}, {}};
     const auto resolution = PresetResolver::resolve(catalogPreset("client-call"), {}, machine.predicate());
 
-    EXPECT_EQ(resolution.assignments, (std::map<std::string, std::string>{{"Meeting app", "com.microsoft.teams2"},
-                                                                          {"Notes", "notion.id"},
-                                                                          {"Dashboard", "com.apple.Safari"}}));
+    EXPECT_EQ(resolution.assignments,
+              (std::map<std::string, std::string>{{"Meeting app", "com.microsoft.teams2"},
+                                                  {"Notes", "notion.id"},
+                                                  {"Dashboard", "com.apple.Safari"}}));
     EXPECT_EQ(roles(resolution.gaps), (std::vector<std::string>{"Whiteboard", "Deck"}));
     // Meeting stops at Teams; the token is dropped without substitutions, so the web slot asks Safari only.
     EXPECT_EQ(machine.asked,
-              (std::vector<std::string>{"us.zoom.xos", "com.microsoft.teams2",                      // Meeting app
-                                        "com.apple.Notes", "md.obsidian", "notion.id",              // Notes
-                                        "com.apple.freeform", "com.electron.realtimeboard",         // Whiteboard
-                                        "com.apple.iWork.Keynote", "com.microsoft.Powerpoint",      // Deck
-                                        "com.apple.Safari"}));                                      // Dashboard
+              (std::vector<std::string>{"us.zoom.xos", "com.microsoft.teams2",                  // Meeting app
+                                        "com.apple.Notes", "md.obsidian", "notion.id",          // Notes
+                                        "com.apple.freeform", "com.electron.realtimeboard",     // Whiteboard
+                                        "com.apple.iWork.Keynote", "com.microsoft.Powerpoint",  // Deck
+                                        "com.apple.Safari"}));                                  // Dashboard
 }
 
 TEST(PresetResolver, SubstitutesTokensOnceAndInPlace) {
@@ -64,15 +65,27 @@ TEST(PresetResolver, SubstitutesTokensOnceAndInPlace) {
         const char* docs;  // nullptr: a gap
     };
     const std::vector<Case> cases{
-        {"browser installed", {{"$defaultBrowser", "org.mozilla.firefox"}}, {"org.mozilla.firefox", "com.apple.Safari"},
-         {"org.mozilla.firefox"}, "org.mozilla.firefox"},
-        {"browser missing", {{"$defaultBrowser", "org.mozilla.firefox"}}, {"com.apple.Safari"},
-         {"org.mozilla.firefox", "com.apple.Safari"}, "com.apple.Safari"},
+        {"browser installed",
+         {{"$defaultBrowser", "org.mozilla.firefox"}},
+         {"org.mozilla.firefox", "com.apple.Safari"},
+         {"org.mozilla.firefox"},
+         "org.mozilla.firefox"},
+        {"browser missing",
+         {{"$defaultBrowser", "org.mozilla.firefox"}},
+         {"com.apple.Safari"},
+         {"org.mozilla.firefox", "com.apple.Safari"},
+         "com.apple.Safari"},
         // Safari as the default browser is asked about first, through the token, and taken.
-        {"default is Safari", {{"$defaultBrowser", "com.apple.Safari"}}, {"com.apple.Safari"}, {"com.apple.Safari"},
+        {"default is Safari",
+         {{"$defaultBrowser", "com.apple.Safari"}},
+         {"com.apple.Safari"},
+         {"com.apple.Safari"},
          "com.apple.Safari"},
         // A substituted value that is itself a token is not expanded again.
-        {"no re-expansion", {{"$defaultBrowser", "$other"}, {"$other", "com.apple.Safari"}}, {}, {"$other", "com.apple.Safari"},
+        {"no re-expansion",
+         {{"$defaultBrowser", "$other"}, {"$other", "com.apple.Safari"}},
+         {},
+         {"$other", "com.apple.Safari"},
          nullptr},
         {"nothing installed", {}, {}, {"com.apple.Safari"}, nullptr},
     };
@@ -81,7 +94,8 @@ TEST(PresetResolver, SubstitutesTokensOnceAndInPlace) {
         Machine machine{c.installed, {}};
         const auto resolution = PresetResolver::resolve(devDesk, c.substitutions, machine.predicate());
         // The Docs slot is the second; its questions follow the four editor candidates.
-        std::vector<std::string> docsAsked(machine.asked.begin() + 4, machine.asked.begin() + 4 + c.docsAsked.size());
+        std::vector<std::string> docsAsked(machine.asked.begin() + 4,
+                                           machine.asked.begin() + 4 + c.docsAsked.size());
         EXPECT_EQ(docsAsked, c.docsAsked);
         if (c.docs) {
             EXPECT_EQ(resolution.assignments.at("Docs"), c.docs);
@@ -105,8 +119,8 @@ TEST(PresetResolver, DeepWorkPrimaryAppIsAlwaysARequiredGapAndNeverAsked) {
 TEST(PresetResolver, NothingInstalledGivesEverySlotAsAGapInOrder) {
     for (const ScenePreset& preset : PresetCatalog::all()) {
         Machine machine;
-        const auto resolution =
-            PresetResolver::resolve(preset, {{"$defaultBrowser", "org.mozilla.firefox"}}, machine.predicate());
+        const auto resolution = PresetResolver::resolve(preset, {{"$defaultBrowser", "org.mozilla.firefox"}},
+                                                        machine.predicate());
         EXPECT_TRUE(resolution.assignments.empty()) << preset.id;
         EXPECT_EQ(resolution.gaps, preset.slots) << preset.id;
         // Every expanded candidate of every slot is asked about exactly once per slot, in order.
@@ -120,7 +134,8 @@ TEST(PresetResolver, NothingInstalledGivesEverySlotAsAGapInOrder) {
 
 TEST(PresetResolver, TwoSlotsSharingAListResolveSeparatelyToTheSameApplication) {
     Machine machine{{"com.apple.Safari", "com.apple.ActivityMonitor", "com.hnc.Discord"}, {}};
-    const auto resolution = PresetResolver::resolve(catalogPreset("monitoring-dual"), {}, machine.predicate());
+    const auto resolution =
+        PresetResolver::resolve(catalogPreset("monitoring-dual"), {}, machine.predicate());
     EXPECT_EQ(resolution.assignments.at("Dashboard"), "com.apple.Safari");
     EXPECT_EQ(resolution.assignments.at("Second Dashboard"), "com.apple.Safari");
     EXPECT_EQ(resolution.assignments.at("Alerts"), "com.hnc.Discord");

@@ -48,7 +48,8 @@ std::string nameOf(const std::string& bundleID) { return "Name of " + bundleID; 
 
 std::optional<SceneRecord> stampOn(const ScenePreset& preset, const std::vector<DisplayInfo>& displays,
                                    const std::vector<std::string>& existing = {}) {
-    return PresetStamper::stamp(preset, everyRole(preset), nameOf, displays, "CONFIG", "My Desk", existing, kId, kNow);
+    return PresetStamper::stamp(preset, everyRole(preset), nameOf, displays, "CONFIG", "My Desk", existing,
+                                kId, kNow);
 }
 
 void expectRectNear(const Rect& actual, const Rect& expected, const std::string& what) {
@@ -110,13 +111,15 @@ TEST(PresetStamper, GutterWidths) {
 
 TEST(PresetStamper, ApplyGutterNeverGivesANegativeSize) {
     // A sliver inside the frame with the big gutter: both insets are half a gutter.
-    const Rect frame = PresetStamper::applyGutter(Rect::make(0.5, 0.5, 0.001, 0.001), Rect::make(0, 0, 1000, 1000), 24);
+    const Rect frame =
+        PresetStamper::applyGutter(Rect::make(0.5, 0.5, 0.001, 0.001), Rect::make(0, 0, 1000, 1000), 24);
     EXPECT_EQ(frame, Rect::make(512, 512, 0, 0));
     // The cell's own width is scaled, to the last bit (not its right edge less its left edge).
     EXPECT_EQ(PresetStamper::applyGutter(Rect::make(0.7, 0, 0.3, 1), Rect::make(0, 0, 1000, 100), 0),
               Rect::make(700, 0, 300, 100));
     // Edges within 0.0001 of the frame's edge take the full gutter.
-    expectRectNear(PresetStamper::applyGutter(Rect::make(0.0001, 0.00011, 0.99985, 0.5), Rect::make(0, 0, 1000, 100), 10),
+    expectRectNear(PresetStamper::applyGutter(Rect::make(0.0001, 0.00011, 0.99985, 0.5),
+                                              Rect::make(0, 0, 1000, 100), 10),
                    Rect::make(10.1, 5.011, 979.85, 40), "edge tolerance");
 }
 
@@ -126,11 +129,11 @@ TEST(PresetStamper, ClampShrinksAndMovesInside) {
         Rect in, out;
     };
     const std::vector<Case> cases{
-        {Rect::make(-100, -100, 3000, 2000), bounds},                             // larger: shrunk, moved in
-        {Rect::make(1400, 900, 300, 200), Rect::make(1212, 782, 300, 200)},       // overhanging bottom right
-        {Rect::make(-50, 0, 300, 200), Rect::make(0, 25, 300, 200)},              // overhanging top left
-        {Rect::make(100, 100, 300, 200), Rect::make(100, 100, 300, 200)},         // inside: unchanged
-        {Rect::make(1058.4, 25, 453.6, 957), Rect::make(1058.4, 25, 453.6, 957)}, // to the last bit
+        {Rect::make(-100, -100, 3000, 2000), bounds},                              // larger: shrunk, moved in
+        {Rect::make(1400, 900, 300, 200), Rect::make(1212, 782, 300, 200)},        // overhanging bottom right
+        {Rect::make(-50, 0, 300, 200), Rect::make(0, 25, 300, 200)},               // overhanging top left
+        {Rect::make(100, 100, 300, 200), Rect::make(100, 100, 300, 200)},          // inside: unchanged
+        {Rect::make(1058.4, 25, 453.6, 957), Rect::make(1058.4, 25, 453.6, 957)},  // to the last bit
     };
     for (const Case& c : cases) EXPECT_EQ(PresetStamper::clamp(c.in, bounds), c.out);
 }
@@ -139,9 +142,12 @@ TEST(PresetStamper, ClampShrinksAndMovesInside) {
 
 TEST(PresetStamper, PrimaryDisplayAndDisplayOrder) {
     const DisplayInfo small = display("SMALL", Rect::make(100, 0, 800, 600), Rect::make(100, 0, 800, 600));
-    const DisplayInfo bigA = display("BIG-A", Rect::make(-2000, 0, 1920, 1080), Rect::make(-2000, 0, 1920, 1080));
-    const DisplayInfo bigB = display("BIG-B", Rect::make(3000, 0, 1080, 1920), Rect::make(3000, 0, 1080, 1920));
-    const DisplayInfo sameEdge = display("SAME-EDGE", Rect::make(-1920, 1080, 1920, 1080), Rect::make(-1920, 1080, 1920, 1080));
+    const DisplayInfo bigA =
+        display("BIG-A", Rect::make(-2000, 0, 1920, 1080), Rect::make(-2000, 0, 1920, 1080));
+    const DisplayInfo bigB =
+        display("BIG-B", Rect::make(3000, 0, 1080, 1920), Rect::make(3000, 0, 1080, 1920));
+    const DisplayInfo sameEdge =
+        display("SAME-EDGE", Rect::make(-1920, 1080, 1920, 1080), Rect::make(-1920, 1080, 1920, 1080));
     struct Case {
         const char* name;
         std::vector<DisplayInfo> displays;
@@ -178,7 +184,8 @@ TEST(PresetStamper, DualPresetOnOneDisplayUsesTheFallbackAndLeavesTheOptionalRol
     auto scene = stampOn(catalogPreset("dev-desk-dual"), {kMain});
     ASSERT_TRUE(scene);
     const std::vector<WindowRecord> expected{
-        {"Name of app.Editor", "app.Editor", "", "MAIN", Rect::make(8, 33, 970.8, 941), 0, Rect::make(0, 0, 0.65, 1), 0},
+        {"Name of app.Editor", "app.Editor", "", "MAIN", Rect::make(8, 33, 970.8, 941), 0,
+         Rect::make(0, 0, 0.65, 1), 0},
         {"Name of app.Terminal", "app.Terminal", "", "MAIN", Rect::make(986.8, 33, 517.2, 610.05), 1,
          Rect::make(0.65, 0, 0.35, 0.65), 0},
         {"Name of app.Docs", "app.Docs", "", "MAIN", Rect::make(986.8, 651.05, 517.2, 322.95), 2,
@@ -245,7 +252,8 @@ TEST(PresetStamper, EveryPresetPlacesEveryRequiredRoleInsideItsDisplayWithoutOve
                 std::size_t placed = 0;
                 for (const PresetSlot& slot : preset.slots) {
                     const WindowRecord* window = windowOf(*scene, slot.role);
-                    const bool onMissingDisplay = slot.displayIndex >= static_cast<std::int64_t>(ordered.size());
+                    const bool onMissingDisplay =
+                        slot.displayIndex >= static_cast<std::int64_t>(ordered.size());
                     if (!window) {
                         EXPECT_TRUE(slot.isOptional && onMissingDisplay) << slot.role << " left out";
                         continue;
@@ -262,7 +270,8 @@ TEST(PresetStamper, EveryPresetPlacesEveryRequiredRoleInsideItsDisplayWithoutOve
                     for (const WindowRecord& b : scene->layout.windows)
                         if (&a != &b && a.displayUUID == b.displayUUID) {
                             auto overlap = a.frame.intersection(b.frame);
-                            EXPECT_LE(overlap ? overlap->area() : 0, 1e-6) << a.bundleID << " and " << b.bundleID;
+                            EXPECT_LE(overlap ? overlap->area() : 0, 1e-6)
+                                << a.bundleID << " and " << b.bundleID;
                         }
             }
         }
@@ -274,9 +283,10 @@ TEST(PresetStamper, GivesNothingWithoutDisplayOrWindow) {
     EXPECT_FALSE(stampOn(dual, {}));
     EXPECT_FALSE(PresetStamper::stamp(dual, {}, nameOf, {kMain}, "C", "D", {}, kId, kNow));
     // Only the optional second-display role is filled, and there is one display.
-    EXPECT_FALSE(PresetStamper::stamp(dual, {{"Deck", "com.apple.iWork.Keynote"}}, nameOf, {kMain}, "C", "D", {}, kId, kNow));
-    auto withTwo = PresetStamper::stamp(dual, {{"Deck", "com.apple.iWork.Keynote"}}, nameOf, {kMain, kRight}, "C", "D",
-                                        {}, kId, kNow);
+    EXPECT_FALSE(PresetStamper::stamp(dual, {{"Deck", "com.apple.iWork.Keynote"}}, nameOf, {kMain}, "C", "D",
+                                      {}, kId, kNow));
+    auto withTwo = PresetStamper::stamp(dual, {{"Deck", "com.apple.iWork.Keynote"}}, nameOf, {kMain, kRight},
+                                        "C", "D", {}, kId, kNow);
     ASSERT_TRUE(withTwo);
     EXPECT_EQ(withTwo->layout.windows.size(), 1u);
     EXPECT_EQ(withTwo->layout.windows[0].zOrder, 0);
@@ -284,8 +294,9 @@ TEST(PresetStamper, GivesNothingWithoutDisplayOrWindow) {
 
 TEST(PresetStamper, SkippedRolesMakeNoWindowAndZOrderFollowsPlacedSlots) {
     const ScenePreset& clientCall = catalogPreset("client-call");
-    auto scene = PresetStamper::stamp(clientCall, {{"Dashboard", "com.apple.Safari"}, {"Notes", "com.apple.Notes"}},
-                                      nameOf, {kMain}, "C", "D", {}, kId, kNow);
+    auto scene =
+        PresetStamper::stamp(clientCall, {{"Dashboard", "com.apple.Safari"}, {"Notes", "com.apple.Notes"}},
+                             nameOf, {kMain}, "C", "D", {}, kId, kNow);
     ASSERT_TRUE(scene);
     ASSERT_EQ(scene->layout.windows.size(), 2u);
     EXPECT_EQ(scene->layout.windows[0].bundleID, "com.apple.Notes");
@@ -313,7 +324,8 @@ TEST(PresetStamper, UniqueNames) {
         EXPECT_EQ(stampOn(catalogPreset("client-call"), {kMain}, c.existing)->name, c.expected);
     }
     // The layout keeps the preset's own name.
-    EXPECT_EQ(stampOn(catalogPreset("client-call"), {kMain}, {"Client Call"})->layout.layoutName, "Client Call");
+    EXPECT_EQ(stampOn(catalogPreset("client-call"), {kMain}, {"Client Call"})->layout.layoutName,
+              "Client Call");
     // Canonically equivalent spellings are the same name.
     EXPECT_EQ(PresetStamper::uniqueName("Caf\xC3\xA9", {"Cafe\xCC\x81"}), "Caf\xC3\xA9 2");
 }
@@ -375,8 +387,12 @@ TEST(PresetStamper, ReGutterPutsACellWhoseDisplayIndexIsNotStoredOnThePrimaryDis
     const Rect onPrimary = PresetStamper::clamp(PresetStamper::applyGutter(docsCell, kMain.visibleFrame, 24),
                                                 kMain.visibleFrame);
     // Indices read from a file may be anything; none of them may index past the stored displays.
-    const std::vector<std::optional<std::int64_t>> indices{1,  2, -1, std::numeric_limits<std::int64_t>::max(),
-                                                           std::numeric_limits<std::int64_t>::min(), std::nullopt};
+    const std::vector<std::optional<std::int64_t>> indices{1,
+                                                           2,
+                                                           -1,
+                                                           std::numeric_limits<std::int64_t>::max(),
+                                                           std::numeric_limits<std::int64_t>::min(),
+                                                           std::nullopt};
     for (const auto& index : indices) {
         SCOPED_TRACE(index ? std::to_string(*index) : "absent");
         SceneRecord edited = scene;
@@ -407,8 +423,8 @@ TEST(PresetStamper, DualPresetStampedOnOneDisplayStaysOnItWhenReGuttered) {
 TEST(PresetStamper, CellsThatGiveNoFiniteFrameAreNotPlaced) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<Rect> hostile{Rect::make(nan, 0, 0.5, 0.5),  Rect::make(0, 0, inf, 0.5),
-                                    Rect::make(-inf, 0, 1, 1),     Rect::make(0, 0, nan, nan)};
+    const std::vector<Rect> hostile{Rect::make(nan, 0, 0.5, 0.5), Rect::make(0, 0, inf, 0.5),
+                                    Rect::make(-inf, 0, 1, 1), Rect::make(0, 0, nan, nan)};
     const Rect fallback = Rect::make(0.5, 0.5, 0.5, 0.5);
     for (const Rect& cell : hostile) {
         ScenePreset preset;

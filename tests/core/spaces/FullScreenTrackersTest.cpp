@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,15 +16,9 @@ namespace {
 const Rect fullFrame = Rect::make(0, 0, 1512, 982);
 const Rect smallFrame = Rect::make(100, 80, 900, 600);
 
-WindowSample fs(Rect frame = fullFrame) {
-    return {true, false, frame};
-}
-WindowSample windowed(Rect frame) {
-    return {false, false, frame};
-}
-WindowSample minimizedSample(Rect frame = smallFrame) {
-    return {false, true, frame};
-}
+WindowSample fs(Rect frame = fullFrame) { return {true, false, frame}; }
+WindowSample windowed(Rect frame) { return {false, false, frame}; }
+WindowSample minimizedSample(Rect frame = smallFrame) { return {false, true, frame}; }
 
 using ExitStep = FullScreenExitTracker::Step;
 using ReentryStep = FullScreenReentryTracker::Step;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <ostream>
 #include <chrono>
-#include <limits>
 #include <cmath>
+#include <limits>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -28,9 +28,7 @@ Bytes fromHex(const std::string& hex) {
     return bytes;
 }
 
-Bytes fromText(std::string_view text) {
-    return Bytes(text.begin(), text.end());
-}
+Bytes fromText(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // A small binary file: the objects' bytes in order, one-byte offsets and references.
 Bytes binaryPlist(const std::vector<Bytes>& objects, std::uint8_t top = 0) {
@@ -226,9 +224,7 @@ TEST_P(PropertyListParserRejects, Damaged) {
     EXPECT_EQ(PropertyListParser::parse(GetParam().bytes), std::nullopt);
 }
 
-Bytes xml(const std::string& body) {
-    return fromText("<plist version=\"1.0\">" + body + "</plist>");
-}
+Bytes xml(const std::string& body) { return fromText("<plist version=\"1.0\">" + body + "</plist>"); }
 
 Bytes truncatedBinary() {
     Bytes b = fromHex(domainBinaryHex);
@@ -263,7 +259,8 @@ Bytes sharedLevels(std::uint8_t levels) {
 TEST(PropertyListParser, BothFormsAgreeOnFarDatesAndLargeIntegers) {
     constexpr double referenceDate = 978307200;  // 2001-01-01T00:00:00Z
     auto binaryDate = [&](Date date) {
-        const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(unixSeconds(date)) - referenceDate);
+        const auto bits =
+            std::bit_cast<std::uint64_t>(static_cast<double>(unixSeconds(date)) - referenceDate);
         Bytes object(9, 0x33);
         for (std::size_t i = 0; i < 8; ++i) object[1 + i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
         return binaryPlist({object});
@@ -294,7 +291,8 @@ TEST(PropertyListParser, BothFormsAgreeOnFarDatesAndLargeIntegers) {
                          std::numeric_limits<std::int64_t>::min()},
              IntegerCase{"0xFFFFFFFFFFFFFFFE", wide({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}), -2},
          }) {
-        const auto fromXML = PropertyListParser::parse(xml(std::string("<integer>") + c.xmlText + "</integer>"));
+        const auto fromXML =
+            PropertyListParser::parse(xml(std::string("<integer>") + c.xmlText + "</integer>"));
         EXPECT_EQ(fromXML, PropertyList(c.value)) << c.xmlText;
         EXPECT_EQ(PropertyListParser::parse(binaryPlist({c.binaryObject})), fromXML) << c.xmlText;
     }
@@ -313,15 +311,13 @@ TEST(PropertyListDictionary, RepeatedKeysKeepTheirFirstPlaceAndLastValue) {
                                                {PropertyList(1), "uno"},
                                                {"a", 3},
                                                {PropertyList(true), "yes"}});
-    const std::vector<Dict::Entry> expected{{"a", 3},
-                                            {PropertyList(1), "uno"},
-                                            {"1", "text one"},
-                                            {"b", 2},
-                                            {PropertyList(true), "yes"}};
+    const std::vector<Dict::Entry> expected{
+        {"a", 3}, {PropertyList(1), "uno"}, {"1", "text one"}, {"b", 2}, {PropertyList(true), "yes"}};
     EXPECT_EQ(dictionary.entries(), expected);
 
     std::string body = "<dict>";
-    for (int i = 0; i < 3000; ++i) body += "<key>k" + std::to_string(i % 1000) + "</key><integer>" + std::to_string(i) + "</integer>";
+    for (int i = 0; i < 3000; ++i)
+        body += "<key>k" + std::to_string(i % 1000) + "</key><integer>" + std::to_string(i) + "</integer>";
     body += "</dict>";
     const auto parsed = PropertyListParser::parse(xml(body));
     ASSERT_TRUE(parsed && parsed->dictionary());
@@ -337,9 +333,7 @@ TEST(PropertyListParser, SharedObjectsAreReadWhereEachIsReferred) {
 }
 
 // Thirty levels of arrays that each hold the next level twice.
-Bytes selfExpanding() {
-    return sharedLevels(30);
-}
+Bytes selfExpanding() { return sharedLevels(30); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PropertyListParserRejects,

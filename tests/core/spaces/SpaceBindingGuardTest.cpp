@@ -25,9 +25,7 @@ struct UnexpectedCase {
     Diff expected;
 };
 
-void PrintTo(const UnexpectedCase& c, std::ostream* os) {
-    *os << "binding changes \"" << c.name << "\"";
-}
+void PrintTo(const UnexpectedCase& c, std::ostream* os) { *os << "binding changes \"" << c.name << "\""; }
 
 class Unexpected : public ::testing::TestWithParam<UnexpectedCase> {};
 
@@ -88,9 +86,11 @@ TEST(SpaceBindingGuard, NotUndoneKeepsWhatTheReadingStillShowsDifferently) {
     // Undone as the guard would: nothing left. The application's own key is not looked at.
     EXPECT_TRUE(notUndone(changes, expected, {{"a", "U1"}, {"d", "U4"}}).isEmpty());
     // The Dock's menus can only clear: a cleared change and a dropped binding stay not undone.
-    EXPECT_EQ(notUndone(changes, expected, {{"k", "UK"}}), (Diff{{}, {{"d", "U4"}}, {{"a", Change{"U1", "U2"}}}}));
+    EXPECT_EQ(notUndone(changes, expected, {{"k", "UK"}}),
+              (Diff{{}, {{"d", "U4"}}, {{"a", Change{"U1", "U2"}}}}));
     // An added binding still there.
-    EXPECT_EQ(notUndone(changes, expected, {{"a", "U1"}, {"b", "U3"}, {"d", "U4"}}), (Diff{{{"b", "U3"}}, {}, {}}));
+    EXPECT_EQ(notUndone(changes, expected, {{"a", "U1"}, {"b", "U3"}, {"d", "U4"}}),
+              (Diff{{{"b", "U3"}}, {}, {}}));
 }
 
 TEST(SpaceBindingGuard, DescribeListsEachKindInCharacterCodeOrder) {

@@ -389,7 +389,7 @@ TEST(JSONStoreTest, LoadsClearCutOffSavesAndSavesKeepModeAndLink) {
     writeBytes(synced / "rules.json", goodRules);
     fs::permissions(synced / "rules.json", fs::perms::owner_read | fs::perms::owner_write);
     fs::create_symlink(synced / "rules.json", Paths::file("rules.json"));
-    writeBytes(synced / ".rules.json.tmp-999999999-5", "partial save");     // beside the real file
+    writeBytes(synced / ".rules.json.tmp-999999999-5", "partial save");         // beside the real file
     writeBytes(env.file(".rules.json.tmp-999999999-6"), "not where saves go");  // beside the link
     writeBytes(synced / ".other.json.tmp-999999999-7", "another file's");
 
@@ -449,11 +449,13 @@ TEST(JSONStoreTest, RunningOutOfMemoryWhileLoadingSetsTheFileAside) {
     EXPECT_EQ(readBytes(env.file("usage.json" + asideSuffix)), goodUsage);
 
     writeBytes(Paths::file("greedy.json"), "{}");
-    EXPECT_EQ(JSONStore<Greedy>(Paths::file("greedy.json"), PersistEnvironment::options()).load(), std::nullopt);
+    EXPECT_EQ(JSONStore<Greedy>(Paths::file("greedy.json"), PersistEnvironment::options()).load(),
+              std::nullopt);
     EXPECT_EQ(readBytes(env.file("greedy.json" + asideSuffix)), "{}");
     EXPECT_EQ(env.logLines(),
-              (std::vector<std::string>{"store: usage.json could not be read, moved aside (not enough memory to read it)",
-                                        "store: greedy.json could not be read, moved aside (not enough memory to read it)"}));
+              (std::vector<std::string>{
+                  "store: usage.json could not be read, moved aside (not enough memory to read it)",
+                  "store: greedy.json could not be read, moved aside (not enough memory to read it)"}));
 }
 
 // Text that is not UTF-8 is repaired where it enters; should a record still hold some, the save
@@ -480,7 +482,7 @@ TEST(JSONStoreTest, TextThatIsNotUtf8NeverStopsASave) {
     JSONStore<std::map<std::string, std::string>> map(env.file("map.json"), PersistEnvironment::options());
     map.save({{"com.example.\xC0", "x"}, {"ok", "\xE2\x82"}});
     EXPECT_EQ(map.load(), (std::map<std::string, std::string>{{"com.example.\xEF\xBF\xBD", "x"},
-                                                                {"ok", "\xEF\xBF\xBD"}}));
+                                                              {"ok", "\xEF\xBF\xBD"}}));
 }
 
 TEST(JSONStoreTest, SaveFailuresAreLoggedAndLeaveTheFileAsItWas) {

@@ -78,7 +78,8 @@ class HeldFiles final : public StoreFiles {
     Gate gate;
     int writes = 0;  // read after the queue is drained
 
-    std::optional<std::string> writeAtomically(const std::filesystem::path& path, std::string_view bytes) override {
+    std::optional<std::string> writeAtomically(const std::filesystem::path& path,
+                                               std::string_view bytes) override {
         ++writes;
         gate.hold();
         return StoreFiles::writeAtomically(path, bytes);

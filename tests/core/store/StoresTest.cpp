@@ -3,11 +3,11 @@
 
 #include <limits>
 
-#include "support/PersistTestSupport.h"
 #include "core/store/AppRuleStore.h"
 #include "core/store/LayoutStore.h"
 #include "core/store/SceneStore.h"
 #include "core/store/UsageStore.h"
+#include "support/PersistTestSupport.h"
 
 namespace ordalux {
 namespace {

@@ -24,8 +24,8 @@ TEST(ZeroMoveReason, ClausesAndProblems) {
         {ZeroMoveReason::wouldNotMove(2), "2 windows wouldn\u2019t move", true},
         {ZeroMoveReason::notRunning({"Mail"}), "Mail isn\u2019t running", true},
         {ZeroMoveReason::notRunning({"Mail", "Notes"}), "Mail and Notes aren\u2019t running", true},
-        {ZeroMoveReason::notRunning({"Mail", "Notes", "Maps", "Music"}), "Mail and 3 other apps aren\u2019t running",
-         true},
+        {ZeroMoveReason::notRunning({"Mail", "Notes", "Maps", "Music"}),
+         "Mail and 3 other apps aren\u2019t running", true},
         {ZeroMoveReason::noPermission(), "Accessibility permission is off", true},
         {ZeroMoveReason::windowsNotOpen(), "the saved windows aren\u2019t open", true},
         {ZeroMoveReason::leftAlone(), "those apps are set to be left alone", true},
@@ -53,47 +53,60 @@ TEST(ZeroMoveReason, DerivedFromReport) {
         return r;
     };
     const Case cases[] = {
-        {"a window moved", with([](RestoreReport& r) { r.restored = 2; r.alreadyInPlace = 1; r.failed = 3; }), false,
+        {"a window moved", with([](RestoreReport& r) {
+             r.restored = 2;
+             r.alreadyInPlace = 1;
+             r.failed = 3;
+         }),
+         false, std::nullopt},
+        {"a window kept its own size", with([](RestoreReport& r) { r.resizeRefused = 1; }), false,
          std::nullopt},
-        {"a window kept its own size", with([](RestoreReport& r) { r.resizeRefused = 1; }), false, std::nullopt},
         {"no permission beats not-running notes",
          with([](RestoreReport& r) { r.notes = {"skipped: Mail, app not running"}; }), false,
          ZeroMoveReason::noPermission()},
         {"no permission beats failed windows", with([](RestoreReport& r) { r.failed = 2; }), false,
          ZeroMoveReason::noPermission()},
-        {"failed windows", with([](RestoreReport& r) { r.failed = 2; r.notes = {"skipped: Mail, app not running"}; }),
+        {"failed windows", with([](RestoreReport& r) {
+             r.failed = 2;
+             r.notes = {"skipped: Mail, app not running"};
+         }),
          true, ZeroMoveReason::wouldNotMove(2)},
-        {"not running, repeats dropped",
-         with([](RestoreReport& r) {
+        {"not running, repeats dropped", with([](RestoreReport& r) {
              r.notes = {"skipped: Mail, app not running", "skipped: Notes, no windows",
                         "skipped: Mail, app not running", "skipped: Maps, app not running"};
              r.unresolved = {someRecord()};
          }),
          true, ZeroMoveReason::notRunning({"Mail", "Maps"})},
-        {"running without windows", with([](RestoreReport& r) { r.notes = {"reopened: Notes, no windows"}; }), true,
-         ZeroMoveReason::windowsNotOpen()},
+        {"running without windows", with([](RestoreReport& r) { r.notes = {"reopened: Notes, no windows"}; }),
+         true, ZeroMoveReason::windowsNotOpen()},
         {"window gone",
-         with([](RestoreReport& r) { r.notes = {"skipped: Notes \u201cA\u201d, window no longer exists"}; }), true,
-         ZeroMoveReason::windowsNotOpen()},
+         with([](RestoreReport& r) { r.notes = {"skipped: Notes \u201cA\u201d, window no longer exists"}; }),
+         true, ZeroMoveReason::windowsNotOpen()},
         {"pending full screen",
          with([](RestoreReport& r) { r.notes = {"pending: windows are still leaving full screen"}; }), true,
          ZeroMoveReason::windowsNotOpen()},
         {"unresolved without notes", with([](RestoreReport& r) { r.unresolved = {someRecord()}; }), true,
          ZeroMoveReason::windowsNotOpen()},
-        {"left alone", with([](RestoreReport& r) { r.notes = {"skipped: Mail, ignored by rule"}; r.skipped = 2; }),
+        {"left alone", with([](RestoreReport& r) {
+             r.notes = {"skipped: Mail, ignored by rule"};
+             r.skipped = 2;
+         }),
          true, ZeroMoveReason::leftAlone()},
-        {"windows not open beats left alone",
-         with([](RestoreReport& r) { r.notes = {"skipped: Mail, ignored by rule", "skipped: Notes, no windows"}; }),
+        {"windows not open beats left alone", with([](RestoreReport& r) {
+             r.notes = {"skipped: Mail, ignored by rule", "skipped: Notes, no windows"};
+         }),
          true, ZeroMoveReason::windowsNotOpen()},
-        {"unresolved beats left alone",
-         with([](RestoreReport& r) {
+        {"unresolved beats left alone", with([](RestoreReport& r) {
              r.notes = {"skipped: Mail, ignored by rule"};
              r.unresolved = {someRecord()};
          }),
          true, ZeroMoveReason::windowsNotOpen()},
         {"empty report", RestoreReport{}, true, ZeroMoveReason::nothingSaved()},
-        {"all already in place", with([](RestoreReport& r) { r.restored = 3; r.alreadyInPlace = 3; }), true,
-         ZeroMoveReason::alreadyInPlace()},
+        {"all already in place", with([](RestoreReport& r) {
+             r.restored = 3;
+             r.alreadyInPlace = 3;
+         }),
+         true, ZeroMoveReason::alreadyInPlace()},
     };
     for (const Case& c : cases) EXPECT_EQ(zeroMoveReason(c.report, c.permission), c.expected) << c.name;
 }
@@ -140,7 +153,8 @@ TEST(OutcomeLines, SceneLine) {
     placed.restored = 4;
     placed.failed = 1;
     placed.stayedFullScreen = 1;
-    EXPECT_EQ(sceneLine(placed, "Focus", true), "Applied Focus: 4 windows, 1 didn\u2019t move, 1 window stayed full-screen");
+    EXPECT_EQ(sceneLine(placed, "Focus", true),
+              "Applied Focus: 4 windows, 1 didn\u2019t move, 1 window stayed full-screen");
 
     // Nothing placed but already in place: a reason exists, so the line says so.
     RestoreReport empty;
@@ -156,9 +170,11 @@ TEST(OutcomeLines, RetryTallyLine) {
     };
     const Case cases[] = {
         {3, 1, 0, 0, std::nullopt, "Applied Focus: 2 windows, 1 didn\u2019t appear"},
-        {3, 3, 0, 0, ZeroMoveReason::windowsNotOpen(), "Focus: nothing moved, the saved windows aren\u2019t open"},
+        {3, 3, 0, 0, ZeroMoveReason::windowsNotOpen(),
+         "Focus: nothing moved, the saved windows aren\u2019t open"},
         {3, 3, 0, 0, std::nullopt, "Focus: nothing moved, 3 didn\u2019t appear"},
-        {3, 3, 1, 0, ZeroMoveReason::windowsNotOpen(), "Focus: nothing moved, 1 didn\u2019t move, 2 didn\u2019t appear"},
+        {3, 3, 1, 0, ZeroMoveReason::windowsNotOpen(),
+         "Focus: nothing moved, 1 didn\u2019t move, 2 didn\u2019t appear"},
         {2, 1, 1, 0, std::nullopt, "Applied Focus: 1 window, 1 didn\u2019t move"},
         {2, 0, 0, 0, std::nullopt, "Applied Focus: 2 windows"},
         {0, 0, 0, 0, std::nullopt, "Focus: nothing moved, the windows didn\u2019t appear"},

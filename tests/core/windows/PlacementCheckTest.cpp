@@ -39,7 +39,8 @@ TEST(PlacementCheck, OutcomeTable) {
         {"infinite width", Rect::make(100, 200, inf, 600), true, PlacementOutcome::missed},
     };
     for (const Case& c : cases) {
-        const PlacementOutcome got = PlacementCheck::outcome(target, c.actual, c.resized, PlacementCheck::tolerance);
+        const PlacementOutcome got =
+            PlacementCheck::outcome(target, c.actual, c.resized, PlacementCheck::tolerance);
         EXPECT_EQ(got, c.expected) << c.name;
         EXPECT_EQ(PlacementCheck::landed(target, c.actual, c.resized, PlacementCheck::tolerance),
                   c.expected == PlacementOutcome::landed)
@@ -48,7 +49,8 @@ TEST(PlacementCheck, OutcomeTable) {
 }
 
 TEST(PlacementCheck, RawValues) {
-    for (PlacementOutcome o : {PlacementOutcome::landed, PlacementOutcome::sizeRefused, PlacementOutcome::missed}) {
+    for (PlacementOutcome o :
+         {PlacementOutcome::landed, PlacementOutcome::sizeRefused, PlacementOutcome::missed}) {
         EXPECT_EQ(placementOutcomeFromString(toString(o)), o);
     }
     EXPECT_EQ(toString(PlacementOutcome::sizeRefused), "sizeRefused");

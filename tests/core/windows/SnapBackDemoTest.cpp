@@ -31,7 +31,8 @@ DisplayInfo laptop() {
 TEST(SnapBackDemo, PicksTheFrontmostSixKeepingTiesInInputOrder) {
     std::vector<WindowRecord> records;
     const std::int64_t zOrders[] = {7, 0, 3, 3, 1, 5, 2, 6};
-    for (int i = 0; i < 8; ++i) records.push_back(record(std::string("w").append(std::to_string(i)), zOrders[i]));
+    for (int i = 0; i < 8; ++i)
+        records.push_back(record(std::string("w").append(std::to_string(i)), zOrders[i]));
 
     std::vector<std::string> titles;
     for (const auto& r : SnapBackDemo::windows(records)) titles.push_back(r.title);

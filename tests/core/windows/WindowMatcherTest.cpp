@@ -32,8 +32,10 @@ std::vector<std::optional<std::int64_t>> ids(const std::vector<MatchResult>& res
 using Ids = std::vector<std::optional<std::int64_t>>;
 
 TEST(WindowMatcher, ExactTitlesTakeWindowsInPoolOrder) {
-    const std::vector<WindowRecord> records{record("com.a", "Doc", 800, 600), record("com.a", "Doc", 800, 600)};
-    const std::vector<LiveWindow> windows{live(7, "com.a", "Doc", 100, 100), live(3, "com.a", "Doc", 800, 600)};
+    const std::vector<WindowRecord> records{record("com.a", "Doc", 800, 600),
+                                            record("com.a", "Doc", 800, 600)};
+    const std::vector<LiveWindow> windows{live(7, "com.a", "Doc", 100, 100),
+                                          live(3, "com.a", "Doc", 800, 600)};
     EXPECT_EQ(ids(WindowMatcher::match(records, windows)), (Ids{7, 3}));
 }
 
@@ -51,7 +53,8 @@ TEST(WindowMatcher, EmptyTitles) {
     const std::vector<LiveWindow> pair{live(1, "com.a", "Other", 800, 600), live(2, "com.a", "", 800, 600)};
     EXPECT_EQ(ids(WindowMatcher::match(titled, pair)), (Ids{2}));
     // …an empty record title never does, but is matched exactly by an empty live title.
-    EXPECT_DOUBLE_EQ(WindowMatcher::pairScore(record("com.a", "", 800, 600), live(1, "com.a", "X", 800, 600)), 1.0);
+    EXPECT_DOUBLE_EQ(WindowMatcher::pairScore(record("com.a", "", 800, 600), live(1, "com.a", "X", 800, 600)),
+                     1.0);
     const std::vector<WindowRecord> untitled{record("com.a", "", 300, 300)};
     EXPECT_EQ(ids(WindowMatcher::match(untitled, pair)), (Ids{2}));
 }
@@ -77,17 +80,18 @@ TEST(WindowMatcher, ExhaustiveSearchMaximisesTheTotal) {
     // the best total pairs the two larger records with their own sizes (2.0).
     const std::vector<WindowRecord> records{record("com.a", "a", 100, 100), record("com.a", "b", 500, 500),
                                             record("com.a", "c", 900, 900)};
-    const std::vector<LiveWindow> windows{live(10, "com.a", "zz", 900, 900), live(11, "com.a", "yy", 500, 500)};
+    const std::vector<LiveWindow> windows{live(10, "com.a", "zz", 900, 900),
+                                          live(11, "com.a", "yy", 500, 500)};
     EXPECT_EQ(ids(WindowMatcher::match(records, windows)), (Ids{std::nullopt, 11, 10}));
-    EXPECT_EQ(WindowMatcher::greedyAssignment(records, windows),
-              (WindowMatcher::Assignment{{0, 1}, {1, 0}}));
+    EXPECT_EQ(WindowMatcher::greedyAssignment(records, windows), (WindowMatcher::Assignment{{0, 1}, {1, 0}}));
 }
 
 TEST(WindowMatcher, ExhaustiveBoundIsEightOnBothSides) {
     // Eight records still get the exhaustive search; nine fall back to greedy.
     std::vector<WindowRecord> records{record("com.a", "a", 100, 100), record("com.a", "b", 500, 500),
                                       record("com.a", "c", 900, 900)};
-    const std::vector<LiveWindow> windows{live(10, "com.a", "zz", 900, 900), live(11, "com.a", "yy", 500, 500)};
+    const std::vector<LiveWindow> windows{live(10, "com.a", "zz", 900, 900),
+                                          live(11, "com.a", "yy", 500, 500)};
     while (records.size() < 8) records.push_back(record("com.a", "x", 50, 50));
     auto eight = ids(WindowMatcher::match(records, windows));
     EXPECT_EQ(eight[1], 11);
@@ -103,7 +107,8 @@ TEST(WindowMatcher, EqualTotalsKeepTheFirstCandidateUnlessMorePairs) {
     // Two identical windows: the first record takes the lower live index.
     const std::vector<WindowRecord> records{record("com.a", "x", 100, 100), record("com.a", "y", 100, 100)};
     const std::vector<LiveWindow> windows{live(1, "com.a", "p", 100, 100), live(2, "com.a", "q", 100, 100)};
-    EXPECT_EQ(WindowMatcher::bestAssignment(records, windows, 8), (WindowMatcher::Assignment{{0, 0}, {1, 1}}));
+    EXPECT_EQ(WindowMatcher::bestAssignment(records, windows, 8),
+              (WindowMatcher::Assignment{{0, 0}, {1, 1}}));
     EXPECT_EQ(WindowMatcher::greedyAssignment(records, windows), (WindowMatcher::Assignment{{0, 0}, {1, 1}}));
     // One window scoring 0 for both: the first record gets it (assigning is tried before skipping).
     const std::vector<LiveWindow> far{live(9, "com.a", "p", 5000, 5000)};
@@ -150,10 +155,13 @@ TEST(WindowMatcher, ExhaustiveSearchAgreesWithThePlainSearch) {
         std::vector<WindowRecord> records;
         std::vector<LiveWindow> windows;
         for (int i = 0; i < recordCount; ++i)
-            records.push_back(record("com.a", titles[random() % 4], sides[random() % 4], sides[random() % 4]));
+            records.push_back(
+                record("com.a", titles[random() % 4], sides[random() % 4], sides[random() % 4]));
         for (int j = 0; j < liveCount; ++j)
-            windows.push_back(live(j, "com.a", titles[random() % 4], sides[random() % 4], sides[random() % 4]));
-        ASSERT_EQ(WindowMatcher::bestAssignment(records, windows, 8), referenceSearch(records, windows)) << round;
+            windows.push_back(
+                live(j, "com.a", titles[random() % 4], sides[random() % 4], sides[random() % 4]));
+        ASSERT_EQ(WindowMatcher::bestAssignment(records, windows, 8), referenceSearch(records, windows))
+            << round;
     }
 }
 
@@ -179,7 +187,8 @@ std::vector<std::optional<std::int64_t>> referenceMatch(const std::vector<Window
         std::vector<std::size_t> group;
         std::vector<WindowRecord> groupRecords;
         for (std::size_t i = first; i < records.size(); ++i) {
-            if (assigned[i] || visited[i] || !Text::canonicallyEqual(records[i].bundleID, records[first].bundleID))
+            if (assigned[i] || visited[i] ||
+                !Text::canonicallyEqual(records[i].bundleID, records[first].bundleID))
                 continue;
             visited[i] = true;
             group.push_back(i);
@@ -219,8 +228,9 @@ TEST(WindowMatcher, MatchAgreesWithThePlainAlgorithm) {
     // titles, and groups past the exhaustive bound.
     std::mt19937 random(20261214);
     const char* bundles[] = {"com.a", "com.caf\u00e9", "com.cafe\u0301", "com.b"};
-    const char* titles[] = {"",           "Doc",          "Doc 2",     "R\u00e9sum\u00e9",
-                            "Re\u0301sume\u0301", "Re\u0301sume\u0301 v2", "Line\r", "Line\r\nnext"};
+    const char* titles[] = {
+        "",       "Doc",         "Doc 2", "R\u00e9sum\u00e9", "Re\u0301sume\u0301", "Re\u0301sume\u0301 v2",
+        "Line\r", "Line\r\nnext"};
     const double sides[] = {400, 420, 900, 3000};
     for (int round = 0; round < 300; ++round) {
         const int recordCount = static_cast<int>(random() % 14);
@@ -238,9 +248,10 @@ TEST(WindowMatcher, MatchAgreesWithThePlainAlgorithm) {
 }
 
 TEST(WindowMatcher, ApplicationsNeverShareWindows) {
-    const std::vector<WindowRecord> records{record("com.a", "Doc", 800, 600), record("com.b", "Doc", 800, 600),
-                                            record("com.c", "Doc", 800, 600)};
-    const std::vector<LiveWindow> windows{live(1, "com.b", "Other", 800, 600), live(2, "com.a", "Doc", 800, 600)};
+    const std::vector<WindowRecord> records{
+        record("com.a", "Doc", 800, 600), record("com.b", "Doc", 800, 600), record("com.c", "Doc", 800, 600)};
+    const std::vector<LiveWindow> windows{live(1, "com.b", "Other", 800, 600),
+                                          live(2, "com.a", "Doc", 800, 600)};
     EXPECT_EQ(ids(WindowMatcher::match(records, windows)), (Ids{2, 1, std::nullopt}));
     EXPECT_EQ(WindowMatcher::match(records, windows)[1].record, records[1]);
 }
@@ -259,17 +270,18 @@ TEST(WindowMatcher, PairScore) {
         double expected;
     };
     const Case cases[] = {
-        {"Doc", "Doc", 0, 0, 1.5},           // exact title counts as a prefix too
-        {"Doc", "Doc 2", 100, 100, 1.4},     // live title extends the record's
-        {"Doc 2", "Doc", 0, 0, 1.5},         // record title extends the live one
-        {"Doc", "Mail", 1000, 0, 0.5},       // size term alone
-        {"Doc", "Mail", 1500, 1500, 0.0},    // size term never negative
-        {"Doc", "Mail", -200, 0, 0.9},       // smaller live window, absolute difference
+        {"Doc", "Doc", 0, 0, 1.5},         // exact title counts as a prefix too
+        {"Doc", "Doc 2", 100, 100, 1.4},   // live title extends the record's
+        {"Doc 2", "Doc", 0, 0, 1.5},       // record title extends the live one
+        {"Doc", "Mail", 1000, 0, 0.5},     // size term alone
+        {"Doc", "Mail", 1500, 1500, 0.0},  // size term never negative
+        {"Doc", "Mail", -200, 0, 0.9},     // smaller live window, absolute difference
     };
     for (const Case& c : cases) {
         const WindowRecord r = record("com.a", c.recordTitle, 800, 600);
         const LiveWindow l = live(1, "com.a", c.liveTitle, 800 + c.dw, 600 + c.dh);
-        EXPECT_NEAR(WindowMatcher::pairScore(r, l), c.expected, 1e-12) << c.recordTitle << " / " << c.liveTitle;
+        EXPECT_NEAR(WindowMatcher::pairScore(r, l), c.expected, 1e-12)
+            << c.recordTitle << " / " << c.liveTitle;
     }
     // Sizes are those of the standardised rectangles.
     WindowRecord flipped = record("com.a", "", 800, 600);

@@ -29,10 +29,13 @@ CalendarEvent meeting(std::int64_t secondsAway, std::optional<std::string> title
 
 class MonitorTest : public ::testing::Test {
   protected:
-    MonitorTest() : loop(kNow), calendars(loop) { calendars.setAuthorizationStatus(CalendarStore::fullAccess); }
+    MonitorTest() : loop(kNow), calendars(loop) {
+        calendars.setAuthorizationStatus(CalendarStore::fullAccess);
+    }
 
     void addTriggers(std::initializer_list<std::int64_t> leads) {
-        for (std::int64_t lead : leads) store->add({Uuid::random(), Uuid::random(), TriggerKind::calendarVideo(lead), true});
+        for (std::int64_t lead : leads)
+            store->add({Uuid::random(), Uuid::random(), TriggerKind::calendarVideo(lead), true});
     }
     std::shared_ptr<CalendarTriggerMonitor> makeMonitor() {
         auto monitor = CalendarTriggerMonitor::make(
@@ -83,7 +86,8 @@ TEST_P(PollTest, FiresTheTriggersWhoseLeadCoversTheMeeting) {
     if (!c.expected.empty()) {
         const std::string title = c.event.title.value_or("meeting");
         EXPECT_EQ(meetings.front(), (CalendarMeeting{"E1", title, c.event.start, c.leads.front()}));
-        EXPECT_EQ(fireLines(), std::vector<std::string>(c.expected.size(), "calendar trigger fired for “" + title + "”"));
+        EXPECT_EQ(fireLines(),
+                  std::vector<std::string>(c.expected.size(), "calendar trigger fired for “" + title + "”"));
     }
 }
 
@@ -111,14 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
         PollCase{"fifty_nine_minutes_with_a_lead_of_sixty", {60}, meeting(59 * 60), {"fire 60"}},
         PollCase{"exactly_the_lead_away", {5}, meeting(300), {"fire 5"}},
         PollCase{"a_second_beyond_the_lead", {5}, meeting(301), {}},
-        PollCase{"starting_now", {5}, meeting(0), {}},
-        PollCase{"already_started", {5}, meeting(-60), {}},
+        PollCase{"starting_now", {5}, meeting(0), {}}, PollCase{"already_started", {5}, meeting(-60), {}},
         PollCase{"beyond_the_hour_read", {90}, meeting(70 * 60), {}},
         PollCase{"link_only_in_the_url", {5}, withLinkIn("url"), {"fire 5"}},
         PollCase{"link_in_the_location", {5}, withLinkIn("location"), {"fire 5"}},
         PollCase{"no_link", {5}, meeting(120, "Standup", "Room 4"), {}},
-        PollCase{"cancelled", {5}, cancelled(), {}},
-        PollCase{"no_identifier", {5}, withoutIdentifier(), {}},
+        PollCase{"cancelled", {5}, cancelled(), {}}, PollCase{"no_identifier", {5}, withoutIdentifier(), {}},
         PollCase{"untitled", {5}, meeting(120, std::nullopt), {"fire 5"}},
         PollCase{"only_the_longer_lead_covers_it", {10, 5}, meeting(7 * 60), {"fire 10"}},
         PollCase{"both_leads_cover_it", {10, 5}, meeting(4 * 60), {"fire 10", "fire 5"}},
@@ -134,7 +136,7 @@ TEST_F(MonitorTest, AMeetingMarkedByOneLeadNeverFiresTheShorterOneLater) {
     monitor->start();
     loop.advanceSeconds(60);  // 11 min away
     EXPECT_EQ(events, (std::vector<std::string>{"follow-up", "follow-up"}));
-    loop.advanceSeconds(60);  // 10 min away: the 10-minute trigger fires
+    loop.advanceSeconds(60);       // 10 min away: the 10-minute trigger fires
     loop.advanceSeconds(11 * 60);  // a minute after it started
     std::vector<std::string> fires;
     for (const auto& e : events)
@@ -203,7 +205,8 @@ TEST_F(MonitorTest, CurrentStartFindsTheNearestOccurrenceOfTheSeries) {
     EXPECT_EQ(monitor->currentStart(followed, kNow), std::nullopt) << "gone";
     const auto before = calendars.add(meeting(3600));
     const auto after = calendars.add(meeting(3 * 3600));
-    EXPECT_EQ(monitor->currentStart(followed, kNow), kNow + std::chrono::hours{1}) << "equally near: the first returned";
+    EXPECT_EQ(monitor->currentStart(followed, kNow), kNow + std::chrono::hours{1})
+        << "equally near: the first returned";
     calendars.setReversedOrder(true);
     EXPECT_EQ(monitor->currentStart(followed, kNow), kNow + std::chrono::hours{3});
     calendars.setReversedOrder(false);
@@ -212,7 +215,8 @@ TEST_F(MonitorTest, CurrentStartFindsTheNearestOccurrenceOfTheSeries) {
     EXPECT_EQ(monitor->currentStart(followed, kNow), kNow + std::chrono::hours{3});
     calendars.event(after).start = kNow + std::chrono::hours{24 * 8};
     calendars.event(after).end = calendars.event(after).start + std::chrono::minutes{30};
-    EXPECT_EQ(monitor->currentStart(followed, kNow), std::nullopt) << "moved beyond a week reads as cancelled";
+    EXPECT_EQ(monitor->currentStart(followed, kNow), std::nullopt)
+        << "moved beyond a week reads as cancelled";
 
     calendars.setAuthorizationStatus(CalendarStore::denied);
     EXPECT_EQ(monitor->currentStart(followed, kNow), followed.start);

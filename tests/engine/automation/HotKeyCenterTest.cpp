@@ -41,8 +41,9 @@ TEST_F(HotKeyCenterTest, ReRegisteringReleasesTheOldKeyAndTakesTheNextNumericID)
     EXPECT_TRUE(center->registerKey("stash", "Stash", kCmdOptS, note("stash 3")));
 
     EXPECT_EQ(center->numericID("stash"), 3u);
-    EXPECT_EQ(keys.calls()[2], (SimGlobalHotKeys::Call{SimGlobalHotKeys::Call::Kind::unregistered, kCmdS.keyCode,
-                                                       kCmdS.modifiers, HotKeyID{HotKeyCenter::signature, 1}}));
+    EXPECT_EQ(keys.calls()[2],
+              (SimGlobalHotKeys::Call{SimGlobalHotKeys::Call::Kind::unregistered, kCmdS.keyCode,
+                                      kCmdS.modifiers, HotKeyID{HotKeyCenter::signature, 1}}));
     EXPECT_FALSE(isLive(kCmdS));
     EXPECT_TRUE(center->collisions(kCmdS, std::nullopt).empty());
     EXPECT_EQ(center->handlerCount(), 2u) << "the released key's action is dropped";
@@ -75,7 +76,8 @@ TEST_F(HotKeyCenterTest, ARefusedCombinationPutsThePreviousKeyBack) {
     EXPECT_EQ(ran, std::vector<std::string>{"old stash"});
 
     // An id that had no key before is left without one.
-    EXPECT_EQ(center->registerKey("undo", "Undo", kCmdR, note("undo")), (HotKeyCenter::Registration{false, {}}));
+    EXPECT_EQ(center->registerKey("undo", "Undo", kCmdR, note("undo")),
+              (HotKeyCenter::Registration{false, {}}));
     EXPECT_FALSE(center->combo("undo"));
     EXPECT_TRUE(center->collisions(kCmdR, std::nullopt).empty());
 }
@@ -83,7 +85,8 @@ TEST_F(HotKeyCenterTest, ARefusedCombinationPutsThePreviousKeyBack) {
 TEST_F(HotKeyCenterTest, AnAnswerWithoutReferenceIsARefusalAndUsesUpNoNumericID) {
     keys.setAnswersWithoutReference(true);
     EXPECT_FALSE(center->registerKey("stash", "Stash", kCmdS, note("stash")));
-    EXPECT_EQ(keys.installCount(), 1) << "the handler is installed by the first registration, even a refused one";
+    EXPECT_EQ(keys.installCount(), 1)
+        << "the handler is installed by the first registration, even a refused one";
     keys.setAnswersWithoutReference(false);
     EXPECT_TRUE(center->registerKey("stash", "Stash", kCmdS, note("stash")));
     EXPECT_EQ(center->numericID("stash"), 1u);
@@ -92,7 +95,8 @@ TEST_F(HotKeyCenterTest, AnAnswerWithoutReferenceIsARefusalAndUsesUpNoNumericID)
 
 TEST_F(HotKeyCenterTest, RemovingByPrefixLeavesTheStandardKeys) {
     for (const char* id : {"stash", "restore", "savelayout", "undo"})
-        center->registerKey(id, id, HotKeyCombo{static_cast<std::uint32_t>(std::string(id).size()), 0}, note(id));
+        center->registerKey(id, id, HotKeyCombo{static_cast<std::uint32_t>(std::string(id).size()), 0},
+                            note(id));
     center->registerKey("scene:A", "Focus", kCmdS, note("A"));
     center->registerKey("scene:B", "Calls", kCmdR, note("B"));
 
@@ -117,7 +121,8 @@ TEST_F(HotKeyCenterTest, CollisionsNameTheOtherKeysOfTheSameCombination) {
     center->registerKey("savelayout", "Save layout", kCmdS, note("save"));
     center->registerKey("restore", "Restore", kShiftR, note("restore"));
 
-    EXPECT_EQ(sorted(center->collisions(kCmdS, "scene:A")), (std::vector<std::string>{"Calls", "Save layout"}));
+    EXPECT_EQ(sorted(center->collisions(kCmdS, "scene:A")),
+              (std::vector<std::string>{"Calls", "Save layout"}));
     EXPECT_EQ(sorted(center->collisions(kCmdS, std::nullopt)),
               (std::vector<std::string>{"Calls", "Focus", "Save layout"}));
     EXPECT_TRUE(center->collisions(kCmdR, std::nullopt).empty()) << "same key, other modifiers";

@@ -27,7 +27,11 @@ class SchedulerTest : public ::testing::Test {
     }
     std::shared_ptr<TimeTriggerScheduler> makeScheduler() {
         return TimeTriggerScheduler::make(
-            store, [this](const TriggerRecord& r) { fired.push_back({r, loop.wallNow()}); }, loop, clock);
+            store,
+            [this](const TriggerRecord& r) {
+                fired.push_back({r, loop.wallNow()});
+            },
+            loop, clock);
     }
     std::vector<std::string> firedLines() {
         std::vector<std::string> lines;

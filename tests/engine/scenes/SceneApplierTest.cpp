@@ -17,15 +17,18 @@ using restoretest::savedWindow;
 using scenetest::sceneOf;
 
 class SceneApplierTest : public ::testing::Test, protected scenetest::SceneFixture {
-protected:
+  protected:
     SimWindowID inbox = 0;
 
     void SetUp() override {
-        inbox = world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 400, 600, 400)).lastWindow();
+        inbox = world.app("com.example.mail", "Mail")
+                    .window("Inbox", Rect::make(700, 400, 600, 400))
+                    .lastWindow();
     }
 
     SceneRecord mailScene(std::string name = "Focus") {
-        return sceneOf(std::move(name), {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
+        return sceneOf(std::move(name),
+                       {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
     }
 
     std::vector<Pid> pidsOfKind(SimCallKind kind) const {
@@ -36,15 +39,22 @@ protected:
 
     std::size_t restoreReports() {
         const auto lines = env.logLines();
-        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-            return line.rfind("restore report: ", 0) == 0;
-        }));
+        return static_cast<std::size_t>(
+            std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.rfind("restore report: ", 0) == 0; }));
     }
 };
 
 // ----- When the placement comes -----
 
-enum class Stage { nothingToClear, onlyMinimizedWindows, oneWindow, appWithoutBundleID, otherApp, fullScreenWindow };
+enum class Stage {
+    nothingToClear,
+    onlyMinimizedWindows,
+    oneWindow,
+    appWithoutBundleID,
+    otherApp,
+    fullScreenWindow
+};
 
 struct StagingCase {
     const char* name;
@@ -66,7 +76,9 @@ TEST_P(SceneStagingTest, PlacesWhenTheRulesSay) {
             world.app("com.example.music", "Music").window("Library", Rect::make(50, 500, 700, 400));
             break;
         case Stage::onlyMinimizedWindows:
-            world.app("com.example.music", "Music").window("Library", Rect::make(50, 500, 700, 400)).minimized();
+            world.app("com.example.music", "Music")
+                .window("Library", Rect::make(50, 500, 700, 400))
+                .minimized();
             break;
         case Stage::oneWindow:
             world.app("com.example.music", "Music").window("Library", Rect::make(50, 500, 700, 400));
@@ -101,23 +113,32 @@ TEST_P(SceneStagingTest, PlacesWhenTheRulesSay) {
     EXPECT_FALSE(applier->isSettling());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SceneStagingTest,
-    ::testing::Values(
-        StagingCase{"NeitherHidesNorClosesPlacesAtOnceWhenStaged", false, false, true, Stage::nothingToClear, 0},
-        StagingCase{"OnlyMinimizedWindowsPlaceAtOnceWhenStaged", true, false, true, Stage::onlyMinimizedWindows, 0},
-        StagingCase{"OneMinimizedWindowWaitsTheStageDelay", true, false, true, Stage::oneWindow, 1.0},
-        StagingCase{"OneMinimizedWindowUnstagedPlacesAtOnce", true, false, false, Stage::oneWindow, 0},
-        StagingCase{"QuittingOnlyAnAppWithoutBundleIDPlacesAtOnce", false, true, true, Stage::appWithoutBundleID, 0},
-        StagingCase{"QuittingAnAppWaitsTheStageDelay", false, true, true, Stage::otherApp, 1.0},
-        StagingCase{"FullScreenExitUnstagedPlacesAfterTheLastPoll", true, false, false, Stage::fullScreenWindow, 1.0},
-        StagingCase{"FullScreenExitStagedWaitsAfterTheLastPoll", true, false, true, Stage::fullScreenWindow, 2.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SceneStagingTest,
+                         ::testing::Values(StagingCase{"NeitherHidesNorClosesPlacesAtOnceWhenStaged", false,
+                                                       false, true, Stage::nothingToClear, 0},
+                                           StagingCase{"OnlyMinimizedWindowsPlaceAtOnceWhenStaged", true,
+                                                       false, true, Stage::onlyMinimizedWindows, 0},
+                                           StagingCase{"OneMinimizedWindowWaitsTheStageDelay", true, false,
+                                                       true, Stage::oneWindow, 1.0},
+                                           StagingCase{"OneMinimizedWindowUnstagedPlacesAtOnce", true, false,
+                                                       false, Stage::oneWindow, 0},
+                                           StagingCase{"QuittingOnlyAnAppWithoutBundleIDPlacesAtOnce", false,
+                                                       true, true, Stage::appWithoutBundleID, 0},
+                                           StagingCase{"QuittingAnAppWaitsTheStageDelay", false, true, true,
+                                                       Stage::otherApp, 1.0},
+                                           StagingCase{"FullScreenExitUnstagedPlacesAfterTheLastPoll", true,
+                                                       false, false, Stage::fullScreenWindow, 1.0},
+                                           StagingCase{"FullScreenExitStagedWaitsAfterTheLastPoll", true,
+                                                       false, true, Stage::fullScreenWindow, 2.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneApplierTest, FullScreenWindowsOnOtherSpacesAreTakenOutToo) {
     const Rect screen = Rect::make(0, 0, 1512, 982);
-    const SimWindowID movie =
-        world.app("com.example.video", "Video").window("Movie", screen).fullScreenOnOtherSpace(screen).remoteID(7).lastWindow();
+    const SimWindowID movie = world.app("com.example.video", "Video")
+                                  .window("Movie", screen)
+                                  .fullScreenOnOtherSpace(screen)
+                                  .remoteID(7)
+                                  .lastWindow();
     SceneRecord scene = mailScene();
     scene.hidesOtherApps = true;
 
@@ -135,9 +156,10 @@ TEST_F(SceneApplierTest, FullScreenWindowsOnOtherSpacesAreTakenOutToo) {
 // ----- Retry passes -----
 
 TEST_F(SceneApplierTest, WindowsThatNeverAppearGetFivePassesEightTenthsOfASecondApart) {
-    SceneRecord scene = sceneOf("Focus", {savedWindow("Notes", "com.example.notes", "A", Rect::make(0, 25, 500, 500)),
-                                          savedWindow("Notes", "com.example.notes", "B", Rect::make(500, 25, 500, 500)),
-                                          savedWindow("Books", "com.example.books", "C", Rect::make(0, 525, 500, 400))});
+    SceneRecord scene =
+        sceneOf("Focus", {savedWindow("Notes", "com.example.notes", "A", Rect::make(0, 25, 500, 500)),
+                          savedWindow("Notes", "com.example.notes", "B", Rect::make(500, 25, 500, 500)),
+                          savedWindow("Books", "com.example.books", "C", Rect::make(0, 525, 500, 400))});
 
     applier->apply(scene, false, std::nullopt, record("scene"));
 
@@ -166,7 +188,8 @@ TEST_F(SceneApplierTest, WindowsThatNeverAppearGetFivePassesEightTenthsOfASecond
 }
 
 TEST_F(SceneApplierTest, CancellingEndsTheTallyAndEveryPendingPass) {
-    SceneRecord scene = sceneOf("Focus", {savedWindow("Notes", "com.example.notes", "A", Rect::make(0, 25, 500, 500))});
+    SceneRecord scene =
+        sceneOf("Focus", {savedWindow("Notes", "com.example.notes", "A", Rect::make(0, 25, 500, 500))});
     applier->apply(scene, false, std::nullopt, record("scene"));
     loop.advance(seconds(1));
 
@@ -186,8 +209,10 @@ TEST_F(SceneApplierTest, CancellingEndsTheTallyAndEveryPendingPass) {
 
 TEST_F(SceneApplierTest, AWindowThatRefusesFullScreenIsLoggedOnceAndANewSceneStopsTheOthers) {
     auto video = world.app("com.example.video", "Video");
-    const SimWindowID movie =
-        video.window("Movie", Rect::make(0, 0, 1512, 982)).fullScreen().fullScreenTransition(0.3).lastWindow();
+    const SimWindowID movie = video.window("Movie", Rect::make(0, 0, 1512, 982))
+                                  .fullScreen()
+                                  .fullScreenTransition(0.3)
+                                  .lastWindow();
     world.window(movie).windowedFrame = Rect::make(200, 150, 800, 500);
     const SimWindowID film =
         video.window("Film", Rect::make(0, 0, 1512, 982)).fullScreen().fullScreenTransition(0.3).lastWindow();
@@ -207,9 +232,12 @@ TEST_F(SceneApplierTest, AWindowThatRefusesFullScreenIsLoggedOnceAndANewSceneSto
     loop.advance(seconds(5));
 
     const auto lines = env.logLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "scene revert: \u201CMovie\u201D refused to go back into full screen"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "scene revert: \u201CMovie\u201D refused to go back into full screen"),
+              1);
     for (const std::string& line : lines) EXPECT_EQ(line.find("Film"), std::string::npos) << line;
-    EXPECT_EQ(world.writes(film, AXAttribute::fullScreen).size(), 2u);  // out at the scene, in once at the revert
+    EXPECT_EQ(world.writes(film, AXAttribute::fullScreen).size(),
+              2u);  // out at the scene, in once at the revert
     EXPECT_FALSE(applier->isSettling());
 }
 
@@ -274,12 +302,14 @@ TEST_F(SceneApplierTest, TheDesktopPictureIsSetOnEveryScreenAndAFailureIsIgnored
 }
 
 TEST_F(SceneApplierTest, MissingAppsOpenOnlyWhenTheSceneSaysAndHiddenSceneAppsAreAlwaysUnhidden) {
-    const Pid notes = world.app("com.example.notes", "Notes").hidden().window("Todo", Rect::make(100, 100, 400, 400)).pid();
+    const Pid notes =
+        world.app("com.example.notes", "Notes").hidden().window("Todo", Rect::make(100, 100, 400, 400)).pid();
     const Pid music = world.app("com.example.music", "Music").hidden().pid();
     world.installed("com.example.books", "Books", "/Applications/Books.app");
-    SceneRecord scene = sceneOf("Focus", {savedWindow("Notes", "com.example.notes", "Todo", Rect::make(0, 25, 500, 500)),
-                                          savedWindow("Books", "com.example.books", "Shelf", Rect::make(500, 25, 500, 500)),
-                                          savedWindow("Gone", "com.example.gone", "Ghost", Rect::make(0, 525, 500, 400))});
+    SceneRecord scene =
+        sceneOf("Focus", {savedWindow("Notes", "com.example.notes", "Todo", Rect::make(0, 25, 500, 500)),
+                          savedWindow("Books", "com.example.books", "Shelf", Rect::make(500, 25, 500, 500)),
+                          savedWindow("Gone", "com.example.gone", "Ghost", Rect::make(0, 525, 500, 400))});
 
     applier->apply(scene, false, std::nullopt, record("closed"));
     EXPECT_TRUE(world.calls(SimCallKind::openApplication).empty());

@@ -27,10 +27,13 @@ class SceneApplyScenarioTest : public ::testing::Test, protected scenetest::Scen
 TEST_F(SceneApplyScenarioTest, OpensQuitsClearsTheStageAndPlacesTheLateWindowOnARetryPass) {
     auto mail = world.app("com.example.mail", "Mail");
     const SimWindowID inbox = mail.window("Inbox", Rect::make(700, 400, 600, 400)).lastWindow();
-    const SimWindowID drafts = mail.window("Drafts", Rect::make(900, 500, 400, 300)).lastWindow();  // not in the scene
-    const SimWindowID notes =
-        world.app("com.example.editor", "Editor").window("notes.txt", Rect::make(100, 100, 500, 500)).lastWindow();
-    SimInstalledApp& calendar = world.installed("com.example.calendar", "Calendar", "/Applications/Calendar.app");
+    const SimWindowID drafts =
+        mail.window("Drafts", Rect::make(900, 500, 400, 300)).lastWindow();  // not in the scene
+    const SimWindowID notes = world.app("com.example.editor", "Editor")
+                                  .window("notes.txt", Rect::make(100, 100, 500, 500))
+                                  .lastWindow();
+    SimInstalledApp& calendar =
+        world.installed("com.example.calendar", "Calendar", "/Applications/Calendar.app");
     calendar.launchDelay = seconds(0.5);
     calendar.windowsDelay = seconds(1.0);
     SimWindow week;
@@ -39,8 +42,10 @@ TEST_F(SceneApplyScenarioTest, OpensQuitsClearsTheStageAndPlacesTheLateWindowOnA
     calendar.windowsAtLaunch.push_back(week);
 
     auto video = world.app("com.example.video", "Video");
-    const SimWindowID movie =
-        video.window("Movie", Rect::make(0, 0, 1512, 982)).fullScreen().fullScreenTransition(0.3).lastWindow();
+    const SimWindowID movie = video.window("Movie", Rect::make(0, 0, 1512, 982))
+                                  .fullScreen()
+                                  .fullScreenTransition(0.3)
+                                  .lastWindow();
     world.window(movie).windowedFrame = Rect::make(200, 150, 800, 500);
     video.model().quitsAfter = std::nullopt;  // asks to save first: keeps running
     auto slides = world.app("com.example.slides", "Slides");
@@ -48,16 +53,22 @@ TEST_F(SceneApplyScenarioTest, OpensQuitsClearsTheStageAndPlacesTheLateWindowOnA
     world.window(deck).writeErrors["AXFullScreen"] = AXError::cannotComplete;
     auto music = world.app("com.example.music", "Music");
     const SimWindowID library = music.window("Library", Rect::make(50, 500, 700, 400)).lastWindow();
-    const SimWindowID settings =
-        world.ownApp("com.quorvane.ordalux", "Ordalux").window("Settings", Rect::make(400, 200, 600, 500)).lastWindow();
-    const SimWindowID palette =
-        world.app("com.example.helper", "Helper").accessory().window("Palette", Rect::make(10, 40, 200, 300)).lastWindow();
-    const SimWindowID badge =
-        world.app("com.example.agent", "Agent").prohibited().window("Badge", Rect::make(1400, 40, 100, 100)).lastWindow();
+    const SimWindowID settings = world.ownApp("com.quorvane.ordalux", "Ordalux")
+                                     .window("Settings", Rect::make(400, 200, 600, 500))
+                                     .lastWindow();
+    const SimWindowID palette = world.app("com.example.helper", "Helper")
+                                    .accessory()
+                                    .window("Palette", Rect::make(10, 40, 200, 300))
+                                    .lastWindow();
+    const SimWindowID badge = world.app("com.example.agent", "Agent")
+                                  .prohibited()
+                                  .window("Badge", Rect::make(1400, 40, 100, 100))
+                                  .lastWindow();
 
-    SceneRecord scene = sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957)),
-                                          savedWindow("Editor", "com.example.editor", "notes.txt", Rect::make(756, 25, 756, 957)),
-                                          savedWindow("Calendar", "com.example.calendar", "Week", Rect::make(200, 100, 1000, 700))});
+    SceneRecord scene = sceneOf(
+        "Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957)),
+                  savedWindow("Editor", "com.example.editor", "notes.txt", Rect::make(756, 25, 756, 957)),
+                  savedWindow("Calendar", "com.example.calendar", "Week", Rect::make(200, 100, 1000, 700))});
     scene.opensMissingApps = true;
     scene.hidesOtherApps = true;
     scene.closesOtherApps = true;
@@ -86,8 +97,9 @@ TEST_F(SceneApplyScenarioTest, OpensQuitsClearsTheStageAndPlacesTheLateWindowOnA
     EXPECT_EQ(report.skipped, 1);
     EXPECT_EQ(report.stayedFullScreen, 1);
     EXPECT_EQ(report.notMinimized, 0);
-    EXPECT_EQ(report.notes, (std::vector<std::string>{"skipped: Calendar, app not running",
-                                                      "stayed full-screen: Slides \u201CDeck\u201D, would not leave full screen"}));
+    EXPECT_EQ(report.notes, (std::vector<std::string>{
+                                "skipped: Calendar, app not running",
+                                "stayed full-screen: Slides \u201CDeck\u201D, would not leave full screen"}));
     EXPECT_EQ(sceneLine(report, "Focus", true), "Applied Focus: 2 windows, 1 window stayed full-screen");
     EXPECT_EQ(applier->activeSceneID(), scene.id);
     EXPECT_EQ(applier->activeSceneName(), "Focus");
@@ -124,7 +136,8 @@ TEST_F(SceneApplyScenarioTest, OpensQuitsClearsTheStageAndPlacesTheLateWindowOnA
     EXPECT_EQ(movieMinimized[0].time, seconds(0.75));
     EXPECT_EQ(world.writes(library, AXAttribute::minimized).size(), 1u);
     for (SimWindowID untouched : {drafts, settings, palette, badge}) {
-        for (const SimCall& call : world.journal()) EXPECT_FALSE(call.kind == SimCallKind::axWrite && call.window == untouched);
+        for (const SimCall& call : world.journal())
+            EXPECT_FALSE(call.kind == SimCallKind::axWrite && call.window == untouched);
     }
 
     EXPECT_EQ(env.logLines(),
@@ -144,7 +157,8 @@ TEST_F(SceneApplyScenarioTest, OpensQuitsClearsTheStageAndPlacesTheLateWindowOnA
 TEST_F(SceneApplyScenarioTest, APlacementWithoutWaitsCompletesInsideApplyWithItsStateSet) {
     world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 400, 600, 400));
     world.app("com.example.music", "Music").window("Library", Rect::make(50, 500, 700, 400));
-    SceneRecord scene = sceneOf("Mail", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
+    SceneRecord scene =
+        sceneOf("Mail", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
 
     bool sawState = false;
     applier->apply(scene, false, SceneApplier::stageDelay, [&](const RestoreReport& report) {
@@ -161,14 +175,18 @@ TEST_F(SceneApplyScenarioTest, APlacementWithoutWaitsCompletesInsideApplyWithIts
 
 TEST_F(SceneApplyScenarioTest, ANewSceneDuringTheExitPollsSupersedesTheFirstBeforeItPlaces) {
     auto video = world.app("com.example.video", "Video");
-    const SimWindowID movie =
-        video.window("Movie", Rect::make(0, 0, 1512, 982)).fullScreen().fullScreenTransition(0.3).lastWindow();
+    const SimWindowID movie = video.window("Movie", Rect::make(0, 0, 1512, 982))
+                                  .fullScreen()
+                                  .fullScreenTransition(0.3)
+                                  .lastWindow();
     world.window(movie).windowedFrame = Rect::make(200, 150, 800, 500);
     const SimWindowID inbox =
         world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 400, 600, 400)).lastWindow();
-    SceneRecord first = sceneOf("First", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
+    SceneRecord first =
+        sceneOf("First", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
     first.hidesOtherApps = true;
-    SceneRecord second = sceneOf("Second", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(100, 125, 600, 500))});
+    SceneRecord second =
+        sceneOf("Second", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(100, 125, 600, 500))});
 
     applier->apply(first, false, std::nullopt, record("first"));
     loop.advance(seconds(0.5));  // two exit polls done, the movie has left full screen
@@ -189,9 +207,11 @@ TEST_F(SceneApplyScenarioTest, ANewSceneDuringTheExitPollsSupersedesTheFirstBefo
 
 TEST_F(SceneApplyScenarioTest, ANewSceneDuringTheRetryPassesReportsTheFirstTallyCanceledBeforeAnythingElse) {
     world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 400, 600, 400));
-    SceneRecord first = sceneOf("First", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957)),
-                                          savedWindow("Notes", "com.example.notes", "Todo", Rect::make(756, 25, 756, 957))});
-    SceneRecord second = sceneOf("Second", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(100, 125, 600, 500))});
+    SceneRecord first =
+        sceneOf("First", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957)),
+                          savedWindow("Notes", "com.example.notes", "Todo", Rect::make(756, 25, 756, 957))});
+    SceneRecord second =
+        sceneOf("Second", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(100, 125, 600, 500))});
 
     applier->apply(first, false, std::nullopt, record("first"));
     ASSERT_TRUE(applier->isSettling());
@@ -210,8 +230,9 @@ TEST_F(SceneApplyScenarioTest, ANewSceneDuringTheRetryPassesReportsTheFirstTally
 
     loop.advance(seconds(5));
     // Only the second scene's placement ran: the first's pending pass did nothing.
-    EXPECT_EQ(env.logLines(), (std::vector<std::string>{"restore report: 1/1 restored, 0 failed, 0 skipped, 0.00s",
-                                                        "scene applied: Second, 1/1 restored, 0 failed, 0 skipped, 0.00s"}));
+    EXPECT_EQ(env.logLines(),
+              (std::vector<std::string>{"restore report: 1/1 restored, 0 failed, 0 skipped, 0.00s",
+                                        "scene applied: Second, 1/1 restored, 0 failed, 0 skipped, 0.00s"}));
     EXPECT_EQ(retries.size(), 1u);
     ASSERT_EQ(completions.size(), 2u);
     EXPECT_FALSE(applier->isSettling());
@@ -220,9 +241,11 @@ TEST_F(SceneApplyScenarioTest, ANewSceneDuringTheRetryPassesReportsTheFirstTally
 TEST_F(SceneApplyScenarioTest, ANewSceneDuringTheDesktopMovesStopsTheFirstRunAndOnlyTheSecondCompletes) {
     world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 400, 600, 400));
     applier->desktopsEnabled = [] { return true; };
-    SceneRecord first = sceneOf("First", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
+    SceneRecord first =
+        sceneOf("First", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
     first.desktopAssignments = {{"com.example.a", "SPACE-2"}, {"com.example.b", "SPACE-3"}};
-    SceneRecord second = sceneOf("Second", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(100, 125, 600, 500))});
+    SceneRecord second =
+        sceneOf("Second", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(100, 125, 600, 500))});
     second.desktopAssignments = {{"com.example.mail", "SPACE-2"}};
 
     applier->apply(first, false, std::nullopt, record("first"));
@@ -253,7 +276,8 @@ TEST_F(SceneApplyScenarioTest, ANewSceneDuringTheDesktopMovesStopsTheFirstRunAnd
 
 TEST_F(SceneApplyScenarioTest, DesktopAssignmentsWithTheSwitchOffAreLoggedAndLeftAlone) {
     world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 400, 600, 400));
-    SceneRecord scene = sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
+    SceneRecord scene =
+        sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
     scene.desktopAssignments = {{"com.example.mail", "SPACE-2"}};
 
     applier->apply(scene, false, std::nullopt, record("focus"));  // the owner never set the switch
@@ -265,18 +289,21 @@ TEST_F(SceneApplyScenarioTest, DesktopAssignmentsWithTheSwitchOffAreLoggedAndLef
     EXPECT_TRUE(moveReports.empty());
     EXPECT_FALSE(applier->isSettling());
     EXPECT_EQ(env.logLines().back(),
-              "scene \u201CFocus\u201D names Desktops, but Move apps between Desktops is off (Settings \u2192 General "
+              "scene \u201CFocus\u201D names Desktops, but Move apps between Desktops is off (Settings "
+              "\u2192 General "
               "\u2192 Experimental); apps stay where they are");
 }
 
-TEST_F(SceneApplyScenarioTest, DesktopAssignmentsWithTheSwitchOnRunAfterThePlacementAndCompleteAfterTheMoves) {
+TEST_F(SceneApplyScenarioTest,
+       DesktopAssignmentsWithTheSwitchOnRunAfterThePlacementAndCompleteAfterTheMoves) {
     world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 400, 600, 400));
     int asked = 0;
     applier->desktopsEnabled = [&] {
         ++asked;
         return true;
     };
-    SceneRecord scene = sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
+    SceneRecord scene =
+        sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
     scene.desktopAssignments = {{"com.example.mail", "SPACE-2"}, {"com.example.notes", "SPACE-3"}};
 
     applier->apply(scene, false, std::nullopt, record("focus"));
@@ -305,7 +332,8 @@ TEST_F(SceneApplyScenarioTest, DesktopAssignmentsWithTheSwitchOnRunAfterThePlace
 TEST_F(SceneApplyScenarioTest, CancellingKeepsTheDeskSettlingUntilTheDesktopRunHasEnded) {
     world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 400, 600, 400));
     applier->desktopsEnabled = [] { return true; };
-    SceneRecord scene = sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
+    SceneRecord scene =
+        sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
     scene.desktopAssignments = {{"com.example.a", "SPACE-2"}, {"com.example.b", "SPACE-3"}};
 
     applier->apply(scene, false, std::nullopt, record("focus"));
@@ -329,13 +357,17 @@ TEST_F(SceneApplyScenarioTest, RevertReopensQuietlyPutsTheDeskBackAndTheWindowsB
     const SimWindowID inbox =
         world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 400, 600, 400)).lastWindow();
     auto video = world.app("com.example.video", "Video");
-    const SimWindowID movie =
-        video.window("Movie", Rect::make(0, 0, 1512, 982)).fullScreen().fullScreenTransition(0.3).lastWindow();
+    const SimWindowID movie = video.window("Movie", Rect::make(0, 0, 1512, 982))
+                                  .fullScreen()
+                                  .fullScreenTransition(0.3)
+                                  .lastWindow();
     world.window(movie).windowedFrame = Rect::make(200, 150, 800, 500);
     video.model().quitsAfter = std::nullopt;
     auto slides = world.app("com.example.slides", "Slides");
-    const SimWindowID deck =
-        slides.window("Deck", Rect::make(0, 0, 1512, 982)).fullScreen().fullScreenTransition(0.3).lastWindow();
+    const SimWindowID deck = slides.window("Deck", Rect::make(0, 0, 1512, 982))
+                                 .fullScreen()
+                                 .fullScreenTransition(0.3)
+                                 .lastWindow();
     world.window(deck).windowedFrame = Rect::make(300, 250, 700, 450);
     slides.model().quitsAfter = seconds(3);  // quits once it has saved
     world.app("com.example.music", "Music").window("Library", Rect::make(50, 500, 700, 400));
@@ -344,7 +376,8 @@ TEST_F(SceneApplyScenarioTest, RevertReopensQuietlyPutsTheDeskBackAndTheWindowsB
     library.frame = Rect::make(50, 500, 700, 400);
     world.installed("com.example.music", "Music", "/Applications/Music.app").windowsAtLaunch = {library};
 
-    SceneRecord scene = sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
+    SceneRecord scene =
+        sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
     scene.hidesOtherApps = true;
     scene.closesOtherApps = true;
     applier->apply(scene, false, std::nullopt, record("focus"));
@@ -404,17 +437,24 @@ TEST_F(SceneApplyScenarioTest, RevertBringsBackExactlyTheWindowsTheStageClearing
     world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 400, 600, 400));
     // Off screen, so the desk snapshot cannot know them: a hidden application's window and
     // a window on another Space.
-    const SimWindowID todo =
-        world.app("com.example.notes", "Notes").hidden().window("Todo", Rect::make(100, 100, 400, 400)).lastWindow();
-    const SimWindowID build =
-        world.app("com.example.terminal", "Terminal").window("Build", Rect::make(200, 200, 600, 400)).onOtherSpace().lastWindow();
+    const SimWindowID todo = world.app("com.example.notes", "Notes")
+                                 .hidden()
+                                 .window("Todo", Rect::make(100, 100, 400, 400))
+                                 .lastWindow();
+    const SimWindowID build = world.app("com.example.terminal", "Terminal")
+                                  .window("Build", Rect::make(200, 200, 600, 400))
+                                  .onOtherSpace()
+                                  .lastWindow();
     // Minimized by the user before the scene: stays so.
-    const SimWindowID old =
-        world.app("com.example.viewer", "Viewer").window("Old", Rect::make(300, 300, 500, 400)).minimized().lastWindow();
+    const SimWindowID old = world.app("com.example.viewer", "Viewer")
+                                .window("Old", Rect::make(300, 300, 500, 400))
+                                .minimized()
+                                .lastWindow();
     const SimWindowID library =
         world.app("com.example.music", "Music").window("Library", Rect::make(50, 500, 700, 400)).lastWindow();
 
-    SceneRecord scene = sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
+    SceneRecord scene =
+        sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
     scene.hidesOtherApps = true;
     applier->apply(scene, false, std::nullopt, record("focus"));
     for (SimWindowID id : {todo, build, library}) ASSERT_TRUE(world.window(id).minimized);
@@ -441,7 +481,8 @@ TEST_F(SceneApplyScenarioTest, ARevertBeforeThePlacementNamesNoSceneAndStopsTheP
     EXPECT_TRUE(env.logLines().empty());
     EXPECT_TRUE(world.calls(SimCallKind::axWrite).empty());
 
-    SceneRecord scene = sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
+    SceneRecord scene =
+        sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
     scene.hidesOtherApps = true;
     applier->apply(scene, false, std::nullopt, record("focus"));
     loop.advance(seconds(0.5));  // the movie has left full screen; the scene is not placed yet
@@ -451,18 +492,21 @@ TEST_F(SceneApplyScenarioTest, ARevertBeforeThePlacementNamesNoSceneAndStopsTheP
     EXPECT_TRUE(completions.empty());
     EXPECT_EQ(world.window(inbox).frame, Rect::make(700, 400, 600, 400));
     EXPECT_TRUE(world.window(movie).fullScreen);
-    EXPECT_EQ(env.logLines(), (std::vector<std::string>{"restore report: 1/1 restored, 0 failed, 0 skipped, 0.00s",
-                                                        "scene reverted: ?",
-                                                        "scene revert: put \u201CMovie\u201D back into full screen"}));
+    EXPECT_EQ(env.logLines(),
+              (std::vector<std::string>{"restore report: 1/1 restored, 0 failed, 0 skipped, 0.00s",
+                                        "scene reverted: ?",
+                                        "scene revert: put \u201CMovie\u201D back into full screen"}));
     EXPECT_FALSE(applier->isSettling());
 }
 
 TEST_F(SceneApplyScenarioTest, ANewSceneDuringTheStageDelaySupersedesTheFirst) {
     world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 400, 600, 400));
     world.app("com.example.music", "Music").window("Library", Rect::make(50, 500, 700, 400));
-    SceneRecord first = sceneOf("First", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
+    SceneRecord first =
+        sceneOf("First", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
     first.hidesOtherApps = true;
-    SceneRecord second = sceneOf("Second", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(100, 125, 600, 500))});
+    SceneRecord second =
+        sceneOf("Second", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(100, 125, 600, 500))});
 
     applier->apply(first, false, SceneApplier::stageDelay, record("first"));
     loop.advance(seconds(0.5));
@@ -484,7 +528,8 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
-class MinimizeRefusalTest : public SceneApplyScenarioTest, public ::testing::WithParamInterface<RefusalCase> {};
+class MinimizeRefusalTest : public SceneApplyScenarioTest,
+                            public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(MinimizeRefusalTest, IsCountedNotedAndLogged) {
     world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 400, 600, 400));
@@ -494,7 +539,8 @@ TEST_P(MinimizeRefusalTest, IsCountedNotedAndLogged) {
         world.window(library).writeErrors["AXMinimized"] = AXError::cannotComplete;
     else
         world.window(library).refusesMinimize = true;
-    SceneRecord scene = sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
+    SceneRecord scene =
+        sceneOf("Focus", {savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 25, 756, 957))});
     scene.hidesOtherApps = true;
 
     applier->apply(scene, false, std::nullopt, record("focus"));
@@ -502,12 +548,14 @@ TEST_P(MinimizeRefusalTest, IsCountedNotedAndLogged) {
     ASSERT_EQ(completions.size(), 1u);
     const RestoreReport& report = completions[0].report;
     EXPECT_EQ(report.notMinimized, 1);
-    EXPECT_EQ(report.notes, (std::vector<std::string>{"not minimized: Music \u201CLibrary\u201D, would not minimize"}));
+    EXPECT_EQ(report.notes,
+              (std::vector<std::string>{"not minimized: Music \u201CLibrary\u201D, would not minimize"}));
     EXPECT_EQ(report.appliedLine("Focus"), "Applied Focus: 1 windows, 1 window wouldn\u2019t minimize");
     const auto lines = env.logLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "stage-clear: not minimized: Music \u201CLibrary\u201D, would not minimize");
-    EXPECT_EQ(lines.back(), "scene applied: Focus, 1/1 restored, 0 failed, 0 skipped, 1 not minimized, 0.00s");
+    EXPECT_EQ(lines.back(),
+              "scene applied: Focus, 1/1 restored, 0 failed, 0 skipped, 1 not minimized, 0.00s");
 
     // Not brought back by a revert either: it was never minimized.
     world.clearJournal();
@@ -516,7 +564,8 @@ TEST_P(MinimizeRefusalTest, IsCountedNotedAndLogged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MinimizeRefusalTest,
-                         ::testing::Values(RefusalCase{"WriteFails", true}, RefusalCase{"WriteIgnored", false}),
+                         ::testing::Values(RefusalCase{"WriteFails", true},
+                                           RefusalCase{"WriteIgnored", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

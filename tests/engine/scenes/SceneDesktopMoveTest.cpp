@@ -52,7 +52,8 @@ struct SceneOnDesktops : desktoptest::DesktopWorld {
     }
 
     void apply(const SceneRecord& scene) {
-        applier->apply(scene, false, std::nullopt, [this](const RestoreReport&) { completedAt = loop.now(); });
+        applier->apply(scene, false, std::nullopt,
+                       [this](const RestoreReport&) { completedAt = loop.now(); });
     }
 };
 
@@ -72,8 +73,9 @@ TEST(SceneDesktopMove, TheSwitchOnMovesTheAppThroughTheDockBeforeTheSceneComplet
     EXPECT_FALSE(s.applier->isSettling());
     // The Dock bound the app to its Desktop, which took its windows there, and let it go again.
     const auto presses = s.journal({"press"});
-    EXPECT_TRUE(std::any_of(presses.begin(), presses.end(),
-                            [](const std::string& p) { return p.ends_with("Editor > Options > Desktop on Display 2"); }));
+    EXPECT_TRUE(std::any_of(presses.begin(), presses.end(), [](const std::string& p) {
+        return p.ends_with("Editor > Options > Desktop on Display 2");
+    }));
     EXPECT_EQ(s.bindings(), PropertyList(Dict{}));
     // Every display is back on the Desktop it showed before, and the front application again.
     EXPECT_EQ(s.world.spaces().currentIndex("D-A"), std::optional<std::size_t>(1));

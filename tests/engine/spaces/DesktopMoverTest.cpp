@@ -9,7 +9,8 @@
 namespace ordalux {
 
 void PrintTo(const DesktopMoveReport& r, std::ostream* os) {
-    *os << "{" << r.bundleID << ", " << toString(r.outcome) << ", " << r.elapsedMs << " ms, \"" << r.detail << "\"}";
+    *os << "{" << r.bundleID << ", " << toString(r.outcome) << ", " << r.elapsedMs << " ms, \"" << r.detail
+        << "\"}";
 }
 
 namespace {
@@ -38,28 +39,27 @@ TEST(DesktopMover, MovesAnAppToADesktopOnTheOtherDisplayThroughASwappedDockNumbe
     EXPECT_EQ(m.desktopLines(), (Lines{"scene \u201CFocus\u201D: 1 app(s) across 1 Desktop(s)",
                                        "Studio: 2 step(s) right to Desktop 3",
                                        "Desktop on Display 2 is not D-B; clearing and trying the next number",
-                                       "com.x.Editor moved",
-                                       "Studio: 2 step(s) left to Desktop 1",
+                                       "com.x.Editor moved", "Studio: 2 step(s) left to Desktop 1",
                                        "done in 8100 ms: 1 moved"}));
-    EXPECT_EQ(m.journal({"press", "Dock", "activate", "key down", "D-"}),
-              (Lines{"250 key down 124 flags 0xa40000", "550 D-B shows Desktop 2",
-                     "1450 key down 124 flags 0xa40000", "1750 D-B shows Desktop 3",
-                     "2850 press Editor > Options", "3050 press Editor > Options > Desktop on Display 2",
-                     "3250 Dock bound com.x.editor to UA1",  //
-                     "3550 press Editor > Options", "3750 press Editor > Options > None",
-                     "3950 Dock unbound com.x.editor",  //
-                     "4250 press Editor > Options", "4450 press Editor > Options > Desktop on Display 1",
-                     "4650 Dock bound com.x.editor to UB3",  //
-                     "4950 press Editor > Options", "5150 press Editor > Options > None",
-                     "5350 Dock unbound com.x.editor",  //
-                     "5700 key down 123 flags 0xa40000", "6000 D-B shows Desktop 2",
-                     "6900 key down 123 flags 0xa40000", "7200 D-B shows Desktop 1",
-                     "8100 activate com.y.Mail options 0"}));
+    EXPECT_EQ(
+        m.journal({"press", "Dock", "activate", "key down", "D-"}),
+        (Lines{"250 key down 124 flags 0xa40000",     "550 D-B shows Desktop 2",
+               "1450 key down 124 flags 0xa40000",    "1750 D-B shows Desktop 3",
+               "2850 press Editor > Options",         "3050 press Editor > Options > Desktop on Display 2",
+               "3250 Dock bound com.x.editor to UA1",  //
+               "3550 press Editor > Options",         "3750 press Editor > Options > None",
+               "3950 Dock unbound com.x.editor",  //
+               "4250 press Editor > Options",         "4450 press Editor > Options > Desktop on Display 1",
+               "4650 Dock bound com.x.editor to UB3",  //
+               "4950 press Editor > Options",         "5150 press Editor > Options > None",
+               "5350 Dock unbound com.x.editor",  //
+               "5700 key down 123 flags 0xa40000",    "6000 D-B shows Desktop 2",
+               "6900 key down 123 flags 0xa40000",    "7200 D-B shows Desktop 1",
+               "8100 activate com.y.Mail options 0"}));
     EXPECT_EQ(m.journal({"key down 53"}), Lines{});
     EXPECT_EQ(m.mover->cachedDockNumber("D-B"), 1);
     EXPECT_EQ(m.bindings(), PropertyList(Dict{}));
 }
-
 
 TEST(DesktopMover, TheCachedNumberServesTheNextMoveAndIsDroppedWhenTheDisplaysChange) {
     Mover m;
@@ -68,12 +68,14 @@ TEST(DesktopMover, TheCachedNumberServesTheNextMoveAndIsDroppedWhenTheDisplaysCh
     m.world.clearDesktopJournal();
     auto [reports, took] = m.move({{"com.y.Mail", "UB2"}});
     EXPECT_EQ(reports, (Reports{{"com.y.Mail", Outcome::moved, 1400, ""}}));
-    EXPECT_EQ(m.journal({"press Mail > Options >"}),
-              (Lines{"9950 press Mail > Options > Desktop on Display 1", "10650 press Mail > Options > None"}));
+    EXPECT_EQ(
+        m.journal({"press Mail > Options >"}),
+        (Lines{"9950 press Mail > Options > Desktop on Display 1", "10650 press Mail > Options > None"}));
 
     // Unplugging and plugging the same display back keeps the cache; another display empties it.
     m.world.unplugDisplay(2);
-    m.world.plugDisplay(SimDisplay{0, "D-B", 0, 0, 0, false, "Studio", Rect::make(1440, 0, 2560, 1440), {}, {}});
+    m.world.plugDisplay(
+        SimDisplay{0, "D-B", 0, 0, 0, false, "Studio", Rect::make(1440, 0, 2560, 1440), {}, {}});
     m.move({{"com.y.Mail", "UB3"}});
     EXPECT_EQ(m.mover->cachedDockNumber("D-B"), 1);
     m.world.display(Rect::make(-1920, 0, 1920, 1080)).uuid("D-C").name("Side");
@@ -99,7 +101,8 @@ TEST(DesktopMover, ACachedNumberThatNowLandsElsewhereIsDroppedAndTheOthersAreTri
     m.log.clearLog();
     auto [refused, _] = m.move({{"com.x.Editor", "UB2"}});
     EXPECT_EQ(refused.at(0).detail, "pressed Desktop on Display 2 but no binding appeared");
-    EXPECT_EQ(m.desktopLines().at(2), "pressed Desktop on Display 1 but no binding appeared; trying the next number");
+    EXPECT_EQ(m.desktopLines().at(2),
+              "pressed Desktop on Display 1 but no binding appeared; trying the next number");
     EXPECT_EQ(m.mover->cachedDockNumber("D-B"), std::nullopt);
 }
 
@@ -120,8 +123,8 @@ TEST(DesktopMover, AnAppAlreadyPinnedIsLeftAloneAndNothingIsTouched) {
     auto [reports, took] = m.move({{"com.x.Editor", "UB3"}});
     EXPECT_EQ(reports, (Reports{{"com.x.Editor", Outcome::skippedPinned, 0,
                                  "pinned to a Desktop in the Dock's Options menu; left where it is"}}));
-    EXPECT_EQ(m.desktopLines(),
-              (Lines{"com.x.Editor skipped_pinned: pinned to a Desktop in the Dock's Options menu; left where it is"}));
+    EXPECT_EQ(m.desktopLines(), (Lines{"com.x.Editor skipped_pinned: pinned to a Desktop in the Dock's "
+                                       "Options menu; left where it is"}));
     EXPECT_TRUE(m.world.desktopJournal().empty());
 }
 
@@ -132,7 +135,8 @@ TEST(DesktopMover, StageManagerOnReportsEveryAppAndReadsNothingElse) {
     m.world.preferences().clearJournal();
     auto [reports, took] = m.move({{"b.app", "UA2"}, {"A.app", "GONE"}});
     const std::string detail = "Stage Manager is on; Ordalux leaves Desktops alone while it is";
-    EXPECT_EQ(reports, (Reports{{"A.app", Outcome::stageManager, 0, detail}, {"b.app", Outcome::stageManager, 0, detail}}));
+    EXPECT_EQ(reports, (Reports{{"A.app", Outcome::stageManager, 0, detail},
+                                {"b.app", Outcome::stageManager, 0, detail}}));
     EXPECT_EQ(m.desktopLines(), (Lines{"A.app stage_manager: " + detail, "b.app stage_manager: " + detail}));
     EXPECT_TRUE(m.world.privateSpaces().journal().empty());
     EXPECT_EQ(m.world.preferences().journal().size(), 1u);  // the switch itself, unsynchronised
@@ -186,14 +190,15 @@ TEST(DesktopMover, ACollateralBindingIsRolledBackAndTheAppIsUnpinnedToo) {
     m.world.dock().findTile("Editor")->alsoWrites = {{"com.y.mail", "UA2"}};
     auto [reports, took] = m.move({{"com.x.Editor", "UB3"}});
     EXPECT_EQ(reports.at(0).outcome, Outcome::rolledBack);
-    EXPECT_EQ(reports.at(0).detail, "the Dock also changed +com.y.mail; rolled that back; it reached Desktop 3");
+    EXPECT_EQ(reports.at(0).detail,
+              "the Dock also changed +com.y.mail; rolled that back; it reached Desktop 3");
     EXPECT_EQ(m.desktopLines().at(2), "rollback: cleared the binding the Dock gave com.y.mail");
     EXPECT_EQ(m.journal({"press", "Dock"}),
               (Lines{"2850 press Editor > Options", "3050 press Editor > Options > Desktop on Display 2",
                      "3250 Dock bound com.x.editor to UB3", "3250 Dock bound com.y.mail to UA2",
-                     "3550 press Mail > Options", "3750 press Mail > Options > None", "3950 Dock unbound com.y.mail",
-                     "4250 press Editor > Options", "4450 press Editor > Options > None",
-                     "4650 Dock unbound com.x.editor"}));
+                     "3550 press Mail > Options", "3750 press Mail > Options > None",
+                     "3950 Dock unbound com.y.mail", "4250 press Editor > Options",
+                     "4450 press Editor > Options > None", "4650 Dock unbound com.x.editor"}));
     EXPECT_EQ(m.bindings(), PropertyList(Dict{}));
     // The number that reached the Desktop is not cached from a rolled-back press.
     EXPECT_EQ(m.mover->cachedDockNumber("D-B"), std::nullopt);
@@ -209,18 +214,21 @@ TEST(DesktopMover, WhatTheRollbackCouldNotUndoIsSaid) {
         {"com.y.mail", "UA2"}, {"com.z.notes", "UB1"}, {"com.q.gone", std::nullopt}, {"com.r.quit", "UB2"}};
     (void)notes;
     auto [reports, took] = m.move({{"com.x.Editor", "UB3"}});
-    EXPECT_EQ(reports.at(0).detail,
-              "the Dock also changed +com.r.quit +com.y.mail ~com.z.notes -com.q.gone; could not undo +com.r.quit "
-              "+com.y.mail ~com.z.notes -com.q.gone; it reached Desktop 3");
-    EXPECT_EQ(m.desktopLines(),
-              (Lines{"scene \u201CFocus\u201D: 1 app(s) across 1 Desktop(s)", "Studio: 2 step(s) right to Desktop 3",
-                     "rollback: com.r.quit is not running; its binding stays",
-                     "rollback: cleared the binding the Dock gave com.y.mail",
-                     "rollback: cleared the binding the Dock gave com.z.notes",
-                     "rollback: the Dock dropped com.q.gone's binding to UA1; re-pin it in the Dock's Options menu if "
-                     "you want it back",
-                     "com.x.Editor rolled_back: " + reports.at(0).detail, "Studio: 2 step(s) left to Desktop 1",
-                     "done in " + std::to_string(took.count() / 1000000) + " ms: 1 rolled_back"}));
+    EXPECT_EQ(
+        reports.at(0).detail,
+        "the Dock also changed +com.r.quit +com.y.mail ~com.z.notes -com.q.gone; could not undo +com.r.quit "
+        "+com.y.mail ~com.z.notes -com.q.gone; it reached Desktop 3");
+    EXPECT_EQ(
+        m.desktopLines(),
+        (Lines{
+            "scene \u201CFocus\u201D: 1 app(s) across 1 Desktop(s)", "Studio: 2 step(s) right to Desktop 3",
+            "rollback: com.r.quit is not running; its binding stays",
+            "rollback: cleared the binding the Dock gave com.y.mail",
+            "rollback: cleared the binding the Dock gave com.z.notes",
+            "rollback: the Dock dropped com.q.gone's binding to UA1; re-pin it in the Dock's Options menu if "
+            "you want it back",
+            "com.x.Editor rolled_back: " + reports.at(0).detail, "Studio: 2 step(s) left to Desktop 1",
+            "done in " + std::to_string(took.count() / 1000000) + " ms: 1 rolled_back"}));
 }
 
 TEST(DesktopMover, ARollbackWhoseAppDidNotReachItsDesktopSaysSo) {
@@ -230,7 +238,8 @@ TEST(DesktopMover, ARollbackWhoseAppDidNotReachItsDesktopSaysSo) {
     m.world.dock().findTile("Editor")->keepsBindingOnNone = true;
     auto [reports, took] = m.move({{"com.x.Editor", "UB3"}});
     EXPECT_EQ(reports.at(0).detail,
-              "the Dock also changed +com.y.mail; rolled that back; it did not reach Desktop 3; the Dock kept its own "
+              "the Dock also changed +com.y.mail; rolled that back; it did not reach Desktop 3; the Dock "
+              "kept its own "
               "binding");
 }
 
@@ -246,20 +255,23 @@ TEST(DesktopMover, ARunSupersededHalfWayStillSwitchesBackAndReactivates) {
         m.move({{"com.a.One", "UB3"}, {"com.b.Two", "UB3"}}, [&checks] { return ++checks >= 4; });
     EXPECT_EQ(checks, 4);  // before the Dock wait, before the Desktop, before each of its two apps
     EXPECT_EQ(reports, (Reports{{"com.a.One", Outcome::moved, 1400, ""}}));
-    EXPECT_EQ(m.desktopLines(), (Lines{"scene \u201CFocus\u201D: 2 app(s) across 1 Desktop(s)",
-                                       "Studio: 2 step(s) right to Desktop 3", "com.a.One moved",
-                                       "scene \u201CFocus\u201D superseded; left its remaining apps where they are",
-                                       "Studio: 2 step(s) left to Desktop 1",
-                                       "done in " + std::to_string(took.count() / 1000000) + " ms: 1 moved"}));
+    EXPECT_EQ(m.desktopLines(),
+              (Lines{"scene \u201CFocus\u201D: 2 app(s) across 1 Desktop(s)",
+                     "Studio: 2 step(s) right to Desktop 3", "com.a.One moved",
+                     "scene \u201CFocus\u201D superseded; left its remaining apps where they are",
+                     "Studio: 2 step(s) left to Desktop 1",
+                     "done in " + std::to_string(took.count() / 1000000) + " ms: 1 moved"}));
     EXPECT_EQ(m.journal({"activate"}).size(), 1u);
     EXPECT_EQ(m.world.spaces().currentIndex("D-B"), 1u);
 
     // Superseded before the second Desktop: the first display is switched back too.
     Mover g;
     checks = 0;
-    auto [first, _] = g.move({{"com.x.Editor", "UA2"}, {"com.y.Mail", "UB3"}}, [&checks] { return ++checks >= 4; });
+    auto [first, _] =
+        g.move({{"com.x.Editor", "UA2"}, {"com.y.Mail", "UB3"}}, [&checks] { return ++checks >= 4; });
     EXPECT_EQ(first.size(), 1u);
-    EXPECT_EQ(g.desktopLines().at(3), "scene \u201CFocus\u201D superseded; left its remaining apps where they are");
+    EXPECT_EQ(g.desktopLines().at(3),
+              "scene \u201CFocus\u201D superseded; left its remaining apps where they are");
     EXPECT_EQ(g.desktopLines().at(4), "Built-in: 1 step(s) left to Desktop 1");
     EXPECT_TRUE(g.journal({"key down 124"}).size() == 1u);
 }
@@ -286,8 +298,9 @@ TEST(DesktopMover, TheMainDisplaysDesktopsAreReachedThroughTheMainScreen) {
 }
 
 TEST(DesktopMover, ARecentlyRestartedDockIsWaitedForWithinTenSeconds) {
-    for (auto [age, line, wait] : {std::tuple{3.4, "the Dock restarted 3 s ago; waiting for its binding table", 6.6},
-                                   std::tuple{-50.0, "the Dock restarted 0 s ago; waiting for its binding table", 10.0}}) {
+    for (auto [age, line, wait] :
+         {std::tuple{3.4, "the Dock restarted 3 s ago; waiting for its binding table", 6.6},
+          std::tuple{-50.0, "the Dock restarted 0 s ago; waiting for its binding table", 10.0}}) {
         Mover m;
         m.world.quit(*m.world.dock().pid());
         m.world.dock().start(age);
@@ -296,14 +309,15 @@ TEST(DesktopMover, ARecentlyRestartedDockIsWaitedForWithinTenSeconds) {
         auto [reports, took] = m.move({{"com.x.Editor", "UB3"}});
         EXPECT_EQ(m.desktopLines().at(0), line);
         EXPECT_EQ(took, seconds(wait));
-        EXPECT_EQ(m.world.preferences().journal().back().time, seconds(wait));  // the bindings read for the plan
+        EXPECT_EQ(m.world.preferences().journal().back().time,
+                  seconds(wait));  // the bindings read for the plan
         EXPECT_EQ(reports.at(0).elapsedMs, static_cast<std::int64_t>(wait * 1000));
     }
 }
 
 // How the scene applier drives the mover: one queued operation per scene, each awaiting a run.
-Task<void> desktopStep(DesktopMover::Run run, std::map<std::string, std::string> assignments, std::string name,
-                       std::vector<std::string>* finished) {
+Task<void> desktopStep(DesktopMover::Run run, std::map<std::string, std::string> assignments,
+                       std::string name, std::vector<std::string>* finished) {
     Reports reports = co_await run(std::move(assignments), name, [] { return false; });
     finished->push_back(name + " " + toString(reports.at(0).outcome));
 }
@@ -322,8 +336,10 @@ TEST(DesktopMover, TwoRunsOnASerialQueueGoOneAfterTheOther) {
     m.loop.runUntil([&] { return finished.size() == 2; }, seconds(60));
     EXPECT_EQ(finished, (std::vector<std::string>{"First moved", "Second moved"}));
     const Lines lines = m.desktopLines();
-    const auto second = std::find(lines.begin(), lines.end(), "scene \u201CSecond\u201D: 1 app(s) across 1 Desktop(s)");
-    const auto firstDone = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.starts_with("done"); });
+    const auto second =
+        std::find(lines.begin(), lines.end(), "scene \u201CSecond\u201D: 1 app(s) across 1 Desktop(s)");
+    const auto firstDone =
+        std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.starts_with("done"); });
     EXPECT_LT(firstDone, second);
     EXPECT_FALSE(weak.expired());
 }
@@ -352,8 +368,8 @@ TEST_P(DesktopMoverBadInput, GivesTheFailureText) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DesktopMoverBadInput,
     ::testing::Values(
-        BadInput{"DockNotRunning", [](Mover& m) { m.world.quit(*m.world.dock().pid()); }, Outcome::dockRefused,
-                 "the Dock is not running"},
+        BadInput{"DockNotRunning", [](Mover& m) { m.world.quit(*m.world.dock().pid()); },
+                 Outcome::dockRefused, "the Dock is not running"},
         BadInput{"NoTile", [](Mover& m) { m.world.dock().tiles().front().title.emplace("editor"); },
                  Outcome::dockRefused, "no Dock tile titled \u201CEditor\u201D"},
         BadInput{"TileTitleNotText", [](Mover& m) { m.world.dock().tiles().front().title.emplace(3.5); },
@@ -363,45 +379,61 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"OptionsMissing",
                  [](Mover& m) { m.world.dock().findTile("Editor")->menuItems = {AXValue("Quit")}; },
                  Outcome::dockRefused, "menu item \u201COptions\u201D not found; shown: Quit"},
-        BadInput{"DesktopEntryMissing",
-                 [](Mover& m) {
-                     m.world.dock().findTile("Editor")->optionsLeftOut = {"Desktop on Display 2", "Keep in Dock"};
-                 },
-                 Outcome::dockRefused,
-                 "menu item \u201CDesktop on Display 2\u201D not found; shown: Open at Login, Show in Finder, All "
-                 "Desktops, Desktop on Display 1, None"},
-        BadInput{"NoBindingAppears", [](Mover& m) { m.world.dock().findTile("Editor")->recordsBinding = false; },
+        BadInput{
+            "DesktopEntryMissing",
+            [](Mover& m) {
+                m.world.dock().findTile("Editor")->optionsLeftOut = {"Desktop on Display 2", "Keep in Dock"};
+            },
+            Outcome::dockRefused,
+            "menu item \u201CDesktop on Display 2\u201D not found; shown: Open at Login, Show in Finder, All "
+            "Desktops, Desktop on Display 1, None"},
+        BadInput{"NoBindingAppears",
+                 [](Mover& m) { m.world.dock().findTile("Editor")->recordsBinding = false; },
                  Outcome::dockRefused, "pressed Desktop on Display 2 but no binding appeared"},
         BadInput{"BindingsOfTheWrongType",
                  [](Mover& m) {
-                     m.world.preferences().store("com.apple.spaces", "app-bindings", PropertyList("com.x.editor"));
+                     m.world.preferences().store("com.apple.spaces", "app-bindings",
+                                                 PropertyList("com.x.editor"));
                  },
                  Outcome::moved, ""},
-        BadInput{"BindingValueNotText", [](Mover& m) { m.bind(Dict{{"com.x.editor", 4}}); }, Outcome::moved, ""},
-        BadInput{"BindingKeptAfterNone", [](Mover& m) { m.world.dock().findTile("Editor")->keepsBindingOnNone = true; },
+        BadInput{"BindingValueNotText",
+                 [](Mover& m) {
+                     m.bind(Dict{{"com.x.editor", 4}});
+                 },
+                 Outcome::moved, ""},
+        BadInput{"BindingKeptAfterNone",
+                 [](Mover& m) { m.world.dock().findTile("Editor")->keepsBindingOnNone = true; },
                  Outcome::moved, "moved, but the Dock kept the binding"},
         BadInput{"EmptySpacesList", [](Mover& m) { m.world.spaces().clear(); }, Outcome::unreachableDesktop,
                  "SkyLight returned no Desktops"},
         BadInput{"SpacesFunctionsMissing",
-                 [](Mover& m) { m.world.privateSpaces().setAvailability({true, true, false}); },
+                 [](Mover& m) {
+                     m.world.privateSpaces().setAvailability({true, true, false});
+                 },
                  Outcome::unreachableDesktop, "SkyLight returned no Desktops"},
         BadInput{"SpacesListNotDictionaries",
-                 [](Mover& m) { m.world.privateSpaces().setManagedDisplaySpaces(PropertyList::Array{PropertyList(1)}); },
+                 [](Mover& m) {
+                     m.world.privateSpaces().setManagedDisplaySpaces(PropertyList::Array{PropertyList(1)});
+                 },
                  Outcome::unreachableDesktop, "SkyLight returned no Desktops"},
         BadInput{"DisplayUnplugged", [](Mover& m) { m.world.unplugDisplay(2); }, Outcome::unreachableDesktop,
                  "no display matches D-B"},
-        BadInput{"SwitchSwallowed", [](Mover& m) { m.world.spaces().swallowsShortcuts = true; },
-                 Outcome::unreachableDesktop,
-                 "could not switch to Desktop 3: pressed the arrows but the display is on Desktop 1 instead of "
-                 "Desktop 3"},
-        BadInput{"NoAppRunning", [](Mover& m) { m.world.quit(m.editor); }, Outcome::noWindow, "no window to move"},
+        BadInput{
+            "SwitchSwallowed", [](Mover& m) { m.world.spaces().swallowsShortcuts = true; },
+            Outcome::unreachableDesktop,
+            "could not switch to Desktop 3: pressed the arrows but the display is on Desktop 1 instead of "
+            "Desktop 3"},
+        BadInput{"NoAppRunning", [](Mover& m) { m.world.quit(m.editor); }, Outcome::noWindow,
+                 "no window to move"},
         BadInput{"StillLaunching", [](Mover& m) { m.world.application(m.editor).finishedLaunching = false; },
                  Outcome::noWindow, "no window to move"},
         BadInput{"WindowOnAnotherLayer",
                  [](Mover& m) { m.world.window(m.world.application(m.editor).windows.front()).layer = 3; },
                  Outcome::noWindow, "no window to move"},
         BadInput{"WindowOnAnotherSpaceCounts",
-                 [](Mover& m) { m.world.window(m.world.application(m.editor).windows.front()).onCurrentSpace = false; },
+                 [](Mover& m) {
+                     m.world.window(m.world.application(m.editor).windows.front()).onCurrentSpace = false;
+                 },
                  Outcome::moved, ""}),
     [](const auto& info) { return info.param.name; });
 

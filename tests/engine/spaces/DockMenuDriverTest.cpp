@@ -64,40 +64,43 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"TileTitleDiffersInCase", [](DesktopWorld&) {}, "editor", "None",
                   "no Dock tile titled \u201Ceditor\u201D"},
         PressCase{"TileTitleNotText",
-                  [](DesktopWorld& d) {
-                      d.world.dock().findTile("Editor")->title.emplace(42);
-                  },
-                  "Editor", "None", "no Dock tile titled \u201CEditor\u201D"},
-        PressCase{"TileWithoutTitle", [](DesktopWorld& d) { d.world.dock().findTile("Editor")->title.reset(); },
-                  "Editor", "None", "no Dock tile titled \u201CEditor\u201D"},
+                  [](DesktopWorld& d) { d.world.dock().findTile("Editor")->title.emplace(42); }, "Editor",
+                  "None", "no Dock tile titled \u201CEditor\u201D"},
+        PressCase{"TileWithoutTitle",
+                  [](DesktopWorld& d) { d.world.dock().findTile("Editor")->title.reset(); }, "Editor", "None",
+                  "no Dock tile titled \u201CEditor\u201D"},
         PressCase{"DecomposedTitleIsTheSameText",
-                  [](DesktopWorld& d) { d.world.dock().tile("Cafe\u0301", "com.z.Cafe"); }, "Caf\u00E9", "None",
-                  std::nullopt, false, 0.7},
+                  [](DesktopWorld& d) { d.world.dock().tile("Cafe\u0301", "com.z.Cafe"); }, "Caf\u00E9",
+                  "None", std::nullopt, false, 0.7},
         PressCase{"TileInASecondList",
-                  [](DesktopWorld& d) { d.world.dock().tile("Notes", "com.z.Notes").list = 1; }, "Notes", "None",
-                  std::nullopt, false, 0.7},
-        PressCase{"MenuNeverOpens", [](DesktopWorld& d) { d.world.dock().findTile("Editor")->menuOpens = false; },
-                  "Editor", "None", "the Dock menu for Editor did not open", true, 1.5},
-        PressCase{"MenuOpensAtTheLastLook",
-                  [](DesktopWorld& d) { d.world.dock().findTile("Editor")->menuDelay = seconds(1.5); }, "Editor",
-                  "None", std::nullopt, false, 2.0},
-        PressCase{"MenuOpensTooLate",
-                  [](DesktopWorld& d) { d.world.dock().findTile("Editor")->menuDelay = seconds(1.55); }, "Editor",
+                  [](DesktopWorld& d) { d.world.dock().tile("Notes", "com.z.Notes").list = 1; }, "Notes",
+                  "None", std::nullopt, false, 0.7},
+        PressCase{"MenuNeverOpens",
+                  [](DesktopWorld& d) { d.world.dock().findTile("Editor")->menuOpens = false; }, "Editor",
                   "None", "the Dock menu for Editor did not open", true, 1.5},
+        PressCase{"MenuOpensAtTheLastLook",
+                  [](DesktopWorld& d) { d.world.dock().findTile("Editor")->menuDelay = seconds(1.5); },
+                  "Editor", "None", std::nullopt, false, 2.0},
+        PressCase{"MenuOpensTooLate",
+                  [](DesktopWorld& d) { d.world.dock().findTile("Editor")->menuDelay = seconds(1.55); },
+                  "Editor", "None", "the Dock menu for Editor did not open", true, 1.5},
         PressCase{"NoOptionsInTheMenu",
                   [](DesktopWorld& d) {
                       d.world.dock().findTile("Editor")->menuItems = {AXValue("Show All Windows"), AXValue(7),
                                                                       AXValue(""), AXValue("Quit")};
                   },
-                  "Editor", "None", "menu item \u201COptions\u201D not found; shown: Show All Windows, , Quit", true,
-                  0.2},
+                  "Editor", "None",
+                  "menu item \u201COptions\u201D not found; shown: Show All Windows, , Quit", true, 0.2},
         PressCase{"SubmenuNeverOpens",
                   [](DesktopWorld& d) { d.world.dock().findTile("Editor")->optionsOpens = false; }, "Editor",
                   "None", "the Options submenu did not open", true, 1.7},
         PressCase{"EntryMissing",
-                  [](DesktopWorld& d) { d.world.dock().findTile("Editor")->optionsLeftOut = {"Desktop on Display 2"}; },
+                  [](DesktopWorld& d) {
+                      d.world.dock().findTile("Editor")->optionsLeftOut = {"Desktop on Display 2"};
+                  },
                   "Editor", "Desktop on Display 2",
-                  "menu item \u201CDesktop on Display 2\u201D not found; shown: Keep in Dock, Open at Login, Show in "
+                  "menu item \u201CDesktop on Display 2\u201D not found; shown: Keep in Dock, Open at Login, "
+                  "Show in "
                   "Finder, All Desktops, Desktop on Display 1, None",
                   true, 0.4}),
     [](const auto& info) { return info.param.name; });
@@ -107,12 +110,14 @@ TEST(DockMenuDriver, EscapeAfterAMenuThatNeverOpenedReachesTheFrontApplication) 
     DesktopWorld d;
     d.world.dock().findTile("Editor")->menuOpens = false;
     d.run(DockMenuDriver::press(d.platform(), "Editor", "None"));
-    EXPECT_EQ(d.journal({"Escape"}), (std::vector<std::string>{"1500 Escape went to the application in front"}));
+    EXPECT_EQ(d.journal({"Escape"}),
+              (std::vector<std::string>{"1500 Escape went to the application in front"}));
 
     DesktopWorld half;
     half.world.dock().findTile("Editor")->optionsOpens = false;
     half.run(DockMenuDriver::press(half.platform(), "Editor", "None"));
-    EXPECT_EQ(half.journal({"Escape"}), (std::vector<std::string>{"1700 Escape closed the Dock menu of Editor"}));
+    EXPECT_EQ(half.journal({"Escape"}),
+              (std::vector<std::string>{"1700 Escape closed the Dock menu of Editor"}));
 }
 
 TEST(DockMenuDriver, KeyEventsThatCannotBeCreatedAreSkipped) {

@@ -43,12 +43,15 @@ TEST(RollBack, TheTileIsFoundByTheNameOfTheFirstInstanceListed) {
 
 TEST(RollBack, OnlyDroppedBindingsAreLoggedAndNothingIsPressed) {
     RollBack r;
-    const Diff left = r.rollBack({{}, {{"com.a", "U1"}, {"com.b", "U2"}}, {}}, {{"com.a", "U1"}, {"com.b", "U2"}}, {});
-    EXPECT_EQ(r.desktopLines(),
-              (Lines{"rollback: the Dock dropped com.a's binding to U1; re-pin it in the Dock's Options menu if you "
-                     "want it back",
-                     "rollback: the Dock dropped com.b's binding to U2; re-pin it in the Dock's Options menu if you "
-                     "want it back"}));
+    const Diff left =
+        r.rollBack({{}, {{"com.a", "U1"}, {"com.b", "U2"}}, {}}, {{"com.a", "U1"}, {"com.b", "U2"}}, {});
+    EXPECT_EQ(
+        r.desktopLines(),
+        (Lines{
+            "rollback: the Dock dropped com.a's binding to U1; re-pin it in the Dock's Options menu if you "
+            "want it back",
+            "rollback: the Dock dropped com.b's binding to U2; re-pin it in the Dock's Options menu if you "
+            "want it back"}));
     EXPECT_TRUE(r.world.desktopJournal().empty());
     EXPECT_EQ(left.removed.size(), 2u);
 }

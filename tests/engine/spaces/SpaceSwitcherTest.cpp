@@ -39,13 +39,13 @@ TEST(SpaceSwitcher, ThreeStepsLeftAndAnArrivalAtTheThirdCheck) {
     DesktopWorld d;
     d.world.spaces().setDisplay({"D-B", {{"UB1", 3}, {"UB2", 4}, {"UB3", 5}, {"UB4", 6}}, 3});
     d.world.spaces().switchLatency = seconds(1.6);  // the last step lands 0.4 s after its wait
-    auto [failure, took] =
-        d.run(SpaceSwitcher::go(d.platform(), d.skyLight, {"D-B", 1, "UB1", 3, false}, screenOf(d, "Studio")));
+    auto [failure, took] = d.run(
+        SpaceSwitcher::go(d.platform(), d.skyLight, {"D-B", 1, "UB1", 3, false}, screenOf(d, "Studio")));
     EXPECT_EQ(failure, std::nullopt);
     EXPECT_EQ(took, seconds(0.25 + 3 * 1.2 + 0.4));
-    EXPECT_EQ(d.journal({"key down"}), (std::vector<std::string>{"250 key down 123 flags 0xa40000",
-                                                                 "1450 key down 123 flags 0xa40000",
-                                                                 "2650 key down 123 flags 0xa40000"}));
+    EXPECT_EQ(d.journal({"key down"}),
+              (std::vector<std::string>{"250 key down 123 flags 0xa40000", "1450 key down 123 flags 0xa40000",
+                                        "2650 key down 123 flags 0xa40000"}));
     EXPECT_EQ(d.journal({"warp"}).back(), "4250 warp 300,400");
     EXPECT_EQ(d.desktopLines(), (std::vector<std::string>{"Studio: 3 step(s) left to Desktop 1"}));
 }
@@ -92,7 +92,8 @@ TEST_P(SpaceSwitcherCases, EndsAsTheWorldAllows) {
 }
 
 const std::string shortcutsOff =
-    "the Move left/right a space shortcuts are off in System Settings \u2192 Keyboard \u2192 Keyboard Shortcuts "
+    "the Move left/right a space shortcuts are off in System Settings \u2192 Keyboard \u2192 Keyboard "
+    "Shortcuts "
     "\u2192 Mission Control";
 
 void shortcuts(DesktopWorld& d, PropertyList value) {
@@ -102,13 +103,16 @@ void shortcuts(DesktopWorld& d, PropertyList value) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpaceSwitcherCases,
     ::testing::Values(
-        SwitchCase{"DisplayWithoutCurrentSpace",
-                   [](DesktopWorld& d) {
-                       d.world.spaces().setDisplay({"D-B", {{"UB1", 3}, {"UB2", 4}, {"UB3", 5}}, std::nullopt});
-                   },
-                   "the display has no current Desktop"},
+        SwitchCase{
+            "DisplayWithoutCurrentSpace",
+            [](DesktopWorld& d) {
+                d.world.spaces().setDisplay({"D-B", {{"UB1", 3}, {"UB2", 4}, {"UB3", 5}}, std::nullopt});
+            },
+            "the display has no current Desktop"},
         SwitchCase{"NoLiveSpaces",
-                   [](DesktopWorld& d) { d.world.privateSpaces().setAvailability({false, true, true}); },
+                   [](DesktopWorld& d) {
+                       d.world.privateSpaces().setAvailability({false, true, true});
+                   },
                    "the display has no current Desktop"},
         SwitchCase{"EmptySpacesList", [](DesktopWorld& d) { d.world.spaces().clear(); },
                    "the display has no current Desktop"},
@@ -118,7 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    shortcutsOff},
         SwitchCase{"EnabledThatIsNotABooleanCountsAsOn",
-                   [](DesktopWorld& d) { shortcuts(d, Dict{{"79", Dict{{"enabled", 0}}}, {"81", Dict{}}}); },
+                   [](DesktopWorld& d) {
+                       shortcuts(d, Dict{{"79", Dict{{"enabled", 0}}}, {"81", Dict{}}});
+                   },
                    std::nullopt, 2.65, true},
         SwitchCase{"ShortcutsValueOfAnotherType", [](DesktopWorld& d) { shortcuts(d, PropertyList("off")); },
                    std::nullopt, 2.65, true},
@@ -126,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "pressed the arrows but the display is on Desktop 1 instead of Desktop 3", 4.65, true},
         SwitchCase{"StopsShortOfTheTarget",
                    [](DesktopWorld& d) {
-                       d.world.afterDelay(seconds(1.0), [](SimWorld& w) { w.spaces().swallowsShortcuts = true; });
+                       d.world.afterDelay(seconds(1.0),
+                                          [](SimWorld& w) { w.spaces().swallowsShortcuts = true; });
                    },
                    "pressed the arrows but the display is on Desktop 2 instead of Desktop 3", 4.65, true},
         SwitchCase{"DisplayLosesItsCurrentSpace",
@@ -136,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                            w.spaces().setDisplay({"D-B", {{"UB1", 3}, {"UB2", 4}, {"UB3", 5}}, std::nullopt});
                        });
                    },
-                   "pressed the arrows but the display is on an unknown Desktop instead of Desktop 3", 4.65, true}),
+                   "pressed the arrows but the display is on an unknown Desktop instead of Desktop 3", 4.65,
+                   true}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SpaceSwitcher, APointerThatCannotBeReadIsNotPutBack) {
@@ -144,7 +152,8 @@ TEST(SpaceSwitcher, APointerThatCannotBeReadIsNotPutBack) {
     d.world.input().pointerEventFails = true;
     auto [failure, took] = d.run(SpaceSwitcher::go(d.platform(), d.skyLight, ub3, screenOf(d, "Studio")));
     EXPECT_EQ(failure, std::nullopt);
-    EXPECT_EQ(d.journal({"warp", "associate"}), (std::vector<std::string>{"0 warp 2720,720", "0 associate mouse"}));
+    EXPECT_EQ(d.journal({"warp", "associate"}),
+              (std::vector<std::string>{"0 warp 2720,720", "0 associate mouse"}));
 }
 
 TEST(SpaceSwitcher, ShortcutPreferencesAreReadWithoutSynchronising) {

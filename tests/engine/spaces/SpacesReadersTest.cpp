@@ -2,7 +2,6 @@
 
 #include <ostream>
 #include "core/async/ManualMainLoop.h"
-#include "support/SpacesTestSupport.h"
 #include "engine/spaces/MissionControlCheck.h"
 #include "engine/spaces/SkyLightSpaces.h"
 #include "engine/spaces/SpacesReader.h"
@@ -10,6 +9,7 @@
 #include "platform/sim/SimPrivateSpaces.h"
 #include "platform/sim/SimSpacesData.h"
 #include "platform/sim/SimUrlOpener.h"
+#include "support/SpacesTestSupport.h"
 
 namespace ordalux {
 namespace {

@@ -9,7 +9,7 @@ namespace ordalux {
 namespace {
 
 class AXWindowTest : public ::testing::Test {
-protected:
+  protected:
     ManualMainLoop loop;
     SimWorld world{loop};
 
@@ -59,7 +59,9 @@ TEST_F(AXWindowTest, UnusableWindowListsGiveNoWindows) {
     for (const Case& c : cases) {
         ManualMainLoop caseLoop;
         SimWorld w{caseLoop};
-        auto app = w.app("com.example.odd", "Odd").window("W", Rect::make(0, 0, 100, 100)).answer("AXWindows", c.answer);
+        auto app = w.app("com.example.odd", "Odd")
+                       .window("W", Rect::make(0, 0, 100, 100))
+                       .answer("AXWindows", c.answer);
         EXPECT_TRUE(AXWindow::windows(w, app.pid()).empty()) << c.name;
     }
 }
@@ -79,17 +81,22 @@ TEST_F(AXWindowTest, AttributeAnswersOfTheWrongShape) {
         {"position error", "AXPosition", AXCopyResult::failed(AXError::cannotComplete), false, "", false},
         {"position not a typed value", "AXPosition", AXCopyResult::ok(AXValue("10,20")), false, "", false},
         // A size where a point was asked reads as absent, never as (0, 0).
-        {"position of the size kind", "AXPosition", AXCopyResult::ok(AXValue(Size{10, 20})), false, "", false},
+        {"position of the size kind", "AXPosition", AXCopyResult::ok(AXValue(Size{10, 20})), false, "",
+         false},
         {"size of the point kind", "AXSize", AXCopyResult::ok(AXValue(Point{10, 20})), false, "", false},
         {"title not a text", "AXTitle", AXCopyResult::ok(AXValue(std::int64_t{7})), true, "", false},
-        {"title success without value", "AXTitle", AXCopyResult{AXError::success, std::nullopt}, true, "", false},
-        {"minimized not a Boolean", "AXMinimized", AXCopyResult::ok(AXValue(std::int64_t{1})), true, "T", false},
+        {"title success without value", "AXTitle", AXCopyResult{AXError::success, std::nullopt}, true, "",
+         false},
+        {"minimized not a Boolean", "AXMinimized", AXCopyResult::ok(AXValue(std::int64_t{1})), true, "T",
+         false},
         {"minimized true", "AXMinimized", AXCopyResult::ok(AXValue(true)), true, "T", true},
     };
     for (const Case& c : cases) {
         ManualMainLoop caseLoop;
         SimWorld w{caseLoop};
-        auto app = w.app("com.example.odd", "Odd").window("T", Rect::make(0, 0, 100, 100)).read(c.attribute, c.answer);
+        auto app = w.app("com.example.odd", "Odd")
+                       .window("T", Rect::make(0, 0, 100, 100))
+                       .read(c.attribute, c.answer);
         auto windows = AXWindow::windows(w, app.pid());
         ASSERT_EQ(windows.size(), c.listed ? 1u : 0u) << c.name;
         auto focused = AXWindow::focusedWindow(w, app.pid());
@@ -101,7 +108,10 @@ TEST_F(AXWindowTest, AttributeAnswersOfTheWrongShape) {
 }
 
 TEST_F(AXWindowTest, FocusedWindowMustBeAnElement) {
-    auto app = world.app("com.example.a", "A").window("Back", Rect::make(0, 0, 100, 100)).window("Front", Rect::make(9, 9, 200, 200)).focused();
+    auto app = world.app("com.example.a", "A")
+                   .window("Back", Rect::make(0, 0, 100, 100))
+                   .window("Front", Rect::make(9, 9, 200, 200))
+                   .focused();
     auto focused = AXWindow::focusedWindow(world, app.pid());
     ASSERT_TRUE(focused);
     EXPECT_EQ(focused->title, "Front");
@@ -189,12 +199,12 @@ TEST_F(AXWindowTest, SampleReadsFrameThenFlags) {
 TEST_F(AXWindowTest, RemoteTokenLayout) {
     auto token = AXWindow::remoteToken(0x01020304, 0x0A0B);
     const std::array<std::uint8_t, 20> expected{0x04, 0x03, 0x02, 0x01, 0, 0, 0, 0, 0x6F, 0x63,
-                                                0x6F, 0x63, 0x0B, 0x0A, 0,    0,    0, 0, 0, 0};
+                                                0x6F, 0x63, 0x0B, 0x0A, 0, 0, 0, 0, 0,    0};
     EXPECT_EQ(token, expected);
 }
 
 class OffSpaceTest : public AXWindowTest {
-protected:
+  protected:
     const Rect screen = Rect::make(0, 0, 1440, 900);
     void SetUp() override { world.display(screen); }
     std::size_t tokenCalls() { return world.calls(SimCallKind::axRemoteToken).size(); }
@@ -202,15 +212,19 @@ protected:
 
 TEST_F(OffSpaceTest, CountsFullScreenEntriesOnOtherSpaces) {
     auto video = world.app("com.example.video", "Video");
-    video.window("Movie", screen).fullScreenOnOtherSpace(screen).window("Film", screen).fullScreenOnOtherSpace(screen);
+    video.window("Movie", screen)
+        .fullScreenOnOtherSpace(screen)
+        .window("Film", screen)
+        .fullScreenOnOtherSpace(screen);
     auto notes = world.app("com.example.notes", "Notes");
-    notes.window("Shown", screen);                                            // on screen: not a candidate
-    notes.window("Small", Rect::make(0, 0, 400, 400)).onOtherSpace();        // not covering the display
-    notes.window("Above", screen).onOtherSpace().layer(3);                   // not the normal layer
+    notes.window("Shown", screen);                                     // on screen: not a candidate
+    notes.window("Small", Rect::make(0, 0, 400, 400)).onOtherSpace();  // not covering the display
+    notes.window("Above", screen).onOtherSpace().layer(3);             // not the normal layer
     // An entry without a layer counts as layer 0; without a process or bounds it is skipped.
     auto b = WindowInfoRead::boundsDictionary(screen.offsetBy(0, 40).insetBy(0, 0));
     b["Height"] = 860;
-    world.rawWindowListEntry(WindowInfo{{WindowInfoKey::ownerPID, std::int64_t{77}}, {WindowInfoKey::bounds, b}}, false);
+    world.rawWindowListEntry(
+        WindowInfo{{WindowInfoKey::ownerPID, std::int64_t{77}}, {WindowInfoKey::bounds, b}}, false);
     world.rawWindowListEntry(WindowInfo{{WindowInfoKey::bounds, b}}, false);
     world.rawWindowListEntry(WindowInfo{{WindowInfoKey::ownerPID, std::int64_t{78}}}, false);
 
@@ -234,7 +248,9 @@ TEST_F(OffSpaceTest, NoDisplaysOrNoUsableListCountsNothing) {
         {"display list reports none", [](SimSettings& s) { s.displayListLimit = 0; }},
         {"no window list", [](SimSettings& s) { s.windowListOverride = WindowListAnswer{}; }},
         {"item not a dictionary",
-         [](SimSettings& s) { s.windowListOverride = WindowListAnswer{std::vector<std::optional<WindowInfo>>{std::nullopt}}; }},
+         [](SimSettings& s) {
+             s.windowListOverride = WindowListAnswer{std::vector<std::optional<WindowInfo>>{std::nullopt}};
+         }},
     };
     EXPECT_FALSE(AXWindow::offSpaceFullScreenCandidates(world, world).empty());
     for (const Case& c : cases) {
@@ -272,9 +288,15 @@ TEST_F(OffSpaceTest, FindsFullScreenStandardWindowsNotAlreadySeen) {
 TEST_F(OffSpaceTest, CannotCompleteEndsTheScan) {
     auto app = world.app("com.example.video", "Video");
     app.window("Movie", screen).fullScreenOnOtherSpace(screen).remoteID(3);
-    app.window("Busy", screen).fullScreenOnOtherSpace(screen).remoteID(5).read("AXSubrole", AXCopyResult::failed(AXError::cannotComplete));
+    app.window("Busy", screen)
+        .fullScreenOnOtherSpace(screen)
+        .remoteID(5)
+        .read("AXSubrole", AXCopyResult::failed(AXError::cannotComplete));
     app.window("Later", screen).fullScreenOnOtherSpace(screen).remoteID(8);
-    app.window("Odd", screen).fullScreenOnOtherSpace(screen).remoteID(1).read("AXSubrole", AXCopyResult::failed(AXError::failure));
+    app.window("Odd", screen)
+        .fullScreenOnOtherSpace(screen)
+        .remoteID(1)
+        .read("AXSubrole", AXCopyResult::failed(AXError::failure));
 
     auto found = AXWindow::offSpaceFullScreenWindows(world, app.pid(), 3, {});
     ASSERT_EQ(found.size(), 1u);

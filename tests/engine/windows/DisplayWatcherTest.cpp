@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "core/model/ConfigID.h"
 #include "core/async/ManualMainLoop.h"
-#include "support/LogCaptureSupport.h"
+#include "core/model/ConfigID.h"
 #include "platform/sim/SimWorld.h"
+#include "support/LogCaptureSupport.h"
 
 namespace ordalux {
 namespace {
 
 class DisplayWatcherTest : public ::testing::Test {
-protected:
+  protected:
     enginetest::LogCapture log;
     ManualMainLoop loop;
     SimWorld world{loop};
@@ -20,7 +20,10 @@ protected:
     std::vector<Duration> settledAt;
 
     void SetUp() override {
-        world.display(Rect::make(0, 0, 1920, 1080)).name("Built-in Retina Display").builtin().edid(0x610, 0xA050, 0x1234);
+        world.display(Rect::make(0, 0, 1920, 1080))
+            .name("Built-in Retina Display")
+            .builtin()
+            .edid(0x610, 0xA050, 0x1234);
         world.display(Rect::make(1920, 0, 2560, 1440)).name("Studio").edid(0x10AC, 0x12345, 77);
         watcher->onDeskSettled = [this](const std::string& id, const std::vector<DisplayInfo>& displays) {
             settled.emplace_back(id, displays);
@@ -75,7 +78,8 @@ TEST_F(DisplayWatcherTest, FramesAreFlippedToTopLeftCoordinates) {
     ManualMainLoop l;
     SimWorld w{l};
     w.display(Rect::make(0, 0, 1920, 1080));
-    w.display(Rect::make(200, -900, 1440, 900)).visible(Rect::make(200, -875, 1440, 850));  // above the main one
+    w.display(Rect::make(200, -900, 1440, 900))
+        .visible(Rect::make(200, -875, 1440, 850));  // above the main one
     w.display(Rect::make(-1280, 100, 1280, 1024));
 
     auto displays = DisplayWatcher::currentDisplays(w);
@@ -103,7 +107,8 @@ TEST_F(DisplayWatcherTest, ScreensWithoutADisplayNumberAreLeftOut) {
 
 TEST_F(DisplayWatcherTest, IdenticalDisplaysShareTheirIdentity) {
     EXPECT_EQ(DisplayWatcher::edidUUID(0x10AC, 0xD0F1, 0), DisplayWatcher::edidUUID(0x10AC, 0xD0F1, 0));
-    EXPECT_EQ(DisplayWatcher::edidUUID(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF), "FFFFFFFF-0000-0000-FFFF-FFFFFFFF");
+    EXPECT_EQ(DisplayWatcher::edidUUID(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF),
+              "FFFFFFFF-0000-0000-FFFF-FFFFFFFF");
     EXPECT_EQ(DisplayWatcher::edidUUID(0, 0, 0), "00000000-0000-0000-0000-00000000");
 }
 
@@ -125,7 +130,8 @@ TEST_F(DisplayWatcherTest, ABurstSettlesOnceAfterTheLastCallback) {
     EXPECT_EQ(settled[0].first, ConfigID::compute({"00000610-0000-0000-A050-00001234"}));
     EXPECT_EQ(watcher->configID(), settled[0].first);
     EXPECT_EQ(watcher->displays(), settled[0].second);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"display settled: 1 displays, config " + settled[0].first.substr(0, 8)});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"display settled: 1 displays, config " +
+                                                    settled[0].first.substr(0, 8)});
 
     loop.advance(seconds(10));
     EXPECT_EQ(settled.size(), 1u);

@@ -9,7 +9,7 @@ namespace ordalux {
 namespace {
 
 class PermissionCenterTest : public ::testing::Test {
-protected:
+  protected:
     ManualMainLoop loop;
     SimWorld world{loop};
 

@@ -14,7 +14,7 @@ using restoretest::layoutOf;
 using restoretest::savedWindow;
 
 class RestoreEngineTest : public ::testing::Test {
-protected:
+  protected:
     restoretest::Environment env;
     ManualMainLoop loop;
     SimWorld world{loop};
@@ -23,7 +23,9 @@ protected:
 
     void SetUp() override { world.display(Rect::make(0, 0, 1920, 1080)); }
 
-    std::size_t positionWrites(SimWindowID id) const { return world.writes(id, AXAttribute::position).size(); }
+    std::size_t positionWrites(SimWindowID id) const {
+        return world.writes(id, AXAttribute::position).size();
+    }
     std::size_t sizeWrites(SimWindowID id) const { return world.writes(id, AXAttribute::size).size(); }
 };
 
@@ -36,9 +38,10 @@ TEST_F(RestoreEngineTest, PutsEveryWindowBackAndLogsTheReport) {
     auto notes = world.app("com.example.notes", "Notes").window("Ideas", Rect::make(300, 300, 500, 500));
     const SimWindowID ideas = notes.lastWindow();
 
-    const Layout layout = layoutOf({savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(10, 40, 800, 600)),
-                                    savedWindow("Mail", "com.example.mail", "Draft", Rect::make(900, 40, 400, 300)),
-                                    savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(300, 300, 500, 500))});
+    const Layout layout =
+        layoutOf({savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(10, 40, 800, 600)),
+                  savedWindow("Mail", "com.example.mail", "Draft", Rect::make(900, 40, 400, 300)),
+                  savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(300, 300, 500, 500))});
 
     const RestoreReport report = engine->apply(layout, false, false, false);
 
@@ -56,7 +59,8 @@ TEST_F(RestoreEngineTest, PutsEveryWindowBackAndLogsTheReport) {
     EXPECT_EQ(sizeWrites(inbox), 0u);
     // One glide of 20 frames for all windows together.
     EXPECT_NEAR(report.duration, 20.0 / 60, 1e-6);
-    EXPECT_EQ(env.logLines(), (std::vector<std::string>{"restore report: 3/3 restored, 0 failed, 0 skipped, 0.33s"}));
+    EXPECT_EQ(env.logLines(),
+              (std::vector<std::string>{"restore report: 3/3 restored, 0 failed, 0 skipped, 0.33s"}));
     EXPECT_FALSE(engine->isRestoring());
 }
 
@@ -91,32 +95,61 @@ TEST_F(RestoreEngineTest, ApplicationsWithoutWindowsToMove) {
         bool opened;
     };
     const Case cases[] = {
-        {"not running", [](SimWorld& w) { w.installed("com.example.mail", "Mail", "/Applications/Mail.app"); },
-         true, 2, {}, "skipped: Mail, app not running", false},
+        {"not running",
+         [](SimWorld& w) { w.installed("com.example.mail", "Mail", "/Applications/Mail.app"); },
+         true,
+         2,
+         {},
+         "skipped: Mail, app not running",
+         false},
         {"running without windows, revived",
          [](SimWorld& w) {
              w.installed("com.example.mail", "Mail", "/Applications/Mail.app");
              w.app("com.example.mail", "Mail");
          },
-         true, 0, {"com.example.mail"}, "reopened: Mail, no windows", true},
+         true,
+         0,
+         {"com.example.mail"},
+         "reopened: Mail, no windows",
+         true},
         {"running without windows, revived, but its bundle is gone",
          [](SimWorld& w) {
              w.app("com.example.mail", "Mail");
              w.uninstall("com.example.mail");
          },
-         true, 2, {}, "skipped: Mail, no windows", false},
+         true,
+         2,
+         {},
+         "skipped: Mail, no windows",
+         false},
         {"running without windows, not revived",
          [](SimWorld& w) {
              w.installed("com.example.mail", "Mail", "/Applications/Mail.app");
              w.app("com.example.mail", "Mail");
          },
-         false, 2, {}, "skipped: Mail, no windows", false},
+         false,
+         2,
+         {},
+         "skipped: Mail, no windows",
+         false},
         {"only a minimized window, not revived",
-         [](SimWorld& w) { w.app("com.example.mail", "Mail").window("Inbox", Rect::make(0, 0, 800, 600)).minimized(); },
-         false, 2, {}, "skipped: Mail, no windows", false},
+         [](SimWorld& w) {
+             w.app("com.example.mail", "Mail").window("Inbox", Rect::make(0, 0, 800, 600)).minimized();
+         },
+         false,
+         2,
+         {},
+         "skipped: Mail, no windows",
+         false},
         {"accessory application",
-         [](SimWorld& w) { w.app("com.example.mail", "Mail").accessory().window("Inbox", Rect::make(0, 0, 800, 600)); },
-         false, 2, {}, "skipped: Mail, no windows", false},
+         [](SimWorld& w) {
+             w.app("com.example.mail", "Mail").accessory().window("Inbox", Rect::make(0, 0, 800, 600));
+         },
+         false,
+         2,
+         {},
+         "skipped: Mail, no windows",
+         false},
     };
     for (const Case& c : cases) {
         restoretest::Environment caseEnv;
@@ -124,8 +157,9 @@ TEST_F(RestoreEngineTest, ApplicationsWithoutWindowsToMove) {
         SimWorld caseWorld{caseLoop};
         c.setUp(caseWorld);
         auto caseEngine = RestoreEngine::create(caseWorld.platform(), AppRuleStore::make());
-        const Layout layout = layoutOf({savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 0, 800, 600)),
-                                        savedWindow("Mail", "com.example.mail", "Sent", Rect::make(0, 0, 800, 600))});
+        const Layout layout =
+            layoutOf({savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 0, 800, 600)),
+                      savedWindow("Mail", "com.example.mail", "Sent", Rect::make(0, 0, 800, 600))});
 
         const RestoreReport report = caseEngine->apply(layout, false, c.revive, false);
 
@@ -146,8 +180,9 @@ TEST_F(RestoreEngineTest, ApplicationsWithoutWindowsToMove) {
 TEST_F(RestoreEngineTest, IgnoredApplicationIsLeftAlone) {
     auto mail = world.app("com.example.mail", "Mail").window("Inbox", Rect::make(700, 500, 800, 600));
     rules->set(AppRule{"com.example.mail", true, false});
-    const Layout layout = layoutOf({savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 0, 800, 600)),
-                                    savedWindow("Mail", "com.example.mail", "Sent", Rect::make(0, 0, 800, 600))});
+    const Layout layout =
+        layoutOf({savedWindow("Mail", "com.example.mail", "Inbox", Rect::make(0, 0, 800, 600)),
+                  savedWindow("Mail", "com.example.mail", "Sent", Rect::make(0, 0, 800, 600))});
 
     const RestoreReport report = engine->apply(layout, true, true, false);
 
@@ -160,8 +195,9 @@ TEST_F(RestoreEngineTest, IgnoredApplicationIsLeftAlone) {
 
 TEST_F(RestoreEngineTest, RecordWithoutALiveWindow) {
     world.app("com.example.notes", "Notes").window("Ideas", Rect::make(0, 0, 500, 500));
-    const Layout layout = layoutOf({savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(50, 50, 500, 500)),
-                                    savedWindow("Notes", "com.example.notes", "Plans", Rect::make(60, 60, 500, 500))});
+    const Layout layout =
+        layoutOf({savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(50, 50, 500, 500)),
+                  savedWindow("Notes", "com.example.notes", "Plans", Rect::make(60, 60, 500, 500))});
 
     const RestoreReport report = engine->apply(layout, false, false, false);
 
@@ -190,7 +226,9 @@ TEST_F(RestoreEngineTest, SizeIsCheckedOnlyWhenRestored) {
         restoretest::Environment caseEnv;
         ManualMainLoop caseLoop;
         SimWorld caseWorld{caseLoop};
-        auto app = caseWorld.app("com.example.editor", "Editor").window("Doc", Rect::make(0, 0, 700, 500)).refusesResize();
+        auto app = caseWorld.app("com.example.editor", "Editor")
+                       .window("Doc", Rect::make(0, 0, 700, 500))
+                       .refusesResize();
         auto caseRules = AppRuleStore::make();
         if (c.ruleRestoresSize) caseRules->set(AppRule{"com.example.editor", false, true});
         auto caseEngine = RestoreEngine::create(caseWorld.platform(), caseRules);
@@ -207,8 +245,9 @@ TEST_F(RestoreEngineTest, SizeIsCheckedOnlyWhenRestored) {
         EXPECT_EQ(caseWorld.window(app.lastWindow()).frame.origin, (Point{200, 100})) << c.name;
         if (c.resizeRefused) {
             EXPECT_EQ(caseEnv.logLines(),
-                      (std::vector<std::string>{"restore report: 0/1 restored, 1 resize refused, 0 failed, 0 skipped, 0.00s",
-                                                "  resize refused: Editor \u201cDoc\u201d, app kept its own size"}))
+                      (std::vector<std::string>{
+                          "restore report: 0/1 restored, 1 resize refused, 0 failed, 0 skipped, 0.00s",
+                          "  resize refused: Editor \u201cDoc\u201d, app kept its own size"}))
                 << c.name;
         }
     }
@@ -219,7 +258,8 @@ TEST_F(RestoreEngineTest, MinimizedWindowsComeBackOnlyWhenRevived) {
     notes.window("Ideas", Rect::make(0, 0, 500, 500)).minimized();
     const SimWindowID ideas = notes.lastWindow();
     notes.window("Plans", Rect::make(600, 0, 500, 500));
-    const Layout layout = layoutOf({savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(0, 0, 500, 500))});
+    const Layout layout =
+        layoutOf({savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(0, 0, 500, 500))});
 
     // Not revived: the record competes for the visible window and takes it.
     RestoreReport plain = engine->apply(layout, false, false, false);
@@ -240,8 +280,12 @@ TEST_F(RestoreEngineTest, MinimizedWindowsComeBackOnlyWhenRevived) {
 }
 
 TEST_F(RestoreEngineTest, UnminimizedRecordIsNotListedTwiceWhenItAlsoFailed) {
-    world.app("com.example.notes", "Notes").window("Ideas", Rect::make(0, 0, 500, 500)).minimized().refusesMove();
-    const Layout layout = layoutOf({savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(300, 0, 500, 500))});
+    world.app("com.example.notes", "Notes")
+        .window("Ideas", Rect::make(0, 0, 500, 500))
+        .minimized()
+        .refusesMove();
+    const Layout layout =
+        layoutOf({savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(300, 0, 500, 500))});
 
     const RestoreReport report = engine->apply(layout, false, true, false);
 
@@ -260,7 +304,9 @@ TEST_F(RestoreEngineTest, AccessibilityAnswersTable) {
         std::vector<std::string> notes;
     };
     const auto read = [](std::string attribute, AXCopyResult answer) {
-        return [attribute, answer](SimWorld& w, SimWindowID id) { w.window(id).readOverrides[attribute] = answer; };
+        return [attribute, answer](SimWorld& w, SimWindowID id) {
+            w.window(id).readOverrides[attribute] = answer;
+        };
     };
     const std::string gone = "skipped: Editor, no windows";
     const std::string couldNotMove = "failed: Editor \u201cDoc\u201d, could not move";
@@ -269,36 +315,80 @@ TEST_F(RestoreEngineTest, AccessibilityAnswersTable) {
         {"no title", read("AXTitle", AXCopyResult::failed(AXError::noValue)), 1, 0, 0, {}},
         {"title is not a text", read("AXTitle", AXCopyResult::ok(AXValue(42))), 1, 0, 0, {}},
         {"minimized is not a Boolean", read("AXMinimized", AXCopyResult::ok(AXValue("yes"))), 1, 0, 0, {}},
-        {"position unreadable", read("AXPosition", AXCopyResult::failed(AXError::cannotComplete)), 0, 0, 1, {gone}},
-        {"position without value", read("AXPosition", AXCopyResult{AXError::success, std::nullopt}), 0, 0, 1, {gone}},
-        {"position of the wrong kind", read("AXPosition", AXCopyResult::ok(AXValue(Size{10, 10}))), 0, 0, 1, {gone}},
+        {"position unreadable",
+         read("AXPosition", AXCopyResult::failed(AXError::cannotComplete)),
+         0,
+         0,
+         1,
+         {gone}},
+        {"position without value",
+         read("AXPosition", AXCopyResult{AXError::success, std::nullopt}),
+         0,
+         0,
+         1,
+         {gone}},
+        {"position of the wrong kind",
+         read("AXPosition", AXCopyResult::ok(AXValue(Size{10, 10}))),
+         0,
+         0,
+         1,
+         {gone}},
         {"size is a text", read("AXSize", AXCopyResult::ok(AXValue("800x600"))), 0, 0, 1, {gone}},
-        {"position not a number", read("AXPosition", AXCopyResult::ok(AXValue(Point{nan, nan}))), 0, 1, 0,
+        {"position not a number",
+         read("AXPosition", AXCopyResult::ok(AXValue(Point{nan, nan}))),
+         0,
+         1,
+         0,
          {couldNotMove}},
         {"position writes fail",
-         [](SimWorld& w, SimWindowID id) { w.window(id).writeErrors["AXPosition"] = AXError::cannotComplete; }, 0, 1,
-         0, {couldNotMove}},
-        {"window ignores moves", [](SimWorld& w, SimWindowID id) { w.window(id).refusesMove = true; }, 0, 1, 0,
+         [](SimWorld& w, SimWindowID id) {
+             w.window(id).writeErrors["AXPosition"] = AXError::cannotComplete;
+         },
+         0,
+         1,
+         0,
+         {couldNotMove}},
+        {"window ignores moves",
+         [](SimWorld& w, SimWindowID id) { w.window(id).refusesMove = true; },
+         0,
+         1,
+         0,
          {couldNotMove}},
         {"window list fails",
          [](SimWorld& w, SimWindowID id) {
-             w.application(w.window(id).pid).readOverrides["AXWindows"] = AXCopyResult::failed(AXError::cannotComplete);
+             w.application(w.window(id).pid).readOverrides["AXWindows"] =
+                 AXCopyResult::failed(AXError::cannotComplete);
          },
-         0, 0, 1, {gone}},
+         0,
+         0,
+         1,
+         {gone}},
         {"window list is not a list",
          [](SimWorld& w, SimWindowID id) {
-             w.application(w.window(id).pid).readOverrides["AXWindows"] = AXCopyResult::ok(AXValue("AXWindow"));
+             w.application(w.window(id).pid).readOverrides["AXWindows"] =
+                 AXCopyResult::ok(AXValue("AXWindow"));
          },
-         0, 0, 1, {gone}},
+         0,
+         0,
+         1,
+         {gone}},
         {"window closes during the glide",
-         [](SimWorld& w, SimWindowID id) { w.afterDelay(seconds(0.1), [id](SimWorld& x) { x.closeWindow(id); }); }, 0,
-         1, 0, {couldNotMove}},
+         [](SimWorld& w, SimWindowID id) {
+             w.afterDelay(seconds(0.1), [id](SimWorld& x) { x.closeWindow(id); });
+         },
+         0,
+         1,
+         0,
+         {couldNotMove}},
         {"application quits during the glide",
          [](SimWorld& w, SimWindowID id) {
              const Pid pid = w.window(id).pid;
              w.afterDelay(seconds(0.1), [pid](SimWorld& x) { x.quit(pid); });
          },
-         0, 1, 0, {couldNotMove}},
+         0,
+         1,
+         0,
+         {couldNotMove}},
     };
     for (const Case& c : cases) {
         restoretest::Environment caseEnv;
@@ -307,7 +397,8 @@ TEST_F(RestoreEngineTest, AccessibilityAnswersTable) {
         auto app = caseWorld.app("com.example.editor", "Editor").window("Doc", Rect::make(0, 0, 800, 600));
         c.setUp(caseWorld, app.lastWindow());
         auto caseEngine = RestoreEngine::create(caseWorld.platform(), AppRuleStore::make());
-        const Layout layout = layoutOf({savedWindow("Editor", "com.example.editor", "Doc", Rect::make(300, 200, 800, 600))});
+        const Layout layout =
+            layoutOf({savedWindow("Editor", "com.example.editor", "Doc", Rect::make(300, 200, 800, 600))});
 
         const RestoreReport report = caseEngine->apply(layout, false, false, false);
 
@@ -345,8 +436,8 @@ TEST_F(RestoreEngineTest, UndoSnapshotIsTakenBeforeAnythingMoves) {
     display.uuid = "D-1";
     display.frame = Rect::make(0, 0, 1920, 1080);
     world.app("com.example.notes", "Notes").window("Ideas", Rect::make(100, 100, 500, 500));
-    const Layout layout =
-        layoutOf({savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(700, 100, 500, 500))}, {display});
+    const Layout layout = layoutOf(
+        {savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(700, 100, 500, 500))}, {display});
     loop.advance(seconds(5));
 
     engine->apply(layout, false, false, true);
@@ -370,13 +461,15 @@ TEST_F(RestoreEngineTest, EmptyLayoutStillRecordsUndoAndLogs) {
     ASSERT_TRUE(engine->lastUndo().has_value());
     EXPECT_EQ(engine->lastUndo()->layoutName, "Undo");
     EXPECT_EQ(engine->lastUndo()->windows.size(), 1u);
-    EXPECT_EQ(env.logLines(), (std::vector<std::string>{"restore report: 0/0 restored, 0 failed, 0 skipped, 0.00s"}));
+    EXPECT_EQ(env.logLines(),
+              (std::vector<std::string>{"restore report: 0/0 restored, 0 failed, 0 skipped, 0.00s"}));
 }
 
 TEST_F(RestoreEngineTest, UndoSwapsTheTwoArrangements) {
     auto notes = world.app("com.example.notes", "Notes").window("Ideas", Rect::make(100, 100, 500, 500));
     const SimWindowID ideas = notes.lastWindow();
-    const Layout layout = layoutOf({savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(700, 100, 500, 500))});
+    const Layout layout =
+        layoutOf({savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(700, 100, 500, 500))});
     EXPECT_FALSE(engine->undoLast(false).has_value());
 
     engine->apply(layout, false, false, true);
@@ -406,8 +499,9 @@ TEST_F(RestoreEngineTest, BusyFlagAndAnimationSwitchDuringARestore) {
         busyWhenAsked = engine->isRestoring();
         return false;
     };
-    const Layout layout = layoutOf({savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(700, 100, 500, 500)),
-                                    savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(700, 100, 500, 500))});
+    const Layout layout =
+        layoutOf({savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(700, 100, 500, 500)),
+                  savedWindow("Notes", "com.example.notes", "Ideas", Rect::make(700, 100, 500, 500))});
     engine->apply(layout, false, false, false);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(busyWhenAsked);

@@ -4,17 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include "support/RestoreTestSupport.h"
 #include "core/store/LayoutStore.h"
 #include "core/windows/OutcomeLines.h"
 #include "engine/windows/DisplayWatcher.h"
 #include "engine/windows/WindowSnapshotter.h"
+#include "support/RestoreTestSupport.h"
 
 namespace ordalux {
 namespace {
 
 class RestoreScenarioTest : public ::testing::Test {
-protected:
+  protected:
     restoretest::Environment env;
     ManualMainLoop loop;
     SimWorld world{loop};
@@ -36,7 +36,8 @@ protected:
     std::vector<Settled> settled;
 
     void SetUp() override {
-        builtin = world.display(Rect::make(0, 0, 1512, 982)).name("Built-in").builtin().edid(0x610, 0xA045, 1).id();
+        builtin =
+            world.display(Rect::make(0, 0, 1512, 982)).name("Built-in").builtin().edid(0x610, 0xA045, 1).id();
         auto ext = world.display(Rect::make(1512, 0, 2560, 1440)).name("Studio").edid(0x10AC, 0x12345, 77);
         external = ext.model();
 
@@ -122,7 +123,8 @@ TEST_F(RestoreScenarioTest, UnplugAndPlugBackPutsTheWindowsBack) {
     EXPECT_EQ(report.failed, 0);
     EXPECT_EQ(report.unresolved.size(), 1u);  // Calendar's window waits for Calendar
     EXPECT_EQ(settled[1].line, "Put back 4 windows");
-    EXPECT_EQ(restoreLine(report, static_cast<std::int64_t>(learned.windows.size()), true), "Put back 4 of 6 windows");
+    EXPECT_EQ(restoreLine(report, static_cast<std::int64_t>(learned.windows.size()), true),
+              "Put back 4 of 6 windows");
 
     EXPECT_EQ(frameOf("Inbox"), Rect::make(1600, 50, 1200, 880));
     EXPECT_EQ(frameOf("Draft").origin, (Point{2900, 100}));
@@ -140,8 +142,10 @@ TEST_F(RestoreScenarioTest, UnplugAndPlugBackPutsTheWindowsBack) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4), expected);
     const std::vector<std::string> noteLines(lines.begin() + 4, lines.end());
     EXPECT_EQ(noteLines.size(), 2u);
-    EXPECT_NE(std::find(noteLines.begin(), noteLines.end(), "  skipped: Music, ignored by rule"), noteLines.end());
-    EXPECT_NE(std::find(noteLines.begin(), noteLines.end(), "  skipped: Calendar, app not running"), noteLines.end());
+    EXPECT_NE(std::find(noteLines.begin(), noteLines.end(), "  skipped: Music, ignored by rule"),
+              noteLines.end());
+    EXPECT_NE(std::find(noteLines.begin(), noteLines.end(), "  skipped: Calendar, app not running"),
+              noteLines.end());
 
     // Undo puts the gathered arrangement back, and a second undo swaps again.
     ASSERT_TRUE(engine->lastUndo().has_value());

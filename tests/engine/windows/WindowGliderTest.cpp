@@ -9,7 +9,7 @@ namespace ordalux {
 namespace {
 
 class WindowGliderTest : public ::testing::Test {
-protected:
+  protected:
     ManualMainLoop loop;
     SimWorld world{loop};
 
@@ -25,10 +25,12 @@ protected:
     }
 
     SimWindowID id(std::size_t i) const { return ids_.at(i); }
-    std::size_t positionWrites(std::size_t i) const { return world.writes(id(i), AXAttribute::position).size(); }
+    std::size_t positionWrites(std::size_t i) const {
+        return world.writes(id(i), AXAttribute::position).size();
+    }
     std::size_t sizeWrites(std::size_t i) const { return world.writes(id(i), AXAttribute::size).size(); }
 
-private:
+  private:
     int apps_ = 0;
     std::vector<SimWindowID> ids_;
 };
@@ -45,8 +47,10 @@ TEST_F(WindowGliderTest, WithoutAnimationEachWindowGetsOneExactWrite) {
         auto a = caseWorld.app("com.a", "A").window("W", Rect::make(0, 0, 400, 300));
         auto b = caseWorld.app("com.b", "B").window("W", Rect::make(0, 0, 400, 300));
         std::vector<WindowGlider::Move> moves{
-            {*AXWindow::make(caseWorld, caseWorld.elementOf(a.lastWindow()), a.pid()), Rect::make(500, 400, 800, 600), true},
-            {*AXWindow::make(caseWorld, caseWorld.elementOf(b.lastWindow()), b.pid()), Rect::make(900, 100, 800, 600), false},
+            {*AXWindow::make(caseWorld, caseWorld.elementOf(a.lastWindow()), a.pid()),
+             Rect::make(500, 400, 800, 600), true},
+            {*AXWindow::make(caseWorld, caseWorld.elementOf(b.lastWindow()), b.pid()),
+             Rect::make(900, 100, 800, 600), false},
         };
         caseWorld.clearJournal();
 
@@ -106,10 +110,10 @@ TEST_F(WindowGliderTest, ThresholdAndResizeDecideWhatIsAnimated) {
     const Case cases[] = {
         {"10 points away: jumps", Rect::make(0, 0, 400, 300), Rect::make(6, 8, 400, 300), false, 1, 0},
         {"exactly 12 points: glides", Rect::make(0, 0, 400, 300), Rect::make(12, 0, 400, 300), false, 21, 0},
-        {"5 off, 40 narrower, resize: both animated", Rect::make(0, 0, 360, 300), Rect::make(5, 0, 400, 300), true,
-         21, 21},
-        {"same without resize: no animation, size untouched", Rect::make(0, 0, 360, 300), Rect::make(5, 0, 400, 300),
-         false, 1, 0},
+        {"5 off, 40 narrower, resize: both animated", Rect::make(0, 0, 360, 300), Rect::make(5, 0, 400, 300),
+         true, 21, 21},
+        {"same without resize: no animation, size untouched", Rect::make(0, 0, 360, 300),
+         Rect::make(5, 0, 400, 300), false, 1, 0},
         {"far move, size within 12: size only in the exact write", Rect::make(0, 0, 400, 300),
          Rect::make(300, 0, 410, 300), true, 21, 1},
     };
@@ -118,10 +122,12 @@ TEST_F(WindowGliderTest, ThresholdAndResizeDecideWhatIsAnimated) {
         SimWorld caseWorld{caseLoop};
         auto app = caseWorld.app("com.a", "A").window("W", c.from);
         std::vector<WindowGlider::Move> moves{
-            {*AXWindow::make(caseWorld, caseWorld.elementOf(app.lastWindow()), app.pid()), c.target, c.resize}};
+            {*AXWindow::make(caseWorld, caseWorld.elementOf(app.lastWindow()), app.pid()), c.target,
+             c.resize}};
         caseWorld.clearJournal();
         WindowGlider::perform(caseWorld.platform(), moves, true);
-        EXPECT_EQ(caseWorld.writes(app.lastWindow(), AXAttribute::position).size(), c.positionWrites) << c.name;
+        EXPECT_EQ(caseWorld.writes(app.lastWindow(), AXAttribute::position).size(), c.positionWrites)
+            << c.name;
         EXPECT_EQ(caseWorld.writes(app.lastWindow(), AXAttribute::size).size(), c.sizeWrites) << c.name;
         EXPECT_EQ(caseWorld.window(app.lastWindow()).frame.origin, c.target.origin) << c.name;
     }
@@ -163,7 +169,8 @@ TEST_F(WindowGliderTest, WriteJustUnderTheLimitKeepsGliding) {
 
 TEST_F(WindowGliderTest, UnreadableWindowOnlyGetsTheExactWrite) {
     auto moves = std::vector{move(Rect::make(0, 0, 400, 300), Rect::make(600, 0, 400, 300), true)};
-    world.window(id(0)).readOverrides[std::string(AXAttribute::size)] = AXCopyResult::failed(AXError::cannotComplete);
+    world.window(id(0)).readOverrides[std::string(AXAttribute::size)] =
+        AXCopyResult::failed(AXError::cannotComplete);
     world.clearJournal();
 
     WindowGlider::perform(world.platform(), moves, true);

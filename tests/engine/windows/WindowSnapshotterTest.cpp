@@ -22,7 +22,7 @@ DisplayInfo displayInfo(std::string uuid, const Rect& frame) {
 }
 
 class WindowSnapshotterTest : public ::testing::Test {
-protected:
+  protected:
     ManualMainLoop loop;
     SimWorld world{loop};
     Platform platform = world.platform();
@@ -52,7 +52,8 @@ TEST_F(WindowSnapshotterTest, RecordsVisibleWindowsFrontToBack) {
     EXPECT_EQ(records[0].title, "Draft");
     EXPECT_EQ(records[1].title, "Inbox");
     EXPECT_EQ(records[2].title, "Todo");
-    for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].zOrder, static_cast<std::int64_t>(i));
+    for (std::size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(records[i].zOrder, static_cast<std::int64_t>(i));
     EXPECT_EQ(records[0].appName, "Mail");
     EXPECT_EQ(records[0].bundleID, "com.example.mail");
     EXPECT_EQ(records[0].displayUUID, "MAIN");
@@ -90,16 +91,21 @@ TEST_F(WindowSnapshotterTest, QualifyingWindows) {
         {"other Space", [&](SimWorld& w) { w.app("com.x", "X").window("T", r).onOtherSpace(); }, false},
         {"hidden app", [&](SimWorld& w) { w.app("com.x", "X").hidden().window("T", r); }, false},
         {"accessory app", [&](SimWorld& w) { w.app("com.x", "X").accessory().window("T", r); }, false},
-        {"no bundle identifier", [&](SimWorld& w) { w.app("com.x", "X").noBundleID().window("T", r); }, false},
+        {"no bundle identifier", [&](SimWorld& w) { w.app("com.x", "X").noBundleID().window("T", r); },
+         false},
         {"this program", [&](SimWorld& w) { w.ownApp("com.x", "X").window("T", r); }, false},
         {"AX frame 3 off",
          [&](SimWorld& w) {
-             w.app("com.x", "X").window("T", r).read("AXPosition", AXCopyResult::ok(AXValue(Point{103, 100})));
+             w.app("com.x", "X")
+                 .window("T", r)
+                 .read("AXPosition", AXCopyResult::ok(AXValue(Point{103, 100})));
          },
          true},
         {"AX frame 3.5 off",
          [&](SimWorld& w) {
-             w.app("com.x", "X").window("T", r).read("AXPosition", AXCopyResult::ok(AXValue(Point{103.5, 100})));
+             w.app("com.x", "X")
+                 .window("T", r)
+                 .read("AXPosition", AXCopyResult::ok(AXValue(Point{103.5, 100})));
          },
          false},
         {"AX size 3.5 off",
@@ -109,15 +115,18 @@ TEST_F(WindowSnapshotterTest, QualifyingWindows) {
          false},
         {"AX position not a number",
          [&](SimWorld& w) {
-             w.app("com.x", "X").window("T", r).read("AXPosition", AXCopyResult::ok(AXValue(Point{nan, 100})));
+             w.app("com.x", "X")
+                 .window("T", r)
+                 .read("AXPosition", AXCopyResult::ok(AXValue(Point{nan, 100})));
          },
          false},
         {"AX frame infinite on both sides",
-         [&](SimWorld& w) { w.app("com.x", "X").window("T", Rect::make(inf, 100, 400, 300)); },
-         false},
+         [&](SimWorld& w) { w.app("com.x", "X").window("T", Rect::make(inf, 100, 400, 300)); }, false},
         {"AX windows unreadable",
          [&](SimWorld& w) {
-             w.app("com.x", "X").window("T", r).answer("AXWindows", AXCopyResult::failed(AXError::cannotComplete));
+             w.app("com.x", "X")
+                 .window("T", r)
+                 .answer("AXWindows", AXCopyResult::failed(AXError::cannotComplete));
          },
          false},
     };
@@ -132,7 +141,9 @@ TEST_F(WindowSnapshotterTest, QualifyingWindows) {
 }
 
 TEST_F(WindowSnapshotterTest, RecordKeepsTheAccessibilityFrame) {
-    world.app("com.x", "X").window("T", Rect::make(100, 100, 400, 300)).read("AXSize", AXCopyResult::ok(AXValue(Size{402, 298})));
+    world.app("com.x", "X")
+        .window("T", Rect::make(100, 100, 400, 300))
+        .read("AXSize", AXCopyResult::ok(AXValue(Size{402, 298})));
     auto records = WindowSnapshotter::snapshot(platform, displays);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].frame, Rect::make(100, 100, 402, 298));
@@ -154,7 +165,7 @@ TEST_F(WindowSnapshotterTest, WindowsSharingAnEntryKeepAccessibilityOrder) {
 
 TEST_F(WindowSnapshotterTest, DisplayAssignmentPrefersLargerOverlapThenEarlierDisplay) {
     auto app = world.app("com.x", "X");
-    app.window("Straddle", Rect::make(1720, 0, 400, 300));   // 200 on each display
+    app.window("Straddle", Rect::make(1720, 0, 400, 300));  // 200 on each display
     app.window("Mostly side", Rect::make(1820, 0, 400, 300));
     app.window("Nowhere", Rect::make(-3000, 0, 400, 300));
     std::map<std::string, std::string> onDisplay;
@@ -182,21 +193,23 @@ TEST_F(WindowSnapshotterTest, UnusableWindowListGivesNothing) {
 
 TEST_F(WindowSnapshotterTest, EntriesNeedOwnerLayerAndBoundsOfTheRightType) {
     auto bounds = WindowInfoRead::boundsDictionary(Rect::make(0, 0, 400, 300));
-    auto entry = [&](WindowInfoValue pid, std::optional<WindowInfoValue> layer, std::optional<WindowInfoValue> b) {
+    auto entry = [&](WindowInfoValue pid, std::optional<WindowInfoValue> layer,
+                     std::optional<WindowInfoValue> b) {
         WindowInfo info{{WindowInfoKey::ownerPID, pid}};
         if (layer) info[WindowInfoKey::layer] = *layer;
         if (b) info[WindowInfoKey::bounds] = *b;
         return info;
     };
-    world.rawWindowListEntry(entry(std::int64_t{10}, std::int64_t{0}, bounds));             // qualifies
-    world.rawWindowListEntry(entry(std::int64_t{11}, std::nullopt, bounds));                // no layer
-    world.rawWindowListEntry(entry(std::int64_t{12}, std::string("0"), bounds));            // layer not a number
-    world.rawWindowListEntry(entry(std::string("13"), std::int64_t{0}, bounds));            // owner not a number
-    world.rawWindowListEntry(entry(std::int64_t{14}, std::int64_t{0}, std::string("b")));   // bounds not a dictionary
-    world.rawWindowListEntry(entry(std::int64_t{15}, std::int64_t{0}, std::nullopt));       // no bounds
-    world.rawWindowListEntry(entry(std::int64_t{16}, 0.0, bounds));                         // layer as a whole real
-    world.rawWindowListEntry(entry(std::int64_t{1} << 40, std::int64_t{0}, bounds));        // owner out of range
-    world.rawWindowListEntry(entry(std::int64_t{99}, std::int64_t{0}, bounds));             // this program
+    world.rawWindowListEntry(entry(std::int64_t{10}, std::int64_t{0}, bounds));   // qualifies
+    world.rawWindowListEntry(entry(std::int64_t{11}, std::nullopt, bounds));      // no layer
+    world.rawWindowListEntry(entry(std::int64_t{12}, std::string("0"), bounds));  // layer not a number
+    world.rawWindowListEntry(entry(std::string("13"), std::int64_t{0}, bounds));  // owner not a number
+    world.rawWindowListEntry(
+        entry(std::int64_t{14}, std::int64_t{0}, std::string("b")));  // bounds not a dictionary
+    world.rawWindowListEntry(entry(std::int64_t{15}, std::int64_t{0}, std::nullopt));  // no bounds
+    world.rawWindowListEntry(entry(std::int64_t{16}, 0.0, bounds));                   // layer as a whole real
+    world.rawWindowListEntry(entry(std::int64_t{1} << 40, std::int64_t{0}, bounds));  // owner out of range
+    world.rawWindowListEntry(entry(std::int64_t{99}, std::int64_t{0}, bounds));       // this program
 
     auto entries = WindowSnapshotter::cgEntries(platform);
     ASSERT_EQ(entries.size(), 2u);
@@ -226,7 +239,10 @@ TEST_F(WindowSnapshotterTest, LiveWindowsByApplicationWithIdsAcrossTheCall) {
     world.ownApp("com.quorvane.ordalux", "Ordalux").window("Settings", Rect::make(0, 0, 500, 400));
     auto mail = world.app("com.example.mail", "Mail");
     mail.window("Inbox", Rect::make(0, 0, 800, 600)).window("Old", Rect::make(0, 0, 800, 600)).minimized();
-    world.app("com.example.video", "Video").window("Movie", Rect::make(0, 0, 1920, 1080)).fullScreen().onOtherSpace();
+    world.app("com.example.video", "Video")
+        .window("Movie", Rect::make(0, 0, 1920, 1080))
+        .fullScreen()
+        .onOtherSpace();
     world.app("com.example.menu", "Menu").accessory().window("Popover", Rect::make(0, 0, 300, 300));
 
     auto all = WindowSnapshotter::liveWindows(platform, std::nullopt, false);
@@ -239,7 +255,8 @@ TEST_F(WindowSnapshotterTest, LiveWindowsByApplicationWithIdsAcrossTheCall) {
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"Settings", "Inbox", "Movie"}));
 
-    auto withMinimized = WindowSnapshotter::liveWindows(platform, std::set<std::string>{"com.example.mail"}, true);
+    auto withMinimized =
+        WindowSnapshotter::liveWindows(platform, std::set<std::string>{"com.example.mail"}, true);
     ASSERT_EQ(withMinimized.size(), 2u);
     EXPECT_EQ(withMinimized[1].live, (LiveWindow{1, "com.example.mail", "Old", Rect::make(0, 0, 800, 600)}));
 
@@ -250,7 +267,8 @@ TEST_F(WindowSnapshotterTest, LiveWindowsByApplicationWithIdsAcrossTheCall) {
 // in, so layouts keep only text that can be written.
 TEST_F(WindowSnapshotterTest, TextFromOtherProgramsIsRepairedToUtf8) {
     const std::string fffd = "\xEF\xBF\xBD";
-    world.app("com.example.caf\xE9", "Caf\xE9 \xC0\xAF").window("Report \xFF.pdf", Rect::make(0, 0, 800, 600));
+    world.app("com.example.caf\xE9", "Caf\xE9 \xC0\xAF")
+        .window("Report \xFF.pdf", Rect::make(0, 0, 800, 600));
 
     const auto records = WindowSnapshotter::snapshot(platform, displays);
     ASSERT_EQ(records.size(), 1u);
@@ -259,7 +277,8 @@ TEST_F(WindowSnapshotterTest, TextFromOtherProgramsIsRepairedToUtf8) {
     EXPECT_EQ(records[0].bundleID, "com.example.caf" + fffd);
 
     // The live side is repaired the same way, so the saved record still finds its window.
-    const auto live = WindowSnapshotter::liveWindows(platform, std::set<std::string>{records[0].bundleID}, false);
+    const auto live =
+        WindowSnapshotter::liveWindows(platform, std::set<std::string>{records[0].bundleID}, false);
     ASSERT_EQ(live.size(), 1u);
     EXPECT_EQ(live[0].live.title, records[0].title);
     EXPECT_EQ(live[0].window.title, records[0].title);
@@ -268,7 +287,8 @@ TEST_F(WindowSnapshotterTest, TextFromOtherProgramsIsRepairedToUtf8) {
 
 TEST_F(WindowSnapshotterTest, BundleIdentifiersMatchByCanonicalEquivalence) {
     world.app("com.example.caf\xC3\xA9", "Cafe").window("W", Rect::make(0, 0, 400, 300));  // composed é
-    auto found = WindowSnapshotter::liveWindows(platform, std::set<std::string>{"com.example.cafe\xCC\x81"}, false);
+    auto found =
+        WindowSnapshotter::liveWindows(platform, std::set<std::string>{"com.example.cafe\xCC\x81"}, false);
     EXPECT_EQ(found.size(), 1u);
 }
 

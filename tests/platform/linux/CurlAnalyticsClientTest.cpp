@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/linux/Http.h"
-#include "support/TestDataHome.h"
 #include "platform/linux/LoopbackServer.h"
+#include "support/TestDataHome.h"
 
 namespace ordalux {
 namespace {
@@ -47,7 +47,8 @@ TEST_F(CurlAnalyticsClientTest, EventsGoOutAsTypedJsonWithTheSuperProperties) {
     auto client = make(server.url("/track"));
     client->registerSuperProperties({{"app_environment", std::string("production")}});
     client->setProfile({{"platform", std::string("linux")}});
-    client->track("app_quit", {{"uptime_h", 1.1}, {"moved_count", std::int64_t{3}}, {"useful_placement", true}});
+    client->track("app_quit",
+                  {{"uptime_h", 1.1}, {"moved_count", std::int64_t{3}}, {"useful_placement", true}});
     ASSERT_TRUE(client->flushAndWait(wait));
 
     ASSERT_EQ(server.requests().size(), 1u);
@@ -98,7 +99,8 @@ TEST_F(CurlAnalyticsClientTest, FailedBatchStaysQueuedForTheNextFlush) {
     ASSERT_TRUE(client->flushAndWait(wait));
     ASSERT_EQ(server.requests().size(), 2u);
     EXPECT_THAT(eventNames(), ElementsAre("window_restore", "window_restore", "scene_applied"));
-    EXPECT_THAT(home.logLines(), ElementsAre("analytics: sending failed (HTTP 500); kept for the next flush"));
+    EXPECT_THAT(home.logLines(),
+                ElementsAre("analytics: sending failed (HTTP 500); kept for the next flush"));
 }
 
 TEST_F(CurlAnalyticsClientTest, FullQueueDropsItsOldestAndBatchesAreBounded) {
@@ -118,9 +120,10 @@ TEST_F(CurlAnalyticsClientTest, NoEndpointOrAPlainHttpOneSendsNothingAndSaysSoOn
         EXPECT_TRUE(client->flushAndWait(wait));
         EXPECT_EQ(client->queuedCount(), 0u);
     }
-    EXPECT_THAT(home.logLines(), ElementsAre("analytics: no endpoint set; events are not sent",
-                                             "analytics: endpoint refused (https only); events are not sent",
-                                             "analytics: endpoint refused (https only); events are not sent"));
+    EXPECT_THAT(home.logLines(),
+                ElementsAre("analytics: no endpoint set; events are not sent",
+                            "analytics: endpoint refused (https only); events are not sent",
+                            "analytics: endpoint refused (https only); events are not sent"));
 }
 
 TEST_F(CurlAnalyticsClientTest, QuitWaitIsBoundedByItsLimitAgainstAServerThatNeverAnswers) {
@@ -134,11 +137,11 @@ TEST_F(CurlAnalyticsClientTest, QuitWaitIsBoundedByItsLimitAgainstAServerThatNev
 }
 
 TEST(HttpTest, OnlyHttpsOrThisMachineIsAllowed) {
-    for (const char* url : {"https://relay.example/t", "http://127.0.0.1:8080/t", "http://localhost/t",
-                            "http://[::1]:9/"})
+    for (const char* url :
+         {"https://relay.example/t", "http://127.0.0.1:8080/t", "http://localhost/t", "http://[::1]:9/"})
         EXPECT_TRUE(Http::isAllowedURL(url)) << url;
-    for (const char* url : {"http://relay.example/t", "http://localhost@evil.example/", "ftp://x/", "https://",
-                            "file:///etc/passwd", "HTTP://127.0.0.1/"})
+    for (const char* url : {"http://relay.example/t", "http://localhost@evil.example/", "ftp://x/",
+                            "https://", "file:///etc/passwd", "HTTP://127.0.0.1/"})
         EXPECT_FALSE(Http::isAllowedURL(url)) << url;
 }
 

@@ -43,11 +43,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExecCase{"a plain command", "gedit --new-window", Args{"gedit", "--new-window"}},
         ExecCase{"file and url codes launch without files", "gedit %U", Args{"gedit"}},
-        ExecCase{"a quoted program path with a space", "\"/opt/My App/run\" -x", Args{"/opt/My App/run", "-x"}},
-        ExecCase{"escapes inside quotes", "sh-like \"a \\\"b\\\" \\$HOME \\\\\"", Args{"sh-like", "a \"b\" $HOME \\"}},
-        ExecCase{"shell characters are plain text", "prog ; rm -rf ~ | cat", Args{"prog", ";", "rm", "-rf", "~", "|", "cat"}},
+        ExecCase{"a quoted program path with a space", "\"/opt/My App/run\" -x",
+                 Args{"/opt/My App/run", "-x"}},
+        ExecCase{"escapes inside quotes", "sh-like \"a \\\"b\\\" \\$HOME \\\\\"",
+                 Args{"sh-like", "a \"b\" $HOME \\"}},
+        ExecCase{"shell characters are plain text", "prog ; rm -rf ~ | cat",
+                 Args{"prog", ";", "rm", "-rf", "~", "|", "cat"}},
         ExecCase{"icon, name, location and a percent", "prog %i --title=%c %k 100%%",
-                 Args{"prog", "--icon", "editor", "--title=Text Editor", "/usr/share/applications/editor.desktop", "100%"}},
+                 Args{"prog", "--icon", "editor", "--title=Text Editor",
+                      "/usr/share/applications/editor.desktop", "100%"}},
         ExecCase{"deprecated codes vanish", "prog %d %n -v", Args{"prog", "-v"}},
         ExecCase{"an unterminated quote is refused", "prog \"open", std::nullopt},
         ExecCase{"nothing left to run is refused", "%U", std::nullopt},
@@ -62,15 +66,20 @@ INSTANTIATE_TEST_SUITE_P(
         ExecCase{"a percent sign in the program's name runs", "100%%tool -x", Args{"100%tool", "-x"}}));
 
 TEST(DesktopEntriesTest, FindsEntriesByApplicationIdClassAndEntryId) {
-    const auto dir = std::filesystem::temp_directory_path() / ("ordalux-entries-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("ordalux-entries-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "apps" / "vendor");
-    auto write = [&](const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; };
+    auto write = [&](const std::filesystem::path& file, const std::string& text) {
+        std::ofstream(file) << text;
+    };
     write(dir / "apps" / "org.example.Calc.desktop",
           "[Desktop Entry]\nType=Application\nName=Calculator\nExec=calc\n");
     write(dir / "apps" / "term.desktop",
           "[Desktop Entry]\nType=Application\nName=Terminal\nExec=term\nStartupWMClass=XTerm\n");
-    write(dir / "apps" / "vendor" / "tool.desktop", "[Desktop Entry]\nType=Application\nName=Tool\nExec=tool\n");
-    write(dir / "apps" / "gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone\nExec=gone\nHidden=true\n");
+    write(dir / "apps" / "vendor" / "tool.desktop",
+          "[Desktop Entry]\nType=Application\nName=Tool\nExec=tool\n");
+    write(dir / "apps" / "gone.desktop",
+          "[Desktop Entry]\nType=Application\nName=Gone\nExec=gone\nHidden=true\n");
     write(dir / "apps" / "link.desktop", "[Desktop Entry]\nType=Link\nName=Web\nURL=https://example.com\n");
 
     DesktopEntries entries({dir / "apps"});
@@ -99,7 +108,8 @@ TEST_P(BadDesktopEntryTest, IsPassedOverWithOneLogLineAndTheOtherEntriesAreRead)
     const auto apps = home.dataDir().parent_path() / "applications";
     std::filesystem::create_directories(apps / "sub.desktop");
     auto write = [](const std::filesystem::path& file, const std::string& name) {
-        std::ofstream(file) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=" << name << "\n";
+        std::ofstream(file) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=" << name
+                            << "\n";
     };
     // Good entries on either side of the bad one, whatever order the folder lists them in,
     // and one in a folder whose name ends like an entry's.
@@ -124,7 +134,8 @@ TEST_P(BadDesktopEntryTest, IsPassedOverWithOneLogLineAndTheOtherEntriesAreRead)
     }
     scan.get();
     ASSERT_TRUE(entries);
-    for (const char* id : {"a-first", "z-last", "sub.desktop-inner"}) EXPECT_NE(entries->byID(id), nullptr) << id;
+    for (const char* id : {"a-first", "z-last", "sub.desktop-inner"})
+        EXPECT_NE(entries->byID(id), nullptr) << id;
     EXPECT_EQ(entries->byID("m-bad"), nullptr);
     const auto lines = home.logLines();
     const auto count = std::count(lines.begin(), lines.end(),
@@ -138,9 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadEntryCase{"a FIFO", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
                      "it is not a regular file"},
-        BadEntryCase{"a link to /dev/zero", [](const auto& file) { std::filesystem::create_symlink("/dev/zero", file); },
+        BadEntryCase{"a link to /dev/zero",
+                     [](const auto& file) { std::filesystem::create_symlink("/dev/zero", file); },
                      "it is not a regular file"},
-        BadEntryCase{"a link to /dev/null", [](const auto& file) { std::filesystem::create_symlink("/dev/null", file); },
+        BadEntryCase{"a link to /dev/null",
+                     [](const auto& file) { std::filesystem::create_symlink("/dev/null", file); },
                      "it is not a regular file"},
         BadEntryCase{"an entry of more than 1 MiB",
                      [](const auto& file) {
@@ -155,9 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
                          std::filesystem::resize_file(file, 8ull << 30);
                      },
                      "it is larger than 1 MiB"},
-        BadEntryCase{"a dangling link",
-                     [](const auto& file) { std::filesystem::create_symlink(file.parent_path() / "gone", file); },
-                     "it cannot be opened (No such file or directory)"}));
+        BadEntryCase{
+            "a dangling link",
+            [](const auto& file) { std::filesystem::create_symlink(file.parent_path() / "gone", file); },
+            "it cannot be opened (No such file or directory)"}));
 
 }  // namespace
 }  // namespace ordalux

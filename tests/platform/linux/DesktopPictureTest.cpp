@@ -25,7 +25,8 @@ namespace ordalux {
 namespace {
 
 bool contains(const std::vector<std::string>& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 // What a tool printed to its standard output (nothing when it failed).
@@ -45,7 +46,8 @@ std::optional<std::string> output(const std::vector<std::string>& argv) {
     close(out[1]);
     std::string text;
     char buffer[256];
-    for (ssize_t got; spawned == 0 && (got = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+    for (ssize_t got; spawned == 0 && (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, got);
     close(out[0]);
     int status = -1;
     if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -60,7 +62,8 @@ class GSettingsDesktopPictureTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!output({"gsettings", "--version"}))
-            GTEST_SKIP() << "gsettings is not installed (Debian package libglib2.0-bin; scripts/setup.sh installs it)";
+            GTEST_SKIP()
+                << "gsettings is not installed (Debian package libglib2.0-bin; scripts/setup.sh installs it)";
         root_ = home_.dataDir().parent_path();
         // Settings go to a key file of the test's own; MATE's keys come from a schema of the test.
         setVariable("GSETTINGS_BACKEND", "keyfile");
@@ -80,7 +83,8 @@ class GSettingsDesktopPictureTest : public ::testing::Test {
         std::ofstream(picture_) << "pixels";
     }
     void TearDown() override {
-        for (const char* name : {"GSETTINGS_BACKEND", "XDG_CONFIG_HOME", "GSETTINGS_SCHEMA_DIR"}) unsetenv(name);
+        for (const char* name : {"GSETTINGS_BACKEND", "XDG_CONFIG_HOME", "GSETTINGS_SCHEMA_DIR"})
+            unsetenv(name);
     }
     std::optional<std::string> get(const std::string& schema, const std::string& key) {
         return output({"gsettings", "get", schema, key});
@@ -119,14 +123,15 @@ TEST_F(GSettingsDesktopPictureTest, ADesktopWhoseSettingsAreMissingFailsWithTheT
     EXPECT_FALSE(cinnamon.set(picture_.string(), PictureScreen{0, "DP-1", {}}));
     // The later screens do not take the failed picture for set.
     EXPECT_FALSE(cinnamon.set(picture_.string(), PictureScreen{1, "DP-2", {}}));
-    EXPECT_TRUE(contains(home_.logLines(), "desktop picture: could not set \u201c" + picture_.string() +
-                                               "\u201d: gsettings set org.cinnamon.desktop.background picture-uri: "));
+    EXPECT_TRUE(contains(home_.logLines(),
+                         "desktop picture: could not set \u201c" + picture_.string() +
+                             "\u201d: gsettings set org.cinnamon.desktop.background picture-uri: "));
 }
 
 TEST(DesktopPictureChoiceTest, FollowsTheCurrentDesktop) {
     const std::vector<std::pair<const char*, bool>> cases = {
-        {"GNOME", true}, {"ubuntu:GNOME", true}, {"Budgie:GNOME", true}, {"X-Cinnamon", true},
-        {"MATE", true},  {"XFCE", true},         {"LXQt", false},        {"", false},
+        {"GNOME", true},    {"ubuntu:GNOME", true}, {"Budgie:GNOME", true}, {"X-Cinnamon", true},
+        {"MATE", true},     {"XFCE", true},         {"LXQt", false},        {"", false},
         {"openbox", false},
     };
     for (const auto& [desktop, own] : cases)
@@ -146,16 +151,19 @@ class XfconfStandIn {
                 std::lock_guard lock(mutex_);
                 std::map<std::string, sdbus::Variant> found;
                 for (const auto& [key, value] : properties_)
-                    if (key.first == channel && key.second.rfind(base + "/", 0) == 0) found[key.second] = value;
-                if (found.empty()) throw sdbus::Error("org.xfce.Xfconf.Error.PropertyNotFound", "no such property");
+                    if (key.first == channel && key.second.rfind(base + "/", 0) == 0)
+                        found[key.second] = value;
+                if (found.empty())
+                    throw sdbus::Error("org.xfce.Xfconf.Error.PropertyNotFound", "no such property");
                 return found;
             });
         object_->registerMethod("SetProperty")
             .onInterface("org.xfce.Xfconf")
-            .implementedAs([this](const std::string& channel, const std::string& property, const sdbus::Variant& value) {
-                std::lock_guard lock(mutex_);
-                properties_[{channel, property}] = value;
-            });
+            .implementedAs(
+                [this](const std::string& channel, const std::string& property, const sdbus::Variant& value) {
+                    std::lock_guard lock(mutex_);
+                    properties_[{channel, property}] = value;
+                });
         object_->finishRegistration();
         connection_->requestName("org.xfce.Xfconf");
         connection_->enterEventLoopAsync();
@@ -191,7 +199,8 @@ TEST(XfconfDesktopPictureTest, SetsEveryWorkspaceOfTheMonitorItIsFor) {
     {
         // Nobody answers for xfconf yet.
         EXPECT_FALSE(xfconf.set(picture, PictureScreen{0, "DP-1", {}}));
-        EXPECT_TRUE(contains(home.logLines(), "desktop picture: could not set \u201c" + picture + "\u201d: xfconf: "));
+        EXPECT_TRUE(contains(home.logLines(),
+                             "desktop picture: could not set \u201c" + picture + "\u201d: xfconf: "));
     }
 
     XfconfStandIn service(bus.address());
@@ -202,15 +211,21 @@ TEST(XfconfDesktopPictureTest, SetsEveryWorkspaceOfTheMonitorItIsFor) {
 
     ASSERT_TRUE(xfconf.set(picture, PictureScreen{0, "DP-1", {}}));
     for (const char* workspace : {"workspace0/", "workspace2/"}) {
-        EXPECT_EQ(service.property(dp1 + workspace + "last-image").value_or(sdbus::Variant()).get<std::string>(), picture);
-        EXPECT_EQ(service.property(dp1 + workspace + "image-style").value_or(sdbus::Variant()).get<std::int32_t>(), 5);
+        EXPECT_EQ(
+            service.property(dp1 + workspace + "last-image").value_or(sdbus::Variant()).get<std::string>(),
+            picture);
+        EXPECT_EQ(
+            service.property(dp1 + workspace + "image-style").value_or(sdbus::Variant()).get<std::int32_t>(),
+            5);
     }
     EXPECT_FALSE(service.property(dp1 + "workspace1/last-image"));
-    EXPECT_EQ(service.property("/backdrop/screen0/monitorHDMI-1/workspace0/last-image")->get<std::string>(), "/old/c.png");
+    EXPECT_EQ(service.property("/backdrop/screen0/monitorHDMI-1/workspace0/last-image")->get<std::string>(),
+              "/old/c.png");
 
     // A monitor the desktop has not shown a picture on yet gets one on its first workspace.
     ASSERT_TRUE(xfconf.set(picture, PictureScreen{1, "DP-2", {}}));
-    EXPECT_EQ(service.property("/backdrop/screen0/monitorDP-2/workspace0/last-image")->get<std::string>(), picture);
+    EXPECT_EQ(service.property("/backdrop/screen0/monitorDP-2/workspace0/last-image")->get<std::string>(),
+              picture);
 }
 
 }  // namespace

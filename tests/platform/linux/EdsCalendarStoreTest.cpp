@@ -18,9 +18,9 @@
 #include <thread>
 
 #include "app/controller/ControllerTestFixture.h"
-#include "engine/automation/CalendarTriggerMonitor.h"
 #include "core/async/ManualMainLoop.h"
 #include "core/base/OrdaluxJSON.h"
+#include "engine/automation/CalendarTriggerMonitor.h"
 #include "platform/linux/EdsCalendarStore.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TestDataHome.h"
@@ -50,7 +50,10 @@ bool nameHasOwner(const std::string& name) {
         auto connection = sdbus::createSessionBusConnection();
         auto proxy = sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
         bool owned = false;
-        proxy->callMethod("NameHasOwner").onInterface("org.freedesktop.DBus").withArguments(name).storeResultsTo(owned);
+        proxy->callMethod("NameHasOwner")
+            .onInterface("org.freedesktop.DBus")
+            .withArguments(name)
+            .storeResultsTo(owned);
         return owned;
     } catch (const sdbus::Error&) {
         return false;
@@ -81,8 +84,9 @@ class EdsServices {
         const std::string registry = "/usr/libexec/evolution-source-registry";
         const std::string factory = "/usr/libexec/evolution-calendar-factory";
         if (!fs::exists(registry) || !fs::exists(factory)) {
-            problem_ = "Evolution Data Server is not installed (Debian package evolution-data-server; "
-                       "scripts/setup.sh installs it)";
+            problem_ =
+                "Evolution Data Server is not installed (Debian package evolution-data-server; "
+                "scripts/setup.sh installs it)";
             return;
         }
         std::string pattern = (fs::temp_directory_path() / "ordalux-eds-XXXXXX").string();
@@ -92,8 +96,10 @@ class EdsServices {
         }
         root_ = pattern;
         setenv("HOME", root_.c_str(), 1);
-        for (const auto& [name, folder] : {std::pair{"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
-                                           {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "runtime"}}) {
+        for (const auto& [name, folder] : {std::pair{"XDG_CONFIG_HOME", "config"},
+                                           {"XDG_DATA_HOME", "data"},
+                                           {"XDG_CACHE_HOME", "cache"},
+                                           {"XDG_RUNTIME_DIR", "runtime"}}) {
             fs::create_directories(root_ / folder);
             setenv(name, (root_ / folder).c_str(), 1);
         }
@@ -131,17 +137,19 @@ class EdsServices {
         const fs::path folder = root_ / "data" / "evolution" / "calendar" / "system";
         fs::create_directories(folder);
         std::ofstream ics(folder / "calendar.ics");
-        const auto event = [&](const std::string& uid, const std::string& summary, sys_seconds start, minutes length,
-                               const std::string& extra) {
-            ics << "BEGIN:VEVENT\r\nUID:" << uid << "\r\nDTSTAMP:" << icalTime(now_) << "\r\nDTSTART:" << icalTime(start)
-                << "\r\nDTEND:" << icalTime(start + length) << "\r\nSUMMARY:" << summary << "\r\n"
+        const auto event = [&](const std::string& uid, const std::string& summary, sys_seconds start,
+                               minutes length, const std::string& extra) {
+            ics << "BEGIN:VEVENT\r\nUID:" << uid << "\r\nDTSTAMP:" << icalTime(now_)
+                << "\r\nDTSTART:" << icalTime(start) << "\r\nDTEND:" << icalTime(start + length)
+                << "\r\nSUMMARY:" << summary << "\r\n"
                 << extra << "END:VEVENT\r\n";
         };
         ics << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Ordalux tests//EN\r\n";
         event("standup@test", "Standup", now_ + minutes(5), minutes(30),
               "LOCATION:Room 4\r\nDESCRIPTION:Join at https://meet.google.com/abc-defg-hij\r\n"
               "URL:https://example.invalid/agenda\r\n");
-        event("daily@test", "Daily", now_ - hours(24) + minutes(10), minutes(15), "RRULE:FREQ=DAILY;COUNT=5\r\n");
+        event("daily@test", "Daily", now_ - hours(24) + minutes(10), minutes(15),
+              "RRULE:FREQ=DAILY;COUNT=5\r\n");
         event("cancelled@test", "Planning", now_ + minutes(20), minutes(60), "STATUS:CANCELLED\r\n");
         ics << "END:VCALENDAR\r\n";
     }
@@ -162,7 +170,8 @@ class LocalCalendar {
         if (!registry_) return;
         source_ = e_source_registry_ref_source(registry_, "system-calendar");
         if (!source_) return;
-        client_ = E_CAL_CLIENT(e_cal_client_connect_sync(source_, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr, &error));
+        client_ = E_CAL_CLIENT(
+            e_cal_client_connect_sync(source_, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr, &error));
         if (error) g_error_free(error);
     }
     ~LocalCalendar() {
@@ -176,8 +185,8 @@ class LocalCalendar {
         return i_cal_time_new_from_timet_with_zone(static_cast<time_t>(t.time_since_epoch().count()), FALSE,
                                                    i_cal_timezone_get_utc_timezone());
     }
-    bool add(const std::string& uid, const std::string& summary, const std::string& description, sys_seconds start,
-             minutes length) {
+    bool add(const std::string& uid, const std::string& summary, const std::string& description,
+             sys_seconds start, minutes length) {
         ICalComponent* event = i_cal_component_new_vevent();
         i_cal_component_set_uid(event, uid.c_str());
         i_cal_component_set_summary(event, summary.c_str());
@@ -186,8 +195,8 @@ class LocalCalendar {
         ICalTime* end = utc(start + length);
         i_cal_component_set_dtstart(event, begin);
         i_cal_component_set_dtend(event, end);
-        const bool done = e_cal_client_create_object_sync(client_, event, E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr,
-                                                          nullptr);
+        const bool done = e_cal_client_create_object_sync(client_, event, E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                                          nullptr, nullptr);
         g_object_unref(begin);
         g_object_unref(end);
         g_object_unref(event);
@@ -195,13 +204,14 @@ class LocalCalendar {
     }
     bool move(const std::string& uid, sys_seconds start, minutes length) {
         ICalComponent* event = nullptr;
-        if (!e_cal_client_get_object_sync(client_, uid.c_str(), nullptr, &event, nullptr, nullptr)) return false;
+        if (!e_cal_client_get_object_sync(client_, uid.c_str(), nullptr, &event, nullptr, nullptr))
+            return false;
         ICalTime* begin = utc(start);
         ICalTime* end = utc(start + length);
         i_cal_component_set_dtstart(event, begin);
         i_cal_component_set_dtend(event, end);
-        const bool done = e_cal_client_modify_object_sync(client_, event, E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE,
-                                                          nullptr, nullptr);
+        const bool done = e_cal_client_modify_object_sync(client_, event, E_CAL_OBJ_MOD_ALL,
+                                                          E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr);
         g_object_unref(begin);
         g_object_unref(end);
         g_object_unref(event);
@@ -249,7 +259,8 @@ const CalendarEvent* find(const std::vector<CalendarEvent>& events, const std::s
 
 TEST_F(EdsCalendarStoreTest, ListsOccurrencesAndTellsOfAMovedEvent) {
     EdsCalendarStore store(loop_, [] { return std::string("Europe/Berlin"); });
-    ASSERT_EQ(store.authorizationStatus(), CalendarStore::fullAccess) << ::testing::PrintToString(home_.logLines());
+    ASSERT_EQ(store.authorizationStatus(), CalendarStore::fullAccess)
+        << ::testing::PrintToString(home_.logLines());
     bool answered = false, granted = false;
     store.requestFullAccess([&](bool g, std::optional<std::string>) { answered = true, granted = g; });
     loop_.runUntilIdle();
@@ -296,7 +307,6 @@ TEST_F(EdsCalendarStoreTest, ListsOccurrencesAndTellsOfAMovedEvent) {
     events = store.events(from, Date{now + hours(3)});
     ASSERT_NE(find(events, "standup@test"), nullptr);
     EXPECT_EQ(find(events, "standup@test")->start, Date{now + hours(2)});
-
 }
 
 // The program's controller on a simulated desk with the real calendars: a meeting with a video
@@ -315,7 +325,8 @@ TEST_F(EdsCalendarRoadTest, AMeetingFiresItsTriggerAndItsDeletionRevertsTheScene
     loop.setWallNow(Date{now});
     LocalCalendar calendar;
     ASSERT_NE(calendar.client(), nullptr);
-    ASSERT_TRUE(calendar.add("review@test", "Review", "Call: https://acme.zoom.us/j/123", now + minutes(3), minutes(30)));
+    ASSERT_TRUE(calendar.add("review@test", "Review", "Call: https://acme.zoom.us/j/123", now + minutes(3),
+                             minutes(30)));
 
     store = std::make_unique<EdsCalendarStore>(loop, [] { return std::string("Europe/Berlin"); });
     calendarStore = store.get();
@@ -342,8 +353,9 @@ TEST_F(EdsCalendarRoadTest, AMeetingFiresItsTriggerAndItsDeletionRevertsTheScene
     EXPECT_EQ(world.window(mailWindow).frame, sceneFrame);
 
     ASSERT_TRUE(calendar.remove("review@test"));
-    EXPECT_TRUE(eventually([&] { return countLines("calendar follow-up: \u201cReview\u201d cancelled, revert") == 1; }))
-        << ::testing::PrintToString(logLines());
+    EXPECT_TRUE(eventually([&] {
+        return countLines("calendar follow-up: \u201cReview\u201d cancelled, revert") == 1;
+    })) << ::testing::PrintToString(logLines());
     loop.advance(Seconds(5));
     EXPECT_EQ(world.window(mailWindow).frame, learned);
     EXPECT_EQ(panel.lastAction(), "Reverted Focus: meeting cancelled");
@@ -367,8 +379,9 @@ TEST(EdsCalendarStoreMissingTest, WithoutTheServiceCalendarsAreRestrictedAtOnce)
     loop.runUntilIdle();
     EXPECT_FALSE(granted);
     const auto lines = home.logLines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("calendars are unavailable") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("calendars are unavailable") != std::string::npos;
+    }));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/TestDataHome.h"
 #include "platform/linux/LoopbackServer.h"
+#include "support/TestDataHome.h"
 
 namespace ordalux {
 namespace {
@@ -25,7 +25,9 @@ class Recorder {
         };
         e.didAbortWithError = [this](const std::string& error) { add("aborted: " + error); };
         e.willRelaunchApplication = [this] { add("relaunch"); };
-        e.willShowUpdate = [this](bool user, const std::string& v) { add((user ? "show user " : "show ") + v); };
+        e.willShowUpdate = [this](bool user, const std::string& v) {
+            add((user ? "show user " : "show ") + v);
+        };
         return e;
     }
     std::vector<std::string> take() {
@@ -75,12 +77,21 @@ TEST_F(FeedUpdateCheckerTest, ReportsFoundUpToDateOrAnError) {
     };
     const std::vector<Case> table{
         {200, R"({"version":"1.4.2"})", "1.4.2", {"not found", "cycle information"}},
-        {200, R"({"version":"1.4.10","url":"https://example.org/r"})", "1.4.2", {"found 1.4.10", "cycle information"}},
+        {200,
+         R"({"version":"1.4.10","url":"https://example.org/r"})",
+         "1.4.2",
+         {"found 1.4.10", "cycle information"}},
         {200, R"({"version":"1.4"})", "1.4.0", {"not found", "cycle information"}},
         {200, R"({"version":"2.0"})", "dev", {"not found", "cycle information"}},
         {404, "", "1.4.2", {"aborted: the update feed answered HTTP 404", "cycle information with error"}},
-        {200, R"({"version":"soon"})", "1.4.2", {"aborted: the update feed is not readable", "cycle information with error"}},
-        {200, "<html>", "1.4.2", {"aborted: the update feed is not readable", "cycle information with error"}},
+        {200,
+         R"({"version":"soon"})",
+         "1.4.2",
+         {"aborted: the update feed is not readable", "cycle information with error"}},
+        {200,
+         "<html>",
+         "1.4.2",
+         {"aborted: the update feed is not readable", "cycle information with error"}},
         {200, std::string(2000, ' '), "1.4.2", {"aborted: answer too large", "cycle information with error"}},
     };
     for (const auto& c : table) {
@@ -108,9 +119,11 @@ TEST_F(FeedUpdateCheckerTest, FullCheckShowsTheReleasePageAndNeverDownloads) {
 
 TEST_F(FeedUpdateCheckerTest, NoFeedMeansUpdatesAreOff) {
     auto checker = make("");
-    EXPECT_THAT(check(*checker), ElementsAre("aborted: update checks are off in this build", "cycle information with error"));
+    EXPECT_THAT(check(*checker),
+                ElementsAre("aborted: update checks are off in this build", "cycle information with error"));
     auto plain = make("http://updates.example/feed.json");
-    EXPECT_THAT(check(*plain), ElementsAre("aborted: address refused (https only)", "cycle information with error"));
+    EXPECT_THAT(check(*plain),
+                ElementsAre("aborted: address refused (https only)", "cycle information with error"));
     EXPECT_TRUE(server.requests().empty());
 }
 

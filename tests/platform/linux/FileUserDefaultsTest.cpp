@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <set>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fstream>
+#include <set>
 
 #include "platform/linux/LinuxFiles.h"
 #include "support/TestDataHome.h"
@@ -89,8 +89,9 @@ TEST_F(FileUserDefaultsTest, UnreadableFileIsSetAsideUnderANameOfItsOwnAndTheSto
     }
     EXPECT_EQ(aside, std::set<std::string>(texts.begin(), texts.end()));
     ASSERT_EQ(home.logLines().size(), 3u);
-    EXPECT_TRUE(home.logLines()[1].starts_with("preferences: " + file.string() +
-                                                " unreadable (not a JSON object), set aside as preferences.json.corrupt-"))
+    EXPECT_TRUE(home.logLines()[1].starts_with(
+        "preferences: " + file.string() +
+        " unreadable (not a JSON object), set aside as preferences.json.corrupt-"))
         << home.logLines()[1];
 }
 
@@ -115,13 +116,15 @@ TEST_F(FileUserDefaultsTest, SavesThroughALinkKeepTheLinkAndTheFilesPermissions)
 TEST_F(FileUserDefaultsTest, TemporariesOfSavesCutOffAreRemovedAtTheNextStart) {
     std::filesystem::create_directories(file.parent_path());
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-    const std::vector<std::string> leftovers = {".preferences.json.a1B2c3", ".preferences.json.tmp-999999999-1a2b"};
+    const std::vector<std::string> leftovers = {".preferences.json.a1B2c3",
+                                                ".preferences.json.tmp-999999999-1a2b"};
     for (const std::string& name : leftovers) {
         std::ofstream(file.parent_path() / name) << "{}";
         std::filesystem::last_write_time(file.parent_path() / name, old);
     }
     // Not ours, or too young to be sure: kept.
-    const std::vector<std::string> kept = {".preferences.json.fresh1", ".other.json.a1B2c3", "preferences.json.a1B2c3"};
+    const std::vector<std::string> kept = {".preferences.json.fresh1", ".other.json.a1B2c3",
+                                           "preferences.json.a1B2c3"};
     for (const std::string& name : kept) std::ofstream(file.parent_path() / name) << "{}";
     std::filesystem::last_write_time(file.parent_path() / kept[1], old);
     std::filesystem::last_write_time(file.parent_path() / kept[2], old);

@@ -72,7 +72,8 @@ TEST(LinuxWallClockTest, ASetClockIsReportedAsAStepAndNothingElseIs) {
     // too), so it is done only when whoever runs the suite says the machine is theirs.
     const char* allowed = std::getenv("ORDALUX_TEST_MAY_SET_CLOCK");
     if (allowed == nullptr || std::string(allowed) != "1") {
-        GTEST_SKIP() << "a clock step is checked only with ORDALUX_TEST_MAY_SET_CLOCK=1 (it sets the machine's clock)";
+        GTEST_SKIP()
+            << "a clock step is checked only with ORDALUX_TEST_MAY_SET_CLOCK=1 (it sets the machine's clock)";
     }
     // Set the clock to the time it shows (corrected for the moments in between), so the
     // machine's clock is not moved; the kernel still counts it as set.
@@ -119,7 +120,7 @@ TEST(TerminationSignalsTest, ASignalArrivesOnTheLoopAndTheHandlersAreGivenBack) 
         EXPECT_EQ(loop.pump(), 1);
         EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGHUP}));
     }
-    struct sigaction now{};
+    struct sigaction now {};
     sigaction(SIGTERM, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
 }

@@ -117,8 +117,9 @@ class LoopbackServer {
                 held_.push_back(fd);
                 continue;
             }
-            const std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Length: " +
-                                     std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+            const std::string text = "HTTP/1.1 " + std::to_string(reply.status) +
+                                     " X\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                                     "\r\nConnection: close\r\n\r\n" + reply.body;
             (void)!::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
             ::close(fd);
         }

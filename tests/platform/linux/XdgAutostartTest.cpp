@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fstream>
 
 #include "platform/linux/LinuxFiles.h"
 #include "support/TestDataHome.h"
@@ -20,7 +20,9 @@ void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.exec; }
 
 class ExecQuotingTest : public ::testing::TestWithParam<QuoteCase> {};
 
-TEST_P(ExecQuotingTest, FollowsTheDesktopEntryRules) { EXPECT_EQ(XdgAutostart::execValue(GetParam().command), GetParam().exec); }
+TEST_P(ExecQuotingTest, FollowsTheDesktopEntryRules) {
+    EXPECT_EQ(XdgAutostart::execValue(GetParam().command), GetParam().exec);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExecQuotingTest,
@@ -50,8 +52,9 @@ TEST_F(XdgAutostartTest, RegisterWritesTheEntryAndUnregisterRemovesIt) {
 
     std::ifstream in(directory / "ordalux.desktop");
     std::string text(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(text, "[Desktop Entry]\nType=Application\nName=Ordalux\nExec=\"/opt/Ordalux Beta/ordalux\"\n"
-                    "Terminal=false\nX-GNOME-Autostart-enabled=true\n");
+    EXPECT_EQ(text,
+              "[Desktop Entry]\nType=Application\nName=Ordalux\nExec=\"/opt/Ordalux Beta/ordalux\"\n"
+              "Terminal=false\nX-GNOME-Autostart-enabled=true\n");
     struct stat info {};
     ASSERT_EQ(::stat((directory / "ordalux.desktop").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
@@ -72,8 +75,8 @@ TEST_F(XdgAutostartTest, TheRunningProgramCanBeRegistered) {
 }
 
 TEST_F(XdgAutostartTest, CommandsThatCannotBeWrittenAndUnwritableFoldersFail) {
-    for (std::vector<std::string> command : {std::vector<std::string>{}, {"ordalux"}, {"/opt/\xff/ordalux"},
-                                             {std::string("/opt/a\0b", 8)}}) {
+    for (std::vector<std::string> command :
+         {std::vector<std::string>{}, {"ordalux"}, {"/opt/\xff/ordalux"}, {std::string("/opt/a\0b", 8)}}) {
         XdgAutostart item({directory, "ordalux.desktop", command, "Ordalux"});
         EXPECT_TRUE(item.registerMainApp().has_value());
         EXPECT_FALSE(item.isRegistered());

@@ -33,7 +33,9 @@ TEST(QtPictureDecoderTest, ScalesToFillAndCutsTheOverflowEvenly) {
     auto square = decoder.decodeToFill(path, 100, 100, &error);
     ASSERT_TRUE(square) << error;
     ASSERT_EQ(square->argb.size(), 100u * 100u);
-    auto at = [](const PicturePixels& p, int x, int y) { return p.argb[static_cast<std::size_t>(y * p.width + x)]; };
+    auto at = [](const PicturePixels& p, int x, int y) {
+        return p.argb[static_cast<std::size_t>(y * p.width + x)];
+    };
     EXPECT_EQ(at(*square, 5, 50), 0xFFFF0000u);
     EXPECT_EQ(at(*square, 45, 50), 0xFFFF0000u);
     EXPECT_EQ(at(*square, 55, 50), 0xFF0000FFu);

@@ -46,7 +46,8 @@ double contrastOn(const QImage& icon, QColor tray) {
     double most = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
-            most = std::max(most, std::abs(double(QColor(shown.pixel(x, y)).lightnessF()) - tray.lightnessF()));
+            most =
+                std::max(most, std::abs(double(QColor(shown.pixel(x, y)).lightnessF()) - tray.lightnessF()));
     return most;
 }
 

@@ -10,7 +10,7 @@ using Dict = PropertyList::Dictionary;
 
 // Two displays whose Spaces the world keeps, and a Dock that numbers them the other way round.
 class SimDesktopTest : public ::testing::Test {
-protected:
+  protected:
     ManualMainLoop loop;
     SimWorld world{loop};
 
@@ -31,7 +31,8 @@ protected:
     }
     std::vector<std::string> journal() {
         std::vector<std::string> out;
-        for (const auto& e : world.desktopJournal()) out.push_back(std::to_string(e.time.count() / 1000000) + " " + e.what);
+        for (const auto& e : world.desktopJournal())
+            out.push_back(std::to_string(e.time.count() / 1000000) + " " + e.what);
         return out;
     }
 };
@@ -56,8 +57,9 @@ TEST_F(SimDesktopTest, PressingADesktopEntryBindsToWhatThatDisplayShowsAfterADel
     for (const auto& item : *items.value->list())
         titles.push_back(
             *world.accessibility().copyAttributeValue(*item.element(), "AXTitle").value->string());
-    EXPECT_EQ(titles, (std::vector<std::string>{"Keep in Dock", "Open at Login", "Show in Finder", "All Desktops",
-                                                "Desktop on Display 1", "Desktop on Display 2", "None"}));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Keep in Dock", "Open at Login", "Show in Finder", "All Desktops",
+                                        "Desktop on Display 1", "Desktop on Display 2", "None"}));
 
     // Display 2 is D-A by the Dock's numbering: the binding is to the Space D-A shows.
     world.accessibility().performAction(child(submenu, 5), "AXPress");
@@ -114,7 +116,8 @@ TEST_F(SimDesktopTest, EscapeClosesAnOpenMenuAndOtherwiseReachesTheFrontApplicat
     EXPECT_FALSE(world.dock().menuOpen());
     world.input().post({VirtualKey::escape, true, 0});
     EXPECT_EQ(world.desktopJournal().back().what, "Escape went to the application in front");
-    EXPECT_EQ(world.desktopJournal()[world.desktopJournal().size() - 3].what, "Escape closed the Dock menu of Editor");
+    EXPECT_EQ(world.desktopJournal()[world.desktopJournal().size() - 3].what,
+              "Escape closed the Dock menu of Editor");
 }
 
 TEST_F(SimDesktopTest, TheDockProcessReportsItsStartTime) {

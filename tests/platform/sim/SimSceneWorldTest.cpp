@@ -10,7 +10,7 @@ namespace ordalux {
 namespace {
 
 class SimSceneWorldTest : public ::testing::Test {
-protected:
+  protected:
     ManualMainLoop loop;
     SimWorld world{loop};
 
@@ -21,7 +21,8 @@ protected:
 };
 
 TEST_F(SimSceneWorldTest, HideUnhideAndQuitRequests) {
-    const Pid mail = world.app("com.example.mail", "Mail").window("Inbox", Rect::make(10, 40, 500, 400)).pid();
+    const Pid mail =
+        world.app("com.example.mail", "Mail").window("Inbox", Rect::make(10, 40, 500, 400)).pid();
     const Pid slow = world.app("com.example.slow", "Slow").pid();
     const Pid stubborn = world.app("com.example.stubborn", "Stubborn").pid();
     world.application(slow).quitsAfter = seconds(2);
@@ -56,7 +57,8 @@ TEST_F(SimSceneWorldTest, DesktopPicturesPerScreen) {
 }
 
 TEST_F(SimSceneWorldTest, LaunchWindowsCanComeLaterCountedFromTheLaunch) {
-    SimInstalledApp& calendar = world.installed("com.example.calendar", "Calendar", "/Applications/Calendar.app");
+    SimInstalledApp& calendar =
+        world.installed("com.example.calendar", "Calendar", "/Applications/Calendar.app");
     calendar.launchDelay = seconds(0.5);
     calendar.windowsDelay = seconds(1.0);
     SimWindow week;
@@ -77,9 +79,12 @@ TEST_F(SimSceneWorldTest, LaunchWindowsCanComeLaterCountedFromTheLaunch) {
 }
 
 TEST_F(SimSceneWorldTest, FullScreenCoversTheDisplayAndLeavingItGivesTheWindowedFrameBack) {
-    const SimWindowID id = world.app("com.example.a", "A").window("W", Rect::make(1600, 100, 800, 600)).lastWindow();
-    const SimWindowID away =
-        world.app("com.example.b", "B").window("Away", Rect::make(0, 0, 1512, 982)).fullScreenOnOtherSpace(Rect::make(0, 0, 1512, 982)).lastWindow();
+    const SimWindowID id =
+        world.app("com.example.a", "A").window("W", Rect::make(1600, 100, 800, 600)).lastWindow();
+    const SimWindowID away = world.app("com.example.b", "B")
+                                 .window("Away", Rect::make(0, 0, 1512, 982))
+                                 .fullScreenOnOtherSpace(Rect::make(0, 0, 1512, 982))
+                                 .lastWindow();
     world.window(away).windowedFrame = Rect::make(50, 60, 400, 300);
 
     EXPECT_EQ(
@@ -96,7 +101,8 @@ TEST_F(SimSceneWorldTest, FullScreenCoversTheDisplayAndLeavingItGivesTheWindowed
 }
 
 TEST_F(SimSceneWorldTest, AWindowThatRefusesToMinimizeAcceptsTheWriteAndStays) {
-    const SimWindowID id = world.app("com.example.a", "A").window("W", Rect::make(10, 40, 800, 600)).lastWindow();
+    const SimWindowID id =
+        world.app("com.example.a", "A").window("W", Rect::make(10, 40, 800, 600)).lastWindow();
     world.window(id).refusesMinimize = true;
     EXPECT_EQ(
         world.accessibility().setAttributeValue(world.elementOf(id), AXAttribute::minimized, AXValue(true)),

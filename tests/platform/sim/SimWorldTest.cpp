@@ -8,7 +8,7 @@ namespace ordalux {
 namespace {
 
 class SimWorldTest : public ::testing::Test {
-protected:
+  protected:
     ManualMainLoop loop;
     SimWorld world{loop};
 
@@ -23,7 +23,8 @@ protected:
 };
 
 TEST_F(SimWorldTest, MoveThroughAccessibilityShowsInWindowList) {
-    SimWindowID id = world.app("com.example.notes", "Notes").window("Todo", Rect::make(10, 20, 400, 300)).lastWindow();
+    SimWindowID id =
+        world.app("com.example.notes", "Notes").window("Todo", Rect::make(10, 20, 400, 300)).lastWindow();
     AXElement element = world.elementOf(id);
 
     EXPECT_EQ(
@@ -56,7 +57,8 @@ TEST_F(SimWorldTest, OnScreenOnlyLeavesOutWindowsThatAreNotShown) {
     SimWindowID shown = app.window("Shown", Rect::make(0, 0, 100, 100)).lastWindow();
     SimWindowID small = app.window("Min", Rect::make(0, 0, 100, 100)).minimized().lastWindow();
     SimWindowID away = app.window("Away", Rect::make(0, 0, 100, 100)).onOtherSpace().lastWindow();
-    SimWindowID hiddenWindow = world.app("com.example.b", "B").hidden().window("H", Rect::make(0, 0, 50, 50)).lastWindow();
+    SimWindowID hiddenWindow =
+        world.app("com.example.b", "B").hidden().window("H", Rect::make(0, 0, 50, 50)).lastWindow();
 
     EXPECT_TRUE(listedBounds(shown, WindowListOption::onScreenOnly));
     for (SimWindowID id : {small, away, hiddenWindow}) {
@@ -71,7 +73,10 @@ TEST_F(SimWorldTest, OnScreenOnlyLeavesOutWindowsThatAreNotShown) {
 }
 
 TEST_F(SimWorldTest, AnswerTimeIsChargedAndTimedChangesApplyDuringIt) {
-    SimWindowID id = world.app("com.example.slow", "Slow").latency(0.05).window("W", Rect::make(0, 0, 100, 100)).lastWindow();
+    SimWindowID id = world.app("com.example.slow", "Slow")
+                         .latency(0.05)
+                         .window("W", Rect::make(0, 0, 100, 100))
+                         .lastWindow();
     world.at(seconds(0.03), [id](SimWorld& w) { w.window(id).frame.origin = Point{7, 7}; });
 
     AXCopyResult r = world.accessibility().copyAttributeValue(world.elementOf(id), AXAttribute::position);
@@ -87,7 +92,8 @@ TEST_F(SimWorldTest, VanishedWindowsAndDistrustAnswerWithErrors) {
     EXPECT_EQ(world.accessibility().copyAttributeValue(world.elementOf(id), AXAttribute::size).error,
               AXError::invalidUIElement);
 
-    auto broken = world.app("com.example.broken", "Broken").brokenAccessibility().window("B", Rect::make(0, 0, 90, 90));
+    auto broken =
+        world.app("com.example.broken", "Broken").brokenAccessibility().window("B", Rect::make(0, 0, 90, 90));
     EXPECT_EQ(world.accessibility()
                   .copyAttributeValue(world.applicationElement(broken.pid()), AXAttribute::windows)
                   .error,
@@ -108,7 +114,8 @@ TEST_F(SimWorldTest, VanishedWindowsAndDistrustAnswerWithErrors) {
 
 TEST_F(SimWorldTest, RemoteTokenReachesTheSameElementAsTheWindowList) {
     auto app = world.app("com.example.video", "Video");
-    SimWindowID id = app.window("Movie", Rect::make(0, 0, 1440, 900)).fullScreenOnOtherSpace(Rect::make(0, 0, 1440, 900))
+    SimWindowID id = app.window("Movie", Rect::make(0, 0, 1440, 900))
+                         .fullScreenOnOtherSpace(Rect::make(0, 0, 1440, 900))
                          .remoteID(42)
                          .lastWindow();
     RemoteTokenFunction create = world.accessibility().createWithRemoteToken();
@@ -201,8 +208,11 @@ TEST_F(SimWorldTest, ARunningApplicationIsFoundByItsBundleIdentifier) {
 }
 
 TEST_F(SimWorldTest, FullScreenChangesCanTakeTime) {
-    SimWindowID id =
-        world.app("com.example.a", "A").window("W", Rect::make(0, 0, 100, 100)).fullScreen().fullScreenTransition(0.6).lastWindow();
+    SimWindowID id = world.app("com.example.a", "A")
+                         .window("W", Rect::make(0, 0, 100, 100))
+                         .fullScreen()
+                         .fullScreenTransition(0.6)
+                         .lastWindow();
     EXPECT_EQ(
         world.accessibility().setAttributeValue(world.elementOf(id), AXAttribute::fullScreen, AXValue(false)),
         AXError::success);

@@ -40,12 +40,13 @@ using x11test::WindowPlan;
 using x11test::XServer;
 
 bool contains(const std::vector<std::string>& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 std::size_t countContaining(const std::vector<std::string>& lines, const std::string& part) {
-    return static_cast<std::size_t>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
 }
 
 // A second, plain connection: the test's own eyes on the server.
@@ -59,7 +60,8 @@ class Probe {
     xcb_window_t root() const { return root_; }
 
     xcb_atom_t atom(const char* name) {
-        auto r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        auto r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
         xcb_atom_t a = r ? r->atom : 0;
         std::free(r);
         return a;
@@ -85,8 +87,8 @@ class Probe {
         return r;
     }
 
-    void setProperty(xcb_window_t w, const char* name, xcb_atom_t type, std::uint8_t format, std::uint32_t count,
-                     const void* data) {
+    void setProperty(xcb_window_t w, const char* name, xcb_atom_t type, std::uint8_t format,
+                     std::uint32_t count, const void* data) {
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom(name), type, format, count, data);
         sync();
     }
@@ -109,8 +111,8 @@ class X11DesktopTest : public ::testing::Test {
     }
     void SetUp() override { start(true); }
 
-    TestClient client(const std::vector<WindowPlan>& windows, const std::string& windowClass, bool setPid = true,
-                      bool closable = true) {
+    TestClient client(const std::vector<WindowPlan>& windows, const std::string& windowClass,
+                      bool setPid = true, bool closable = true) {
         auto c = x11test::startClient(*server_, windows, windowClass, setPid, closable);
         if (!c) ADD_FAILURE() << "the test client did not start";
         return c ? std::move(*c) : TestClient{};
@@ -144,7 +146,8 @@ class X11DesktopTest : public ::testing::Test {
 };
 
 TEST_F(X11DesktopTest, ListsAnApplicationsWindowsFrontToBackWhereTheServerHasThem) {
-    TestClient app = client({{"Alpha", 100, 100, 300, 200}, {"Beta", 500, 150, 320, 240}}, "ordalux-list,ListApp");
+    TestClient app =
+        client({{"Alpha", 100, 100, 300, 200}, {"Beta", 500, 150, 320, 240}}, "ordalux-list,ListApp");
     ASSERT_EQ(app.windows.size(), 2u);
 
     std::vector<AXWindow> windows = AXWindow::windows(ax(), app.pid());
@@ -163,8 +166,10 @@ TEST_F(X11DesktopTest, ListsAnApplicationsWindowsFrontToBackWhereTheServerHasThe
     EXPECT_EQ(windows[1].frame.origin, (Point{100, 100}));
     EXPECT_GT(windows[1].frame.width(), 300);
 
-    auto entries = x11_->windowList().copyWindowInfo(WindowListOption::onScreenOnly |
-                                                     WindowListOption::excludeDesktopElements).dictionaries();
+    auto entries =
+        x11_->windowList()
+            .copyWindowInfo(WindowListOption::onScreenOnly | WindowListOption::excludeDesktopElements)
+            .dictionaries();
     ASSERT_TRUE(entries);
     std::vector<WindowInfo> mine;
     for (const auto& e : *entries)
@@ -212,7 +217,8 @@ TEST_F(X11DesktopTest, WritesLandWhereAskedAndAConstrainedSizeReadsBackAsTheWind
               AXError::invalidUIElement);
     EXPECT_EQ(ax().copyAttributeValue(free->element, AXAttribute::size).error, AXError::invalidUIElement);
     EXPECT_EQ(ax().setFrame(free->element, Point{10, 10}, Size{100, 100}), AXError::invalidUIElement);
-    EXPECT_EQ(ax().setFrame(capped->element, Point{10, 10}, Size{std::nan(""), 100}), AXError::illegalArgument);
+    EXPECT_EQ(ax().setFrame(capped->element, Point{10, 10}, Size{std::nan(""), 100}),
+              AXError::illegalArgument);
     // Writes that are not geometry are refused before anything is sent.
     EXPECT_EQ(ax().setAttributeValue(capped->element, AXAttribute::position, AXValue(Size{1, 1})),
               AXError::illegalArgument);
@@ -250,7 +256,8 @@ TEST_F(X11DesktopTest, MinimizesRestoresAndTakesWindowsInAndOutOfFullScreen) {
 }
 
 TEST_F(X11DesktopTest, OpensAnApplicationFromItsDesktopEntryAndKnowsItByTheEntry) {
-    const auto folder = std::filesystem::temp_directory_path() / ("ordalux-x11-apps-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("ordalux-x11-apps-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     // The Exec line names the test server itself: nothing here may use the developer's display.
     std::ofstream(folder / "org.example.Launched.desktop")
@@ -265,7 +272,8 @@ TEST_F(X11DesktopTest, OpensAnApplicationFromItsDesktopEntryAndKnowsItByTheEntry
 
     std::optional<RunningApplication> launched;
     for (int attempt = 0; attempt < 100 && !launched; ++attempt) {
-        x11_->connection().waitForEvent([](const xcb_generic_event_t&) { return true; }, std::chrono::milliseconds(50));
+        x11_->connection().waitForEvent([](const xcb_generic_event_t&) { return true; },
+                                        std::chrono::milliseconds(50));
         for (const auto& app : x11_->workspace().runningApplications())
             if (app.bundleIdentifier == "org.example.Launched") launched = app;
     }
@@ -290,7 +298,8 @@ class X11DisplaysTest : public X11DesktopTest {
         x11test::run({"xrandr", "--delmonitor", "RIGHT"}, server_->display());
         x11test::run({"xrandr", "--output", "screen", "--noprimary"}, server_->display());
         if (modeAdded_) {
-            x11test::run({"xrandr", "--output", "screen", "--mode", "1600x1000", "--fb", "1600x1000"}, server_->display());
+            x11test::run({"xrandr", "--output", "screen", "--mode", "1600x1000", "--fb", "1600x1000"},
+                         server_->display());
             x11test::run({"xrandr", "--delmode", "screen", "ordalux-1280x800"}, server_->display());
             x11test::run({"xrandr", "--rmmode", "ordalux-1280x800"}, server_->display());
         }
@@ -307,7 +316,8 @@ class X11DisplaysTest : public X11DesktopTest {
     }
     void setEdid(const std::vector<std::uint8_t>& bytes) {
         xcb_randr_change_output_property(probe_->c(), output(), probe_->atom("EDID"), XCB_ATOM_INTEGER, 8,
-                                         XCB_PROP_MODE_REPLACE, static_cast<std::uint32_t>(bytes.size()), bytes.data());
+                                         XCB_PROP_MODE_REPLACE, static_cast<std::uint32_t>(bytes.size()),
+                                         bytes.data());
         probe_->sync();
     }
     xcb_randr_output_t output_ = 0;
@@ -327,8 +337,12 @@ TEST_F(X11DisplaysTest, MonitorsSetAndRemovedWithXrandrReachTheWatcherAsDesks) {
     EXPECT_EQ(watcher->displays()[0].frame, Rect::make(0, 0, 1600, 1000));
     const std::string oneDesk = watcher->configID();
 
-    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+0+0", "screen"}, server_->display()), 0);
-    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+900+0", "none"}, server_->display()), 0);
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+0+0", "screen"},
+                           server_->display()),
+              0);
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+900+0", "none"},
+                           server_->display()),
+              0);
     // The pump's own timer brings the server's notices to the main loop.
     x11_->connection().sync();
     EXPECT_EQ(calls, 0);
@@ -361,8 +375,12 @@ TEST_F(X11DisplaysTest, CountsEveryFrameFromThePrimaryMonitorsCorner) {
     TestClient app = client({{"Right side", 800, 100, 200, 150}}, "ordalux-origin,OriginApp");
     ASSERT_EQ(app.windows.size(), 1u);
     // The primary monitor sits to the right of the other one, away from the root's corner.
-    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+700+0", "screen"}, server_->display()), 0);
-    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+0+0", "none"}, server_->display()), 0);
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+700+0", "screen"},
+                           server_->display()),
+              0);
+    ASSERT_EQ(
+        x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+0+0", "none"}, server_->display()),
+        0);
     ASSERT_EQ(x11test::run({"xrandr", "--output", "screen", "--primary"}, server_->display()), 0);
 
     auto displays = DisplayWatcher::currentDisplays(x11_->displays());
@@ -380,8 +398,12 @@ TEST_F(X11DisplaysTest, CountsEveryFrameFromThePrimaryMonitorsCorner) {
 }
 
 TEST_F(X11DisplaysTest, APanelTakesItsStripFromTheMonitorItIsOnOnly) {
-    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+0+0", "screen"}, server_->display()), 0);
-    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+900+0", "none"}, server_->display()), 0);
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+0+0", "screen"},
+                           server_->display()),
+              0);
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+900+0", "none"},
+                           server_->display()),
+              0);
     // A 40-pixel panel along the top of the right monitor only.
     TestClient panel = client({{"Panel", 900, 0, 700, 40, ",dock,strut=0:0:40:0:0:0:0:0:900:1599:0:0"}},
                               "ordalux-panel,Panel");
@@ -399,8 +421,8 @@ TEST_F(X11DisplaysTest, AScreenSizeChangeByAModeSwitchReachesTheCallbacks) {
     x11_->displays().registerReconfigurationCallback([&](DisplayID id, std::uint32_t f) { flags[id] |= f; });
     const auto before = DisplayWatcher::currentDisplays(x11_->displays());
     ASSERT_EQ(before.size(), 1u);
-    ASSERT_EQ(x11test::run({"xrandr", "--newmode", "ordalux-1280x800", "83.5", "1280", "1352", "1480", "1680", "800",
-                            "803", "809", "831"},
+    ASSERT_EQ(x11test::run({"xrandr", "--newmode", "ordalux-1280x800", "83.5", "1280", "1352", "1480", "1680",
+                            "800", "803", "809", "831"},
                            server_->display()),
               0);
     modeAdded_ = true;
@@ -408,7 +430,8 @@ TEST_F(X11DisplaysTest, AScreenSizeChangeByAModeSwitchReachesTheCallbacks) {
     ASSERT_EQ(x11test::run({"xrandr", "--output", "screen", "--mode", "ordalux-1280x800", "--fb", "1280x800"},
                            server_->display()),
               0);
-    ASSERT_TRUE(eventually([&] { return flags.size() == 1 && (flags.begin()->second & DisplayChangeFlag::setMode); }));
+    ASSERT_TRUE(eventually(
+        [&] { return flags.size() == 1 && (flags.begin()->second & DisplayChangeFlag::setMode); }));
     auto after = DisplayWatcher::currentDisplays(x11_->displays());
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].frame, Rect::make(0, 0, 1280, 800));
@@ -520,9 +543,11 @@ std::vector<BadInputCase> badInputCases() {
          [](Accessibility& ax, Pid pid, xcb_window_t w) {
              EXPECT_EQ(read(ax, w, AXAttribute::position).error, AXError::invalidUIElement);
              EXPECT_EQ(read(ax, w, AXAttribute::title).error, AXError::invalidUIElement);
-             EXPECT_EQ(ax.setAttributeValue(X11Accessibility::windowElement(w), AXAttribute::minimized, AXValue(true)),
+             EXPECT_EQ(ax.setAttributeValue(X11Accessibility::windowElement(w), AXAttribute::minimized,
+                                            AXValue(true)),
                        AXError::invalidUIElement);
-             EXPECT_EQ(ax.performAction(X11Accessibility::windowElement(w), "AXRaise"), AXError::invalidUIElement);
+             EXPECT_EQ(ax.performAction(X11Accessibility::windowElement(w), "AXRaise"),
+                       AXError::invalidUIElement);
              EXPECT_TRUE(AXWindow::windows(ax, pid).empty());
          },
          nullptr},
@@ -560,7 +585,8 @@ class ColourDecoder final : public PictureDecoder {
             return std::nullopt;
         }
         const std::uint32_t colour = path.find("red") != std::string::npos ? 0xFFFF0000u : 0xFF0000FFu;
-        PicturePixels pixels{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), colour)};
+        PicturePixels pixels{width, height,
+                             std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), colour)};
         pixels.argb[0] = 0xFFFFFFFFu;
         return pixels;
     }
@@ -574,7 +600,8 @@ class X11DesktopPictureTest : public X11DisplaysTest {
         if (!server_) return;
         folder_ = home_.dataDir().parent_path() / "pictures";
         std::filesystem::create_directories(folder_);
-        for (const char* name : {"red picture.png", "blue.png", "broken.png"}) std::ofstream(folder_ / name) << "pixels";
+        for (const char* name : {"red picture.png", "blue.png", "broken.png"})
+            std::ofstream(folder_ / name) << "pixels";
         x11_->rootBackground().setDecoder(&decoder_);
     }
     std::string url(const std::string& name) { return fileURLOf(folder_ / name); }
@@ -585,19 +612,22 @@ class X11DesktopPictureTest : public X11DisplaysTest {
     }
     std::optional<xcb_pixmap_t> rootPixmap(const char* property) {
         auto r = xcb_get_property_reply(
-            probe_->c(), xcb_get_property(probe_->c(), 0, probe_->root(), probe_->atom(property), XCB_ATOM_PIXMAP, 0, 1),
+            probe_->c(),
+            xcb_get_property(probe_->c(), 0, probe_->root(), probe_->atom(property), XCB_ATOM_PIXMAP, 0, 1),
             nullptr);
         std::optional<xcb_pixmap_t> out;
-        if (r && xcb_get_property_value_length(r) == 4) out = *static_cast<xcb_pixmap_t*>(xcb_get_property_value(r));
+        if (r && xcb_get_property_value_length(r) == 4)
+            out = *static_cast<xcb_pixmap_t*>(xcb_get_property_value(r));
         std::free(r);
         return out;
     }
     // One pixel of a drawable as 0xRRGGBB.
     std::optional<std::uint32_t> pixelOf(xcb_drawable_t drawable, int x, int y) {
-        auto r = xcb_get_image_reply(probe_->c(),
-                                     xcb_get_image(probe_->c(), XCB_IMAGE_FORMAT_Z_PIXMAP, drawable,
-                                                   static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 1, 1, ~0u),
-                                     nullptr);
+        auto r = xcb_get_image_reply(
+            probe_->c(),
+            xcb_get_image(probe_->c(), XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), 1, 1, ~0u),
+            nullptr);
         std::optional<std::uint32_t> out;
         if (r && xcb_get_image_data_length(r) >= 4) {
             std::uint32_t value = 0;
@@ -632,8 +662,12 @@ class X11DesktopPictureTest : public X11DisplaysTest {
 };
 
 TEST_F(X11DesktopPictureTest, PaintsEachMonitorsPartOfTheRootBackgroundAndKeepsTheOthers) {
-    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+0+0", "screen"}, server_->display()), 0);
-    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+900+0", "none"}, server_->display()), 0);
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+0+0", "screen"},
+                           server_->display()),
+              0);
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+900+0", "none"},
+                           server_->display()),
+              0);
     Workspace& ws = x11_->workspace();
     const std::size_t left = screenNamed("LEFT"), right = screenNamed("RIGHT");
 
@@ -723,8 +757,8 @@ TEST_F(X11NoWindowManagerTest, AskingWhetherTheServerAnswersLogsNothing) {
 // ----- The engine's own road -----
 
 TEST_F(X11DesktopTest, ALayoutLearnedBySnapshotIsPutBackByTheRestoreEngine) {
-    TestClient editor = client({{"notes.txt", 80, 90, 500, 400}, {"main.cpp", 640, 90, 600, 450}},
-                               "ordalux-editor,Editor");
+    TestClient editor =
+        client({{"notes.txt", 80, 90, 500, 400}, {"main.cpp", 640, 90, 600, 450}}, "ordalux-editor,Editor");
     TestClient viewer = client({{"Photo", 300, 560, 400, 300}}, "ordalux-viewer,Viewer");
     ASSERT_EQ(editor.windows.size() + viewer.windows.size(), 3u);
     const auto displays = DisplayWatcher::currentDisplays(x11_->displays());
@@ -742,7 +776,8 @@ TEST_F(X11DesktopTest, ALayoutLearnedBySnapshotIsPutBackByTheRestoreEngine) {
     for (const auto& r : layout.windows) EXPECT_EQ(r.displayUUID, displays[0].uuid);
 
     // The user scatters the windows.
-    for (const auto& pair : WindowSnapshotter::liveWindows(platform(), std::set<std::string>{"Editor", "Viewer"}, false))
+    for (const auto& pair :
+         WindowSnapshotter::liveWindows(platform(), std::set<std::string>{"Editor", "Viewer"}, false))
         pair.window.apply(Point{pair.live.frame.minX() + 250, pair.live.frame.minY() + 40}, Size{330, 210});
 
     auto engine = RestoreEngine::create(platform(), nullptr);
@@ -752,7 +787,8 @@ TEST_F(X11DesktopTest, ALayoutLearnedBySnapshotIsPutBackByTheRestoreEngine) {
     for (const auto& r : layout.windows) {
         const TestClient& owner = r.bundleID == "Viewer" ? viewer : editor;
         auto windows = AXWindow::windows(ax(), owner.pid());
-        auto w = std::find_if(windows.begin(), windows.end(), [&](const AXWindow& a) { return a.title == r.title; });
+        auto w = std::find_if(windows.begin(), windows.end(),
+                              [&](const AXWindow& a) { return a.title == r.title; });
         ASSERT_NE(w, windows.end()) << r.title;
         EXPECT_EQ(probe_->frameOf(*X11Accessibility::windowOf(w->element)), r.frame) << r.title;
     }
@@ -786,7 +822,8 @@ TEST_F(X11DesktopTest, AWindowWithABorderOfItsOwnIsPutBackAtItsExactSizeRestoreA
     for (int round = 1; round <= 5; ++round) {
         // The user moves and resizes the window; the restore puts it back, and what is learned
         // next is what the window is.
-        for (const auto& pair : WindowSnapshotter::liveWindows(platform(), std::set<std::string>{"Logo"}, false))
+        for (const auto& pair :
+             WindowSnapshotter::liveWindows(platform(), std::set<std::string>{"Logo"}, false))
             pair.window.apply(Point{pair.live.frame.minX() + 90 * round, pair.live.frame.minY() + 30},
                               Size{pair.live.frame.width() - 37, pair.live.frame.height() + 23});
         RestoreReport report = engine->apply(layout, true, false, false);
@@ -843,8 +880,8 @@ TEST_F(X11DesktopTest, FollowsTheCompositorsSelectionAndReadsTheTraysColours) {
 
     xcb_connection_t* c = probe_->c();
     const xcb_window_t owner = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, probe_->root(), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, probe_->root(), -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_set_selection_owner(c, owner, probe_->atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
     probe_->sync();
     EXPECT_TRUE(eventually([&] { return x11_->compositing().active(); }));
@@ -893,11 +930,14 @@ TEST_F(X11DesktopTest, ARestoreIntoASizeTheWindowRefusesReportsTheRefusal) {
 // ----- Applications as a whole -----
 
 TEST_F(X11DesktopTest, HidesAnApplicationsWindowsAndUnhidesExactlyThoseItHid) {
-    TestClient app = client({{"One", 100, 100, 200, 150}, {"Two", 400, 100, 200, 150}, {"Kept", 700, 100, 200, 150}},
-                            "ordalux-hide,HideApp");
+    TestClient app =
+        client({{"One", 100, 100, 200, 150}, {"Two", 400, 100, 200, 150}, {"Kept", 700, 100, 200, 150}},
+               "ordalux-hide,HideApp");
     ASSERT_EQ(app.windows.size(), 3u);
     Workspace& ws = x11_->workspace();
-    auto minimized = [&](std::size_t i) { return x11_->windows().read(app.windows[i], X11Windows::state).hidden; };
+    auto minimized = [&](std::size_t i) {
+        return x11_->windows().read(app.windows[i], X11Windows::state).hidden;
+    };
     // The user minimized one window before: unhiding the application leaves it minimized.
     auto kept = AXWindow::make(ax(), X11Accessibility::windowElement(app.windows[2]), app.pid());
     ASSERT_TRUE(kept);
@@ -942,12 +982,14 @@ TEST_F(X11DesktopTest, ActivatesAnApplicationAndKnowsItAsTheFrontmost) {
     EXPECT_TRUE(ws.hide(first.pid()));
     ASSERT_TRUE(eventually([&] { return ws.runningApplication(first.pid())->isHidden; }));
     EXPECT_TRUE(ws.activate(first.pid(), 0));
-    ASSERT_TRUE(eventually([&] { return frontmostIs(first.pid()) && !ws.runningApplication(first.pid())->isHidden; }));
+    ASSERT_TRUE(eventually(
+        [&] { return frontmostIs(first.pid()) && !ws.runningApplication(first.pid())->isHidden; }));
     EXPECT_FALSE(ws.activate(999999, 0));
 }
 
 TEST_F(X11DesktopTest, TerminateAsksEachWindowToCloseAndNeverForcesOne) {
-    TestClient polite = client({{"Doc 1", 100, 500, 200, 150}, {"Doc 2", 400, 500, 200, 150}}, "ordalux-quit,QuitApp");
+    TestClient polite =
+        client({{"Doc 1", 100, 500, 200, 150}, {"Doc 2", 400, 500, 200, 150}}, "ordalux-quit,QuitApp");
     ASSERT_EQ(polite.windows.size(), 2u);
     EXPECT_TRUE(x11_->workspace().terminate(polite.pid()));
     std::vector<std::string> closed;
@@ -974,13 +1016,16 @@ TEST_F(X11DesktopTest, TerminateAsksEachWindowToCloseAndNeverForcesOne) {
 TEST_F(X11DesktopTest, TellsOfLaunchesAndQuitsFromTheClientList) {
     Workspace& ws = x11_->workspace();
     std::vector<RunningApplication> launched, quit;
-    ws.addApplicationObserver(WorkspaceNotification::didLaunchApplication,
-                              [&](const std::optional<RunningApplication>& app) { launched.push_back(*app); });
-    const auto token = ws.addApplicationObserver(WorkspaceNotification::didTerminateApplication,
-                                                 [&](const std::optional<RunningApplication>& app) { quit.push_back(*app); });
+    ws.addApplicationObserver(
+        WorkspaceNotification::didLaunchApplication,
+        [&](const std::optional<RunningApplication>& app) { launched.push_back(*app); });
+    const auto token = ws.addApplicationObserver(
+        WorkspaceNotification::didTerminateApplication,
+        [&](const std::optional<RunningApplication>& app) { quit.push_back(*app); });
     EXPECT_GT(token, 0u);
 
-    TestClient app = client({{"Hello", 200, 200, 200, 150}, {"Again", 450, 200, 200, 150}}, "ordalux-life,LifeApp");
+    TestClient app =
+        client({{"Hello", 200, 200, 200, 150}, {"Again", 450, 200, 200, 150}}, "ordalux-life,LifeApp");
     ASSERT_EQ(app.windows.size(), 2u);
     const pid_t pid = app.pid();
     ASSERT_TRUE(eventually([&] { return !launched.empty(); }));
@@ -1027,7 +1072,8 @@ bool keyHeld(xcb_connection_t* c, xcb_keycode_t code) {
 TEST_F(X11DesktopTest, WarpsThePointerAndReadsWhereItIs) {
     SyntheticInput& input = x11_->input();
     auto rootPointer = [&] {
-        auto r = xcb_query_pointer_reply(probe_->c(), xcb_query_pointer(probe_->c(), probe_->root()), nullptr);
+        auto r =
+            xcb_query_pointer_reply(probe_->c(), xcb_query_pointer(probe_->c(), probe_->root()), nullptr);
         Point p{static_cast<double>(r->root_x), static_cast<double>(r->root_y)};
         std::free(r);
         return p;
@@ -1096,9 +1142,9 @@ TEST_F(X11DesktopTest, MouseMonitorsSeeLeftButtonPressesAnywhere) {
     EXPECT_EQ(mouse.mouseLocation(), (Point{250, 260}));
 
     std::vector<MouseEventType> both, downs;
-    auto all = mouse.addGlobalMonitor(mouseEventMask(MouseEventType::leftMouseDown) |
-                                          mouseEventMask(MouseEventType::leftMouseUp),
-                                      [&](MouseEventType t) { both.push_back(t); });
+    auto all = mouse.addGlobalMonitor(
+        mouseEventMask(MouseEventType::leftMouseDown) | mouseEventMask(MouseEventType::leftMouseUp),
+        [&](MouseEventType t) { both.push_back(t); });
     auto onlyDown = mouse.addGlobalMonitor(mouseEventMask(MouseEventType::leftMouseDown),
                                            [&](MouseEventType t) { downs.push_back(t); });
     ASSERT_TRUE(all && onlyDown);
@@ -1111,7 +1157,8 @@ TEST_F(X11DesktopTest, MouseMonitorsSeeLeftButtonPressesAnywhere) {
     click(8);  // another button is no left-button event
     click(1);
     ASSERT_TRUE(eventually([&] { return both.size() >= 2; }));
-    EXPECT_EQ(both, (std::vector<MouseEventType>{MouseEventType::leftMouseDown, MouseEventType::leftMouseUp}));
+    EXPECT_EQ(both,
+              (std::vector<MouseEventType>{MouseEventType::leftMouseDown, MouseEventType::leftMouseUp}));
     EXPECT_EQ(downs, (std::vector<MouseEventType>{MouseEventType::leftMouseDown}));
 
     mouse.removeMonitor(*all);
@@ -1125,8 +1172,8 @@ TEST_F(X11DesktopTest, AWindowDraggedByItsTitleBarNearAnEdgeIsSnappedFlushWithIt
     TestClient app = client({{"Dragged", 300, 300, 300, 200}}, "ordalux-drag,DragApp");
     ASSERT_EQ(app.windows.size(), 1u);
     auto fake = [&](std::uint8_t type, std::uint8_t detail, Point at) {
-        xcb_test_fake_input(probe_->c(), type, detail, XCB_CURRENT_TIME, probe_->root(), static_cast<std::int16_t>(at.x),
-                            static_cast<std::int16_t>(at.y), 0);
+        xcb_test_fake_input(probe_->c(), type, detail, XCB_CURRENT_TIME, probe_->root(),
+                            static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y), 0);
         probe_->sync();
     };
     Workspace& ws = x11_->workspace();
@@ -1159,12 +1206,14 @@ TEST_F(X11DesktopTest, AWindowDraggedByItsTitleBarNearAnEdgeIsSnappedFlushWithIt
     fake(XCB_MOTION_NOTIFY, 0, Point{grip.x - 20, grip.y + 10});
     ASSERT_TRUE(x11_->connection().syncWithWindowManager(std::chrono::seconds(2)));
     fake(XCB_MOTION_NOTIFY, 0, end);
-    ASSERT_TRUE(eventually([&] { return probe_->frameOf(app.windows[0])->origin == (Point{7, before.minY() + 40}); }))
-        << "the window manager did not follow the drag";
+    ASSERT_TRUE(eventually([&] {
+        return probe_->frameOf(app.windows[0])->origin == (Point{7, before.minY() + 40});
+    })) << "the window manager did not follow the drag";
     release.release = [] {};
     fake(XCB_BUTTON_RELEASE, 1, end);
     deliverEvents();
-    EXPECT_EQ(probe_->frameOf(app.windows[0]), Rect::make(0, before.minY() + 40, before.width(), before.height()));
+    EXPECT_EQ(probe_->frameOf(app.windows[0]),
+              Rect::make(0, before.minY() + 40, before.width(), before.height()));
     snapper->stop();
 }
 
@@ -1175,8 +1224,8 @@ TEST_F(X11DesktopTest, HotKeysShareOneGrabPerCombinationAndTakenOnesAreRefused) 
         pressed.push_back(id ? id->id : 0);
         return 0;
     });
-    constexpr std::uint32_t control = 0x1000, option = 0x0800, shift = 0x0200, rightArrowKey = 124, letterK = 40,
-                            f9 = 101;
+    constexpr std::uint32_t control = 0x1000, option = 0x0800, shift = 0x0200, rightArrowKey = 124,
+                            letterK = 40, f9 = 101;
     // The window manager holds Control-Option-Right for its desktops.
     EXPECT_EQ(keys.registerHotKey(rightArrowKey, control | option, HotKeyID{1, 6}).status,
               X11GlobalHotKeys::hotKeyExistsStatus);
@@ -1191,8 +1240,9 @@ TEST_F(X11DesktopTest, HotKeysShareOneGrabPerCombinationAndTakenOnesAreRefused) 
     // So is one another program holds, and that program keeps it.
     auto kCode = keyCodeOf(probe_->c(), 'k');
     ASSERT_TRUE(kCode);
-    ASSERT_FALSE(xcb_request_check(probe_->c(), xcb_grab_key_checked(probe_->c(), 0, probe_->root(), XCB_MOD_MASK_CONTROL,
-                                                                     *kCode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    ASSERT_FALSE(xcb_request_check(
+        probe_->c(), xcb_grab_key_checked(probe_->c(), 0, probe_->root(), XCB_MOD_MASK_CONTROL, *kCode,
+                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
     auto taken = keys.registerHotKey(letterK, control, HotKeyID{1, 9});
     EXPECT_EQ(taken.status, X11GlobalHotKeys::hotKeyExistsStatus);
     EXPECT_FALSE(taken.ref);
@@ -1203,7 +1253,8 @@ TEST_F(X11DesktopTest, HotKeysShareOneGrabPerCombinationAndTakenOnesAreRefused) 
     // A press of the combination, with Caps Lock on or off, reaches the handler with its identity.
     auto code = [&](xcb_keysym_t s) { return *keyCodeOf(probe_->c(), s); };
     auto press = [&](std::vector<xcb_keycode_t> held) {
-        for (auto k : held) xcb_test_fake_input(probe_->c(), XCB_KEY_PRESS, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (auto k : held)
+            xcb_test_fake_input(probe_->c(), XCB_KEY_PRESS, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         for (auto it = held.rbegin(); it != held.rend(); ++it)
             xcb_test_fake_input(probe_->c(), XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         probe_->sync();
@@ -1225,19 +1276,20 @@ TEST_F(X11DesktopTest, HotKeysShareOneGrabPerCombinationAndTakenOnesAreRefused) 
     EXPECT_EQ(pressed, (std::vector<std::uint32_t>{7, 7, 7, 8}));
     keys.unregisterHotKey(*ok.ref);
     x11_->connection().sync();
-    auto stillHeld = xcb_request_check(probe_->c(), xcb_grab_key_checked(probe_->c(), 0, probe_->root(),
-                                                                         XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT,
-                                                                         code(0xffc6), XCB_GRAB_MODE_ASYNC,
-                                                                         XCB_GRAB_MODE_ASYNC));
+    auto stillHeld = xcb_request_check(
+        probe_->c(),
+        xcb_grab_key_checked(probe_->c(), 0, probe_->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT,
+                             code(0xffc6), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     EXPECT_TRUE(stillHeld);
     std::free(stillHeld);
 
     // Let go, the combination is free for others.
     keys.unregisterHotKey(*twin.ref);
     x11_->connection().sync();
-    auto error = xcb_request_check(probe_->c(), xcb_grab_key_checked(probe_->c(), 0, probe_->root(),
-                                                                     XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, code(0xffc6),
-                                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    auto error = xcb_request_check(
+        probe_->c(),
+        xcb_grab_key_checked(probe_->c(), 0, probe_->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT,
+                             code(0xffc6), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     EXPECT_FALSE(error);
     std::free(error);
     xcb_ungrab_key(probe_->c(), code(0xffc6), probe_->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
@@ -1289,7 +1341,8 @@ TEST_F(X11DesktopTest, HotKeysAreHeardUnderNumLockOnWhicheverModifierTheMapPutsI
     constexpr std::uint32_t control = 0x1000, shift = 0x0200, f9 = 101;
     auto code = [&](xcb_keysym_t s) { return *keyCodeOf(probe_->c(), s); };
     auto tap = [&](std::vector<xcb_keycode_t> held) {
-        for (auto k : held) xcb_test_fake_input(probe_->c(), XCB_KEY_PRESS, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (auto k : held)
+            xcb_test_fake_input(probe_->c(), XCB_KEY_PRESS, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         for (auto it = held.rbegin(); it != held.rend(); ++it)
             xcb_test_fake_input(probe_->c(), XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         probe_->sync();

@@ -41,7 +41,8 @@ std::vector<EdidCase> edidCases() {
     auto withExtension = good;
     withExtension.resize(256, 0xAB);  // an extension block is not looked at
     return {
-        {"a monitor with a name", good, EdidIdentity{0x10AC, 0xA0C4, 0x4C4B3134, "DELL U2720Q"}, Edid::Problem::none},
+        {"a monitor with a name", good, EdidIdentity{0x10AC, 0xA0C4, 0x4C4B3134, "DELL U2720Q"},
+         Edid::Problem::none},
         {"a monitor without a name descriptor", edidBlock(0x4C2D, 0x0F99, 0, ""),
          EdidIdentity{0x4C2D, 0x0F99, 0, ""}, Edid::Problem::none},
         {"an extension block after the base block", withExtension,
@@ -73,14 +74,21 @@ TEST_P(RepairTest, ValidTextIsKeptAndEachBrokenSequenceBecomesOneReplacement) {
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, RepairTest,
-    ::testing::Values(RepairCase{"valid text with accents and emoji", "Caf\xC3\xA9 \xF0\x9F\x98\x80", "Caf\xC3\xA9 \xF0\x9F\x98\x80"},
-                      RepairCase{"a stray continuation byte", "a\x80" "b", "a\xEF\xBF\xBD" "b"},
+    ::testing::Values(RepairCase{"valid text with accents and emoji", "Caf\xC3\xA9 \xF0\x9F\x98\x80",
+                                 "Caf\xC3\xA9 \xF0\x9F\x98\x80"},
+                      RepairCase{"a stray continuation byte",
+                                 "a\x80"
+                                 "b",
+                                 "a\xEF\xBF\xBD"
+                                 "b"},
                       RepairCase{"Latin-1 bytes", "caf\xE9", "caf\xEF\xBF\xBD"},
                       RepairCase{"a sequence cut at the end", "ab\xE2\x82", "ab\xEF\xBF\xBD"},
                       RepairCase{"a cut sequence before ASCII", "\xE2\x82z", "\xEF\xBF\xBDz"},
                       RepairCase{"an overlong encoding", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-                      RepairCase{"an encoded surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-                      RepairCase{"beyond U+10FFFF", "\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}));
+                      RepairCase{"an encoded surrogate", "\xED\xA0\x80",
+                                 "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+                      RepairCase{"beyond U+10FFFF", "\xF4\x90\x80\x80",
+                                 "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}));
 
 TEST(X11TextTest, Latin1BecomesUtf8) { EXPECT_EQ(X11Text::latin1ToUtf8("caf\xE9"), "caf\xC3\xA9"); }
 
@@ -103,23 +111,36 @@ TEST_P(StrutTest, TakesTheStripOffTheMonitorItLiesOn) {
     EXPECT_EQ(X11Monitors::visibleFrame(right, struts), GetParam().expectedRight);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Panels, StrutTest,
-    ::testing::Values(
-        StrutCase{"a bottom panel under the left monitor", {0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 999},
-                  Rect::make(0, 0, 1000, 870), Rect::make(1000, 0, 600, 900)},
-        StrutCase{"a left panel, partly down the left edge", {48, 0, 0, 0, 100, 599, 0, 0, 0, 0, 0, 0},
-                  Rect::make(48, 0, 952, 900), Rect::make(1000, 0, 600, 900)},
-        StrutCase{"a right panel on the right monitor", {0, 64, 0, 0, 0, 0, 0, 899, 0, 0, 0, 0},
-                  Rect::make(0, 0, 1000, 900), Rect::make(1000, 0, 536, 900)},
-        StrutCase{"the plain four-number form spans whole edges", {0, 0, 25, 0},
-                  Rect::make(0, 25, 1000, 875), Rect::make(1000, 25, 600, 875)},
-        StrutCase{"a top panel over the right monitor", {0, 0, 40, 0, 0, 0, 0, 0, 1000, 1599, 0, 0},
-                  Rect::make(0, 0, 1000, 900), Rect::make(1000, 40, 600, 860)},
-        StrutCase{"a panel that would cover a monitor is not believed there", {0, 700, 0, 0, 0, 0, 0, 899, 0, 0, 0, 0},
-                  Rect::make(0, 0, 900, 900), Rect::make(1000, 0, 600, 900)},
-        StrutCase{"an odd number of values is nothing", {0, 0, 25, 0, 1, 2},
-                  Rect::make(0, 0, 1000, 900), Rect::make(1000, 0, 600, 900)}));
+INSTANTIATE_TEST_SUITE_P(Panels, StrutTest,
+                         ::testing::Values(StrutCase{"a bottom panel under the left monitor",
+                                                     {0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 999},
+                                                     Rect::make(0, 0, 1000, 870),
+                                                     Rect::make(1000, 0, 600, 900)},
+                                           StrutCase{"a left panel, partly down the left edge",
+                                                     {48, 0, 0, 0, 100, 599, 0, 0, 0, 0, 0, 0},
+                                                     Rect::make(48, 0, 952, 900),
+                                                     Rect::make(1000, 0, 600, 900)},
+                                           StrutCase{"a right panel on the right monitor",
+                                                     {0, 64, 0, 0, 0, 0, 0, 899, 0, 0, 0, 0},
+                                                     Rect::make(0, 0, 1000, 900),
+                                                     Rect::make(1000, 0, 536, 900)},
+                                           StrutCase{"the plain four-number form spans whole edges",
+                                                     {0, 0, 25, 0},
+                                                     Rect::make(0, 25, 1000, 875),
+                                                     Rect::make(1000, 25, 600, 875)},
+                                           StrutCase{"a top panel over the right monitor",
+                                                     {0, 0, 40, 0, 0, 0, 0, 0, 1000, 1599, 0, 0},
+                                                     Rect::make(0, 0, 1000, 900),
+                                                     Rect::make(1000, 40, 600, 860)},
+                                           StrutCase{
+                                               "a panel that would cover a monitor is not believed there",
+                                               {0, 700, 0, 0, 0, 0, 0, 899, 0, 0, 0, 0},
+                                               Rect::make(0, 0, 900, 900),
+                                               Rect::make(1000, 0, 600, 900)},
+                                           StrutCase{"an odd number of values is nothing",
+                                                     {0, 0, 25, 0, 1, 2},
+                                                     Rect::make(0, 0, 1000, 900),
+                                                     Rect::make(1000, 0, 600, 900)}));
 
 }  // namespace
 }  // namespace ordalux

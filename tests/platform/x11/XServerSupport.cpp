@@ -52,8 +52,8 @@ bool managesWindows(xcb_connection_t* c) {
     for (int attempt = 0; attempt < 20; ++attempt) {
         const xcb_window_t w = xcb_generate_id(c);
         const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen->root_visual, XCB_CW_EVENT_MASK, &mask);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &mask);
         xcb_map_window(c, w);
         xcb_flush(c);
         bool mapped = false;
@@ -75,8 +75,8 @@ bool managesWindows(xcb_connection_t* c) {
 
 }  // namespace
 
-std::unique_ptr<Child> Child::start(const std::vector<std::string>& argv, const std::string& display, bool pipes,
-                                    int keepFd) {
+std::unique_ptr<Child> Child::start(const std::vector<std::string>& argv, const std::string& display,
+                                    bool pipes, int keepFd) {
     std::vector<std::string> args = argv, env = environmentWithDisplay(display);
     std::vector<char*> argp = pointers(args), envp = pointers(env);
     int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1};
@@ -132,7 +132,8 @@ std::optional<std::string> Child::readLine(std::chrono::milliseconds timeout) {
             buffer_.erase(0, nl + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || out_ < 0) return std::nullopt;
         pollfd pfd{out_, POLLIN, 0};
         if (::poll(&pfd, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
@@ -184,7 +185,8 @@ std::unique_ptr<XServer> XServer::start(bool withWindowManager, std::string* why
         return nullptr;
     }
     if (withWindowManager && !onPath("openbox")) {
-        *whyNot = "no window manager can be started here: openbox is not installed (scripts/setup.sh installs it)";
+        *whyNot =
+            "no window manager can be started here: openbox is not installed (scripts/setup.sh installs it)";
         return nullptr;
     }
     int fds[2];
@@ -193,8 +195,8 @@ std::unique_ptr<XServer> XServer::start(bool withWindowManager, std::string* why
         return nullptr;
     }
     auto server = std::unique_ptr<XServer>(new XServer);
-    server->xvfb_ = Child::start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24",
-                                  "+extension", "RANDR", "-nolisten", "tcp", "-noreset"},
+    server->xvfb_ = Child::start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                  "1600x1000x24", "+extension", "RANDR", "-nolisten", "tcp", "-noreset"},
                                  "", false, fds[1]);
     ::close(fds[1]);
     std::string number;
@@ -222,14 +224,16 @@ std::unique_ptr<XServer> XServer::start(bool withWindowManager, std::string* why
     if (!xcb_connection_has_error(c)) {
         xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         const char* name = "_NET_SUPPORTING_WM_CHECK";
-        auto atomReply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        auto atomReply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
         const xcb_atom_t check = atomReply ? atomReply->atom : 0;
         std::free(atomReply);
         const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!ready && std::chrono::steady_clock::now() < deadline) {
-            auto reply = xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            auto reply = xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1),
+                                                nullptr);
             ready = reply && xcb_get_property_value_length(reply) == 4;
             std::free(reply);
             if (ready) break;
@@ -261,8 +265,8 @@ std::optional<TestClient> startClient(const XServer& server, const std::vector<W
     if (!closable) argv.push_back("--no-close");
     for (const WindowPlan& w : windows) {
         argv.push_back("--window");
-        argv.push_back(w.title + "," + std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.w) +
-                       "," + std::to_string(w.h) + w.extra);
+        argv.push_back(w.title + "," + std::to_string(w.x) + "," + std::to_string(w.y) + "," +
+                       std::to_string(w.w) + "," + std::to_string(w.h) + w.extra);
     }
     TestClient client;
     client.process = Child::start(argv, server.display(), true);

@@ -13,8 +13,8 @@
 
 #include "app/automation/TriggerCountdownController.h"
 #include "core/async/ManualMainLoop.h"
-#include "platform/sim/SimWorld.h"
 #include "platform/qt/QtOverlayHost.h"
+#include "platform/sim/SimWorld.h"
 #include "ui/kit/WindowShape.h"
 
 namespace ordalux {
@@ -31,14 +31,20 @@ class CountdownCardTest : public ::testing::Test {
 
     static QtOverlayHost::Options hostOptions() {
         QtOverlayHost::Options options;
-        options.makeView = countdownCardViews(CountdownCardView::Options{.animate = false, .reduceMotion = {}});
+        options.makeView =
+            countdownCardViews(CountdownCardView::Options{.animate = false, .reduceMotion = {}});
         options.primaryScreenGeometry = [] { return QRect(0, 0, 1512, 982); };
         return options;
     }
     OverlayID show(TriggerAnnouncement announcement, int seconds) {
         controller->show(
-            std::move(announcement), seconds, [this] { ran.push_back({"proceed", loop.now()}); },
-            [this] { ran.push_back({"cancel", loop.now()}); });
+            std::move(announcement), seconds,
+            [this] {
+                ran.push_back({"proceed", loop.now()});
+            },
+            [this] {
+                ran.push_back({"cancel", loop.now()});
+            });
         return *controller->window();
     }
     OverlayID showTimeTrigger(int seconds) {
@@ -49,7 +55,8 @@ class CountdownCardTest : public ::testing::Test {
     ManualMainLoop loop;
     SimWorld world;
     QtOverlayHost overlays;
-    std::shared_ptr<TriggerCountdownController> controller = TriggerCountdownController::make(overlays, world, loop);
+    std::shared_ptr<TriggerCountdownController> controller =
+        TriggerCountdownController::make(overlays, world, loop);
     std::vector<std::pair<std::string, Duration>> ran;
 };
 

@@ -46,7 +46,8 @@ TEST(Brand, ColoursFollowTheAppearanceOfThePaletteAndExistingWidgetsRepaintWithT
     AppearanceScope scope;
     scope.set(Appearance::light);
     QWidget window;
-    auto& label = *new StyledLabel(QStringLiteral("x"), textFont(TextStyle::body), Foreground::accent, &window);
+    auto& label =
+        *new StyledLabel(QStringLiteral("x"), textFont(TextStyle::body), Foreground::accent, &window);
     ProminentButton button;
     button.setTitle(QStringLiteral("Restore Now"));
     button.resize(200, 30);

@@ -99,8 +99,7 @@ TEST_F(MenuPanelViewTest, StatusLineTextFollowsTheSwitchTheNoteAndTheCount) {
     makeView();
     for (const Case& c : {Case{false, "Restored 3 of 4 windows", 12, "Ordalux is off"},
                           Case{true, "Restored 3 of 4 windows", 12, "Restored 3 of 4 windows"},
-                          Case{true, "", 0, "No layout saved yet"},
-                          Case{true, "", 1, "1 windows remembered"},
+                          Case{true, "", 0, "No layout saved yet"}, Case{true, "", 1, "1 windows remembered"},
                           Case{true, "", 12, "12 windows remembered"}}) {
         prefs.setEnabled(c.enabled);
         model.setRestoreNote(c.note);
@@ -120,9 +119,10 @@ TEST_F(MenuPanelViewTest, RestoreAreaShowsExactlyOneBlockChosenByPauseThenPermis
     };
     makeView();
     const char* blocks[] = {"pausedMessage", "restoreBlock", "permissionPrompt", "blockedMessage"};
-    for (const Case& c : {Case{true, false, false, "pausedMessage"}, Case{true, true, true, "pausedMessage"},
-                          Case{false, true, true, "restoreBlock"}, Case{false, false, false, "permissionPrompt"},
-                          Case{false, false, true, "blockedMessage"}}) {
+    for (const Case& c :
+         {Case{true, false, false, "pausedMessage"}, Case{true, true, true, "pausedMessage"},
+          Case{false, true, true, "restoreBlock"}, Case{false, false, false, "permissionPrompt"},
+          Case{false, false, true, "blockedMessage"}}) {
         model.setIsPaused(c.paused);
         model.setHasPermission(c.hasPermission);
         model.setAccessibilityGranted(c.granted);
@@ -193,7 +193,9 @@ TEST_F(MenuPanelViewTest, SceneRowsFollowTheModelOrderAndAreReusedAcrossRefreshe
     relayout();
     auto rows = sceneRows();
     ASSERT_EQ(rows.size(), 3u);
-    auto nameOf = [](PanelRow* row) { return row->findChild<StyledLabel*>(QStringLiteral("sceneName"))->fullText(); };
+    auto nameOf = [](PanelRow* row) {
+        return row->findChild<StyledLabel*>(QStringLiteral("sceneName"))->fullText();
+    };
     auto keycapOf = [](PanelRow* row) { return row->findChild<QLabel*>(QStringLiteral("sceneKeycap")); };
     EXPECT_EQ(nameOf(rows[0]), "Focus");
     EXPECT_EQ(nameOf(rows[1]), "Meeting");
@@ -388,7 +390,8 @@ TEST_F(MenuPanelViewTest, StashRowSwapsSymbolAndTitleAndShowsTheStashHotKey) {
     EXPECT_EQ(find<SymbolView>("stashSymbol")->symbol(), "tray.and.arrow.up");
     EXPECT_EQ(text("stashTitle"), "Bring desk back");
     EXPECT_TRUE(shown("stashKeycap"));
-    EXPECT_EQ(find<QLabel>("stashKeycap")->text(), QString::fromStdString(Prefs::defaultStashHotKey.displayString()));
+    EXPECT_EQ(find<QLabel>("stashKeycap")->text(),
+              QString::fromStdString(Prefs::defaultStashHotKey.displayString()));
 }
 
 TEST_F(MenuPanelViewTest, MenuRowsCarryTheirTitlesAndTheHeaderItsSwitch) {
@@ -401,7 +404,8 @@ TEST_F(MenuPanelViewTest, MenuRowsCarryTheirTitlesAndTheHeaderItsSwitch) {
                            Row{"settingsRow", QStringLiteral("Settings\u2026")},
                            Row{"updatesRow", QStringLiteral("Check for Updates\u2026")},
                            Row{"quitRow", QStringLiteral("Quit Ordalux")}})
-        EXPECT_EQ(find(row.name)->findChild<StyledLabel*>(QStringLiteral("menuTitle"))->fullText(), row.title);
+        EXPECT_EQ(find(row.name)->findChild<StyledLabel*>(QStringLiteral("menuTitle"))->fullText(),
+                  row.title);
     auto* toggle = find<ToggleSwitch>("enableSwitch");
     EXPECT_EQ(toggle->accessibleName(), "Enable Ordalux");
     EXPECT_TRUE(toggle->isChecked());

@@ -24,7 +24,9 @@ namespace {
 constexpr QRect primary(0, 0, 1920, 1080);
 const Rect visibleFrame = Rect::make(0, 0, 1920, 1056);
 
-StatusButtonWindow buttonAt(double x) { return StatusButtonWindow{Rect::make(x, 1056, 24, 24), visibleFrame, 0}; }
+StatusButtonWindow buttonAt(double x) {
+    return StatusButtonWindow{Rect::make(x, 1056, 24, 24), visibleFrame, 0};
+}
 
 // Content of a given size, standing in for the menu panel view.
 class SizedContent final : public QWidget {
@@ -103,7 +105,8 @@ TEST_P(PanelPlacementTest, OpensUnderTheStatusButtonInsideTheVisibleFrame) {
 // The panel's top edge lies 6 below the button (Qt y 24 + 6); right and left edges stay 8 inside.
 INSTANTIATE_TEST_SUITE_P(
     Buttons, PanelPlacementTest,
-    ::testing::Values(PlacementCase{"centred under a button in the middle", buttonAt(900), QRect(752, 30, 320, 200)},
+    ::testing::Values(PlacementCase{"centred under a button in the middle", buttonAt(900),
+                                    QRect(752, 30, 320, 200)},
                       PlacementCase{"8 inside the right edge", buttonAt(1890), QRect(1592, 30, 320, 200)},
                       PlacementCase{"8 inside the left edge", buttonAt(0), QRect(8, 30, 320, 200)},
                       PlacementCase{"a tray at the bottom: above the button, 6 away",

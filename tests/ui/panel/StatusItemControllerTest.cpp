@@ -35,8 +35,8 @@ class StatusItemTest : public ::testing::Test {
         PanelController::Options options;
         options.animateResize = false;
         panel = std::make_unique<PanelController>(
-            model, mouse, loop, [](QWidget* parent) { return new QWidget(parent); }, PanelController::FittingSize{},
-            options);
+            model, mouse, loop, [](QWidget* parent) { return new QWidget(parent); },
+            PanelController::FittingSize{}, options);
         status = std::make_unique<StatusItemController>(bar, *panel, loop);
     }
     SimStatusBar::Item& item() { return static_cast<SimStatusBar::Item&>(*status->item()); }
@@ -99,7 +99,8 @@ TEST_P(ReassertTest, ABurstGivesOneReassertNamingItsReasons) {
     loop.advanceSeconds(10);
     EXPECT_EQ(log.lines(), GetParam().lines);
     std::vector<std::pair<double, bool>> changes;
-    for (const auto& [when, visible] : item().visibilityTimeline()) changes.emplace_back(toSeconds(when), visible);
+    for (const auto& [when, visible] : item().visibilityTimeline())
+        changes.emplace_back(toSeconds(when), visible);
     ASSERT_EQ(changes.size(), GetParam().visibility.size());
     for (std::size_t i = 0; i < changes.size(); ++i) {
         EXPECT_NEAR(changes[i].first, GetParam().visibility[i].first, 1e-9) << i;
@@ -109,22 +110,22 @@ TEST_P(ReassertTest, ABurstGivesOneReassertNamingItsReasons) {
 
 INSTANTIATE_TEST_SUITE_P(
     Timeline, ReassertTest,
-    ::testing::Values(
-        ReassertCase{"wake then a screen change 1.5 s later: one line 2 s after the last",
-                     {{0, StatusBarRebuild::wake}, {1.5, StatusBarRebuild::screenParameters}},
-                     {"menu bar: re-asserted status item slot (screen parameters+wake)"},
-                     {{3.5, false}, {3.6, true}}},
-        ReassertCase{"the same reason twice is named once",
-                     {{0, StatusBarRebuild::sessionActive}, {1, StatusBarRebuild::sessionActive}},
-                     {"menu bar: re-asserted status item slot (session active)"},
-                     {{3, false}, {3.1, true}}},
-        ReassertCase{"two bursts more than 2 s apart, each with its own reasons",
-                     {{0, StatusBarRebuild::screenParameters},
-                      {3, StatusBarRebuild::wake},
-                      {3.2, StatusBarRebuild::sessionActive}},
-                     {"menu bar: re-asserted status item slot (screen parameters)",
-                      "menu bar: re-asserted status item slot (session active+wake)"},
-                     {{2, false}, {2.1, true}, {5.2, false}, {5.3, true}}}),
+    ::testing::Values(ReassertCase{"wake then a screen change 1.5 s later: one line 2 s after the last",
+                                   {{0, StatusBarRebuild::wake}, {1.5, StatusBarRebuild::screenParameters}},
+                                   {"menu bar: re-asserted status item slot (screen parameters+wake)"},
+                                   {{3.5, false}, {3.6, true}}},
+                      ReassertCase{
+                          "the same reason twice is named once",
+                          {{0, StatusBarRebuild::sessionActive}, {1, StatusBarRebuild::sessionActive}},
+                          {"menu bar: re-asserted status item slot (session active)"},
+                          {{3, false}, {3.1, true}}},
+                      ReassertCase{"two bursts more than 2 s apart, each with its own reasons",
+                                   {{0, StatusBarRebuild::screenParameters},
+                                    {3, StatusBarRebuild::wake},
+                                    {3.2, StatusBarRebuild::sessionActive}},
+                                   {"menu bar: re-asserted status item slot (screen parameters)",
+                                    "menu bar: re-asserted status item slot (session active+wake)"},
+                                   {{2, false}, {2.1, true}, {5.2, false}, {5.3, true}}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(StatusItemTest, AHiddenItemReappearsEvenWhenTheControllerIsGone) {

@@ -74,7 +74,8 @@ class AppDelegateTest : public ::testing::Test {
     SimApplication application{loop};
     Prefs prefs{Prefs::Services{defaults, &application}};
     SimAnalytics analyticsClient{loop};
-    Analytics analytics{Analytics::Services{loop, defaults, prefs, analyticsClient.factory()}, Analytics::Settings{}};
+    Analytics analytics{Analytics::Services{loop, defaults, prefs, analyticsClient.factory()},
+                        Analytics::Settings{}};
     SimUpdateFramework updates{loop};
     SimAlerts alerts{loop};
     std::shared_ptr<PermissionCenter> permission = PermissionCenter::create(world, world);
@@ -105,7 +106,8 @@ class AppDelegateTest : public ::testing::Test {
             return UpdaterCenter::create({loop, updates, alerts, application, "dev", {}});
         };
         services.makeStatusItem = [this](PanelModel& panel) -> std::unique_ptr<MenuBarItem> {
-            steps.push_back(std::string("status item") + (panel.accessibilityGranted() ? " after permission" : ""));
+            steps.push_back(std::string("status item") +
+                            (panel.accessibilityGranted() ? " after permission" : ""));
             return std::make_unique<CountingMenuBarItem>(panelCloses);
         };
         services.makeController = [this](PanelModel& panel) {
@@ -141,8 +143,8 @@ class AppDelegateTest : public ::testing::Test {
 
 TEST_F(AppDelegateTest, StartsEachPartInItsOrder) {
     launch();
-    EXPECT_THAT(steps, ElementsAre("guard", "updater after analytics after policy", "status item after permission",
-                                   "controller after status item"));
+    EXPECT_THAT(steps, ElementsAre("guard", "updater after analytics after policy",
+                                   "status item after permission", "controller after status item"));
     ASSERT_NE(delegate->mainMenu(), nullptr);
     EXPECT_TRUE(analytics.isStarted());
     EXPECT_NE(delegate->updater(), nullptr);
@@ -287,19 +289,14 @@ std::vector<std::string> menuRows(QMenuBar& bar) {
 
 TEST(MainMenuTest, HoldsTheProgramAndEditMenusWithTheirShortcuts) {
     auto bar = AppDelegate::makeMainMenu();
-    EXPECT_THAT(menuRows(*bar), ElementsAre("Ordalux | Hide Ordalux | hide: | Ctrl+H",
-                                            "Ordalux | Hide Others | hideOtherApplications: | Ctrl+Alt+H",
-                                            "Ordalux | Show All | unhideAllApplications: | ",
-                                            "Ordalux | ---",
-                                            "Ordalux | Quit Ordalux | terminate: | Ctrl+Q",
-                                            "Edit | Undo | undo: | Ctrl+Z",
-                                            "Edit | Redo | redo: | Ctrl+Shift+Z",
-                                            "Edit | ---",
-                                            "Edit | Cut | cut: | Ctrl+X",
-                                            "Edit | Copy | copy: | Ctrl+C",
-                                            "Edit | Paste | paste: | Ctrl+V",
-                                            "Edit | Delete | delete: | ",
-                                            "Edit | Select All | selectAll: | Ctrl+A"));
+    EXPECT_THAT(menuRows(*bar),
+                ElementsAre("Ordalux | Hide Ordalux | hide: | Ctrl+H",
+                            "Ordalux | Hide Others | hideOtherApplications: | Ctrl+Alt+H",
+                            "Ordalux | Show All | unhideAllApplications: | ", "Ordalux | ---",
+                            "Ordalux | Quit Ordalux | terminate: | Ctrl+Q", "Edit | Undo | undo: | Ctrl+Z",
+                            "Edit | Redo | redo: | Ctrl+Shift+Z", "Edit | ---", "Edit | Cut | cut: | Ctrl+X",
+                            "Edit | Copy | copy: | Ctrl+C", "Edit | Paste | paste: | Ctrl+V",
+                            "Edit | Delete | delete: | ", "Edit | Select All | selectAll: | Ctrl+A"));
 }
 
 TEST_F(AppDelegateTest, EditItemsActOnTheFocusedFieldAndHideHidesOurWindows) {
@@ -310,7 +307,9 @@ TEST_F(AppDelegateTest, EditItemsActOnTheFocusedFieldAndHideHidesOurWindows) {
     QApplication::setActiveWindow(&window);
     field->setFocus();
     if (QApplication::focusWidget() != field) GTEST_SKIP() << "the offscreen platform gave no focus";
-    auto trigger = [&](const char* selector) { delegate->mainMenu()->findChild<QAction*>(selector)->trigger(); };
+    auto trigger = [&](const char* selector) {
+        delegate->mainMenu()->findChild<QAction*>(selector)->trigger();
+    };
     trigger("selectAll:");
     trigger("delete:");
     EXPECT_EQ(field->text(), QString());

@@ -46,15 +46,17 @@ std::vector<std::string> split(const std::string& s, char sep) {
 }
 
 xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    auto reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    auto reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
     xcb_atom_t a = reply ? reply->atom : 0;
     std::free(reply);
     return a;
 }
 
-void setText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type, const std::string& text) {
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, 8, static_cast<std::uint32_t>(text.size()),
-                        text.data());
+void setText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+             const std::string& text) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, 8,
+                        static_cast<std::uint32_t>(text.size()), text.data());
 }
 
 }  // namespace
@@ -105,8 +107,10 @@ int main(int argc, char** argv) {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_atom_t netName = intern(c, "_NET_WM_NAME"), utf8 = intern(c, "UTF8_STRING"),
                      netPid = intern(c, "_NET_WM_PID"), protocols = intern(c, "WM_PROTOCOLS"),
-                     deleteWindow = intern(c, "WM_DELETE_WINDOW"), windowType = intern(c, "_NET_WM_WINDOW_TYPE"),
-                     dockType = intern(c, "_NET_WM_WINDOW_TYPE_DOCK"), strutPartial = intern(c, "_NET_WM_STRUT_PARTIAL");
+                     deleteWindow = intern(c, "WM_DELETE_WINDOW"),
+                     windowType = intern(c, "_NET_WM_WINDOW_TYPE"),
+                     dockType = intern(c, "_NET_WM_WINDOW_TYPE_DOCK"),
+                     strutPartial = intern(c, "_NET_WM_STRUT_PARTIAL");
 
     std::set<xcb_window_t> unmapped;
     std::vector<xcb_window_t> windows;
@@ -126,7 +130,8 @@ int main(int argc, char** argv) {
             const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
         }
-        if (s.dock) xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, windowType, XCB_ATOM_ATOM, 32, 1, &dockType);
+        if (s.dock)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, windowType, XCB_ATOM_ATOM, 32, 1, &dockType);
         if (!s.strut.empty())
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, strutPartial, XCB_ATOM_CARDINAL, 32,
                                 static_cast<std::uint32_t>(s.strut.size()), s.strut.data());
@@ -139,10 +144,15 @@ int main(int argc, char** argv) {
         hints[2] = static_cast<std::uint32_t>(s.y);
         hints[3] = static_cast<std::uint32_t>(s.w);
         hints[4] = static_cast<std::uint32_t>(s.h);
-        if (s.minW > 0) hints[0] |= 16, hints[5] = static_cast<std::uint32_t>(s.minW), hints[6] = static_cast<std::uint32_t>(s.minH);
-        if (s.maxW > 0) hints[0] |= 32, hints[7] = static_cast<std::uint32_t>(s.maxW), hints[8] = static_cast<std::uint32_t>(s.maxH);
+        if (s.minW > 0)
+            hints[0] |= 16, hints[5] = static_cast<std::uint32_t>(s.minW),
+                            hints[6] = static_cast<std::uint32_t>(s.minH);
+        if (s.maxW > 0)
+            hints[0] |= 32, hints[7] = static_cast<std::uint32_t>(s.maxW),
+                            hints[8] = static_cast<std::uint32_t>(s.maxH);
         hints[17] = 1;  // north-west gravity
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                            18, hints);
         xcb_map_window(c, w);
         windows.push_back(w);
         unmapped.insert(w);
