@@ -1,7 +1,5 @@
 #include "compose/HeadlessRoad.h"
 
-#include <QAbstractButton>
-
 #include <stdlib.h>
 
 #include <cstdio>
@@ -124,13 +122,11 @@ void Road::walkOnboarding() {
         for (const auto& text : view.shownTexts()) out_ << "     " << text << "\n";
     };
     auto press = [&](const char* title) {
-        QAbstractButton* button = view.button(QString::fromUtf8(title));
-        if (button == nullptr || !button->isEnabled()) {
+        if (!view.press(QString::fromUtf8(title))) {
             note(std::string("(no \u201c") + title + "\u201d to press)");
             return;
         }
-        note(std::string("(the user presses \u201c") + title + "\u201d)");
-        button->click();
+        note(std::string("(the user pressed \u201c") + title + "\u201d)");
         processQtEvents();
     };
     note("(a fresh data folder: the welcome window \u201c" +

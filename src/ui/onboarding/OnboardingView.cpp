@@ -489,6 +489,13 @@ QAbstractButton* OnboardingView::button(const QString& title) const {
     return nullptr;
 }
 
+bool OnboardingView::press(const QString& title) {
+    QAbstractButton* shown = button(title);
+    if (!shown || !shown->isEnabled()) return false;
+    shown->click();
+    return true;
+}
+
 QAbstractButton* OnboardingView::defaultButton() const {
     if (flow_->phase() != OnboardingPhase::pages) return nullptr;
     if (flow_->page() < 2) return continue_;

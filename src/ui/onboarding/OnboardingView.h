@@ -72,6 +72,8 @@ class OnboardingView final : public QWidget {
     PermissionBadge* badge() const { return badge_; }
     // The visible, enabled or not, button with that title; null when none is shown.
     QAbstractButton* button(const QString& title) const;
+    // Clicks the shown button with that title; false when there is none or it is disabled.
+    bool press(const QString& title);
     // What Return presses now.
     QAbstractButton* defaultButton() const;
     QAbstractButton* dot(int page) const;

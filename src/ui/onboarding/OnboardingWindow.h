@@ -9,7 +9,7 @@
 #include "app/onboarding/OnboardingSession.h"
 #include "core/async/MainLoop.h"
 #include "ui/onboarding/OnboardingView.h"
-#include "ui/shell/Onboarding.h"
+#include "ui/onboarding/OnboardingWindowController.h"
 
 namespace ordalux {
 

@@ -9,7 +9,7 @@
 #include "app/panel/PanelModel.h"
 #include "core/async/MainLoop.h"
 #include "platform/Application.h"
-#include "ui/shell/Onboarding.h"
+#include "ui/onboarding/OnboardingWindowController.h"
 
 class QMenuBar;
 class QObject;
