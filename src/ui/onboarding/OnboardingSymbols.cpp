@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/kit/Symbol.h"
+#include "ui/kit/TextStyle.h"
 
 namespace ordalux {
 
@@ -71,7 +72,8 @@ void drawOnboardingSymbol(QPainter& p, const QString& name, const QRectF& box, c
         const QPainterPath outline = shield(s);
         if (name == QLatin1String("checkmark.shield.fill")) {
             p.fillPath(outline, color);
-            QPen mark(Qt::white, pen.widthF() * 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            QPen mark(foregroundColor(Foreground::onAccent), pen.widthF() * 1.2, Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             p.setPen(mark);
             const QPointF a(s.left() + s.width() * 0.3, s.top() + s.height() * 0.5);

@@ -26,6 +26,18 @@ namespace ordalux {
 namespace {
 
 constexpr int buttonHeight = 28;
+// The pages' text column: the window's width less 40 on each side.
+constexpr int columnWidth = OnboardingView::viewWidth - 80;
+
+// Wrapped labels take the column's whole width (a box layout honours their height for a width
+// only then); everything else sits centred.
+void addCentred(QBoxLayout* layout, QWidget* item) {
+    auto* label = qobject_cast<QLabel*>(item);
+    if (label && label->wordWrap())
+        layout->addWidget(item);
+    else
+        layout->addWidget(item, 0, Qt::AlignHCenter);
+}
 
 QFont sized(int pixelSize, QFont::Weight weight = QFont::Normal, double spacing = 0) {
     QFont font = systemFont(pixelSize, weight);
@@ -37,7 +49,9 @@ StyledLabel* wrapped(const QString& text, QFont font, Foreground foreground, int
     auto* label = new StyledLabel(text, std::move(font), foreground);
     label->setWrapping(true);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setMaximumWidth(maxWidth);
+    // Centred lines at most that wide, in the pages' 520-wide column: as tall as its lines need.
+    const int side = std::max(0, (columnWidth - maxWidth) / 2);
+    label->setContentsMargins(side, 0, side, 0);
     return label;
 }
 
@@ -128,22 +142,82 @@ class PageDot final : public QAbstractButton {
     bool current_ = false;
 };
 
+// A change of what a part of the view shows, drawn from pictures of both sides: the old one
+// moves by `fromShift` and fades out while the new one comes from `toShift` and fades in. The
+// live widgets stay out of it (an opacity effect around a drawing that animates itself breaks
+// the painting).
+class Transition final : public QWidget {
+  public:
+    Transition(QWidget* parent, QPixmap from, QPixmap to, QPoint fromShift, QPoint toShift)
+        : QWidget(parent),
+          from_(std::move(from)),
+          to_(std::move(to)),
+          fromShift_(fromShift),
+          toShift_(toShift) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(parent->rect());
+        show();
+        raise();
+    }
+    void setProgress(double t) {
+        t_ = t;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const double f = std::clamp(t_, 0.0, 1.0);
+        auto at = [](QPoint shift, double k) { return QPointF(shift.x() * k, shift.y() * k); };
+        if (!from_.isNull()) {
+            p.setOpacity(1 - f);
+            p.drawPixmap(at(fromShift_, t_), from_);
+        }
+        if (!to_.isNull()) {
+            p.setOpacity(f);
+            p.drawPixmap(at(toShift_, 1 - t_), to_);
+        }
+    }
+
+  private:
+    QPixmap from_, to_;
+    QPoint fromShift_, toShift_;
+    double t_ = 0;
+};
+
+void runTransition(QWidget* area, QWidget* from, QWidget* to, QPoint fromShift, QPoint toShift,
+                   const Animation& how, std::function<void()> done) {
+    if (Motion::instant()) {
+        if (done) done();
+        return;
+    }
+    for (QWidget* side : {from, to})
+        if (side && side->layout()) side->layout()->activate();
+    QPixmap before = from ? from->grab() : QPixmap();
+    QPixmap after = to ? to->grab() : QPixmap();
+    if (from) from->hide();
+    if (to) to->hide();
+    auto* overlay = new Transition(area, std::move(before), std::move(after), fromShift, toShift);
+    QPointer<Transition> guard(overlay);
+    Motion::run(
+        overlay, how,
+        [guard](double t) {
+            if (guard) guard->setProgress(t);
+        },
+        [guard, to = QPointer<QWidget>(to), done = std::move(done)] {
+            if (to) to->show();
+            if (done) done();
+            if (guard) guard->deleteLater();
+        });
+}
+
 QWidget* column(std::initializer_list<QWidget*> items, int spacing, QMargins margins) {
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(margins);
     layout->setSpacing(spacing);
-    for (QWidget* item : items) layout->addWidget(item, 0, Qt::AlignHCenter);
+    for (QWidget* item : items) addCentred(layout, item);
     return holder;
-}
-
-QGraphicsOpacityEffect* opacityOf(QWidget* widget) {
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    return effect;
 }
 
 }  // namespace
@@ -185,7 +259,7 @@ void OnboardingButton::paintEvent(QPaintEvent*) {
             p.setPen(Qt::NoPen);
             p.setBrush(fill);
             p.drawRoundedRect(r, 6, 6);
-            ink = Qt::white;
+            ink = foregroundColor(Foreground::onAccent, this);
             break;
         }
         case Style::bordered:
@@ -306,24 +380,15 @@ void OnboardingView::showPages() {
     const Animation how =
         rm ? Animation{QEasingCurve(QEasingCurve::OutQuad), 200} : Motion::spring(Spring{0.5});
     // The splash fades out; the pages fade in, rising 20 into place (only fading under reduced motion).
-    Motion::setPresent(splash_, false, how);
     pages_->show();
     pages_->raise();
-    auto* effect = opacityOf(pages_);
-    effect->setOpacity(0);
-    QPointer<QWidget> pages = pages_;
-    const int rise = rm ? 0 : 20;
-    Motion::run(
-        this, how,
-        [pages, effect, rise](double t) {
-            if (!pages) return;
-            effect->setOpacity(std::clamp(t, 0.0, 1.0));
-            pages->move(0, static_cast<int>(std::lround(rise * (1 - t))));
-        },
-        [pages] {
-            // Drawn without an effect once it stands.
-            if (pages) pages->setGraphicsEffect(nullptr);
-        });
+    pages_->layout()->activate();
+    if (page_) page_->setGeometry(pageArea_->rect());
+    QPointer<QWidget> splash = splash_;
+    runTransition(this, splash_, pages_, QPoint(0, 0), QPoint(0, rm ? 0 : 20), how, [splash] {
+        if (splash) splash->hide();
+    });
+    if (Motion::instant()) splash_->hide();
     setFocus();
 }
 
@@ -332,7 +397,7 @@ void OnboardingView::showPage() {
     QWidget* next = target == 0 || target == 1 ? makeIntroPage(target) : makePermissionPage();
     next->setParent(pageArea_);
     next->setGeometry(pageArea_->rect());
-    QPointer<QWidget> previous = page_;
+    QWidget* previous = page_;
     page_ = next;
     shownPage_ = target;
     next->show();
@@ -342,32 +407,12 @@ void OnboardingView::showPage() {
     const bool rm = reduced();
     const Animation how =
         rm ? Animation{QEasingCurve(QEasingCurve::OutQuad), 200} : Motion::spring(Motion::standard);
-    const int width = pageArea_->width();
     // In from the trailing edge going forward, from the leading edge going back; the old page
     // leaves the other way. Under reduced motion both only fade.
-    const int direction = flow_->goingForward() ? 1 : -1;
-    const int travel = rm ? 0 : width * direction;
-    auto* inEffect = opacityOf(next);
-    auto* outEffect = opacityOf(previous);
-    QPointer<QWidget> in = next;
-    Motion::run(
-        this, how,
-        [in, previous, inEffect, outEffect, travel](double t) {
-            const double f = std::clamp(t, 0.0, 1.0);
-            if (in) {
-                in->move(static_cast<int>(std::lround(travel * (1 - t))), 0);
-                inEffect->setOpacity(f);
-            }
-            if (previous) {
-                previous->move(static_cast<int>(std::lround(-travel * t)), 0);
-                outEffect->setOpacity(1 - f);
-            }
-        },
-        [in, previous] {
-            if (previous) previous->deleteLater();
-            if (in) in->setGraphicsEffect(nullptr);
-        });
-    if (previous) previous->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int travel = rm ? 0 : pageArea_->width() * (flow_->goingForward() ? 1 : -1);
+    previous->setAttribute(Qt::WA_TransparentForMouseEvents);
+    runTransition(pageArea_, previous, next, QPoint(-travel, 0), QPoint(travel, 0), how, {});
+    previous->deleteLater();
 }
 
 QWidget* OnboardingView::makeIntroPage(int index) {
@@ -436,7 +481,7 @@ QWidget* OnboardingView::makePermissionPage() {
 
     for (QWidget* item : {static_cast<QWidget*>(badge_), static_cast<QWidget*>(permissionTitle_),
                           static_cast<QWidget*>(permissionBody_), grantBlock_, demoBlock_})
-        layout->addWidget(item, 0, Qt::AlignHCenter);
+        addCentred(layout, item);
     layout->addStretch(1);
     illustration_ = nullptr;
     return page;
