@@ -43,6 +43,11 @@ void OnboardingFlow::pollPermission() {
     changed.emit();
 }
 
+void OnboardingFlow::detach() {
+    poll_.cancel();
+    runDemo_ = nullptr;
+}
+
 void OnboardingFlow::advanceToPages() {
     if (phase_ == OnboardingPhase::pages) return;
     phase_ = OnboardingPhase::pages;

@@ -88,6 +88,9 @@ class OnboardingFlow {
     void startPolling(MainLoop& loop);
     // One poll: the permission read now.
     void pollPermission();
+    // The view's window has closed: no more polls, and the demonstration (which holds the
+    // controller) is let go. A demonstration still running reports as it ends, to nobody here.
+    void detach();
 
     void advanceToPages();
     // Ignored outside 0…2 and for the current page.

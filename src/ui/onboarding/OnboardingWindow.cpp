@@ -20,6 +20,7 @@ OnboardingWindow::OnboardingWindow(OnboardingView::Inputs inputs, std::function<
 
 void OnboardingWindow::closeEvent(QCloseEvent* event) {
     if (auto report = std::exchange(willClose_, nullptr)) report();
+    view_->flow().detach();
     QWidget::closeEvent(event);
 }
 

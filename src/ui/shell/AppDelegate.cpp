@@ -114,6 +114,8 @@ AppDelegate::~AppDelegate() {
     // The fields are declared in the application's order, with the panel model last: the views
     // and the controller, which use the model, go before it.
     statusItem_.reset();
+    // The welcome window's demonstration holds the controller: it goes first.
+    onboarding_.reset();
     controller_.reset();
     qtContext_.reset();
 }

@@ -216,10 +216,16 @@ TEST(OnboardingFlowTest, ThePermissionIsReadEverySecondBothWays) {
     rig.loop.advanceSeconds(5);
 }
 
-TEST(OnboardingFlowTest, ADemonstrationAnsweringAfterTheViewWentIsIgnored) {
+TEST(OnboardingFlowTest, AClosedWindowLetsGoOfTheControllerAndAnswersAfterwardsAreSafe) {
     FlowRig rig(true);
+    rig.flow->startPolling(rig.loop);
     rig.flow->startDemo();
     auto late = rig.pending;
+    rig.flow->detach();
+    EXPECT_FALSE(rig.flow->hasDemo()) << "the demonstration, which holds the controller, is let go";
+    rig.permission = false;
+    rig.loop.advanceSeconds(3);
+    EXPECT_TRUE(rig.flow->granted()) << "no more polls";
     rig.flow.reset();
     late(Outcome::shown, 1, std::nullopt);  // must not touch the gone flow
 }
