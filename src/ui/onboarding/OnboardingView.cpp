@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -120,11 +121,18 @@ class PageDot final : public QAbstractButton {
         setAccessibleName(QStringLiteral("Page %1").arg(page + 1));
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
-        setCurrent(false);
+        setFixedSize(6, 6);
     }
     void setCurrent(bool current) {
+        if (current == current_ && width() == (current ? 18 : 6)) return;
         current_ = current;
-        setFixedSize(current ? 18 : 6, 6);
+        // The wide dot moves to the new page with the standard spring.
+        const int from = width();
+        const int to = current ? 18 : 6;
+        QPointer<PageDot> self(this);
+        Motion::run(this, Motion::spring(Motion::standard), [self, from, to](double t) {
+            if (self) self->setFixedSize(static_cast<int>(std::lround(from + (to - from) * t)), 6);
+        });
         update();
     }
     bool isCurrent() const { return current_; }
@@ -235,7 +243,18 @@ OnboardingButton::OnboardingButton(const QString& title, Style style, QWidget* p
 }
 
 void OnboardingButton::setBusy(bool busy) {
+    if (busy == busy_) return;
     busy_ = busy;
+    // The spinner turns at the screen's pace while busy.
+    if (!spin_) {
+        spin_ = new QTimer(this);
+        spin_->setInterval(16);
+        connect(spin_, &QTimer::timeout, this, [this] { update(); });
+    }
+    if (busy && !Motion::instant())
+        spin_->start();
+    else
+        spin_->stop();
     updateGeometry();
     update();
 }
@@ -290,7 +309,6 @@ void OnboardingButton::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(x + 1, cy - 6, 12, 12), static_cast<int>(-turn * 360 * 16), 270 * 16);
         x += 14 + 8;
-        update();
     } else if (!leading_.isEmpty()) {
         drawOnboardingSymbol(p, leading_, QRectF(x, cy - 7, 14, 14), ink, 0.9);
         x += 14 + 6;

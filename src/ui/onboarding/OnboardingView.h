@@ -11,6 +11,7 @@
 #include "core/async/MainLoop.h"
 
 class QLabel;
+class QTimer;
 
 namespace ordalux {
 
@@ -41,6 +42,7 @@ class OnboardingButton final : public QAbstractButton {
     QString leading_;
     QString trailing_;
     bool busy_ = false;
+    QTimer* spin_ = nullptr;
 };
 
 // The whole content of the welcome window, 600 x 470: the splash, then three pages (scenes,
