@@ -28,6 +28,10 @@ declare -A allowed=(
   [cli]="core/* platform platform/linux cli"
   [app]="core/* platform engine/* app app/*"
   [ui]="core/* platform platform/qt engine/* app app/* ui ui/*"
+  # The first-run onboarding reaches the program only through the controller's demonstration,
+  # the permission, the preferences and analytics; its window only through its own model.
+  [app/onboarding]="core/* platform engine/* app/analytics app/controller app/prefs app/onboarding"
+  [ui/onboarding]="core/* app/onboarding ui/kit ui/onboarding"
   [compose]="core/* platform platform/* engine/* app app/* ui ui/* compose"
 )
 

@@ -252,6 +252,11 @@ void Composition::buildServices() {
         },
         .makeController = [this](PanelModel& panel) { return makeController(panel); },
         .onboarding = nullptr,
+        .grantAccessibility =
+            [grant = std::weak_ptr<AccessibilityGrantFlow>(grant_)] {
+                if (auto flow = grant.lock()) flow->begin();
+            },
+        .reduceMotion = [workspace] { return workspace->accessibilityDisplayShouldReduceMotion(); },
     });
 
     if (options_.servesActions && !headless) serveActions();

@@ -22,6 +22,8 @@
 #include "platform/sim/SimGlobalHotKeys.h"
 #include "platform/sim/SimWallClock.h"
 #include "platform/sim/SimWorld.h"
+#include "ui/kit/Motion.h"
+#include "ui/onboarding/OnboardingWindow.h"
 #include "ui/shell/QtEvents.h"
 
 namespace ordalux {
@@ -55,6 +57,7 @@ class Road {
     }
     void showWindows();
     void showPanel();
+    void walkOnboarding();
 
     std::ostream& out_;
     ManualMainLoop loop_;
@@ -102,6 +105,62 @@ void Road::showPanel() {
         for (const auto& text : menuBar.panelTexts(*app_)) shown += (shown.empty() ? "" : " | ") + text;
         if (!shown.empty()) row("view shows", shown);
     }
+}
+
+// The welcome window of a first run, gone through as a user would: each page read, "Show me"
+// pressed, the permission withdrawn and granted again, then "Done".
+void Road::walkOnboarding() {
+    auto* onboarding = dynamic_cast<QtOnboardingWindowController*>(&app_->delegate().onboarding());
+    if (onboarding == nullptr || onboarding->window() == nullptr) {
+        note("(no welcome window: onboarding was done before)");
+        return;
+    }
+    OnboardingView& view = *onboarding->window()->view();
+    auto show = [&](const std::string& what) {
+        processQtEvents();
+        note(what + ":");
+        for (const auto& text : view.shownTexts()) out_ << "     " << text << "\n";
+    };
+    auto press = [&](const char* title) {
+        if (!view.press(QString::fromUtf8(title))) {
+            note(std::string("(no \u201c") + title + "\u201d to press)");
+            return;
+        }
+        note(std::string("(the user pressed \u201c") + title + "\u201d)");
+        processQtEvents();
+    };
+    note("(a fresh data folder: the welcome window \u201c" +
+         onboarding->window()->windowTitle().toStdString() + "\u201d opens, " +
+         std::to_string(onboarding->window()->width()) + " x " +
+         std::to_string(onboarding->window()->height()) + ")");
+    show("the splash");
+    pass(2.2);
+    show("2.2 s later, the first page");
+    press("Continue");
+    show("the second page");
+    press("Continue");
+    show("the third page");
+    press("Show me");
+    show("while the windows are aside");
+    showWindows();
+    pass(1.0);
+    show("a second later, they are back");
+    showWindows();
+
+    SimWorld& world = *app_->world();
+    note("(the simulated desktop withdraws the Accessibility permission)");
+    world.settings.trusted = false;
+    pass(1.0);
+    show("within a second");
+    press("Grant Accessibility");
+    note("(the user turns Ordalux on in the list)");
+    world.settings.trusted = true;
+    pass(1.0);
+    show("within a second");
+    press("Done");
+    pass(0.1);
+    note(std::string("onboarding stored as done: ") + (app_->prefs().hasOnboarded() ? "yes" : "no") +
+         "; the window is " + (onboarding->window() ? "still open" : "closed"));
 }
 
 int Road::run() {
@@ -155,9 +214,10 @@ int Road::run() {
          << "and the files it writes, in " << app_->dataHome().string() << "\n"
          << "(a temporary folder, removed when the program ends).\n";
 
-    step("Start-up: the menu-bar application launches and learns the desk");
+    step("Start-up: the menu-bar application launches and learns the desk; a first run greets the user");
     app_->launch();
     pass(0.1);
+    walkOnboarding();
     if (auto* item = app_->delegate().statusItem()) {
         note("(the user clicks the menu-bar item: the panel opens)");
         item->click();
@@ -271,8 +331,13 @@ int Road::run() {
 }  // namespace
 
 int runHeadlessRoad(std::ostream& out, RoadMenuBar menuBar) {
+    // Nobody watches the headless run, and Qt's animation clock does not follow the virtual one.
+    const bool wasInstant = Motion::instant();
+    Motion::setInstant(true);
     Road road(out, std::move(menuBar));
-    return road.run();
+    const int status = road.run();
+    Motion::setInstant(wasInstant);
+    return status;
 }
 
 }  // namespace ordalux

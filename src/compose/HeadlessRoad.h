@@ -20,10 +20,10 @@ struct RoadMenuBar {
 };
 
 // The program without a screen: the same application, on the simulated desktop and the
-// virtual clock, walked through a script a newcomer can follow in the terminal (learning, a
-// display unplugged and plugged back, the restore, a scene applied from the panel and
-// reverted, a hot key), printing the panel's texts after each step. Needs a QApplication
-// (on the offscreen platform). Answers the process's exit status.
+// virtual clock, walked through a script a newcomer can follow in the terminal (learning, the
+// welcome window of a first run, a display unplugged and plugged back, the restore, a scene applied from the
+// panel and reverted, a hot key), printing the panel's texts after each step. Needs a QApplication (on the
+// offscreen platform). Answers the process's exit status.
 int runHeadlessRoad(std::ostream& out, RoadMenuBar menuBar = {});
 
 }  // namespace ordalux

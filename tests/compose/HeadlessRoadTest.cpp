@@ -21,6 +21,12 @@ TEST(HeadlessRoadTest, WalksThroughEveryStepWithThePanelsTexts) {
     ASSERT_EQ(runHeadlessRoad(out, headlessMenuBar()), 0);
     const std::string text = out.str();
     EXPECT_THAT(text, HasSubstr("learned layout: 5 windows for Desk setup [Default]"));
+    // A first run: the welcome window's pages, the demonstration, the permission step, Done.
+    EXPECT_THAT(text, HasSubstr("     Your workspace, set before you need it\n"));
+    EXPECT_THAT(text, HasSubstr("     Ordalux put back 5 windows. It saved this layout"));
+    EXPECT_THAT(text, HasSubstr("     One permission\n"));
+    EXPECT_THAT(text, HasSubstr("onboarding stored as done: yes; the window is closed"));
+    EXPECT_THAT(text, HasSubstr("onboarding_value_moment, onboarding_completed, onboarding_exited"));
     EXPECT_THAT(text, HasSubstr("view shows      Ordalux | Desk setup"));
     EXPECT_THAT(text, HasSubstr("last action     Put back 5 windows"));
     EXPECT_THAT(text, HasSubstr("last action     Applied Focus: 2 windows"));

@@ -36,6 +36,7 @@ void AppController::saveLayoutNow() {
     refreshPanel();
 }
 
+// Sends no onboarding event of its own: the window that runs it reports each run once.
 void AppController::demonstrateSnapBack(SnapBackCompletion completion) {
     auto& permission = services_.permission;
     const bool trusted = permission && permission->hasAccessibility();
@@ -45,7 +46,6 @@ void AppController::demonstrateSnapBack(SnapBackCompletion completion) {
     if (blocker) {
         const auto raw = SnapBackDemo::toString(*blocker);
         AppLog::shared().log("onboarding demo: not run, " + raw);
-        if (analytics) analytics->trackOnboardingValueMoment("unavailable", 0, raw);
         if (completion) completion(SnapBackDemo::Outcome::unavailable, 0, blocker);
         return;
     }
@@ -55,7 +55,6 @@ void AppController::demonstrateSnapBack(SnapBackCompletion completion) {
     auto demoWindows = SnapBackDemo::windows(snapshot);
     if (demoWindows.empty()) {
         AppLog::shared().log("onboarding demo: not run, no windows");
-        if (analytics) analytics->trackOnboardingValueMoment("no_windows", 0, std::nullopt);
         if (completion) completion(SnapBackDemo::Outcome::noWindows, 0, std::nullopt);
         return;
     }

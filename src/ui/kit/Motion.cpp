@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QVariant>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <cmath>
@@ -111,6 +112,29 @@ void setPresent(QWidget* widget, bool present, const Animation& animation) {
         guard->setProperty(leavingProperty, false);
         guard->hide();
     });
+}
+
+void run(QObject* owner, const Animation& animation, std::function<void(double)> step,
+         std::function<void()> finished) {
+    if (instantAnimations || animation.milliseconds <= 0) {
+        if (step) step(1.0);
+        if (finished) finished();
+        return;
+    }
+    auto* progress = new QVariantAnimation(owner);
+    progress->setStartValue(0.0);
+    progress->setEndValue(1.0);
+    progress->setDuration(animation.milliseconds);
+    progress->setEasingCurve(animation.curve);
+    QObject::connect(progress, &QVariantAnimation::valueChanged, owner, [step](const QVariant& value) {
+        if (step) step(value.toDouble());
+    });
+    QObject::connect(progress, &QVariantAnimation::finished, owner,
+                     [progress, finished = std::move(finished)] {
+                         if (finished) finished();
+                         progress->deleteLater();
+                     });
+    progress->start();
 }
 
 double opacityOf(const QWidget* widget) {

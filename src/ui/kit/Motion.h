@@ -2,6 +2,9 @@
 
 #include <QEasingCurve>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 namespace ordalux {
@@ -46,6 +49,10 @@ void fadeTo(QWidget* widget, double opacity, const Animation& animation);
 // out and then hides it. While it leaves the widget's "leaving" property is true, so a
 // fitting size can leave it out.
 void setPresent(QWidget* widget, bool present, const Animation& animation);
+// Runs `step` with the animation's progress (0 to 1, along its curve) until it ends, then
+// `finished`; both at once with the end when animations are instant. Stops with `owner`.
+void run(QObject* owner, const Animation& animation, std::function<void(double progress)> step,
+         std::function<void()> finished = {});
 // The opacity the widget is drawn at now (1 without a fade).
 double opacityOf(const QWidget* widget);
 bool isLeaving(const QWidget* widget);

@@ -18,6 +18,7 @@
 #include "core/base/AppLog.h"
 #include "core/store/SaveQueue.h"
 #include "engine/windows/PermissionCenter.h"
+#include "ui/onboarding/OnboardingWindow.h"
 
 namespace ordalux {
 
@@ -96,13 +97,25 @@ std::shared_ptr<AppDelegate> AppDelegate::create(Services services) {
 
 AppDelegate::AppDelegate(Passkey, Services services) : services_(std::move(services)) {
     onboarding_ = std::move(services_.onboarding);
-    if (!onboarding_) onboarding_ = std::make_unique<NoFirstRunWindow>(services_.prefs);
+    if (!onboarding_) {
+        PermissionCenter* permission = &services_.permission;
+        onboarding_ = std::make_unique<QtOnboardingWindowController>(QtOnboardingWindowController::Services{
+            .loop = services_.loop,
+            .prefs = services_.prefs,
+            .analytics = services_.analytics,
+            .hasAccessibility = [permission] { return permission->hasAccessibility(); },
+            .grantAccessibility = services_.grantAccessibility,
+            .reduceMotion = services_.reduceMotion,
+        });
+    }
 }
 
 AppDelegate::~AppDelegate() {
     // The fields are declared in the application's order, with the panel model last: the views
     // and the controller, which use the model, go before it.
     statusItem_.reset();
+    // The welcome window's demonstration holds the controller: it goes first.
+    onboarding_.reset();
     controller_.reset();
     qtContext_.reset();
 }
@@ -147,9 +160,8 @@ void AppDelegate::didFinishLaunching() {
     };
 
     // 11. First run: onboarding handles the permission. Later runs: the system's prompt when
-    // the permission is missing. A build without the first-run window counts as onboarded.
-    const bool onboarded = services_.prefs.hasOnboarded() || !onboarding_->hasFirstRunWindow();
-    if (!onboarded) {
+    // the permission is missing.
+    if (!services_.prefs.hasOnboarded()) {
         onboarding_->showIfNeeded();
         return;
     }

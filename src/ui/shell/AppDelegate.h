@@ -9,7 +9,7 @@
 #include "app/panel/PanelModel.h"
 #include "core/async/MainLoop.h"
 #include "platform/Application.h"
-#include "ui/shell/Onboarding.h"
+#include "ui/onboarding/OnboardingWindowController.h"
 
 class QMenuBar;
 class QObject;
@@ -50,8 +50,12 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
         std::function<std::unique_ptr<MenuBarItem>(PanelModel&)> makeStatusItem;
         // Makes and starts the controller on the panel model.
         std::function<std::shared_ptr<AppController>(PanelModel&)> makeController;
-        // The first-run window's controller; a NoFirstRunWindow when none is given.
+        // The first-run window's controller; the welcome window when none is given.
         std::unique_ptr<OnboardingWindowController> onboarding;
+        // What the welcome window's permission page uses: the guided grant, and the
+        // desktop's reduce-motion setting (none: motion is not reduced).
+        std::function<void()> grantAccessibility;
+        std::function<bool()> reduceMotion;
     };
 
     static std::shared_ptr<AppDelegate> create(Services services);

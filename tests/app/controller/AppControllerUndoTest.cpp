@@ -189,10 +189,7 @@ TEST_F(AppControllerUndoTest, ABlockedDemonstrationAnswersAtOnce) {
         if (other) world.quit(*other);
         world.settings.trusted = true;
     }
-    const auto moments = events("onboarding_value_moment");
-    ASSERT_EQ(moments.size(), 3u);
-    EXPECT_EQ(std::get<std::string>(moments[0].properties.at("outcome")), "unavailable");
-    EXPECT_EQ(std::get<std::string>(moments[2].properties.at("outcome")), "no_windows");
+    EXPECT_TRUE(events("onboarding_value_moment").empty()) << "the onboarding window reports each run";
 }
 
 TEST_F(AppControllerUndoTest, TheDemonstrationStillAnswersOnceWhenTheControllerIsGoneBeforeThePutBack) {

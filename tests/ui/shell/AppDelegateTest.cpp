@@ -32,6 +32,8 @@
 #include "platform/sim/SimWallClock.h"
 #include "platform/sim/SimWorld.h"
 #include "support/TestDataHome.h"
+#include "ui/kit/Motion.h"
+#include "ui/onboarding/OnboardingWindow.h"
 
 namespace ordalux {
 namespace {
@@ -41,13 +43,11 @@ using ::testing::ElementsAre;
 // A first-run window that only counts how often it was asked to show.
 class CountingOnboarding final : public OnboardingWindowController {
   public:
-    explicit CountingOnboarding(int& shown, bool hasWindow = true) : shown_(shown), hasWindow_(hasWindow) {}
+    explicit CountingOnboarding(int& shown) : shown_(shown) {}
     void showIfNeeded() override { ++shown_; }
-    bool hasFirstRunWindow() const override { return hasWindow_; }
 
   private:
     int& shown_;
-    bool hasWindow_;
 };
 
 class CountingMenuBarItem final : public MenuBarItem {
@@ -83,7 +83,7 @@ class AppDelegateTest : public ::testing::Test {
     int onboardingShown = 0;
     int panelCloses = 0;
     bool guardRelaunches = false;
-    bool firstRunWindow = true;
+    bool countsOnboarding = true;  // false: the delegate's own welcome window
     std::shared_ptr<AppDelegate> delegate;
 
     AppDelegateTest() {
@@ -95,7 +95,8 @@ class AppDelegateTest : public ::testing::Test {
     ~AppDelegateTest() override { delegate.reset(); }
 
     void launch() {
-        AppDelegate::Services services{loop, application, prefs, *permission, &analytics, {}, {}, {}, {}, {}};
+        AppDelegate::Services services{loop, application, prefs, *permission, &analytics, {},
+                                       {},   {},          {},    {},          {},         {}};
         services.runInstallGuard = [this] {
             steps.push_back("guard");
             return guardRelaunches;
@@ -135,7 +136,7 @@ class AppDelegateTest : public ::testing::Test {
             controller->start();
             return controller;
         };
-        services.onboarding = std::make_unique<CountingOnboarding>(onboardingShown, firstRunWindow);
+        if (countsOnboarding) services.onboarding = std::make_unique<CountingOnboarding>(onboardingShown);
         delegate = AppDelegate::create(std::move(services));
         delegate->didFinishLaunching();
     }
@@ -168,16 +169,14 @@ TEST_F(AppDelegateTest, FirstRunShowsOnboardingLaterRunsPromptForAMissingPermiss
         const char* name;
         bool onboarded;
         bool trusted;
-        bool firstRunWindow;
         int onboardingShown;
         int prompts;
     };
     const Case cases[] = {
-        {"first run, trusted", false, true, true, 1, 0},
-        {"first run, not trusted: onboarding asks, not the system", false, false, true, 1, 0},
-        {"later run, trusted", true, true, true, 0, 0},
-        {"later run, not trusted", true, false, true, 0, 1},
-        {"first run of a build without the first-run window, not trusted", false, false, false, 0, 1},
+        {"first run, trusted", false, true, 1, 0},
+        {"first run, not trusted: onboarding asks, not the system", false, false, 1, 0},
+        {"later run, trusted", true, true, 0, 0},
+        {"later run, not trusted", true, false, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +185,6 @@ TEST_F(AppDelegateTest, FirstRunShowsOnboardingLaterRunsPromptForAMissingPermiss
         const int promptsBefore = world.promptCount();
         prefs.setHasOnboarded(c.onboarded);
         world.settings.trusted = c.trusted;
-        firstRunWindow = c.firstRunWindow;
         launch();
         EXPECT_EQ(onboardingShown, c.onboardingShown);
         EXPECT_EQ(world.promptCount() - promptsBefore, c.prompts);
@@ -194,6 +192,26 @@ TEST_F(AppDelegateTest, FirstRunShowsOnboardingLaterRunsPromptForAMissingPermiss
         // The controller exists either way.
         EXPECT_NE(delegate->controller(), nullptr);
     }
+}
+
+TEST_F(AppDelegateTest, AFirstRunShowsTheWelcomeWindowAndALaterRunDoesNot) {
+    countsOnboarding = false;
+    Motion::setInstant(true);
+    launch();
+    auto* onboarding = dynamic_cast<QtOnboardingWindowController*>(&delegate->onboarding());
+    ASSERT_NE(onboarding, nullptr);
+    ASSERT_NE(onboarding->window(), nullptr);
+    EXPECT_TRUE(onboarding->window()->isVisible());
+    EXPECT_EQ(onboarding->window()->windowTitle(), "Welcome to Ordalux");
+    EXPECT_EQ(onboarding->window()->size(), QSize(600, 470));
+    EXPECT_EQ(world.promptCount(), 0) << "onboarding asks for the permission itself";
+
+    delegate.reset();
+    prefs.setHasOnboarded(true);
+    launch();
+    onboarding = dynamic_cast<QtOnboardingWindowController*>(&delegate->onboarding());
+    EXPECT_EQ(onboarding->window(), nullptr);
+    Motion::setInstant(false);
 }
 
 TEST_F(AppDelegateTest, ARelaunchingGuardStartsNothingAndItsQuitReportsNothing) {

@@ -1,0 +1,657 @@
+#include "ui/onboarding/OnboardingView.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/kit/Brand.h"
+#include "ui/kit/Motion.h"
+#include "ui/kit/TextStyle.h"
+#include "ui/kit/Widgets.h"
+#include "ui/onboarding/Illustrations.h"
+#include "ui/onboarding/OnboardingSymbols.h"
+#include "ui/onboarding/SplashView.h"
+
+namespace ordalux {
+
+namespace {
+
+constexpr int buttonHeight = 28;
+// The pages' text column: the window's width less 40 on each side.
+constexpr int columnWidth = OnboardingView::viewWidth - 80;
+
+// Wrapped labels take the column's whole width (a box layout honours their height for a width
+// only then); everything else sits centred.
+void addCentred(QBoxLayout* layout, QWidget* item) {
+    auto* label = qobject_cast<QLabel*>(item);
+    if (label && label->wordWrap())
+        layout->addWidget(item);
+    else
+        layout->addWidget(item, 0, Qt::AlignHCenter);
+}
+
+QFont sized(int pixelSize, QFont::Weight weight = QFont::Normal, double spacing = 0) {
+    QFont font = systemFont(pixelSize, weight);
+    if (spacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return font;
+}
+
+StyledLabel* wrapped(const QString& text, QFont font, Foreground foreground, int maxWidth) {
+    auto* label = new StyledLabel(text, std::move(font), foreground);
+    label->setWrapping(true);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Centred lines at most that wide, in the pages' 520-wide column: as tall as its lines need.
+    const int side = std::max(0, (columnWidth - maxWidth) / 2);
+    label->setContentsMargins(side, 0, side, 0);
+    return label;
+}
+
+// The page's body text: secondary, centred, two points between lines.
+StyledLabel* bodyLabel(const QString& text, int maxWidth) {
+    auto* label = wrapped(QString(), sized(14), Foreground::secondary, maxWidth);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+// The stash key on a key cap: padded 6 and 2, radius 4, primary fill at 7 % and edge at 15 %.
+class Keycap final : public QLabel {
+  public:
+    explicit Keycap(const QString& text) : QLabel(text) {
+        setFont(brand::keycapFont());
+        setContentsMargins(6, 2, 6, 2);
+        setAlignment(Qt::AlignCenter);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(primaryAt(0.15, this), 1));
+        p.setBrush(primaryAt(0.07, this));
+        p.drawRoundedRect(r, 4, 4);
+        p.setPen(foregroundColor(Foreground::primary, this));
+        p.setFont(font());
+        p.drawText(contentsRect(), Qt::AlignCenter, text());
+    }
+};
+
+// A page's eyebrow: monospaced semibold, spaced 1.4, in the dim accent.
+class Eyebrow final : public QLabel {
+  public:
+    explicit Eyebrow(const QString& text) : QLabel(text) {
+        QFont font = sized(11, QFont::DemiBold, 1.4);
+        font.setFamily(brand::dataFont().family());
+        setFont(font);
+        setAlignment(Qt::AlignCenter);
+        applyColor();
+    }
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ApplicationPaletteChange) applyColor();
+        return QLabel::event(event);
+    }
+
+  private:
+    void applyColor() {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, brand::accentDim());
+        setPalette(palette);
+    }
+};
+
+// A page dot: a capsule 6 high, 18 wide and accent for the current page, 6 wide otherwise.
+class PageDot final : public QAbstractButton {
+  public:
+    PageDot(int page, QWidget* parent) : QAbstractButton(parent) {
+        setAccessibleName(QStringLiteral("Page %1").arg(page + 1));
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(6, 6);
+    }
+    void setCurrent(bool current) {
+        if (current == current_ && width() == (current ? 18 : 6)) return;
+        current_ = current;
+        // The wide dot moves to the new page with the standard spring.
+        const int from = width();
+        const int to = current ? 18 : 6;
+        QPointer<PageDot> self(this);
+        Motion::run(this, Motion::spring(Motion::standard), [self, from, to](double t) {
+            if (self) self->setFixedSize(static_cast<int>(std::lround(from + (to - from) * t)), 6);
+        });
+        update();
+    }
+    bool isCurrent() const { return current_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        QColor fill = current_ ? brand::accent() : foregroundColor(Foreground::secondary, this);
+        if (!current_) fill.setAlphaF(fill.alphaF() * 0.3f);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()), 3, 3);
+    }
+
+  private:
+    bool current_ = false;
+};
+
+// A change of what a part of the view shows, drawn from pictures of both sides: the old one
+// moves by `fromShift` and fades out while the new one comes from `toShift` and fades in. The
+// live widgets stay out of it (an opacity effect around a drawing that animates itself breaks
+// the painting).
+class Transition final : public QWidget {
+  public:
+    Transition(QWidget* parent, QPixmap from, QPixmap to, QPoint fromShift, QPoint toShift)
+        : QWidget(parent),
+          from_(std::move(from)),
+          to_(std::move(to)),
+          fromShift_(fromShift),
+          toShift_(toShift) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(parent->rect());
+        show();
+        raise();
+    }
+    void setProgress(double t) {
+        t_ = t;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const double f = std::clamp(t_, 0.0, 1.0);
+        auto at = [](QPoint shift, double k) { return QPointF(shift.x() * k, shift.y() * k); };
+        if (!from_.isNull()) {
+            p.setOpacity(1 - f);
+            p.drawPixmap(at(fromShift_, t_), from_);
+        }
+        if (!to_.isNull()) {
+            p.setOpacity(f);
+            p.drawPixmap(at(toShift_, 1 - t_), to_);
+        }
+    }
+
+  private:
+    QPixmap from_, to_;
+    QPoint fromShift_, toShift_;
+    double t_ = 0;
+};
+
+void runTransition(QWidget* area, QWidget* from, QWidget* to, QPoint fromShift, QPoint toShift,
+                   const Animation& how, std::function<void()> done) {
+    if (Motion::instant()) {
+        if (done) done();
+        return;
+    }
+    for (QWidget* side : {from, to})
+        if (side && side->layout()) side->layout()->activate();
+    QPixmap before = from ? from->grab() : QPixmap();
+    QPixmap after = to ? to->grab() : QPixmap();
+    if (from) from->hide();
+    if (to) to->hide();
+    auto* overlay = new Transition(area, std::move(before), std::move(after), fromShift, toShift);
+    QPointer<Transition> guard(overlay);
+    Motion::run(
+        overlay, how,
+        [guard](double t) {
+            if (guard) guard->setProgress(t);
+        },
+        [guard, to = QPointer<QWidget>(to), done = std::move(done)] {
+            if (to) to->show();
+            if (done) done();
+            if (guard) guard->deleteLater();
+        });
+}
+
+QWidget* column(std::initializer_list<QWidget*> items, int spacing, QMargins margins) {
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(spacing);
+    for (QWidget* item : items) addCentred(layout, item);
+    return holder;
+}
+
+}  // namespace
+
+// ---- OnboardingButton
+
+OnboardingButton::OnboardingButton(const QString& title, Style style, QWidget* parent)
+    : QAbstractButton(parent), style_(style) {
+    setText(title);
+    setFocusPolicy(Qt::NoFocus);
+    setFont(sized(13, style == Style::prominent ? QFont::Medium : QFont::Normal));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void OnboardingButton::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    // The spinner turns at the screen's pace while busy.
+    if (!spin_) {
+        spin_ = new QTimer(this);
+        spin_->setInterval(16);
+        connect(spin_, &QTimer::timeout, this, [this] { update(); });
+    }
+    if (busy && !Motion::instant())
+        spin_->start();
+    else
+        spin_->stop();
+    updateGeometry();
+    update();
+}
+
+QSize OnboardingButton::sizeHint() const {
+    const QFontMetrics metrics(font());
+    int width = metrics.horizontalAdvance(text());
+    if (busy_ || !leading_.isEmpty()) width += 14 + (busy_ ? 8 : 6);
+    if (!trailing_.isEmpty()) width += 6 + 11;
+    const int inset = style_ == Style::plain ? 6 : 14;
+    return {width + 2 * inset, buttonHeight};
+}
+
+void OnboardingButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor ink;
+    switch (style_) {
+        case Style::prominent: {
+            QColor fill = brand::accent();
+            if (isDown()) fill = fill.darker(115);
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawRoundedRect(r, 6, 6);
+            ink = foregroundColor(Foreground::onAccent, this);
+            break;
+        }
+        case Style::bordered:
+            p.setPen(QPen(primaryAt(0.14, this), 1));
+            p.setBrush(primaryAt(isDown() ? 0.14 : 0.07, this));
+            p.drawRoundedRect(r, 6, 6);
+            ink = foregroundColor(Foreground::primary, this);
+            break;
+        case Style::plain:
+            ink = foregroundColor(isDown() ? Foreground::primary : Foreground::secondary, this);
+            break;
+    }
+    if (!isEnabled()) p.setOpacity(0.45);
+    const QFontMetricsF metrics(font());
+    const double textWidth = metrics.horizontalAdvance(text());
+    const bool lead = busy_ || !leading_.isEmpty();
+    const double contentWidth =
+        textWidth + (lead ? 14 + (busy_ ? 8 : 6) : 0) + (trailing_.isEmpty() ? 0 : 17);
+    double x = (width() - contentWidth) / 2;
+    const double cy = height() / 2.0;
+    if (busy_) {
+        // A small spinner: an arc that turns with the clock.
+        const double turn =
+            std::fmod(static_cast<double>(QTime::currentTime().msecsSinceStartOfDay()) / 800.0, 1.0);
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(x + 1, cy - 6, 12, 12), static_cast<int>(-turn * 360 * 16), 270 * 16);
+        x += 14 + 8;
+    } else if (!leading_.isEmpty()) {
+        drawOnboardingSymbol(p, leading_, QRectF(x, cy - 7, 14, 14), ink, 0.9);
+        x += 14 + 6;
+    }
+    p.setPen(ink);
+    p.setFont(font());
+    p.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    x += textWidth + 6;
+    if (!trailing_.isEmpty()) drawOnboardingSymbol(p, trailing_, QRectF(x, cy - 5.5, 11, 11), ink, 1.1);
+}
+
+// ---- OnboardingView
+
+OnboardingView::OnboardingView(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs)) {
+    setFixedSize(viewWidth, viewHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    flow_ = std::make_unique<OnboardingFlow>(inputs_.runDemo, inputs_.hasAccessibility);
+    flow_->startPolling(inputs_.loop);
+
+    // The pages with their footer, shown once the splash is done.
+    pages_ = new QWidget(this);
+    pages_->setGeometry(rect());
+    auto* pagesColumn = new QVBoxLayout(pages_);
+    pagesColumn->setContentsMargins(0, 0, 0, 0);
+    pagesColumn->setSpacing(0);
+    pageArea_ = new QWidget;
+    pageArea_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    pagesColumn->addWidget(pageArea_, 1);
+
+    auto* footer = new QWidget;
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(24, 8, 24, 20);
+    row->setSpacing(12);
+    auto* dots = new QWidget;
+    auto* dotRow = new QHBoxLayout(dots);
+    dotRow->setContentsMargins(0, 0, 0, 0);
+    dotRow->setSpacing(5);
+    for (int i = 0; i < OnboardingFlow::pageCount; ++i) {
+        auto* dot = new PageDot(i, dots);
+        connect(dot, &QAbstractButton::clicked, this, [this, i] { flow_->go(i); });
+        dotRow->addWidget(dot, 0, Qt::AlignVCenter);
+        dots_.push_back(dot);
+    }
+    row->addWidget(dots);
+    back_ = new OnboardingButton(QStringLiteral("Back"), OnboardingButton::Style::plain);
+    connect(back_, &QAbstractButton::clicked, this, [this] { flow_->go(flow_->page() - 1); });
+    row->addWidget(back_);
+    row->addStretch(1);
+    skipForNow_ = new OnboardingButton(QStringLiteral("Skip for now"), OnboardingButton::Style::plain);
+    skip_ = new OnboardingButton(QStringLiteral("Skip"), OnboardingButton::Style::plain);
+    continue_ = new OnboardingButton(QStringLiteral("Continue"), OnboardingButton::Style::prominent);
+    continue_->setTrailingSymbol(QStringLiteral("arrow.right"));
+    done_ = new OnboardingButton(QStringLiteral("Done"), OnboardingButton::Style::prominent);
+    const std::pair<OnboardingButton*, FooterButton::Action> actions[] = {
+        {skipForNow_, FooterButton::Action::skip},
+        {skip_, FooterButton::Action::finish},
+        {continue_, FooterButton::Action::next},
+        {done_, FooterButton::Action::finish}};
+    for (const auto& [button, action] : actions) {
+        row->addWidget(button);
+        connect(button, &QAbstractButton::clicked, this, [this, action = action] {
+            if (auto reason = flow_->press(action); reason && inputs_.onDone) inputs_.onDone(*reason);
+        });
+    }
+    pagesColumn->addWidget(footer);
+    pages_->hide();
+
+    splash_ = new SplashView(
+        inputs_.loop, [this] { flow_->advanceToPages(); }, inputs_.reduceMotion, this);
+    splash_->setGeometry(rect());
+
+    flowConnection_ = flow_->changed.connect([this] { refresh(); });
+    refreshFooter();
+}
+
+OnboardingView::~OnboardingView() = default;
+
+void OnboardingView::refresh() {
+    if (flow_->phase() == OnboardingPhase::pages && !pages_->isVisible() && pages_->isHidden()) showPages();
+    if (flow_->phase() == OnboardingPhase::pages && flow_->page() != shownPage_) showPage();
+    refreshPermissionPage();
+    refreshFooter();
+}
+
+void OnboardingView::showPages() {
+    showPage();
+    refreshFooter();
+    const bool rm = reduced();
+    const Animation how =
+        rm ? Animation{QEasingCurve(QEasingCurve::OutQuad), 200} : Motion::spring(Spring{0.5});
+    // The splash fades out; the pages fade in, rising 20 into place (only fading under reduced motion).
+    pages_->show();
+    pages_->raise();
+    pages_->layout()->activate();
+    if (page_) page_->setGeometry(pageArea_->rect());
+    QPointer<QWidget> splash = splash_;
+    runTransition(this, splash_, pages_, QPoint(0, 0), QPoint(0, rm ? 0 : 20), how, [splash] {
+        if (splash) splash->hide();
+    });
+    if (Motion::instant()) splash_->hide();
+    setFocus();
+}
+
+void OnboardingView::showPage() {
+    const int target = flow_->page();
+    QWidget* next = target == 0 || target == 1 ? makeIntroPage(target) : makePermissionPage();
+    next->setParent(pageArea_);
+    next->setGeometry(pageArea_->rect());
+    QWidget* previous = page_;
+    page_ = next;
+    shownPage_ = target;
+    next->show();
+    refreshPermissionPage();
+    if (!previous) return;
+
+    const bool rm = reduced();
+    const Animation how =
+        rm ? Animation{QEasingCurve(QEasingCurve::OutQuad), 200} : Motion::spring(Motion::standard);
+    // In from the trailing edge going forward, from the leading edge going back; the old page
+    // leaves the other way. Under reduced motion both only fade.
+    const int travel = rm ? 0 : pageArea_->width() * (flow_->goingForward() ? 1 : -1);
+    previous->setAttribute(Qt::WA_TransparentForMouseEvents);
+    runTransition(pageArea_, previous, next, QPoint(-travel, 0), QPoint(travel, 0), how, {});
+    previous->deleteLater();
+}
+
+QWidget* OnboardingView::makeIntroPage(int index) {
+    const OnboardingPageText& text = OnboardingFlow::pageText(index);
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 30, 0, 0);
+    layout->setSpacing(0);
+    if (index == 0)
+        illustration_ = new StagingIllustration(inputs_.reduceMotion);
+    else
+        illustration_ = new SnapBackIllustration(inputs_.reduceMotion);
+    layout->addWidget(illustration_, 0, Qt::AlignHCenter);
+
+    auto* eyebrow = new Eyebrow(QString::fromStdString(text.eyebrow).toUpper());
+    auto* title = wrapped(QString::fromStdString(text.title), sized(22, QFont::DemiBold, -0.3),
+                          Foreground::primary, 520);
+    auto* body = bodyLabel(QString::fromStdString(text.body), 470);
+    auto* texts = column({eyebrow, title, body}, 8, QMargins(40, 22, 40, 0));
+    if (text.hasStashFootnote) {
+        auto* footnote = new QWidget;
+        auto* row = new QHBoxLayout(footnote);
+        row->setContentsMargins(0, 6, 0, 0);
+        row->setSpacing(8);
+        row->addWidget(new Keycap(QStringLiteral("\u2325\u21e7S")), 0, Qt::AlignVCenter);
+        row->addWidget(
+            new StyledLabel(QStringLiteral("Stash clears your screen. Press again to bring it back."),
+                            textFont(TextStyle::callout), Foreground::secondary),
+            0, Qt::AlignVCenter);
+        static_cast<QVBoxLayout*>(texts->layout())->addWidget(footnote, 0, Qt::AlignHCenter);
+    }
+    layout->addWidget(texts);
+    layout->addStretch(1);
+    badge_ = nullptr;
+    return page;
+}
+
+QWidget* OnboardingView::makePermissionPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(40, 24, 40, 0);
+    layout->setSpacing(14);
+    layout->addStretch(1);
+    badge_ = new PermissionBadge(flow_->granted(), inputs_.reduceMotion);
+    permissionTitle_ = wrapped(QString(), sized(22, QFont::DemiBold, -0.3), Foreground::primary, 520);
+    permissionBody_ = bodyLabel(QString(), 440);
+
+    auto* grant =
+        new OnboardingButton(QStringLiteral("Grant Accessibility"), OnboardingButton::Style::bordered);
+    grant->setLeadingSymbol(QStringLiteral("hand.raised"));
+    connect(grant, &QAbstractButton::clicked, this, [this] {
+        if (inputs_.grantAccessibility) inputs_.grantAccessibility();
+    });
+    grantBlock_ =
+        column({grant, new StyledLabel(QStringLiteral("System Settings opens with Ordalux ready to drag "
+                                                      "into the list."),
+                                       textFont(TextStyle::caption), Foreground::tertiary)},
+               8, QMargins(0, 4, 0, 0));
+
+    showMe_ = new OnboardingButton(QStringLiteral("Show me"), OnboardingButton::Style::prominent);
+    showMe_->setLeadingSymbol(QStringLiteral("macwindow.on.rectangle"));
+    connect(showMe_, &QAbstractButton::clicked, this, [this] { flow_->startDemo(); });
+    demoBlock_ = column({showMe_, new StyledLabel(QStringLiteral("Only your front windows move."),
+                                                  textFont(TextStyle::caption), Foreground::tertiary)},
+                        8, QMargins(0, 4, 0, 0));
+
+    for (QWidget* item : {static_cast<QWidget*>(badge_), static_cast<QWidget*>(permissionTitle_),
+                          static_cast<QWidget*>(permissionBody_), grantBlock_, demoBlock_})
+        addCentred(layout, item);
+    layout->addStretch(1);
+    illustration_ = nullptr;
+    return page;
+}
+
+void OnboardingView::refreshPermissionPage() {
+    if (shownPage_ != 2 || !badge_) return;
+    badge_->setGranted(flow_->granted());
+    const QString title = QString::fromStdString(flow_->permissionTitle());
+    const QString body = QString::fromStdString(flow_->permissionBody());
+    // A changed text cross-fades.
+    const Animation fade =
+        reduced() ? Animation{QEasingCurve(QEasingCurve::OutQuad), 200} : Motion::spring(Motion::standard);
+    for (auto [label, text] : {std::pair{permissionTitle_, title}, std::pair{permissionBody_, body}}) {
+        if (label->text() == text) continue;
+        const bool first = label->text().isEmpty();
+        label->setText(text);
+        if (!first) {
+            Motion::fadeTo(label, 0.0, Animation{QEasingCurve(QEasingCurve::Linear), 0});
+            Motion::fadeTo(label, 1.0, fade);
+        }
+    }
+    grantBlock_->setVisible(flow_->showsGrantBlock());
+    const DemoButtonState demo = flow_->demoButton();
+    demoBlock_->setVisible(demo.shown);
+    showMe_->setBusy(demo.running);
+    showMe_->setText(demo.running ? QStringLiteral("Moving windows") : QStringLiteral("Show me"));
+    showMe_->setEnabled(demo.enabled);
+    showMe_->updateGeometry();
+}
+
+void OnboardingView::refreshFooter() {
+    const OnboardingFooter footer = flow_->footer();
+    for (int i = 0; i < static_cast<int>(dots_.size()); ++i)
+        static_cast<PageDot*>(dots_[i])->setCurrent(i == footer.page);
+    back_->setVisible(footer.showsBack);
+    for (OnboardingButton* button : {skipForNow_, skip_, continue_, done_}) {
+        const auto found = std::find_if(
+            footer.trailing.begin(), footer.trailing.end(),
+            [&](const FooterButton& b) { return QString::fromStdString(b.title) == button->text(); });
+        button->setVisible(found != footer.trailing.end());
+        if (found != footer.trailing.end()) button->setEnabled(found->enabled);
+    }
+}
+
+QAbstractButton* OnboardingView::button(const QString& title) const {
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (b->text() == title && b->isVisibleTo(this) && !b->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return b;
+    return nullptr;
+}
+
+bool OnboardingView::press(const QString& title) {
+    QAbstractButton* shown = button(title);
+    if (!shown || !shown->isEnabled()) return false;
+    shown->click();
+    return true;
+}
+
+QAbstractButton* OnboardingView::defaultButton() const {
+    if (flow_->phase() != OnboardingPhase::pages) return nullptr;
+    if (flow_->page() < 2) return continue_;
+    if (flow_->demoButton().shown) return showMe_;
+    return done_;
+}
+
+QAbstractButton* OnboardingView::dot(int page) const { return dots_.at(page); }
+
+std::vector<std::string> OnboardingView::shownTexts() const {
+    std::vector<std::string> texts;
+    auto add = [&](const QString& text) {
+        if (!text.trimmed().isEmpty()) texts.push_back(text.trimmed().toStdString());
+    };
+    if (flow_->phase() == OnboardingPhase::splash) {
+        add(splash_->nameLabel()->text());
+        add(splash_->taglineLabel()->text());
+        return texts;
+    }
+    if (page_) {
+        // The page's labels and buttons top to bottom.
+        std::vector<QWidget*> shown;
+        for (QWidget* w : page_->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(page_)) continue;
+            if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) shown.push_back(w);
+        }
+        std::stable_sort(shown.begin(), shown.end(), [&](QWidget* a, QWidget* b) {
+            const QPoint pa = a->mapTo(page_, QPoint(0, 0));
+            const QPoint pb = b->mapTo(page_, QPoint(0, 0));
+            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        for (QWidget* w : shown) {
+            if (auto* label = qobject_cast<QLabel*>(w)) add(label->text());
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                add("[" + b->text() + (b->isEnabled() ? "]" : ", disabled]"));
+        }
+    }
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(back_), static_cast<QAbstractButton*>(skipForNow_),
+          static_cast<QAbstractButton*>(skip_), static_cast<QAbstractButton*>(continue_),
+          static_cast<QAbstractButton*>(done_)})
+        if (b->isVisibleTo(this)) add("[" + b->text() + (b->isEnabled() ? "]" : ", disabled]"));
+    return texts;
+}
+
+void OnboardingView::keyPressEvent(QKeyEvent* event) {
+    if (flow_->phase() == OnboardingPhase::pages) {
+        switch (event->key()) {
+            case Qt::Key_Right:
+                flow_->arrow(+1);
+                event->accept();
+                return;
+            case Qt::Key_Left:
+                flow_->arrow(-1);
+                event->accept();
+                return;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (QAbstractButton* button = defaultButton();
+                    button && button->isEnabled() && button->isVisibleTo(this))
+                    button->click();
+                event->accept();
+                return;
+            default:
+                break;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OnboardingView::mousePressEvent(QMouseEvent* event) {
+    // The window moves by dragging its background.
+    if (event->button() == Qt::LeftButton && window()->windowHandle()) {
+        window()->windowHandle()->startSystemMove();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void OnboardingView::paintEvent(QPaintEvent*) {
+    // The accent wash from the top fading out by the middle.
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    QLinearGradient wash(0, 0, 0, height() / 2.0);
+    QColor accent = brand::accent();
+    accent.setAlphaF(0.08f);
+    wash.setColorAt(0, accent);
+    accent.setAlphaF(0);
+    wash.setColorAt(1, accent);
+    p.fillRect(QRectF(0, 0, width(), height() / 2.0), wash);
+}
+
+}  // namespace ordalux

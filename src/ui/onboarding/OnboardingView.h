@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/onboarding/OnboardingFlow.h"
+#include "core/async/MainLoop.h"
+
+class QLabel;
+class QTimer;
+
+namespace ordalux {
+
+class LoopingIllustration;
+class PermissionBadge;
+class SplashView;
+class StyledLabel;
+
+// The onboarding's buttons at the large control size: the accent-filled prominent one, the
+// bordered one, and the plain text one in the secondary colour. A symbol may lead or trail the
+// title; while busy a small spinner leads instead.
+class OnboardingButton final : public QAbstractButton {
+  public:
+    enum class Style { prominent, bordered, plain };
+    OnboardingButton(const QString& title, Style style, QWidget* parent = nullptr);
+    void setLeadingSymbol(const QString& name) { leading_ = name; }
+    void setTrailingSymbol(const QString& name) { trailing_ = name; }
+    void setBusy(bool busy);
+    bool isBusy() const { return busy_; }
+    Style style() const { return style_; }
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Style style_;
+    QString leading_;
+    QString trailing_;
+    bool busy_ = false;
+    QTimer* spin_ = nullptr;
+};
+
+// The whole content of the welcome window, 600 x 470: the splash, then three pages (scenes,
+// snap back, the permission with the demonstration) over a common footer with the page dots,
+// Back and the buttons the state calls for. Left and right arrows turn the pages; Return
+// presses the default button.
+class OnboardingView final : public QWidget {
+  public:
+    struct Inputs {
+        MainLoop& loop;
+        RunDemo runDemo;  // absent: no demonstration is offered
+        std::function<void(const std::string& reason)> onDone;
+        std::function<bool()> hasAccessibility;
+        std::function<void()> grantAccessibility;
+        std::function<bool()> reduceMotion;
+    };
+
+    static constexpr int viewWidth = 600;
+    static constexpr int viewHeight = 470;
+
+    explicit OnboardingView(Inputs inputs, QWidget* parent = nullptr);
+    ~OnboardingView() override;
+
+    OnboardingFlow& flow() { return *flow_; }
+    SplashView* splash() const { return splash_; }
+    // The page shown now (null during the splash), and its drawing.
+    QWidget* currentPage() const { return page_; }
+    LoopingIllustration* illustration() const { return illustration_; }
+    PermissionBadge* badge() const { return badge_; }
+    // The visible, enabled or not, button with that title; null when none is shown.
+    QAbstractButton* button(const QString& title) const;
+    // Clicks the shown button with that title; false when there is none or it is disabled.
+    bool press(const QString& title);
+    // What Return presses now.
+    QAbstractButton* defaultButton() const;
+    QAbstractButton* dot(int page) const;
+    // The texts shown now: the page's and the footer's, in reading order.
+    std::vector<std::string> shownTexts() const;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void refresh();
+    void showPages();
+    void showPage();
+    QWidget* makeIntroPage(int page);
+    QWidget* makePermissionPage();
+    void refreshPermissionPage();
+    void refreshFooter();
+    bool reduced() const { return inputs_.reduceMotion && inputs_.reduceMotion(); }
+
+    Inputs inputs_;
+    std::unique_ptr<OnboardingFlow> flow_;
+    Signal<>::ScopedConnection flowConnection_;
+    SplashView* splash_ = nullptr;
+    QWidget* pages_ = nullptr;
+    QWidget* pageArea_ = nullptr;
+    QWidget* page_ = nullptr;
+    int shownPage_ = -1;
+    LoopingIllustration* illustration_ = nullptr;
+    PermissionBadge* badge_ = nullptr;
+    StyledLabel* permissionTitle_ = nullptr;
+    StyledLabel* permissionBody_ = nullptr;
+    QWidget* grantBlock_ = nullptr;
+    QWidget* demoBlock_ = nullptr;
+    OnboardingButton* showMe_ = nullptr;
+    std::vector<QAbstractButton*> dots_;
+    OnboardingButton* back_ = nullptr;
+    OnboardingButton* continue_ = nullptr;
+    OnboardingButton* skip_ = nullptr;
+    OnboardingButton* skipForNow_ = nullptr;
+    OnboardingButton* done_ = nullptr;
+};
+
+}  // namespace ordalux

@@ -1,0 +1,261 @@
+#include "ui/onboarding/OnboardingView.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/async/ManualMainLoop.h"
+#include "ui/kit/Motion.h"
+#include "ui/kit/Spring.h"
+#include "ui/onboarding/Illustrations.h"
+#include "ui/onboarding/SplashView.h"
+
+namespace ordalux {
+namespace {
+
+using Outcome = SnapBackDemo::Outcome;
+using namespace OnboardingArt;
+
+// The onboarding view on the virtual clock, its animations instant, with a permission, a
+// demonstration and a reduce-motion setting the test holds.
+class OnboardingViewTest : public ::testing::Test {
+  protected:
+    OnboardingViewTest() { Motion::setInstant(true); }
+    ~OnboardingViewTest() override {
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Motion::setInstant(false);
+    }
+
+    void make(bool withDemo = true) {
+        RunDemo run;
+        if (withDemo) run = [this](DemoCompletion completion) { pending = std::move(completion); };
+        view = std::make_unique<OnboardingView>(OnboardingView::Inputs{
+            .loop = loop,
+            .runDemo = run,
+            .onDone = [this](const std::string& reason) { reasons.push_back(reason); },
+            .hasAccessibility = [this] { return permission; },
+            .grantAccessibility = [this] { ++grants; },
+            .reduceMotion = [this] { return reduceMotion; },
+        });
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    void toPages() {
+        loop.advance(SplashTiming::length);
+        QCoreApplication::processEvents();
+    }
+    void key(Qt::Key k) {
+        QTest::keyClick(view.get(), k);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::string joined() const {
+        std::string text;
+        for (const auto& t : view->shownTexts()) text += (text.empty() ? "" : " | ") + t;
+        return text;
+    }
+
+    ManualMainLoop loop;
+    bool permission = true;
+    bool reduceMotion = false;
+    int grants = 0;
+    DemoCompletion pending;
+    std::vector<std::string> reasons;
+    std::unique_ptr<OnboardingView> view;
+};
+
+TEST_F(OnboardingViewTest, TheSplashThenThePagesTurnedByTheArrowsTheDotsAndReturn) {
+    make();
+    EXPECT_EQ(view->size(), QSize(600, 470));
+    EXPECT_EQ(joined(), "Ordalux | The workspace that sets itself up.");
+    loop.advance(SplashTiming::length - Duration{1});
+    EXPECT_EQ(view->currentPage(), nullptr) << "the splash lasts 2.2 s";
+    toPages();
+    ASSERT_NE(view->currentPage(), nullptr);
+    EXPECT_FALSE(view->splash()->isVisible());
+    EXPECT_EQ(joined(),
+              "ON ITS OWN | Your workspace, set before you need it | From your calendar or the clock, a "
+              "Scene opens "
+              "your apps and clears the rest. | [Continue]");
+    EXPECT_NE(dynamic_cast<StagingIllustration*>(view->illustration()), nullptr);
+
+    key(Qt::Key_Left);
+    EXPECT_EQ(view->flow().page(), 0);
+    key(Qt::Key_Return);  // Continue
+    EXPECT_EQ(
+        joined(),
+        "SNAPS BACK | Dock, undock, and everything snaps back | Ordalux learns your layout for every "
+        "display setup. | \u2325\u21e7S | Stash clears your screen. Press again to bring it back. | [Back] | "
+        "[Continue]");
+    EXPECT_NE(dynamic_cast<SnapBackIllustration*>(view->illustration()), nullptr);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(view->flow().page(), 2);
+    view->dot(0)->click();
+    EXPECT_EQ(view->flow().page(), 0);
+    EXPECT_EQ(view->dot(2)->accessibleName(), "Page 3");
+    view->dot(2)->click();
+    EXPECT_EQ(view->flow().page(), 2);
+    EXPECT_TRUE(view->flow().goingForward());
+
+    // The demonstration: Return starts it; while it runs Show me and Skip are disabled.
+    EXPECT_EQ(
+        joined(),
+        "You're all set | Ordalux lives in your menu bar. See it work now: it saves where your windows are, "
+        "moves a few aside, then puts them back. | [Show me] | Only your front windows move. | [Back] | "
+        "[Skip]");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(
+        joined(),
+        "You're all set | Ordalux lives in your menu bar. See it work now: it saves where your windows are, "
+        "moves a few aside, then puts them back. | [Moving windows, disabled] | Only your front windows "
+        "move. | [Back] | [Skip, disabled]");
+    pending(Outcome::shown, 1, std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(joined(),
+              "You're all set | Ordalux put back 1 window. It saved this layout and puts it back on its own "
+              "when your "
+              "displays change. | [Back] | [Done]");
+    key(Qt::Key_Return);
+    EXPECT_EQ(reasons, std::vector<std::string>{"finish"});
+}
+
+TEST_F(OnboardingViewTest, AWithdrawnPermissionBringsBackTheGrantStepWithinASecond) {
+    make();
+    toPages();
+    view->flow().go(2);
+    QCoreApplication::processEvents();
+    permission = false;
+    loop.advanceSeconds(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(
+        joined(),
+        "One permission | macOS asks before any app can move windows, so Ordalux needs Accessibility. It "
+        "never "
+        "asks to record your screen, and your layouts never leave this computer. | [Grant Accessibility] | "
+        "System Settings opens with Ordalux ready to drag into the list. | [Back] | [Skip for now] | [Done, "
+        "disabled]");
+    EXPECT_FALSE(view->badge()->granted());
+    view->button("Grant Accessibility")->click();
+    EXPECT_EQ(grants, 1);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(reasons.empty()) << "Done is disabled";
+    permission = true;
+    loop.advanceSeconds(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->badge()->burst(), 1);
+    EXPECT_NE(view->button("Show me"), nullptr);
+    view->button("Skip")->click();
+    EXPECT_EQ(reasons, std::vector<std::string>{"finish"});
+}
+
+TEST_F(OnboardingViewTest, AClickAnywhereEndsTheSplashOnce) {
+    make();
+    int finished = 0;
+    SplashView splash(loop, [&] { ++finished; }, {});
+    splash.resize(600, 470);
+    splash.show();
+    QTest::mouseClick(&splash, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(&splash, Qt::LeftButton, {}, QPoint(590, 460));
+    loop.advanceSeconds(5);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(splash.look(), splashLook(true, true, false)) << "instant: the entrance is over";
+}
+
+// The loop's phases follow the changes entering them, and start afresh with each showing.
+TEST_F(OnboardingViewTest, TheIllustrationsLoopThroughTheirPhases) {
+    StagingIllustration staging([] { return false; });
+    staging.show();
+    std::vector<int> phases;
+    double at = 0;
+    for (int k = 1; k <= 6; ++k) {
+        phases.push_back(staging.phase());
+        const double length = curveSeconds(stagingPhaseCurve(static_cast<StagingPhase>(k % phaseCount)));
+        staging.advance(length);
+        at += length;
+    }
+    EXPECT_EQ(phases, (std::vector<int>{1, 2, 3, 4, 0, 1}));
+    // Well into the hold: the clutter sits in the Dock, gone; the scene in place.
+    StagingIllustration again([] { return false; });
+    again.show();
+    const double clearedAt = curveSeconds(stagingPhaseCurve(StagingPhase::triggered));
+    const double heldAt = clearedAt + curveSeconds(stagingPhaseCurve(StagingPhase::cleared)) +
+                          curveSeconds(stagingPhaseCurve(StagingPhase::staged));
+    again.advance(heldAt + 1.0);
+    EXPECT_EQ(again.phase(), static_cast<int>(StagingPhase::hold));
+    EXPECT_NEAR(again.clutterAt(2, again.seconds()).opacity, 0, 1e-3);
+    EXPECT_NEAR(again.sceneAt(2, again.seconds()).opacity, 1, 1e-3);
+    // Leaving and coming back starts over.
+    again.hide();
+    again.show();
+    EXPECT_EQ(again.phase(), 1);
+    EXPECT_EQ(again.clutterAt(0, again.seconds()), clutterWindow(0, StagingPhase::cluttered));
+
+    // The heap: the windows lean, the display is unplugged.
+    SnapBackIllustration snapBack([] { return false; });
+    snapBack.show();
+    snapBack.advance(curveSeconds(snapBackPhaseCurve(SnapBackPhase::unplugged)) +
+                     curveSeconds(snapBackPhaseCurve(SnapBackPhase::heap)) - 0.01);
+    EXPECT_EQ(snapBack.phase(), static_cast<int>(SnapBackPhase::heap));
+    EXPECT_EQ(snapBack.label().text, "Undocked");
+    EXPECT_NEAR(snapBack.windowAt(0, snapBack.seconds()).rotation, -4, 0.05);
+}
+
+TEST_F(OnboardingViewTest, ReducedMotionShowsStillPictures) {
+    reduceMotion = true;
+    auto reduced = [this] { return reduceMotion; };
+    StagingIllustration staging(reduced);
+    SnapBackIllustration snapBack(reduced);
+    for (LoopingIllustration* drawing :
+         {static_cast<LoopingIllustration*>(&staging), static_cast<LoopingIllustration*>(&snapBack)}) {
+        drawing->show();
+        drawing->advance(3.7);
+        EXPECT_TRUE(drawing->isStill());
+        EXPECT_EQ(drawing->phase(), phaseCount - 1);
+    }
+    EXPECT_EQ(staging.clutterAt(0, staging.seconds()), clutterWindow(0, StagingPhase::hold));
+    EXPECT_EQ(staging.sceneAt(1, staging.seconds()), sceneWindow(1, StagingPhase::hold));
+    EXPECT_EQ(snapBack.windowAt(2, snapBack.seconds()), snapBackWindow(2, SnapBackPhase::hold));
+    EXPECT_EQ(snapBack.label().text, "Docked");
+
+    // Turned off while shown: the loop starts at its first phase at the next update.
+    reduceMotion = false;
+    staging.grab();  // the next update
+    EXPECT_FALSE(staging.isStill());
+    EXPECT_EQ(staging.phase(), 1);
+    EXPECT_EQ(staging.seconds(), 0);
+
+    // The badge still changes its symbol and bounces, without sparks or the growing ring.
+    reduceMotion = true;
+    PermissionBadge badge(false, reduced);
+    badge.setGranted(true);
+    EXPECT_EQ(badge.bounces(), 1);
+    EXPECT_EQ(badge.look(), (BadgeLook{0.18, 1.06, 0, 1, "checkmark.shield.fill", false}));
+}
+
+TEST_F(OnboardingViewTest, TheBadgeBurstsOnEachGrantWhileShown) {
+    PermissionBadge shownGranted(true, {});
+    EXPECT_EQ(shownGranted.burst(), 0);
+    EXPECT_FALSE(shownGranted.look().showsBurst);
+    PermissionBadge badge(false, {});
+    for (bool granted : {true, true, false, true}) badge.setGranted(granted);
+    EXPECT_EQ(badge.burst(), 2);
+    EXPECT_EQ(badge.bounces(), 2);
+    EXPECT_TRUE(badge.look().showsBurst);
+}
+
+TEST_F(OnboardingViewTest, OnlySpringsDampedBelowOneOvershoot) {
+    double highest = 0;
+    for (double t = 0; t < 2; t += 0.01) highest = std::max(highest, curveProgress(spring(0.8, 0.75), t));
+    EXPECT_GT(highest, 1.01);
+    for (double t = 0; t < 2; t += 0.01) EXPECT_LE(curveProgress(spring(0.5, 1.0), t), 1.0);
+    EXPECT_NEAR(Motion::springSeconds({0.35, 1.0}) * 1000, Motion::durationMs(Motion::standard), 1);
+    EXPECT_EQ(curveProgress(spring(0.6, 1.0, 0.35), 0.35), 0) << "waits for its delay";
+    EXPECT_EQ(curveSeconds(linear(1.4)), 1.4);
+}
+
+}  // namespace
+}  // namespace ordalux
