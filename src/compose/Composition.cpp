@@ -45,6 +45,7 @@
 #include "platform/sim/SimUserDefaults.h"
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/X11Platform.h"
+#include "platform/x11/X11TaskbarPresence.h"
 #include "ui/automation/CountdownCardView.h"
 #include "ui/kit/WindowShape.h"
 #include "ui/shell/QtApplication.h"
@@ -160,6 +161,14 @@ void Composition::buildServices() {
         application_ = std::make_unique<SimApplication>(loop_);
     else
         application_ = std::make_unique<QtApplication>();
+    // "Show icon in Dock" off keeps the program's windows out of the task bar and pager.
+    if (real && x11_) {
+        taskbarPresence_ = std::make_unique<X11TaskbarPresence>(x11_->connection());
+        static_cast<QtApplication&>(*application_)
+            .setTaskbarPresence([presence = taskbarPresence_.get()](std::uintptr_t window, bool shown) {
+                presence->apply(static_cast<xcb_window_t>(window), shown);
+            });
+    }
     if (real) {
         XdgAutostart::Entry entry;
         entry.directory = XdgAutostart::defaultDirectory();

@@ -39,6 +39,7 @@ class UpdateFramework;
 class UserDefaults;
 class WallClock;
 class X11Platform;
+class X11TaskbarPresence;
 
 // Builds the running program for one backend: the desktop (real X11 or simulated), the
 // services around it (preferences, analytics, updates, the wall clock), the controller's
@@ -123,6 +124,8 @@ class Composition final {
     std::unique_ptr<PictureDecoder> pictureDecoder_;
     std::unique_ptr<DesktopPictureSetter> desktopPictures_;
     std::unique_ptr<X11Platform> x11_;
+    // The program's own windows in the task bar, on X11; outlives the application that uses it.
+    std::unique_ptr<X11TaskbarPresence> taskbarPresence_;
     std::unique_ptr<SimWorld> world_;
     std::optional<DemoDesk> demoDesk_;
     std::unique_ptr<MouseMonitors> simMouse_;
