@@ -99,13 +99,12 @@ bool SceneStudioModel::move(int id, Size translation, DragPhase phase) {
     if (!box) return false;
     auto start = dragStartFrames_.find(id);
     if (start == dragStartFrames_.end()) return false;
+    const Rect s = start->second;
+    if (phase == DragPhase::ended) dragStartFrames_.erase(start);
     const auto u = bounds();
     // A translation that is not a number (a canvas of no size) never reaches a frame.
-    if (!u || !translation.isFinite()) {
-        if (phase == DragPhase::ended) dragStartFrames_.erase(start);
-        return false;
-    }
-    const Rect r = start->second.offsetBy(translation.width, translation.height);
+    if (!u || !translation.isFinite()) return false;
+    const Rect r = s.offsetBy(translation.width, translation.height);
     const double minX = u->minX() - r.width() + keepInsideX, maxX = u->maxX() - keepInsideX;
     const double minY = u->minY(), maxY = u->maxY() - keepAboveBottom;
     double x = 0, y = 0;
@@ -121,9 +120,7 @@ bool SceneStudioModel::move(int id, Size translation, DragPhase phase) {
     if (!snapped.isFinite()) return false;
     box->record.frame = snapped;
     reassignDisplay(*box);
-    if (phase != DragPhase::ended) return false;
-    dragStartFrames_.erase(id);
-    return true;
+    return phase == DragPhase::ended;
 }
 
 bool SceneStudioModel::resize(int id, Size translation, DragPhase phase) {
