@@ -193,6 +193,7 @@ std::optional<DesktopEntry> DesktopEntries::read(const std::filesystem::path& fi
     e.icon = get("Icon");
     e.startupWMClass = get("StartupWMClass");
     e.noDisplay = get("NoDisplay") == "true";
+    e.tryExec = get("TryExec");
     return e;
 }
 

@@ -18,6 +18,7 @@ struct DesktopEntry {
     std::string icon;
     std::string startupWMClass;
     bool noDisplay = false;  // NoDisplay=true: installed, but kept out of menus
+    std::string tryExec;     // TryExec=: the program that must exist for the entry to count
 
     bool operator==(const DesktopEntry&) const = default;
 };

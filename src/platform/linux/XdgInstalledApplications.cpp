@@ -1,5 +1,7 @@
 #include "platform/linux/XdgInstalledApplications.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -98,12 +100,22 @@ InstalledApplication XdgInstalledApplications::from(const DesktopEntry& entry) {
     return InstalledApplication{entry.id, entry.name.empty() ? entry.id : entry.name, entry.icon};
 }
 
+bool XdgInstalledApplications::offered(const DesktopEntry& entry) {
+    if (entry.noDisplay) return false;
+    if (entry.tryExec.empty()) return true;
+    if (entry.tryExec.find('/') != std::string::npos) return ::access(entry.tryExec.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    for (const auto& dir : splitOn(path ? path : "/usr/local/bin:/usr/bin:/bin", ':'))
+        if (::access((std::filesystem::path(dir) / entry.tryExec).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
 std::vector<InstalledApplication> XdgInstalledApplications::applications() {
     entries_.rescan();
     lastScan_ = std::chrono::steady_clock::now();
     std::vector<InstalledApplication> out;
     for (const DesktopEntry& entry : entries_.all())
-        if (!entry.noDisplay) out.push_back(from(entry));
+        if (offered(entry)) out.push_back(from(entry));
     return out;
 }
 
@@ -114,7 +126,7 @@ std::optional<InstalledApplication> XdgInstalledApplications::application(const 
         lastScan_ = std::chrono::steady_clock::now();
         entry = entries_.byID(id);
     }
-    if (!entry || entry->noDisplay) return std::nullopt;
+    if (!entry || !offered(*entry)) return std::nullopt;
     return from(*entry);
 }
 

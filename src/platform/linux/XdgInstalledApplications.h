@@ -12,7 +12,8 @@
 namespace ordalux {
 
 // The installed applications as the XDG rules find them: the desktop entries of the
-// applications folders (those with NoDisplay=true left out), and the default web browser from
+// applications folders (those with NoDisplay=true left out, and those whose TryExec program is
+// not found, an entry left behind by an application that is gone), and the default web browser from
 // the x-scheme-handler/https line of the mimeapps.list files, read in the XDG order.
 class XdgInstalledApplications final : public InstalledApplications {
   public:
@@ -51,6 +52,8 @@ class XdgInstalledApplications final : public InstalledApplications {
 
   private:
     static InstalledApplication from(const DesktopEntry& entry);
+    // Shown in menus, and its TryExec program (when it names one) is there to run.
+    static bool offered(const DesktopEntry& entry);
 
     Folders folders_;
     std::string ownID_;

@@ -1,6 +1,7 @@
-// Installed applications from fixture XDG folders: entries hidden from menus are left out, an
-// earlier folder's entry shadows a later one, and the default browser follows the mimeapps.list
-// order (desktop-specific before common, config before data), skipping what is not installed.
+// Installed applications from fixture XDG folders: entries hidden from menus or left behind
+// (their TryExec program gone) are left out, an earlier folder's entry shadows a later one, and
+// the default browser follows the mimeapps.list order (desktop-specific before common, config
+// before data), skipping what is not installed.
 
 #include <gtest/gtest.h>
 
@@ -49,13 +50,17 @@ TEST(XdgInstalledApplicationsTest, ListsShownEntriesWithTheirNamesAndIcons) {
     xdg.entry(xdg.root() / "usr", "firefox", "Firefox");
     xdg.entry(xdg.root() / "usr", "org.gnome.Terminal", "Terminal");
     xdg.entry(xdg.root() / "usr", "helper", "Helper", "NoDisplay=true\n");
+    xdg.entry(xdg.root() / "usr", "leftover", "Leftover", "TryExec=/nonexistent/ordalux-test-program\n");
+    xdg.entry(xdg.root() / "usr", "shell", "Shell", "TryExec=/bin/sh\n");
     xdg.entry(xdg.folders.dataHome.parent_path() / "data", "firefox", "My Firefox");  // the home's copy wins
     XdgInstalledApplications apps(xdg.folders, "ordalux");
 
     EXPECT_EQ(apps.applications(), (std::vector<InstalledApplication>{
                                        {"firefox", "My Firefox", "firefox-icon"},
-                                       {"org.gnome.Terminal", "Terminal", "org.gnome.Terminal-icon"}}));
+                                       {"org.gnome.Terminal", "Terminal", "org.gnome.Terminal-icon"},
+                                       {"shell", "Shell", "shell-icon"}}));
     EXPECT_FALSE(apps.application("helper"));
+    EXPECT_FALSE(apps.application("leftover"));
     EXPECT_FALSE(apps.application("missing"));
     EXPECT_EQ(apps.application("org.gnome.Terminal")->name, "Terminal");
     EXPECT_EQ(apps.ownID(), "ordalux");
