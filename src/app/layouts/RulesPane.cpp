@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "core/store/AppRuleStore.h"
+
 namespace ordalux::RulesPane {
 
 std::vector<AppChoice> knownApps(const std::vector<Layout>& layouts) {
@@ -35,5 +37,11 @@ AppRule withFlag(AppRule rule, RuleFlag flag, bool value) {
     (flag == RuleFlag::ignored ? rule.ignored : rule.restoreSize) = value;
     return rule;
 }
+
+void set(AppRuleStore& store, const std::string& bundleID, RuleFlag flag, bool value) {
+    store.set(withFlag(store.rule(bundleID), flag, value));
+}
+
+void remove(AppRuleStore& store, const std::string& bundleID) { store.set(AppRule{bundleID, false, false}); }
 
 }  // namespace ordalux::RulesPane

@@ -10,6 +10,8 @@
 
 namespace ordalux {
 
+class AppRuleStore;
+
 // What the Rules pane lists, computed from plain data.
 namespace RulesPane {
 
@@ -24,6 +26,12 @@ std::string statusLine(const AppRule& rule);
 // The rule after one switch or menu item: the other flag stays as stored.
 enum class RuleFlag { ignored, restoreSize };
 AppRule withFlag(AppRule rule, RuleFlag flag, bool value);
+
+// A switch or menu item: the stored rule (or a new one) with that flag set, written to the
+// store; the other flag keeps its stored value.
+void set(AppRuleStore& store, const std::string& bundleID, RuleFlag flag, bool value);
+// "Remove": the rule stored with both flags off, in one write.
+void remove(AppRuleStore& store, const std::string& bundleID);
 
 inline constexpr const char* emptyText =
     "No rules yet. A rule tells Ordalux to skip an app, or to always restore its size too.";

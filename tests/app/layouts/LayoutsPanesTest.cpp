@@ -10,8 +10,10 @@
 #include "app/layouts/ScenesPane.h"
 #include "core/async/ManualMainLoop.h"
 #include "core/presets/PresetCatalog.h"
+#include "core/store/AppRuleStore.h"
 #include "platform/sim/SimWorld.h"
 #include "support/PersistTestSupport.h"
+#include "support/TestDataHome.h"
 
 namespace ordalux {
 namespace {
@@ -184,6 +186,21 @@ TEST(RulesPaneTest, KnownAppsAndTheirRules) {
               (AppRule{"x", true, true}));
     EXPECT_EQ(RulesPane::withFlag({"x", true, true}, RulesPane::RuleFlag::ignored, false),
               (AppRule{"x", false, true}));
+}
+
+TEST(RulesPaneTest, EditsWriteTheWholeRuleAndKeepTheOtherFlag) {
+    testsupport::TestDataHome home;
+    {
+        AppRuleStore store;
+        RulesPane::set(store, "com.term", RulesPane::RuleFlag::restoreSize, true);
+        RulesPane::set(store, "com.term", RulesPane::RuleFlag::ignored, true);
+        RulesPane::set(store, "com.mail", RulesPane::RuleFlag::ignored, true);
+        RulesPane::remove(store, "com.mail");
+    }
+    // What the next run (and its restores) reads from rules.json.
+    AppRuleStore reloaded;
+    EXPECT_EQ(reloaded.allRules(),
+              (std::vector<AppRule>{{"com.term", true, true}, {"com.mail", false, false}}));
 }
 
 TEST(PresetGalleryTest, DualPresetsNeedASecondDisplay) {
