@@ -31,6 +31,7 @@
 #include "platform/linux/LinuxWallClock.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/XdgAutostart.h"
+#include "platform/linux/XdgInstalledApplications.h"
 #include "platform/qt/QtAlerts.h"
 #include "platform/qt/QtOverlayHost.h"
 #include "platform/qt/QtPictureDecoder.h"
@@ -111,6 +112,8 @@ bool Composition::buildDesktop(std::string* error) {
         const char* currentDesktop = std::getenv("XDG_CURRENT_DESKTOP");
         desktopPictures_ = LinuxDesktopPictures::forDesktop(currentDesktop ? currentDesktop : "");
         if (desktopPictures_) x11_->workspace().setDesktopPictures(desktopPictures_.get());
+        ownInstalledApplications_ = std::make_unique<XdgInstalledApplications>();
+        installedApplications_ = ownInstalledApplications_.get();
         if (options_.dataHome) Paths::setDataHomeOverride(*options_.dataHome);
         dataHome_ = Paths::dataDir();
         return true;
@@ -130,6 +133,7 @@ bool Composition::buildDesktop(std::string* error) {
     world_ = std::make_unique<SimWorld>(loop_);
     demoDesk_ = DemoDesk::seed(*world_);
     platform_.emplace(world_->platform());
+    installedApplications_ = &world_->installedApplications();
     simMouse_ = std::make_unique<SimMouse>(*world_);
     simHotKeys_ = std::make_unique<SimGlobalHotKeys>();
     mouse_ = simMouse_.get();
