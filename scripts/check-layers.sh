@@ -27,6 +27,8 @@ declare -A allowed=(
   [platform/qt]="core/* platform platform/linux platform/qt"
   [cli]="core/* platform platform/linux cli"
   [app]="core/* platform engine/* app app/*"
+  # The Layouts window's models: plain data in, texts and geometry out; no engine, no other app folder.
+  [app/layouts]="core/* platform app/layouts"
   [ui]="core/* platform platform/qt engine/* app app/* ui ui/*"
   # The first-run onboarding reaches the program only through the controller's demonstration,
   # the permission, the preferences and analytics; its window only through its own model.

@@ -31,6 +31,7 @@
 #include "platform/linux/LinuxWallClock.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/XdgAutostart.h"
+#include "platform/linux/XdgInstalledApplications.h"
 #include "platform/qt/QtAlerts.h"
 #include "platform/qt/QtOverlayHost.h"
 #include "platform/qt/QtPictureDecoder.h"
@@ -45,6 +46,7 @@
 #include "platform/sim/SimUserDefaults.h"
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/X11Platform.h"
+#include "platform/x11/X11TaskbarPresence.h"
 #include "ui/automation/CountdownCardView.h"
 #include "ui/kit/WindowShape.h"
 #include "ui/shell/QtApplication.h"
@@ -110,6 +112,8 @@ bool Composition::buildDesktop(std::string* error) {
         const char* currentDesktop = std::getenv("XDG_CURRENT_DESKTOP");
         desktopPictures_ = LinuxDesktopPictures::forDesktop(currentDesktop ? currentDesktop : "");
         if (desktopPictures_) x11_->workspace().setDesktopPictures(desktopPictures_.get());
+        ownInstalledApplications_ = std::make_unique<XdgInstalledApplications>();
+        installedApplications_ = ownInstalledApplications_.get();
         if (options_.dataHome) Paths::setDataHomeOverride(*options_.dataHome);
         dataHome_ = Paths::dataDir();
         return true;
@@ -129,6 +133,7 @@ bool Composition::buildDesktop(std::string* error) {
     world_ = std::make_unique<SimWorld>(loop_);
     demoDesk_ = DemoDesk::seed(*world_);
     platform_.emplace(world_->platform());
+    installedApplications_ = &world_->installedApplications();
     simMouse_ = std::make_unique<SimMouse>(*world_);
     simHotKeys_ = std::make_unique<SimGlobalHotKeys>();
     mouse_ = simMouse_.get();
@@ -160,6 +165,14 @@ void Composition::buildServices() {
         application_ = std::make_unique<SimApplication>(loop_);
     else
         application_ = std::make_unique<QtApplication>();
+    // "Show icon in Dock" off keeps the program's windows out of the task bar and pager.
+    if (real && x11_) {
+        taskbarPresence_ = std::make_unique<X11TaskbarPresence>(x11_->connection());
+        static_cast<QtApplication&>(*application_)
+            .setTaskbarPresence([presence = taskbarPresence_.get()](std::uintptr_t window, bool shown) {
+                presence->apply(static_cast<xcb_window_t>(window), shown);
+            });
+    }
     if (real) {
         XdgAutostart::Entry entry;
         entry.directory = XdgAutostart::defaultDirectory();

@@ -39,6 +39,8 @@ class UpdateFramework;
 class UserDefaults;
 class WallClock;
 class X11Platform;
+class X11TaskbarPresence;
+class InstalledApplications;
 
 // Builds the running program for one backend: the desktop (real X11 or simulated), the
 // services around it (preferences, analytics, updates, the wall clock), the controller's
@@ -89,6 +91,8 @@ class Composition final {
     MouseMonitors& mouse() { return *mouse_; }
     // The simulated desktop, or null on the real one.
     SimWorld* world() { return world_.get(); }
+    // The applications installed on the desktop in use (the desktop entries on X11).
+    InstalledApplications& installedApplications() { return *installedApplications_; }
     // The X11 desktop, or null on a simulated one.
     X11Platform* x11() { return x11_.get(); }
     // The simulated desk as it was seeded (its external display, to plug it back).
@@ -123,7 +127,11 @@ class Composition final {
     std::unique_ptr<PictureDecoder> pictureDecoder_;
     std::unique_ptr<DesktopPictureSetter> desktopPictures_;
     std::unique_ptr<X11Platform> x11_;
+    // The program's own windows in the task bar, on X11; outlives the application that uses it.
+    std::unique_ptr<X11TaskbarPresence> taskbarPresence_;
     std::unique_ptr<SimWorld> world_;
+    std::unique_ptr<InstalledApplications> ownInstalledApplications_;
+    InstalledApplications* installedApplications_ = nullptr;
     std::optional<DemoDesk> demoDesk_;
     std::unique_ptr<MouseMonitors> simMouse_;
     std::unique_ptr<GlobalHotKeys> simHotKeys_;

@@ -7,6 +7,7 @@
 
 #include "core/async/ManualMainLoop.h"
 #include "platform/sim/SimWallClock.h"
+#include "platform/sim/SimWorld.h"
 #include "support/TestDataHome.h"
 
 namespace ordalux {
@@ -29,6 +30,7 @@ TEST(CompositionTest, TheSimulatedDesktopsTemporaryFolderIsRemovedWhenTheProgram
     ASSERT_NE(program, nullptr) << error;
     const std::filesystem::path folder = program->dataHome().parent_path();
     EXPECT_EQ(folder.filename().string().rfind("ordalux-simulated-", 0), 0u) << folder;
+    EXPECT_EQ(&program->installedApplications(), &program->world()->installedApplications());
     program->launch();
     loop.advanceSeconds(1);
     std::ofstream(program->dataHome() / "extra.json") << "{}";

@@ -8,26 +8,79 @@ namespace {
 
 using Candidates = std::vector<std::string>;
 
-// Applications that may fill a kind of role, in order of preference.
-Candidates meeting() {
-    return {"us.zoom.xos", "com.microsoft.teams2", "Cisco-Systems.Spark", "com.apple.FaceTime"};
+// Applications that may fill a kind of role, in order of preference: the identifiers the
+// presets were drawn up with, then the desktop-entry ids of common Linux applications for the
+// role, so that on a Linux desk most roles resolve without asking.
+Candidates with(Candidates ids, const Candidates& linuxIDs) {
+    ids.insert(ids.end(), linuxIDs.begin(), linuxIDs.end());
+    return ids;
 }
-Candidates notes() { return {"com.apple.Notes", "md.obsidian", "notion.id"}; }
-Candidates whiteboard() { return {"com.apple.freeform", "com.electron.realtimeboard"}; }
-Candidates deck() { return {"com.apple.iWork.Keynote", "com.microsoft.Powerpoint"}; }
-Candidates web() { return {std::string(defaultBrowserToken), "com.apple.Safari"}; }
+Candidates meeting() {
+    return with({"us.zoom.xos", "com.microsoft.teams2", "Cisco-Systems.Spark", "com.apple.FaceTime"},
+                {"Zoom", "us.zoom.Zoom", "teams-for-linux", "com.github.IsmaelMartinez.teams_for_linux",
+                 "org.jitsi.jitsi-meet"});
+}
+Candidates notes() {
+    return with(
+        {"com.apple.Notes", "md.obsidian", "notion.id"},
+        {"obsidian", "md.obsidian.Obsidian", "net.cozic.joplin_desktop", "joplin", "com.github.flxzt.rnote"});
+}
+Candidates whiteboard() {
+    return with(
+        {"com.apple.freeform", "com.electron.realtimeboard"},
+        {"com.github.xournalpp.xournalpp", "com.github.flxzt.rnote", "drawio", "com.jgraph.drawio.desktop"});
+}
+Candidates deck() {
+    return with({"com.apple.iWork.Keynote", "com.microsoft.Powerpoint"},
+                {"libreoffice-impress", "org.libreoffice.LibreOffice.impress", "onlyoffice-desktopeditors",
+                 "org.onlyoffice.desktopeditors"});
+}
+Candidates web() {
+    return with({std::string(defaultBrowserToken), "com.apple.Safari"},
+                {"firefox", "firefox-esr", "org.mozilla.firefox", "chromium", "org.chromium.Chromium",
+                 "google-chrome", "brave-browser", "org.gnome.Epiphany"});
+}
 Candidates editor() {
-    return {"com.microsoft.VSCode", "com.todesktop.230313mzl4w4u92", "com.apple.dt.Xcode", "dev.zed.Zed"};
+    return with(
+        {"com.microsoft.VSCode", "com.todesktop.230313mzl4w4u92", "com.apple.dt.Xcode", "dev.zed.Zed"},
+        {"code", "com.visualstudio.code", "codium", "com.vscodium.codium", "code-oss", "cursor",
+         "org.kde.kate", "org.gnome.TextEditor", "org.gnome.gedit", "geany", "org.xfce.mousepad"});
 }
 Candidates terminal() {
-    return {"com.googlecode.iterm2", "dev.warp.Warp-Stable", "com.mitchellh.ghostty", "com.apple.Terminal"};
+    return with(
+        {"com.googlecode.iterm2", "dev.warp.Warp-Stable", "com.mitchellh.ghostty", "com.apple.Terminal"},
+        {"org.gnome.Terminal", "org.gnome.Console", "org.kde.konsole", "xfce4-terminal", "Alacritty", "kitty",
+         "xterm", "debian-xterm"});
 }
-Candidates mail() { return {"com.apple.mail", "com.microsoft.Outlook"}; }
-Candidates chat() { return {"com.tinyspeck.slackmacgap", "com.apple.MobileSMS", "com.hnc.Discord"}; }
-Candidates calendar() { return {"com.apple.iCal", "com.flexibits.fantastical2.mac"}; }
-Candidates system() { return {"com.apple.ActivityMonitor"}; }
-Candidates game() { return {"com.valvesoftware.steam"}; }
-Candidates voice() { return {"com.hnc.Discord", "com.apple.MobileSMS"}; }
+Candidates mail() {
+    return with({"com.apple.mail", "com.microsoft.Outlook"},
+                {"thunderbird", "org.mozilla.Thunderbird", "org.gnome.Evolution", "org.kde.kmail2",
+                 "org.gnome.Geary"});
+}
+Candidates chat() {
+    return with({"com.tinyspeck.slackmacgap", "com.apple.MobileSMS", "com.hnc.Discord"},
+                {"slack", "com.slack.Slack", "discord", "com.discordapp.Discord", "org.telegram.desktop",
+                 "signal-desktop", "org.signal.Signal", "element-desktop", "im.riot.Riot"});
+}
+Candidates calendar() {
+    return with({"com.apple.iCal", "com.flexibits.fantastical2.mac"},
+                {"org.gnome.Calendar", "org.kde.korganizer", "org.gnome.Evolution", "thunderbird",
+                 "org.mozilla.Thunderbird"});
+}
+Candidates system() {
+    return with({"com.apple.ActivityMonitor"},
+                {"org.gnome.SystemMonitor", "gnome-system-monitor", "org.kde.plasma-systemmonitor",
+                 "org.kde.ksysguard", "xfce4-taskmanager", "mate-system-monitor", "htop"});
+}
+Candidates game() {
+    return with({"com.valvesoftware.steam"},
+                {"steam", "com.valvesoftware.Steam", "net.lutris.Lutris", "com.heroicgameslauncher.hgl"});
+}
+Candidates voice() {
+    return with(
+        {"com.hnc.Discord", "com.apple.MobileSMS"},
+        {"discord", "com.discordapp.Discord", "info.mumble.Mumble", "mumble", "org.telegram.desktop"});
+}
 
 constexpr bool required = false;
 constexpr bool optional = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/AppLog.h"
 #include "core/base/Paths.h"
 #include "core/model/RecordEquality.h"
 #include "core/store/JSONStoreCoding.h"
@@ -9,6 +10,24 @@
 namespace ordalux {
 
 template class JSONStore<SceneFile>;
+
+namespace {
+
+// JSON has no number for NaN or infinity: one such frame would make every later save of the
+// whole file fail, so a scene holding one is refused here, with a log line.
+bool acceptable(const SceneRecord& scene, const char* operation) {
+    bool finite = true;
+    for (const DisplayInfo& display : scene.layout.displays)
+        finite = finite && display.frame.isFinite() && display.visibleFrame.isFinite();
+    for (const WindowRecord& window : scene.layout.windows)
+        finite = finite && window.frame.isFinite() && (!window.unitCell || window.unitCell->isFinite());
+    if (!finite)
+        AppLog::shared().log(std::string("scene store: ") + operation + " of scene " + scene.id.uuidString() +
+                             " refused: a frame is not a finite number");
+    return finite;
+}
+
+}  // namespace
 
 SceneStore::SceneStore(JSONStoreOptions options) : store_(Paths::file(fileName), std::move(options)) {
     if (auto loaded = store_.load()) file_ = std::move(*loaded);
@@ -32,11 +51,13 @@ std::optional<SceneRecord> SceneStore::scene(const Uuid& id) const {
 }
 
 void SceneStore::add(const SceneRecord& scene) {
+    if (!acceptable(scene, "add")) return;
     file_.scenes.push_back(scene);
     store_.save(file_);
 }
 
 void SceneStore::update(const SceneRecord& scene) {
+    if (!acceptable(scene, "update")) return;
     for (SceneRecord& stored : file_.scenes) {
         if (stored.id == scene.id) {
             stored = scene;

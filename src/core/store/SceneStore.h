@@ -35,6 +35,8 @@ class SceneStore final {
     void add(const SceneRecord& scene);
     // Replaces the first scene with the same id in place and saves; nothing happens when none.
     void update(const SceneRecord& scene);
+    // add and update refuse (and log) a scene with a frame that is not finite: the file could
+    // not be written with it, then or ever after.
     // Removes every scene with that id and every last-applied entry naming it; saves.
     void remove(const Uuid& id);
     // Records the scene as the last applied on the desk and saves.

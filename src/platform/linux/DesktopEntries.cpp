@@ -192,6 +192,8 @@ std::optional<DesktopEntry> DesktopEntries::read(const std::filesystem::path& fi
     e.exec = get("Exec");
     e.icon = get("Icon");
     e.startupWMClass = get("StartupWMClass");
+    e.noDisplay = get("NoDisplay") == "true";
+    e.tryExec = get("TryExec");
     return e;
 }
 
@@ -230,6 +232,13 @@ const DesktopEntry* DesktopEntries::byPath(const std::string& path) const {
     for (const auto& [id, entry] : byID_)
         if (entry.path == path) return &entry;
     return nullptr;
+}
+
+std::vector<DesktopEntry> DesktopEntries::all() const {
+    std::vector<DesktopEntry> out;
+    out.reserve(byID_.size());
+    for (const auto& [id, entry] : byID_) out.push_back(entry);
+    return out;
 }
 
 std::optional<std::vector<std::string>> DesktopEntries::argv(const DesktopEntry& entry) {

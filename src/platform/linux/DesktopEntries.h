@@ -17,6 +17,8 @@ struct DesktopEntry {
     std::string exec;  // Exec=, with the value escapes already undone
     std::string icon;
     std::string startupWMClass;
+    bool noDisplay = false;  // NoDisplay=true: installed, but kept out of menus
+    std::string tryExec;     // TryExec=: the program that must exist for the entry to count
 
     bool operator==(const DesktopEntry&) const = default;
 };
@@ -37,6 +39,8 @@ class DesktopEntries {
                               const std::string& className) const;
     const DesktopEntry* byID(const std::string& id) const;
     const DesktopEntry* byPath(const std::string& path) const;
+    // Every entry read, by id.
+    std::vector<DesktopEntry> all() const;
 
     // A desktop entry is a few KiB: a larger file is not read.
     static constexpr std::size_t maxFileSize = 1024 * 1024;

@@ -20,6 +20,7 @@
 #include "platform/sim/SimDesktopEvent.h"
 #include "platform/sim/SimDisplays.h"
 #include "platform/sim/SimDock.h"
+#include "platform/sim/SimInstalledApplications.h"
 #include "platform/sim/SimPreferenceDomains.h"
 #include "platform/sim/SimPrivateSpaces.h"
 #include "platform/sim/SimSpaces.h"
@@ -92,6 +93,8 @@ struct SimInstalledApp {
     Duration launchDelay{0};
     std::vector<SimWindow> windowsAtLaunch;  // id and pid are filled in at launch
     Duration windowsDelay{0};                // the launch windows open this long after launch
+    std::string icon{};                      // its icon name, as a desktop entry gives it
+    bool noDisplay = false;                  // installed but kept out of menus and choosers
 };
 
 // One connected display. Bounds and visible frame are kept in top-left-origin global
@@ -160,6 +163,10 @@ struct SimSettings {
     std::optional<std::uint32_t> displayListLimit;
     // The application that receives key events; none when unset or not running.
     std::optional<Pid> frontmostPID;
+    // The application that opens https links; none when unset or not installed.
+    std::optional<std::string> defaultWebBrowser;
+    // This program's own application id.
+    std::string ownApplicationID = "ordalux";
 };
 
 // The simulated desktop: one coherent model of applications, windows and displays behind
@@ -185,6 +192,7 @@ class SimWorld final {
     SimWindowList& windowList() { return windowList_; }
     SimDisplays& displays() { return displayInterface_; }
     SimWorkspace& workspace() { return workspace_; }
+    SimInstalledApplications& installedApplications() { return installedApplications_; }
     // The world stands for any of its interfaces where one is asked for.
     operator Accessibility&() { return accessibility_; }
     operator WindowList&() { return windowList_; }
@@ -362,6 +370,7 @@ class SimWorld final {
     friend class SimWindowList;
     friend class SimDisplays;
     friend class SimWorkspace;
+    friend class SimInstalledApplications;
 
     std::unique_ptr<SimPreferenceDomains> preferences_;
     std::unique_ptr<SimPrivateSpaces> privateSpaces_;
@@ -418,6 +427,7 @@ class SimWorld final {
     SimWindowList windowList_{*this};
     SimDisplays displayInterface_{*this};
     SimWorkspace workspace_{*this};
+    SimInstalledApplications installedApplications_{*this};
 };
 
 }  // namespace ordalux

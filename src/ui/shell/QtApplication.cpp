@@ -1,18 +1,67 @@
 #include "ui/shell/QtApplication.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include "core/base/AppLog.h"
 
 namespace ordalux {
 
+// Sees each top-level window of the program as it is shown: its native window exists then and
+// is not mapped yet, so its task-bar state is in place before the window manager reads it.
+class QtApplication::ShowWatcher final : public QObject {
+  public:
+    explicit ShowWatcher(QtApplication& owner) : owner_(owner) {}
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show && object->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(object);
+            if (widget->isWindow() && owner_.presence_ && owner_.policy_)
+                owner_.presence_(static_cast<std::uintptr_t>(widget->winId()),
+                                 *owner_.policy_ == ActivationPolicy::regular);
+        }
+        return false;
+    }
+
+  private:
+    QtApplication& owner_;
+};
+
+QtApplication::QtApplication() = default;
+
+QtApplication::~QtApplication() {
+    if (watcher_ && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(watcher_.get());
+}
+
+void QtApplication::setTaskbarPresence(TaskbarPresence presence) {
+    presence_ = std::move(presence);
+    if (presence_ && !watcher_ && QCoreApplication::instance()) {
+        watcher_ = std::make_unique<ShowWatcher>(*this);
+        QCoreApplication::instance()->installEventFilter(watcher_.get());
+    }
+    applyPresence();
+}
+
+void QtApplication::applyPresence() {
+    if (!presence_ || !policy_) return;
+    const bool shown = *policy_ == ActivationPolicy::regular;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->testAttribute(Qt::WA_WState_Created) && window->internalWinId())
+            presence_(static_cast<std::uintptr_t>(window->internalWinId()), shown);
+}
+
 void QtApplication::setActivationPolicy(ActivationPolicy policy) {
     if (policy_ == policy) return;
     policy_ = policy;
+    applyPresence();
     AppLog::shared().log(std::string("menu bar: activation policy ") +
                          (policy == ActivationPolicy::regular ? "regular" : "accessory") +
-                         " (no Dock on this desktop)");
+                         (presence_ ? (policy == ActivationPolicy::regular ? " (shown in the task bar)"
+                                                                           : " (kept out of the task bar)")
+                                    : " (no Dock on this desktop)"));
 }
 
 void QtApplication::activate(bool) {

@@ -1,17 +1,30 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/Application.h"
 
 namespace ordalux {
 
-// The program as a Qt application on Linux. There is no Dock: the activation policy is only
-// recorded (and logged), a task-bar entry follows from the windows themselves. Activating
+// The program as a Qt application on Linux. There is no Dock: the activation policy decides
+// whether the program's own windows show in the task bar and pager, through the presence the
+// composition hands over for the desktop in use (none: only recorded and logged). Activating
 // raises the program's visible windows; terminating quits the Qt event loop, whose
 // aboutToQuit reaches the delegate's termination.
 class QtApplication final : public Application {
   public:
+    // Shows (true) or keeps out (false) one native window of the program in the task bar.
+    using TaskbarPresence = std::function<void(std::uintptr_t nativeWindow, bool shown)>;
+
+    QtApplication();
+    ~QtApplication() override;
+
+    // Applied at once to the windows that exist, then to every window as it is shown.
+    void setTaskbarPresence(TaskbarPresence presence);
+
     void setActivationPolicy(ActivationPolicy policy) override;
     void activate(bool ignoringOtherApps) override;
     void terminate() override;
@@ -19,7 +32,12 @@ class QtApplication final : public Application {
     std::optional<ActivationPolicy> policy() const { return policy_; }
 
   private:
+    class ShowWatcher;
+    void applyPresence();
+
     std::optional<ActivationPolicy> policy_;
+    TaskbarPresence presence_;
+    std::unique_ptr<ShowWatcher> watcher_;
 };
 
 }  // namespace ordalux

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -106,17 +107,41 @@ TEST(PresetCatalog, RolesAreUniqueWithinAPresetAndKeepOneCandidateListAcrossPres
         }
     }
     // Spot checks of the lists the resolver relies on.
-    EXPECT_EQ(listByRole.at("Dashboard"), (std::vector<std::string>{"$defaultBrowser", "com.apple.Safari"}));
+    // Each list starts with the identifiers the presets were drawn up with; the Linux desktop-entry
+    // ids follow them.
+    auto startsWith = [&](const std::string& role, const std::vector<std::string>& first) {
+        const auto& list = listByRole.at(role);
+        return list.size() >= first.size() && std::equal(first.begin(), first.end(), list.begin());
+    };
+    auto inOrder = [&](const std::string& role, const std::vector<std::string>& ids) {
+        const auto& list = listByRole.at(role);
+        auto at = list.begin();
+        for (const auto& id : ids) {
+            at = std::find(at, list.end(), id);
+            if (at == list.end()) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(startsWith("Dashboard", {"$defaultBrowser", "com.apple.Safari", "firefox", "firefox-esr"}));
+    EXPECT_TRUE(
+        inOrder("Dashboard", {"com.apple.Safari", "firefox", "firefox-esr", "chromium", "google-chrome"}));
+    EXPECT_TRUE(
+        startsWith("Terminal", {"com.googlecode.iterm2", "dev.warp.Warp-Stable", "com.mitchellh.ghostty",
+                                "com.apple.Terminal", "org.gnome.Terminal"}));
+    EXPECT_TRUE(inOrder("Terminal", {"com.apple.Terminal", "org.gnome.Terminal", "org.kde.konsole",
+                                     "xfce4-terminal", "xterm"}));
     EXPECT_EQ(listByRole.at("Docs"), listByRole.at("Dashboard"));
     EXPECT_EQ(listByRole.at("Research"), listByRole.at("Dashboard"));
     EXPECT_EQ(listByRole.at("Guides"), listByRole.at("Dashboard"));
     EXPECT_TRUE(listByRole.at("Primary app").empty());
-    EXPECT_EQ(listByRole.at("Notes"),
-              (std::vector<std::string>{"com.apple.Notes", "md.obsidian", "notion.id"}));
+    EXPECT_TRUE(startsWith("Notes", {"com.apple.Notes", "md.obsidian", "notion.id", "obsidian"}));
     EXPECT_EQ(listByRole.at("Alerts"), listByRole.at("Chat"));
-    EXPECT_EQ(listByRole.at("Voice"), (std::vector<std::string>{"com.hnc.Discord", "com.apple.MobileSMS"}));
+    EXPECT_TRUE(startsWith("Voice", {"com.hnc.Discord", "com.apple.MobileSMS", "discord"}));
     EXPECT_EQ(listByRole.at("Meeting app").front(), "us.zoom.xos");
-    EXPECT_EQ(listByRole.at("Meeting app").back(), "com.apple.FaceTime");
+    EXPECT_EQ(listByRole.at("Meeting app")[3], "com.apple.FaceTime");
+    // No list names an application twice.
+    for (const auto& [role, list] : listByRole)
+        EXPECT_EQ(std::set<std::string>(list.begin(), list.end()).size(), list.size()) << role;
 }
 
 TEST(PresetCatalog, EveryBundleIdentifierIsSpelledOnce) {
@@ -127,7 +152,14 @@ TEST(PresetCatalog, EveryBundleIdentifierIsSpelledOnce) {
         for (const PresetSlot& slot : preset.slots)
             all.insert(slot.candidates.begin(), slot.candidates.end());
     EXPECT_EQ(all, (std::set<std::string>{"$defaultBrowser",
+                                          "Alacritty",
                                           "Cisco-Systems.Spark",
+                                          "Zoom",
+                                          "brave-browser",
+                                          "chromium",
+                                          "code",
+                                          "code-oss",
+                                          "codium",
                                           "com.apple.ActivityMonitor",
                                           "com.apple.FaceTime",
                                           "com.apple.MobileSMS",
@@ -139,23 +171,89 @@ TEST(PresetCatalog, EveryBundleIdentifierIsSpelledOnce) {
                                           "com.apple.iCal",
                                           "com.apple.iWork.Keynote",
                                           "com.apple.mail",
+                                          "com.discordapp.Discord",
                                           "com.electron.realtimeboard",
                                           "com.flexibits.fantastical2.mac",
+                                          "com.github.IsmaelMartinez.teams_for_linux",
+                                          "com.github.flxzt.rnote",
+                                          "com.github.xournalpp.xournalpp",
                                           "com.googlecode.iterm2",
+                                          "com.heroicgameslauncher.hgl",
                                           "com.hnc.Discord",
+                                          "com.jgraph.drawio.desktop",
                                           "com.microsoft.Outlook",
                                           "com.microsoft.Powerpoint",
                                           "com.microsoft.VSCode",
                                           "com.microsoft.teams2",
                                           "com.mitchellh.ghostty",
+                                          "com.slack.Slack",
                                           "com.tinyspeck.slackmacgap",
                                           "com.todesktop.230313mzl4w4u92",
+                                          "com.valvesoftware.Steam",
                                           "com.valvesoftware.steam",
+                                          "com.visualstudio.code",
+                                          "com.vscodium.codium",
+                                          "cursor",
+                                          "debian-xterm",
                                           "dev.warp.Warp-Stable",
                                           "dev.zed.Zed",
+                                          "discord",
+                                          "drawio",
+                                          "element-desktop",
+                                          "firefox",
+                                          "firefox-esr",
+                                          "geany",
+                                          "gnome-system-monitor",
+                                          "google-chrome",
+                                          "htop",
+                                          "im.riot.Riot",
+                                          "info.mumble.Mumble",
+                                          "joplin",
+                                          "kitty",
+                                          "libreoffice-impress",
+                                          "mate-system-monitor",
                                           "md.obsidian",
+                                          "md.obsidian.Obsidian",
+                                          "mumble",
+                                          "net.cozic.joplin_desktop",
+                                          "net.lutris.Lutris",
                                           "notion.id",
-                                          "us.zoom.xos"}));
+                                          "obsidian",
+                                          "onlyoffice-desktopeditors",
+                                          "org.chromium.Chromium",
+                                          "org.gnome.Calendar",
+                                          "org.gnome.Console",
+                                          "org.gnome.Epiphany",
+                                          "org.gnome.Evolution",
+                                          "org.gnome.Geary",
+                                          "org.gnome.SystemMonitor",
+                                          "org.gnome.Terminal",
+                                          "org.gnome.TextEditor",
+                                          "org.gnome.gedit",
+                                          "org.jitsi.jitsi-meet",
+                                          "org.kde.kate",
+                                          "org.kde.kmail2",
+                                          "org.kde.konsole",
+                                          "org.kde.korganizer",
+                                          "org.kde.ksysguard",
+                                          "org.kde.plasma-systemmonitor",
+                                          "org.libreoffice.LibreOffice.impress",
+                                          "org.mozilla.Thunderbird",
+                                          "org.mozilla.firefox",
+                                          "org.onlyoffice.desktopeditors",
+                                          "org.signal.Signal",
+                                          "org.telegram.desktop",
+                                          "org.xfce.mousepad",
+                                          "signal-desktop",
+                                          "slack",
+                                          "steam",
+                                          "teams-for-linux",
+                                          "thunderbird",
+                                          "us.zoom.Zoom",
+                                          "us.zoom.xos",
+                                          "xfce4-taskmanager",
+                                          "xfce4-terminal",
+                                          "xterm"}));
 }
 
 TEST(PresetCatalog, EveryCellLiesInsideItsDisplay) {

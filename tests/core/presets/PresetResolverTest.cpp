@@ -47,12 +47,15 @@ TEST(PresetResolver, TakesTheFirstInstalledCandidateAndAsksNoFurther) {
                                                   {"Dashboard", "com.apple.Safari"}}));
     EXPECT_EQ(roles(resolution.gaps), (std::vector<std::string>{"Whiteboard", "Deck"}));
     // Meeting stops at Teams; the token is dropped without substitutions, so the web slot asks Safari only.
-    EXPECT_EQ(machine.asked,
-              (std::vector<std::string>{"us.zoom.xos", "com.microsoft.teams2",                  // Meeting app
-                                        "com.apple.Notes", "md.obsidian", "notion.id",          // Notes
-                                        "com.apple.freeform", "com.electron.realtimeboard",     // Whiteboard
-                                        "com.apple.iWork.Keynote", "com.microsoft.Powerpoint",  // Deck
-                                        "com.apple.Safari"}));                                  // Dashboard
+    // The two gaps ask every candidate of their lists.
+    std::vector<std::string> expected{"us.zoom.xos", "com.microsoft.teams2",           // Meeting app
+                                      "com.apple.Notes", "md.obsidian", "notion.id"};  // Notes
+    for (const std::size_t gap : {2u, 3u}) {                                           // Whiteboard, Deck
+        const auto& candidates = catalogPreset("client-call").slots[gap].candidates;
+        expected.insert(expected.end(), candidates.begin(), candidates.end());
+    }
+    expected.push_back("com.apple.Safari");  // Dashboard
+    EXPECT_EQ(machine.asked, expected);
 }
 
 TEST(PresetResolver, SubstitutesTokensOnceAndInPlace) {
@@ -93,9 +96,11 @@ TEST(PresetResolver, SubstitutesTokensOnceAndInPlace) {
         SCOPED_TRACE(c.name);
         Machine machine{c.installed, {}};
         const auto resolution = PresetResolver::resolve(devDesk, c.substitutions, machine.predicate());
-        // The Docs slot is the second; its questions follow the four editor candidates.
-        std::vector<std::string> docsAsked(machine.asked.begin() + 4,
-                                           machine.asked.begin() + 4 + c.docsAsked.size());
+        // The Docs slot is the second; its questions follow the editor's candidates.
+        const auto editors = static_cast<std::ptrdiff_t>(devDesk.slots[0].candidates.size());
+        std::vector<std::string> docsAsked(
+            machine.asked.begin() + editors,
+            machine.asked.begin() + editors + static_cast<std::ptrdiff_t>(c.docsAsked.size()));
         EXPECT_EQ(docsAsked, c.docsAsked);
         if (c.docs) {
             EXPECT_EQ(resolution.assignments.at("Docs"), c.docs);

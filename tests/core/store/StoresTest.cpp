@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <limits>
 
 #include "core/store/AppRuleStore.h"
@@ -161,6 +162,47 @@ TEST(SceneStoreTest, AnEntryThatIsNotAUuidReadsAsNothing) {
     SceneStore store(PersistEnvironment::options());
     EXPECT_FALSE(store.lastApplied("c1"));
     EXPECT_EQ(store.lastApplied("c2"), Uuid::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"));
+}
+
+TEST(SceneStoreTest, AFrameThatIsNotFiniteIsRefusedAndLaterSavesStillLand) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(SceneRecord&)> spoil;
+    };
+    const std::vector<Case> cases{
+        {"window frame NaN", [&](SceneRecord& s) { s.layout.windows[0].frame.origin.x = nan; }},
+        {"window height infinite", [&](SceneRecord& s) { s.layout.windows[1].frame.size.height = inf; }},
+        {"preset cell NaN", [&](SceneRecord& s) { s.layout.windows[0].unitCell = Rect::make(0, nan, 1, 1); }},
+        {"display frame infinite", [&](SceneRecord& s) { s.layout.displays[0].frame.origin.y = -inf; }},
+        {"visible frame NaN", [&](SceneRecord& s) { s.layout.displays[0].visibleFrame.size.width = nan; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PersistEnvironment env;
+        SceneStore store(PersistEnvironment::options());
+        SceneRecord kept = sampleScene("Kept");
+        store.add(kept);
+        SceneRecord spoiled = sampleScene("Spoiled");
+        c.spoil(spoiled);
+        store.add(spoiled);
+        SceneRecord edited = kept;
+        c.spoil(edited);
+        store.update(edited);
+        EXPECT_EQ(store.allScenes(), (std::vector<SceneRecord>{kept}));
+
+        // The next good change reaches the file.
+        SceneRecord later = sampleScene("Later");
+        store.add(later);
+        EXPECT_EQ(SceneStore(PersistEnvironment::options()).allScenes(),
+                  (std::vector<SceneRecord>{kept, later}));
+        EXPECT_EQ(env.logLines(),
+                  (std::vector<std::string>{"scene store: add of scene " + spoiled.id.uuidString() +
+                                                " refused: a frame is not a finite number",
+                                            "scene store: update of scene " + kept.id.uuidString() +
+                                                " refused: a frame is not a finite number"}));
+    }
 }
 
 TEST(AppRuleStoreTest, DefaultRuleIsNotStoredSetReplacesInPlaceOrAppends) {

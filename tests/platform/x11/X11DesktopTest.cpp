@@ -28,6 +28,7 @@
 #include "engine/windows/RestoreEngine.h"
 #include "engine/windows/WindowSnapshotter.h"
 #include "platform/x11/X11Platform.h"
+#include "platform/x11/X11TaskbarPresence.h"
 #include "platform/x11/X11Text.h"
 #include "platform/x11/X11TrayColours.h"
 #include "support/TestDataHome.h"
@@ -1375,6 +1376,46 @@ TEST_F(X11DesktopTest, HotKeysAreHeardUnderNumLockOnWhicheverModifierTheMapPutsI
     ASSERT_TRUE(eventually([&] { return pressed.size() >= 2; }));
     EXPECT_EQ(pressed, (std::vector<std::uint32_t>{1, 1}));
     keys.unregisterHotKey(*registration.ref);
+}
+
+// The program's own windows leave the task bar and the pager and come back: a window on screen
+// through the window manager, one not shown yet through its own state, which the manager keeps.
+TEST_F(X11DesktopTest, OwnWindowsLeaveTheTaskbarAndPagerAndComeBack) {
+    X11Connection& x = x11_->connection();
+    auto makeWindow = [&](bool map) {
+        const xcb_window_t w = xcb_generate_id(x.xcb());
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(x.xcb(), XCB_COPY_FROM_PARENT, w, x.root(), 40, 40, 200, 120, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        if (map) xcb_map_window(x.xcb(), w);
+        x.sync();
+        return w;
+    };
+    auto managed = [&](xcb_window_t w) {
+        auto list =
+            x.cardinals(x.property(x.root(), x.atom(X11Atom::NET_CLIENT_LIST)), "_NET_CLIENT_LIST", x.root());
+        return list && std::find(list->begin(), list->end(), w) != list->end();
+    };
+    X11TaskbarPresence presence(x);
+
+    const xcb_window_t shownWindow = makeWindow(true);
+    ASSERT_TRUE(eventually([&] { return managed(shownWindow); }));
+    EXPECT_FALSE(presence.skips(shownWindow));
+    presence.apply(shownWindow, false);
+    EXPECT_TRUE(eventually([&] { return presence.skips(shownWindow); }));
+    presence.apply(shownWindow, true);
+    EXPECT_TRUE(eventually([&] { return !presence.skips(shownWindow); }));
+
+    const xcb_window_t laterWindow = makeWindow(false);
+    presence.apply(laterWindow, false);
+    EXPECT_TRUE(presence.skips(laterWindow));
+    xcb_map_window(x.xcb(), laterWindow);
+    ASSERT_TRUE(eventually([&] { return managed(laterWindow); }));
+    EXPECT_TRUE(presence.skips(laterWindow));
+
+    xcb_destroy_window(x.xcb(), shownWindow);
+    xcb_destroy_window(x.xcb(), laterWindow);
+    x.sync();
 }
 
 }  // namespace

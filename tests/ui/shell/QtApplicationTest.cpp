@@ -1,0 +1,47 @@
+// The activation policy reaches the program's own windows through the task-bar presence: the
+// windows that exist at once, and every window as it is shown.
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "ui/shell/QtApplication.h"
+
+namespace ordalux {
+namespace {
+
+TEST(QtApplicationTest, ThePolicyDecidesWhetherOwnWindowsShowInTheTaskbar) {
+    std::vector<std::pair<std::uintptr_t, bool>> applied;
+    QtApplication application;
+    QWidget early;
+    early.show();
+    application.setTaskbarPresence(
+        [&](std::uintptr_t window, bool shown) { applied.emplace_back(window, shown); });
+    EXPECT_TRUE(applied.empty()) << "no policy yet";
+
+    application.setActivationPolicy(ActivationPolicy::accessory);
+    const auto earlyID = static_cast<std::uintptr_t>(early.winId());
+    EXPECT_NE(std::find(applied.begin(), applied.end(), std::make_pair(earlyID, false)), applied.end());
+
+    applied.clear();
+    QWidget later;
+    later.show();
+    EXPECT_EQ(
+        applied,
+        (std::vector<std::pair<std::uintptr_t, bool>>{{static_cast<std::uintptr_t>(later.winId()), false}}));
+
+    applied.clear();
+    application.setActivationPolicy(ActivationPolicy::regular);
+    EXPECT_NE(std::find(applied.begin(), applied.end(), std::make_pair(earlyID, true)), applied.end());
+    EXPECT_NE(std::find(applied.begin(), applied.end(),
+                        std::make_pair(static_cast<std::uintptr_t>(later.winId()), true)),
+              applied.end());
+    EXPECT_TRUE(std::none_of(applied.begin(), applied.end(), [](const auto& a) { return !a.second; }));
+}
+
+}  // namespace
+}  // namespace ordalux
