@@ -34,6 +34,8 @@ declare -A allowed=(
   # the permission, the preferences and analytics; its window only through its own model.
   [app/onboarding]="core/* platform engine/* app/analytics app/controller app/prefs app/onboarding"
   [ui/onboarding]="core/* app/onboarding ui/kit ui/onboarding"
+  [app/settings]="core/* platform engine/* app/base app/controller app/prefs app/analytics app/settings"
+  [ui/settings]="core/* platform platform/qt engine/* app/* ui/kit ui/settings"
   [compose]="core/* platform platform/* engine/* app app/* ui ui/* compose"
 )
 

@@ -1,0 +1,263 @@
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/spaces/MissionControlCheck.h"
+#include "platform/sim/SimPreferenceDomains.h"
+#include "ui/kit/BuildInfo.h"
+#include "ui/kit/ToggleSwitch.h"
+#include "ui/kit/Widgets.h"
+#include "ui/settings/AboutPane.h"
+#include "ui/settings/DisplaysPane.h"
+#include "ui/settings/GeneralPane.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/settings/SettingsWindowFixture.h"
+
+namespace ordalux {
+namespace {
+
+using ::testing::Contains;
+using ::testing::IsSupersetOf;
+using ::testing::Not;
+
+class SettingsPanesTest : public settingstest::SettingsWindowTest {
+  public:
+    std::shared_ptr<PermissionCenter> permission = PermissionCenter::create(world, world);
+    std::unique_ptr<MissionControlCheck> missionControl;
+
+    // Opens the window on the section and gives its pane.
+    QWidget* showSection(SettingsSection section) {
+        if (!window) {
+            launch();
+            auto env = environment();
+            env.permission = permission.get();
+            env.missionControl = missionControl.get();
+            window = std::make_unique<SettingsWindowController>(*controller, model(), env);
+        }
+        window->show(section);
+        return window->view()->pane();
+    }
+    static QString switchTitle(const ToggleSwitch* toggle) { return toggle->accessibleName(); }
+    static ToggleSwitch* switchNamed(QWidget* pane, const QString& title) {
+        for (auto* toggle : pane->findChildren<ToggleSwitch*>())
+            if (toggle->accessibleName() == title) return toggle;
+        return nullptr;
+    }
+};
+
+TEST_F(SettingsPanesTest, EverySectionShowsItsTexts) {
+    const std::map<SettingsSection, std::vector<std::string>> expected{
+        {SettingsSection::general,
+         {"General", "Enable Ordalux", "Launch at login", "Restore automatically when displays change",
+          "Place newly opened apps where they belong",
+          "When an app launches, its windows go to where they usually live on this desk.", "Restoring",
+          "Also restore window sizes", "Glide windows into place",
+          "Windows move smoothly instead of jumping. Off automatically when Reduce Motion is on.", "Privacy",
+          "Share anonymous usage analytics",
+          "Helps improve Ordalux. No personal data or window contents are ever collected.", "Experimental",
+          "Move apps between Desktops",
+          "Scenes can send each app to a Desktop. Early: your displays flip through their Desktops for a few "
+          "seconds while it works, and all of an app\u2019s windows move together.",
+          "Ordalux captures the Space you're looking at, so a window that's minimized or full-screen when "
+          "you save "
+          "doesn't go into the layout. Restoring brings windows back out of the Dock and reopens apps that "
+          "aren't "
+          "running."}},
+        {SettingsSection::displays,
+         {"Displays", "Connected now", "Built-in", "Timing", "Wait after a display connects",
+          "Lets macOS finish rearranging before any window moves."}},
+        {SettingsSection::shortcuts, {"Shortcuts"}},
+        {SettingsSection::scenes, {"Scenes"}},
+        {SettingsSection::automation, {"Automation"}},
+        {SettingsSection::about,
+         {"About", "Ordalux", "ordalux", ".", "Keeps every window where you left it, every time you plug in.",
+          "Usage", "So far, Ordalux has put back 0 windows across 0 restores.",
+          "0 scene switches \u00b7 0 stashes \u00b7 1 desks", "Ordalux " + BuildInfo::version(),
+          "Window data never leaves this computer."}},
+    };
+    for (const auto& [section, wanted] : expected) {
+        QWidget* pane = showSection(section);
+        EXPECT_EQ(pane->findChild<PaneTitle*>()->titleLabel()->text().toStdString(),
+                  std::string(title(section)));
+        EXPECT_THAT(texts(pane), IsSupersetOf(wanted)) << rawValue(section);
+    }
+    // X11 has no Mission Control: neither its heading nor its row.
+    QWidget* general = showSection(SettingsSection::general);
+    EXPECT_THAT(texts(general), Not(Contains("Mission Control")));
+    EXPECT_EQ(general->findChild<QWidget*>(QStringLiteral("missionControlRow")), nullptr);
+    QWidget* about = showSection(SettingsSection::about);
+    EXPECT_NE(about->findChild<QPushButton*>(QStringLiteral("checkForUpdates")), nullptr);
+}
+
+TEST_F(SettingsPanesTest, GeneralSwitchesWriteTheirPreferenceAndFollowChangesMadeElsewhere) {
+    QWidget* pane = showSection(SettingsSection::general);
+    // First run: everything on but launch at login and the Desktop moves.
+    for (auto* toggle : pane->findChildren<ToggleSwitch*>()) {
+        const bool off =
+            switchTitle(toggle) == "Launch at login" || switchTitle(toggle) == "Move apps between Desktops";
+        EXPECT_EQ(toggle->isChecked(), !off) << switchTitle(toggle).toStdString();
+    }
+    auto* place = switchNamed(pane, QStringLiteral("Place newly opened apps where they belong"));
+    place->click();
+    EXPECT_FALSE(prefs.placeNewApps());
+    EXPECT_EQ(defaults.stored("placeNewApps"), DefaultsValue(false));
+
+    auto* desktops = switchNamed(pane, QStringLiteral("Move apps between Desktops"));
+    desktops->click();
+    desktops->click();
+    const auto sent = events("experimental_desktops_enabled");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].properties.at("enabled"), AnalyticsValue(true));
+    EXPECT_EQ(sent[1].properties.at("enabled"), AnalyticsValue(false));
+
+    // The panel's master switch flips this one at once.
+    auto* enabled = switchNamed(pane, QStringLiteral("Enable Ordalux"));
+    prefs.setEnabled(false);
+    EXPECT_FALSE(enabled->isChecked());
+}
+
+TEST_F(SettingsPanesTest, LaunchAtLoginShowsWhatTheSystemReallyHas) {
+    SimLoginItem loginItem;
+    SimUserDefaults ownDefaults;
+    Prefs withLogin{
+        Prefs::Services{.defaults = ownDefaults, .application = nullptr, .loginItem = &loginItem}};
+    launch();
+    auto env = environment();
+    SettingsEnvironment withItem{.prefs = withLogin,
+                                 .defaults = env.defaults,
+                                 .loop = env.loop,
+                                 .application = env.application,
+                                 .updater = {},
+                                 .permission = nullptr,
+                                 .grantPermission = {},
+                                 .missionControl = nullptr,
+                                 .urls = nullptr,
+                                 .overlays = nullptr};
+    window = std::make_unique<SettingsWindowController>(*controller, model(), withItem);
+    window->show(SettingsSection::general);
+    auto* toggle = switchNamed(window->view()->pane(), QStringLiteral("Launch at login"));
+
+    loginItem.failWith("Permission denied");
+    toggle->click();
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(withLogin.launchAtLogin());
+    loginItem.failWith(std::nullopt);
+    toggle->click();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(loginItem.isRegistered());
+}
+
+TEST_F(SettingsPanesTest, MissionControlRowAndAccessibilityBannerFollowTheirServices) {
+    using MC = GeneralPane::MissionControlState;
+    using Banner = GeneralPane::BannerState;
+    struct Case {
+        std::optional<PropertyList> spans;
+        bool trusted;
+        MC row;
+        Banner banner;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> table{
+        {std::nullopt,
+         true,
+         MC::separate,
+         Banner::none,
+         {"Mission Control", "Mission Control is set up so layouts survive display changes."}},
+        {true,
+         true,
+         MC::spanning,
+         Banner::none,
+         {"Mission Control is set the way that loses layouts.",
+          "Turn on \u201cDisplays have separate Spaces\u201d. Takes effect after you log out and back in.",
+          "Open Mission Control settings"}},
+        {false,
+         false,
+         MC::separate,
+         Banner::needsGrant,
+         {"Ordalux needs Accessibility permission to move windows.", "Grant\u2026"}},
+    };
+    for (const auto& c : table) {
+        // The system's Spaces preferences as another program left them.
+        SimPreferenceDomains spaces(loop);
+        spaces.store(MissionControlCheck::domain, MissionControlCheck::spansDisplaysKey, c.spans);
+        missionControl = std::make_unique<MissionControlCheck>(spaces, urls);
+        world.settings.trusted = c.trusted;
+        window.reset();
+        auto* pane = static_cast<GeneralPane*>(showSection(SettingsSection::general));
+        EXPECT_EQ(pane->missionControlState(), c.row);
+        EXPECT_EQ(pane->bannerState(), c.banner);
+        std::vector<std::string> shown = texts(pane);
+        for (auto* button : pane->findChildren<QPushButton*>())
+            if (button->isVisibleTo(pane)) shown.push_back(button->text().toStdString());
+        EXPECT_THAT(shown, IsSupersetOf(c.texts));
+        window.reset();
+    }
+
+    // The button opens the system's setting; "Grant…" starts the guide; the pane redraws with
+    // the model, so a permission granted meanwhile takes the banner away.
+    SimPreferenceDomains spaces(loop);
+    spaces.store(MissionControlCheck::domain, MissionControlCheck::spansDisplaysKey, true);
+    missionControl = std::make_unique<MissionControlCheck>(spaces, urls);
+    world.settings.trusted = false;
+    auto* pane = static_cast<GeneralPane*>(showSection(SettingsSection::general));
+    pane->findChild<QPushButton*>(QStringLiteral("openMissionControl"))->click();
+    ASSERT_EQ(urls.opened().size(), 1u);
+    EXPECT_EQ(urls.opened()[0].url, MissionControlCheck::settingsURL);
+    world.settings.trusted = true;
+    EXPECT_EQ(pane->bannerState(), Banner::needsGrant);
+    model().refresh();
+    EXPECT_EQ(pane->bannerState(), Banner::none);
+}
+
+TEST_F(SettingsPanesTest, AboutCountsInPlainDigitsAndRedrawsWithTheModel) {
+    auto* pane = showSection(SettingsSection::about);
+    controller->usage().record(UsageEvent::restore(12345));
+    auto* sentence = pane->findChild<StyledLabel*>(QStringLiteral("usageSentence"));
+    EXPECT_EQ(sentence->text(), QStringLiteral("So far, Ordalux has put back 0 windows across 0 restores."));
+    model().refresh();
+    EXPECT_EQ(sentence->text(),
+              QStringLiteral("So far, Ordalux has put back 12345 windows across 1 restores."));
+    EXPECT_EQ(AboutPane::usageLine(1, 23456, 2),
+              QString::fromUtf8("1 scene switches \u00b7 23456 stashes \u00b7 2 desks"));
+}
+
+TEST_F(SettingsPanesTest, DisplaysListsTheDesksDisplaysAndTheDelayGoesToPreferenceAndWatcher) {
+    world.display(Rect::make(1920, -200, 1280, 800)).name("Studio");
+    auto* pane = static_cast<DisplaysPane*>(showSection(SettingsSection::displays));
+    loop.runUntilIdle();
+    model().refresh();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<std::string> rows;
+    for (auto* row : pane->findChildren<SettingsRow*>(QStringLiteral("displayRow")))
+        rows.push_back(row->titleLabel()->text().toStdString() +
+                       (row->subtitleLabel() ? "|" + row->subtitleLabel()->text().toStdString() : ""));
+    EXPECT_THAT(rows, ::testing::ElementsAre("Built-in|Built-in", "Studio"));
+    EXPECT_EQ(pane->findChild<QWidget*>(QStringLiteral("displaysCard"))->findChildren<Divider*>().size(), 1u);
+
+    std::vector<std::string> labels;
+    for (int i = 0; i < pane->settlePicker()->count(); ++i)
+        labels.push_back(pane->settlePicker()->itemText(i).toStdString());
+    EXPECT_THAT(labels, ::testing::ElementsAre("0.5 seconds", "1 second", "1.5 seconds", "2 seconds"));
+    EXPECT_EQ(pane->settlePicker()->currentText(), QStringLiteral("1.5 seconds"));
+    pane->setSettleSeconds(2.0);
+    EXPECT_EQ(defaults.stored("displaySettleSeconds"), DefaultsValue(2.0));
+    EXPECT_EQ(controller->displayWatcher()->settleSeconds, 2.0);
+    EXPECT_EQ(pane->settlePicker()->currentText(), QStringLiteral("2 seconds"));
+
+    // Identify: one click-through window per display, gone 2 s later.
+    pane->identifyButton()->click();
+    auto shown = overlays.visibleWindows();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(overlays.window(shown[0]).style.acceptsMouseEvents);
+    EXPECT_FALSE(overlays.window(shown[0]).style.takesKeyboardFocus);
+    loop.advanceSeconds(1.9);
+    EXPECT_EQ(overlays.visibleWindows().size(), 2u);
+    loop.advanceSeconds(0.2);
+    EXPECT_TRUE(overlays.visibleWindows().empty());
+}
+
+}  // namespace
+}  // namespace ordalux
