@@ -13,6 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int lineCount = 100000;
+constexpr int loneLineCount = 20000;
 // A line of the size the log mostly writes.
 const std::string message = "restore report: 3/6 restored, 1 resize refused, 0 failed, 2 skipped, 0.40s";
 
@@ -54,10 +55,56 @@ void BM_AppendLines(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Lines logged on their own: each is on disk before the next is logged, so every line pays
+// its own open, checks, write and close on the log's thread (and the hand-over to it).
+void BM_AppendLoneLines(benchmark::State& state) {
+    const ScratchFolder scratch;
+    const fs::path& root = scratch.root;
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(root / "Ordalux");
+        state.ResumeTiming();
+
+        ordalux::AppLog::Options options;
+        options.folder = root / "Ordalux";
+        auto log = ordalux::AppLog::make(std::move(options));
+        for (int i = 0; i < loneLineCount; ++i) {
+            log->log(message);
+            log->flush();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * loneLineCount);
+}
+BENCHMARK(BM_AppendLoneLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The log's own file work for a line alone (open without following a link, shared lock, one
+// check, write, close), on the caller's thread like the floor: BM_AppendLoneLines less the
+// hand-over to the log's thread.
+void BM_AppendLoneLinesFileWork(benchmark::State& state) {
+    const ScratchFolder scratch;
+    const fs::path& root = scratch.root;
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(root / "Ordalux");
+        fs::create_directories(root / "Ordalux");
+        state.ResumeTiming();
+
+        const fs::path file = root / "Ordalux" / ordalux::AppLog::fileName;
+        for (int i = 0; i < loneLineCount; ++i) {
+            const std::string line = ordalux::AppLog::formatLine(ordalux::currentDate(), message);
+            if (!ordalux::AppLog::appendToFile(file, line)) state.SkipWithError("append failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * loneLineCount);
+}
+BENCHMARK(BM_AppendLoneLinesFileWork)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The floor the log is measured against: the same lines formatted and written by the caller
 // itself with nothing but the folder's creation, open, write and close per line, none of the
 // safety between running copies.
-void BM_AppendLinesFloor(benchmark::State& state) {
+void appendLinesFloor(benchmark::State& state, int count) {
     const ScratchFolder scratch;
     const fs::path& root = scratch.root;
 
@@ -67,7 +114,7 @@ void BM_AppendLinesFloor(benchmark::State& state) {
         state.ResumeTiming();
 
         const fs::path folder = root / "Ordalux";
-        for (int i = 0; i < lineCount; ++i) {
+        for (int i = 0; i < count; ++i) {
             const std::string line = ordalux::AppLog::formatLine(ordalux::currentDate(), message);
             std::error_code ignored;
             fs::create_directories(folder, ignored);
@@ -78,9 +125,13 @@ void BM_AppendLinesFloor(benchmark::State& state) {
             ::close(fd);
         }
     }
-    state.SetItemsProcessed(state.iterations() * lineCount);
+    state.SetItemsProcessed(state.iterations() * count);
 }
+void BM_AppendLinesFloor(benchmark::State& state) { appendLinesFloor(state, lineCount); }
 BENCHMARK(BM_AppendLinesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The floor for BM_AppendLoneLines: as many lines.
+void BM_AppendLoneLinesFloor(benchmark::State& state) { appendLinesFloor(state, loneLineCount); }
+BENCHMARK(BM_AppendLoneLinesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
