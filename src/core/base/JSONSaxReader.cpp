@@ -74,7 +74,7 @@ bool JSONSaxReader::start_object(std::size_t) {
     if (skipping()) return ++skipDepth_ > 0;
     if (startsSkip()) return true;
     openingObject_ = true;
-    if (stack_.empty()) return push(rootContext());
+    if (stack_.empty()) return !rootIsArray() && push(rootContext());
     switch (top()) {
         case frameContext:
         case framePairContext:
@@ -89,7 +89,8 @@ bool JSONSaxReader::start_object(std::size_t) {
 bool JSONSaxReader::end_object() {
     if (skipping()) return --skipDepth_ >= 0;
     const std::uint64_t required = top() == textMapContext ? 0 : requiredFields(top());
-    if ((stack_.back().seen & required) != required) return false;
+    const std::uint64_t seen = stack_.back().seen;
+    if ((seen & required) != required || !endsWell(top(), seen)) return false;
     stack_.pop_back();
     return true;
 }
@@ -97,8 +98,8 @@ bool JSONSaxReader::end_object() {
 bool JSONSaxReader::start_array(std::size_t) {
     if (skipping()) return ++skipDepth_ > 0;
     if (startsSkip()) return true;
-    if (stack_.empty()) return false;
     openingObject_ = false;
+    if (stack_.empty()) return rootIsArray() && push(rootContext());
     switch (top()) {
         case frameContext:
             if (frameCount_ >= 4) return false;

@@ -53,12 +53,15 @@ class JSONSaxReader : public nlohmann::json_sax<Json> {
     enum : Context { frameContext, framePairContext, textMapContext, textListContext, firstContext };
     using FieldNames = std::map<std::string_view, Field, std::less<>>;
 
-    // The context of the outermost object (an outermost array is refused).
+    // The context of the outermost value, an object unless rootIsArray.
     virtual Context rootContext() const = 0;
+    virtual bool rootIsArray() const { return false; }
     // The field a key names in an object of context, or unknownField.
     virtual Field fieldNamed(Context context, std::string_view key) const = 0;
     // The fields an object of context must hold, as bits (bit()).
     virtual std::uint64_t requiredFields(Context context) const = 0;
+    // What else an object of context must be, given the fields it held (seen, as bits).
+    virtual bool endsWell(Context, std::uint64_t) const { return true; }
     // A value met at top() under field() (or as an element of an array context). Each gives
     // false for what it does not read; objects and arrays push their context.
     virtual bool text(std::string& value) = 0;

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/automation/TriggerRecord.h"
 #include "core/base/OrdaluxJSON.h"
+#include "core/model/AppRule.h"
 #include "core/model/Layout.h"
 #include "core/model/SceneRecord.h"
 #include "core/model/UsageData.h"
+#include "core/store/JSONStoreCoding.h"
 #include "support/PersistTestSupport.h"
 #include "support/RandomRecordsSupport.h"
 
@@ -19,15 +24,15 @@ using namespace persisttest;
 // What reading the text straight gives beside the tree's decode: the same value when it
 // reads, and nothing for any text the tree refuses (which the tree then names).
 template <class T>
-std::optional<T> readStraight(const std::string& text) {
+std::optional<T> straightRead(const std::string& text) {
     T value;
-    if (!JSONCoding<T>::read(text, value)) return std::nullopt;
+    if (!readStraight(text, value)) return std::nullopt;
     return value;
 }
 
 template <class T>
 void expectSameAsTheTree(const std::string& text, bool readsStraight) {
-    const auto straight = readStraight<T>(text);
+    const auto straight = straightRead<T>(text);
     EXPECT_EQ(straight.has_value(), readsStraight) << text;
     try {
         const T tree = OrdaluxJSON::decoder().decode<T>(text);
@@ -222,6 +227,65 @@ TEST(StraightReadTest, UsageLeavesEveryOddTextToTheTree) {
         {R"([])", false},
     };
     for (const Case& c : cases) expectSameAsTheTree<UsageData>(c.text, c.readsStraight);
+}
+
+TEST(StraightReadTest, RulesAndTriggersReadAsTheTreeReadsThem) {
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        RandomRecordValues random(seed);
+        std::vector<AppRule> rules;
+        std::vector<TriggerRecord> triggers;
+        for (int i = random.pick(0, 4); i > 0; --i)
+            rules.push_back(AppRule{random.text(), random.flag(), random.flag()});
+        for (int i = random.pick(0, 4); i > 0; --i) {
+            std::set<std::int64_t> days;
+            for (int d = random.pick(0, 3); d > 0; --d) days.insert(random.integer());
+            triggers.push_back(TriggerRecord{Uuid::random(), Uuid::random(),
+                                             random.flag()
+                                                 ? TriggerKind::time(random.integer(), random.integer(), days)
+                                                 : TriggerKind::calendarVideo(random.integer()),
+                                             random.flag()});
+        }
+        expectReadsWrittenText(rules);
+        expectReadsWrittenText(triggers);
+    }
+}
+
+TEST(StraightReadTest, RulesAndTriggersLeaveEveryOddTextToTheTree) {
+    const std::vector<Case> rules{
+        {R"([])", true},
+        {R"([{"bundleID":"b","ignored":true,"restoreSize":false,"future":[{"ignored":1}]}])", true},
+        {R"([{"bundleID":"b","ignored":true}])", false},
+        {R"([{"bundleID":"b","ignored":1,"restoreSize":false}])", false},
+        {R"([{"bundleID":"b","ignored":true,"restoreSize":false,"ignored":false}])", false},
+        {R"([{"bundleID":null,"ignored":true,"restoreSize":false}])", false},
+        {R"([null])", false},
+        {R"([[]])", false},
+        {R"({})", false},
+    };
+    for (const Case& c : rules) expectSameAsTheTree<std::vector<AppRule>>(c.text, c.readsStraight);
+
+    const std::string ids =
+        R"("id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","sceneID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F",)";
+    const auto trigger = [&](const std::string& kind) {
+        return R"([{"enabled":true,)" + ids + R"("kind":)" + kind + "}]";
+    };
+    const std::vector<Case> triggers{
+        {trigger(R"({"time":{"hour":9,"minute":5,"weekdays":[2,2,7]}})"), true},
+        {trigger(R"({"calendarVideo":{"leadMinutes":-3},"other":{"time":1}})"), true},
+        {trigger(R"({"time":{"hour":9,"minute":5,"weekdays":[]},"calendarVideo":{"leadMinutes":1}})"), false},
+        {trigger(R"({})"), false},
+        {trigger(R"({"time":null})"), false},
+        {trigger(R"({"time":{"hour":9,"minute":5}})"), false},
+        {trigger(R"({"time":{"hour":9,"minute":5,"weekdays":[2.0]}})"), false},  // a whole real
+        {trigger(R"({"time":{"hour":9,"minute":5,"weekdays":[2,null]}})"), false},
+        {trigger(R"({"time":{"hour":9.5,"minute":5,"weekdays":[]}})"), false},
+        {trigger(R"({"calendarVideo":{"leadMinutes":9223372036854775808}})"), false},
+        {trigger(R"({"calendarVideo":[1]})"), false},
+        {R"([{"enabled":true,"id":"x","sceneID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","kind":{"calendarVideo":{"leadMinutes":1}}}])",
+         false},
+        {R"([{"enabled":true,)" + ids + "}]", false},
+    };
+    for (const Case& c : triggers) expectSameAsTheTree<std::vector<TriggerRecord>>(c.text, c.readsStraight);
 }
 
 }  // namespace
