@@ -33,9 +33,9 @@ struct ScratchFolder {
     fs::path root;
 };
 
-// Appends 100,000 lines through the log into a fresh folder and waits until the last one is
-// on disk: the cost of the caller's formatting plus the log thread's open-write-close per line.
-void BM_AppendLines(benchmark::State& state) {
+// Appends `count` lines through the log into a fresh folder and waits until the last one is
+// on disk; with `eachAlone`, waits for every line before logging the next.
+void appendLines(benchmark::State& state, int count, bool eachAlone) {
     const ScratchFolder scratch;
     const fs::path& root = scratch.root;
 
@@ -47,35 +47,24 @@ void BM_AppendLines(benchmark::State& state) {
         ordalux::AppLog::Options options;
         options.folder = root / "Ordalux";
         auto log = ordalux::AppLog::make(std::move(options));
-        for (int i = 0; i < lineCount; ++i) log->log(message);
+        for (int i = 0; i < count; ++i) {
+            log->log(message);
+            if (eachAlone) log->flush();
+        }
         log->flush();
     }
-    state.SetItemsProcessed(state.iterations() * lineCount);
+    state.SetItemsProcessed(state.iterations() * count);
     state.counters["bytes"] = static_cast<double>(fs::file_size(root / "Ordalux" / "app.log"));
 }
+
+// 100,000 lines logged at once: the cost of the caller's formatting plus the log thread's
+// open-write-close per batch of lines.
+void BM_AppendLines(benchmark::State& state) { appendLines(state, lineCount, false); }
 BENCHMARK(BM_AppendLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Lines logged on their own: each is on disk before the next is logged, so every line pays
 // its own open, checks, write and close on the log's thread (and the hand-over to it).
-void BM_AppendLoneLines(benchmark::State& state) {
-    const ScratchFolder scratch;
-    const fs::path& root = scratch.root;
-
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(root / "Ordalux");
-        state.ResumeTiming();
-
-        ordalux::AppLog::Options options;
-        options.folder = root / "Ordalux";
-        auto log = ordalux::AppLog::make(std::move(options));
-        for (int i = 0; i < loneLineCount; ++i) {
-            log->log(message);
-            log->flush();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * loneLineCount);
-}
+void BM_AppendLoneLines(benchmark::State& state) { appendLines(state, loneLineCount, true); }
 BENCHMARK(BM_AppendLoneLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The log's own file work for a line alone (open without following a link, shared lock, one
