@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/base/JSONSaxReader.h"
 #include "core/base/OrdaluxJSON.h"
 
 namespace ordalux {
@@ -122,6 +123,141 @@ TriggerRecord JSONCoding<TriggerRecord>::decode(const JSONReader& reader) {
     record.kind = reader.required<TriggerKind>("kind");
     record.sceneID = reader.required<Uuid>("sceneID");
     return record;
+}
+
+namespace {
+
+class TriggersSaxReader final : public JSONSaxReader {
+  public:
+    explicit TriggersSaxReader(std::vector<TriggerRecord>& records) : records_(records) {}
+
+  private:
+    enum : Context {
+        recordsContext = firstContext,
+        recordContext,
+        kindContext,
+        timeContext,
+        calendarContext,
+        weekdaysContext
+    };
+    enum : Field {
+        enabledField = 1,
+        idField,
+        kindField,
+        sceneIDField,
+        timeField,
+        calendarVideoField,
+        hourField,
+        minuteField,
+        weekdaysField,
+        leadMinutesField
+    };
+
+    TriggerRecord& record() { return records_.back(); }
+
+    Context rootContext() const override { return recordsContext; }
+    bool rootIsArray() const override { return true; }
+    Field fieldNamed(Context context, std::string_view key) const override {
+        static const FieldNames record{
+            {"enabled", enabledField}, {"id", idField}, {"kind", kindField}, {"sceneID", sceneIDField}};
+        static const FieldNames kind{{"time", timeField}, {"calendarVideo", calendarVideoField}};
+        static const FieldNames time{
+            {"hour", hourField}, {"minute", minuteField}, {"weekdays", weekdaysField}};
+        static const FieldNames calendar{{"leadMinutes", leadMinutesField}};
+        switch (context) {
+            case recordContext:
+                return lookUp(record, key);
+            case kindContext:
+                return lookUp(kind, key);
+            case timeContext:
+                return lookUp(time, key);
+            case calendarContext:
+                return lookUp(calendar, key);
+            default:
+                return unknownField;
+        }
+    }
+    std::uint64_t requiredFields(Context context) const override {
+        switch (context) {
+            case recordContext:
+                return bit(enabledField) | bit(idField) | bit(kindField) | bit(sceneIDField);
+            case timeContext:
+                return bit(hourField) | bit(minuteField) | bit(weekdaysField);
+            case calendarContext:
+                return bit(leadMinutesField);
+            default:
+                return 0;
+        }
+    }
+    // A kind names exactly one case.
+    bool endsWell(Context context, std::uint64_t seen) const override {
+        return context != kindContext ||
+               (seen & (bit(timeField) | bit(calendarVideoField))) == bit(timeField) ||
+               (seen & (bit(timeField) | bit(calendarVideoField))) == bit(calendarVideoField);
+    }
+    bool text(std::string& value) override {
+        if (top() != recordContext || (field() != idField && field() != sceneIDField)) return false;
+        const auto id = Uuid::fromString(value);
+        if (id) (field() == idField ? record().id : record().sceneID) = *id;
+        return id.has_value();
+    }
+    bool flag(bool value) override {
+        if (top() != recordContext || field() != enabledField) return false;
+        record().enabled = value;
+        return true;
+    }
+    bool integer(std::int64_t value) override {
+        switch (top()) {
+            case timeContext:
+                if (field() == hourField) {
+                    std::get<TimeTrigger>(record().kind.value).hour = value;
+                    return true;
+                }
+                if (field() != minuteField) return false;
+                std::get<TimeTrigger>(record().kind.value).minute = value;
+                return true;
+            case calendarContext:
+                if (field() != leadMinutesField) return false;
+                std::get<CalendarVideoTrigger>(record().kind.value).leadMinutes = value;
+                return true;
+            case weekdaysContext:
+                std::get<TimeTrigger>(record().kind.value).weekdays.insert(value);
+                return true;
+            default:
+                return false;
+        }
+    }
+    bool object() override {
+        switch (top()) {
+            case recordsContext:
+                records_.emplace_back();
+                return push(recordContext);
+            case recordContext:
+                return field() == kindField && push(kindContext);
+            case kindContext:
+                if (field() == timeField) {
+                    record().kind.value = TimeTrigger{};
+                    return push(timeContext);
+                }
+                if (field() != calendarVideoField) return false;
+                record().kind.value = CalendarVideoTrigger{};
+                return push(calendarContext);
+            default:
+                return false;
+        }
+    }
+    bool array() override {
+        return top() == timeContext && field() == weekdaysField && push(weekdaysContext);
+    }
+
+    std::vector<TriggerRecord>& records_;
+};
+
+}  // namespace
+
+bool JSONCoding<TriggerRecord>::readArray(std::string_view bytes, std::vector<TriggerRecord>& records) {
+    TriggersSaxReader reader(records);
+    return reader.parse(bytes);
 }
 
 }  // namespace ordalux

@@ -86,6 +86,9 @@ template <>
 struct JSONCoding<TriggerRecord> {
     static Json encode(const TriggerRecord& value);
     static void write(JSONWriter& writer, const TriggerRecord& value);
+    // A whole triggers.json read straight into the records, as JSONCoding<LayoutFile>::read:
+    // false for any text that is not plainly well-formed, which the tree then reads or names.
+    static bool readArray(std::string_view bytes, std::vector<TriggerRecord>& records);
     static TriggerRecord decode(const JSONReader& reader);
 };
 

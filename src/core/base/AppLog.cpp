@@ -303,21 +303,21 @@ void AppLog::deliver(const std::string& line) {
 void AppLog::appendLines(std::string_view lines) {
     try {
         const std::filesystem::path path = location();
-        // Appending mode, so a second running copy's lines are never overwritten; the shared
-        // lock keeps a trim in another copy from dropping them.
-        constexpr int flags = O_WRONLY | O_APPEND | O_CREAT;
-        int opened = openLocked(path, flags, LOCK_SH);
-        if (opened < 0 && errno == ENOENT) {
+        if (!appendToFile(path, lines) && errno == ENOENT) {
             // The folder is missing (removed while running, or never made): made again, only then.
             createFolder();
-            opened = openLocked(path, flags, LOCK_SH);
+            appendToFile(path, lines);
         }
-        Descriptor fd(opened);
-        if (fd.get() < 0) return;
-        writeAll(fd.get(), lines);
     } catch (...) {
         // The log never fails its callers; these lines are lost.
     }
+}
+
+bool AppLog::appendToFile(const std::filesystem::path& file, std::string_view lines) {
+    // Appending mode, so a second running copy's lines are never overwritten; the shared lock
+    // keeps a trim in another copy from dropping them.
+    Descriptor fd(openLocked(file, O_WRONLY | O_APPEND | O_CREAT, LOCK_SH));
+    return fd.get() >= 0 && writeAll(fd.get(), lines);
 }
 
 std::optional<std::string> AppLog::trimmedTail(std::string_view data, std::int64_t cap, std::int64_t keep) {

@@ -78,6 +78,11 @@ class AppLog final {
     // The full line for a message at a time, line feed included.
     static std::string formatLine(Date when, std::string_view message);
 
+    // Appends lines to the log file at `file` as the log's queue does: opened without following
+    // a link, under the shared lock, into a regular file that still has its name. False when it
+    // could not be opened so (errno tells why) or the write failed.
+    static bool appendToFile(const std::filesystem::path& file, std::string_view lines);
+
   private:
     struct Passkey {};
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/base/JSONCoding.h"
 
@@ -19,6 +21,9 @@ template <>
 struct JSONCoding<AppRule> {
     static Json encode(const AppRule& value);
     static void write(JSONWriter& writer, const AppRule& value);
+    // A whole rules.json read straight into the rules, as JSONCoding<LayoutFile>::read: false
+    // for any text that is not plainly well-formed, which the tree then reads or names.
+    static bool readArray(std::string_view bytes, std::vector<AppRule>& rules);
     static AppRule decode(const JSONReader& reader);
 };
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/Date.h"
@@ -53,6 +54,9 @@ template <>
 struct JSONCoding<SceneFile> {
     static Json encode(const SceneFile& value);
     static void write(JSONWriter& writer, const SceneFile& value);
+    // As JSONCoding<LayoutFile>::read: a plainly well-formed file straight into the value, false
+    // for any other text, which decode reads or names the fault of.
+    static bool read(std::string_view bytes, SceneFile& value);
     static SceneFile decode(const JSONReader& reader);
 };
 

@@ -1,5 +1,6 @@
 #include "core/model/UsageData.h"
 
+#include "core/base/JSONSaxReader.h"
 #include "core/base/OrdaluxJSON.h"
 #include "core/model/RecordEquality.h"
 
@@ -48,6 +49,77 @@ UsageData JSONCoding<UsageData>::decode(const JSONReader& reader) {
     value.undoUses = reader.required<std::int64_t>("undoUses");
     value.windowsPutBack = reader.required<std::int64_t>("windowsPutBack");
     return value;
+}
+
+namespace {
+
+class UsageDataSaxReader final : public JSONSaxReader {
+  public:
+    explicit UsageDataSaxReader(UsageData& data) : data_(data) {}
+
+  private:
+    enum : Context { rootContext_ = firstContext };
+    enum : Field {
+        deskIDsField = 1,
+        firstRecordedAtField,
+        restoresField,
+        sceneSwitchesField,
+        stashUsesField,
+        undoUsesField,
+        windowsPutBackField,
+        endField
+    };
+
+    Context rootContext() const override { return rootContext_; }
+    Field fieldNamed(Context context, std::string_view key) const override {
+        static const FieldNames root{{"deskIDs", deskIDsField},
+                                     {"firstRecordedAt", firstRecordedAtField},
+                                     {"restores", restoresField},
+                                     {"sceneSwitches", sceneSwitchesField},
+                                     {"stashUses", stashUsesField},
+                                     {"undoUses", undoUsesField},
+                                     {"windowsPutBack", windowsPutBackField}};
+        return context == rootContext_ ? lookUp(root, key) : unknownField;
+    }
+    std::uint64_t requiredFields(Context) const override { return bit(endField) - bit(deskIDsField); }
+    bool text(std::string& value) override {
+        return top() == rootContext_ && field() == firstRecordedAtField && date(value, data_.firstRecordedAt);
+    }
+    bool integer(std::int64_t value) override {
+        if (top() != rootContext_) return false;
+        switch (field()) {
+            case restoresField:
+                data_.restores = value;
+                return true;
+            case sceneSwitchesField:
+                data_.sceneSwitches = value;
+                return true;
+            case stashUsesField:
+                data_.stashUses = value;
+                return true;
+            case undoUsesField:
+                data_.undoUses = value;
+                return true;
+            case windowsPutBackField:
+                data_.windowsPutBack = value;
+                return true;
+            default:
+                return false;
+        }
+    }
+    bool object() override { return false; }
+    bool array() override {
+        return top() == rootContext_ && field() == deskIDsField && startTextList(data_.deskIDs);
+    }
+
+    UsageData& data_;
+};
+
+}  // namespace
+
+bool JSONCoding<UsageData>::read(std::string_view bytes, UsageData& value) {
+    UsageDataSaxReader reader(value);
+    return reader.parse(bytes);
 }
 
 }  // namespace ordalux

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -48,6 +49,9 @@ template <>
 struct JSONCoding<UsageData> {
     static Json encode(const UsageData& value);
     static void write(JSONWriter& writer, const UsageData& value);
+    // As JSONCoding<LayoutFile>::read: a plainly well-formed file straight into the value, false
+    // for any other text, which decode reads or names the fault of.
+    static bool read(std::string_view bytes, UsageData& value);
     static UsageData decode(const JSONReader& reader);
 };
 

@@ -12,6 +12,19 @@
 
 namespace ordalux {
 
+// Reads bytes straight into value when T's coding can (JSONCoding<T>::read, or readArray of a
+// list's records): false when it cannot, or for any text that is not plainly well-formed.
+template <class T>
+bool readStraight(std::string_view bytes, T& value) {
+    if constexpr (requires { JSONCoding<T>::read(bytes, value); }) {
+        return JSONCoding<T>::read(bytes, value);
+    } else if constexpr (requires { JSONCoding<typename T::value_type>::readArray(bytes, value); }) {
+        return JSONCoding<typename T::value_type>::readArray(bytes, value);
+    } else {
+        return false;
+    }
+}
+
 template <class T>
 std::optional<T> JSONStore<T>::load() {
     auto bytes = file_.read();
@@ -19,10 +32,7 @@ std::optional<T> JSONStore<T>::load() {
     try {
         // A coding that reads the text straight into the value does so when it can; the tree
         // reads the rest and names what is wrong.
-        if constexpr (requires(T & value) { JSONCoding<T>::read(std::string_view(*bytes), value); }) {
-            T value;
-            if (JSONCoding<T>::read(*bytes, value)) return value;
-        }
+        if (T value; readStraight(*bytes, value)) return value;
         return OrdaluxJSON::decoder().decode<T>(*bytes);
     } catch (const DecodingError& error) {
         file_.setAside(error.description(), false);
