@@ -27,7 +27,9 @@ declare -A allowed=(
   [platform/qt]="core/* platform platform/linux platform/qt"
   [cli]="core/* platform platform/linux cli"
   [app]="core/* platform engine/* app app/*"
+  [app/settings]="core/* platform engine/* app/base app/controller app/prefs app/analytics app/settings"
   [ui]="core/* platform platform/qt engine/* app app/* ui ui/*"
+  [ui/settings]="core/* platform engine/* app/* ui/kit ui/settings"
   [compose]="core/* platform platform/* engine/* app app/* ui ui/* compose"
 )
 

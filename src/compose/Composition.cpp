@@ -11,12 +11,14 @@
 #include "app/install/InstallGuard.h"
 #include "app/permission/AccessibilityGrant.h"
 #include "app/prefs/Prefs.h"
+#include "app/settings/SettingsModel.h"
 #include "app/updates/UpdaterCenter.h"
 #include "compose/DemoDesk.h"
 #include "core/automation/CalendarZone.h"
 #include "core/base/AppLog.h"
 #include "core/base/Paths.h"
 #include "engine/automation/HotKeyCenter.h"
+#include "engine/spaces/MissionControlCheck.h"
 #include "engine/windows/CoexistenceMonitor.h"
 #include "engine/windows/DisplayWatcher.h"
 #include "engine/windows/PermissionCenter.h"
@@ -42,11 +44,14 @@
 #include "platform/sim/SimOverlayHost.h"
 #include "platform/sim/SimPermissionGuide.h"
 #include "platform/sim/SimUpdateFramework.h"
+#include "platform/sim/SimUrlOpener.h"
 #include "platform/sim/SimUserDefaults.h"
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/X11Platform.h"
 #include "ui/automation/CountdownCardView.h"
+#include "ui/kit/BuildInfo.h"
 #include "ui/kit/WindowShape.h"
+#include "ui/settings/SettingsWindowController.h"
 #include "ui/shell/QtApplication.h"
 
 namespace ordalux {
@@ -173,6 +178,7 @@ void Composition::buildServices() {
 
     // Analytics: the relay the build names (none by default); a simulated desktop only records.
     Analytics::Settings analyticsSettings;
+    analyticsSettings.appVersion = BuildInfo::version();
     AnalyticsClientFactory makeClient;
     if (real) {
         analyticsSettings.token = BuildSettings::analyticsToken();
@@ -196,7 +202,7 @@ void Composition::buildServices() {
     if (real) {
         FeedUpdateChecker::Settings feed;
         feed.feedURL = BuildSettings::updateFeedURL();
-        feed.currentVersion = "dev";
+        feed.currentVersion = BuildInfo::version();
         feed.defaults = defaults_.get();
         updates_ = std::make_unique<FeedUpdateChecker>(std::move(feed));
     } else {
@@ -229,13 +235,22 @@ void Composition::buildServices() {
                                                 return front->bundleIdentifier;
                                             }});
     displayWatcher_ = DisplayWatcher::create(loop_, platform.displays);
+    // Addresses open with the desktop's opener on X11; the simulated desktop records them, and
+    // only it has a Mission Control to check (X11 has no such setting: the row is hidden).
+    if (real) {
+        urls_ = &x11_->urlOpener();
+    } else {
+        simUrls_ = std::make_unique<SimUrlOpener>(loop_);
+        urls_ = simUrls_.get();
+        missionControl_ = std::make_unique<MissionControlCheck>(platform.preferences, *urls_);
+    }
     coexistence_ = CoexistenceMonitor::create(loop_, platform.workspace);
 
     const UpdaterCenter::Services updaterServices{.loop = loop_,
                                                   .framework = *updates_,
                                                   .alerts = *alerts_,
                                                   .application = *application_,
-                                                  .version = "dev",
+                                                  .version = BuildInfo::version(),
                                                   .environment = {}};
     delegate_ = AppDelegate::create(AppDelegate::Services{
         .loop = loop_,
@@ -302,7 +317,13 @@ std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
             [grant] {
                 if (auto flow = grant.lock()) flow->begin();
             },
-        .makeSettingsWindow = {},
+        .makeSettingsWindow = [this](AppController& controller,
+                                     SettingsModelHook* hook) -> std::unique_ptr<SectionWindow> {
+            // The model is always the one makeSettingsModel below builds.
+            auto* model = dynamic_cast<SettingsModel*>(hook);
+            if (!model) return nullptr;
+            return std::make_unique<SettingsWindowController>(controller, *model, settingsEnvironment());
+        },
         .makeLayoutsWindow = {},
         .storeOptions = storeOptions_,
         .desktopMover = {},
@@ -310,11 +331,43 @@ std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
         .hotKeys = HotKeyCenter::make(*hotKeys_, loop_),
         .calendars = calendars_.get(),
         .overlays = overlays_.get(),
-        .makeSettingsModel = {},
+        .makeSettingsModel = [this](AppController& controller) -> std::unique_ptr<SettingsModelHook> {
+            Workspace* workspace = &platform_->workspace;
+            return std::make_unique<SettingsModel>(
+                controller,
+                SettingsModel::Services{.defaults = *defaults_,
+                                        .loop = loop_,
+                                        .notifications = &notifications_,
+                                        .appName = [workspace](const std::string& bundleID) {
+                                            for (const auto& app : workspace->runningApplications())
+                                                if (app.bundleIdentifier == bundleID && app.localizedName)
+                                                    return *app.localizedName;
+                                            return bundleID;
+                                        }});
+        },
     };
     auto controller = AppController::create(std::move(services));
     controller->start();
     return controller;
+}
+
+SettingsEnvironment Composition::settingsEnvironment() {
+    std::weak_ptr<AccessibilityGrantFlow> grant = grant_;
+    return SettingsEnvironment{
+        .prefs = *prefs_,
+        .defaults = *defaults_,
+        .loop = loop_,
+        .application = application_.get(),
+        .updater = [this]() -> UpdaterCenter* { return delegate_ ? delegate_->updater() : nullptr; },
+        .permission = permission_.get(),
+        .grantPermission =
+            [grant] {
+                if (auto flow = grant.lock()) flow->begin();
+            },
+        .missionControl = missionControl_.get(),
+        .urls = urls_,
+        .overlays = overlays_.get(),
+    };
 }
 
 void Composition::launch() {

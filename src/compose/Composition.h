@@ -26,6 +26,7 @@ class DBusActionService;
 class DisplayWatcher;
 class GlobalHotKeys;
 class LoginItem;
+class MissionControlCheck;
 class MouseMonitors;
 class OverlayHost;
 class PictureDecoder;
@@ -34,8 +35,11 @@ class AccessibilityGrantFlow;
 class Prefs;
 class SimAnalytics;
 class SimPermissionGuides;
+class SimUrlOpener;
+struct SettingsEnvironment;
 class TerminationSignals;
 class UpdateFramework;
+class UrlOpener;
 class UserDefaults;
 class WallClock;
 class X11Platform;
@@ -103,6 +107,11 @@ class Composition final {
     void keep(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
     WallClock& wallClock() { return *wallClock_; }
     OverlayHost& overlays() { return *overlays_; }
+    UrlOpener& urlOpener() { return *urls_; }
+    // The addresses the simulated desktop was asked to open; null on the real one.
+    SimUrlOpener* simulatedUrls() { return simUrls_.get(); }
+    // What the Settings window is built with besides the controller and the model.
+    SettingsEnvironment settingsEnvironment();
 
     struct Passkey {};
     Composition(Passkey, MainLoop& loop, Options options);
@@ -149,6 +158,9 @@ class Composition final {
     std::shared_ptr<CoexistenceMonitor> coexistence_;
     NotificationCenter notifications_;
     std::unique_ptr<OverlayHost> overlays_;
+    std::unique_ptr<SimUrlOpener> simUrls_;
+    UrlOpener* urls_ = nullptr;
+    std::unique_ptr<MissionControlCheck> missionControl_;
     std::vector<std::shared_ptr<void>> kept_;
     std::shared_ptr<AppDelegate> delegate_;
     std::unique_ptr<TerminationSignals> signals_;

@@ -103,6 +103,8 @@ void AppController::start() {
     if (services_.grantPermission) panel.onGrantPermission = services_.grantPermission;
 
     if (services_.displayWatcher) {
+        // The stored delay, chosen in an earlier run, applies from the first display change.
+        services_.displayWatcher->settleSeconds = prefs->displaySettleSeconds();
         services_.displayWatcher->onDeskSettled = [weak](const std::string& configID,
                                                          const std::vector<DisplayInfo>& displays) {
             if (auto self = weak.lock()) self->deskSettled(configID, displays);
@@ -190,12 +192,17 @@ LaunchPlacement& AppController::launchPlacement() {
             auto self = weak.lock();
             return self && self->hasStash() && self->stash_->isStashed();
         };
+        Prefs* prefs = &services_.prefs;
+        launchPlacement_->isEnabled = [prefs] { return prefs->placeNewApps(); };
     }
     return *launchPlacement_;
 }
 
 SectionWindow* AppController::settingsWindow() {
-    if (!settingsWindow_ && services_.makeSettingsWindow) settingsWindow_ = services_.makeSettingsWindow();
+    if (!settingsWindow_ && services_.makeSettingsWindow) {
+        auto* model = settingsModel();
+        settingsWindow_ = services_.makeSettingsWindow(*this, model);
+    }
     return settingsWindow_.get();
 }
 
@@ -205,7 +212,10 @@ SettingsModelHook* AppController::settingsModel() {
 }
 
 SectionWindow* AppController::layoutsWindow() {
-    if (!layoutsWindow_ && services_.makeLayoutsWindow) layoutsWindow_ = services_.makeLayoutsWindow();
+    if (!layoutsWindow_ && services_.makeLayoutsWindow) {
+        auto* model = settingsModel();
+        layoutsWindow_ = services_.makeLayoutsWindow(*this, model);
+    }
     return layoutsWindow_.get();
 }
 

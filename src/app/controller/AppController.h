@@ -91,8 +91,10 @@ class AppController final : public std::enable_shared_from_this<AppController> {
         std::shared_ptr<PermissionCenter> permission;
         Analytics* analytics = nullptr;         // none: usage analytics is off in this build
         std::function<void()> grantPermission;  // the guided Accessibility request
-        std::function<std::unique_ptr<SectionWindow>()> makeSettingsWindow;
-        std::function<std::unique_ptr<SectionWindow>()> makeLayoutsWindow;
+        // The windows get the controller and the shared model (null when there is none); the
+        // controller builds the model first.
+        std::function<std::unique_ptr<SectionWindow>(AppController&, SettingsModelHook*)> makeSettingsWindow;
+        std::function<std::unique_ptr<SectionWindow>(AppController&, SettingsModelHook*)> makeLayoutsWindow;
         JSONStoreOptions storeOptions;  // where the stores keep their files
         DesktopMoveRun desktopMover;    // the scene applier's Desktop step; none: no Desktop moves
         NotificationCenter* notifications = nullptr;  // where the scene-state change is posted
@@ -221,6 +223,11 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     // None when the composition has no overlay windows.
     TriggerCountdownController* triggerCountdown() { return triggerCountdown_.get(); }
     HotKeyCenter* hotKeys() { return services_.hotKeys.get(); }
+    // None when usage analytics is off in this composition.
+    Analytics* analytics() { return services_.analytics; }
+    DisplayWatcher* displayWatcher() { return services_.displayWatcher.get(); }
+    // Starts the calendar monitor when an enabled calendar trigger exists, else stops it.
+    void startCalendarMonitorIfWanted();
 
     std::int64_t applyCount() const { return applyCount_; }
     const std::optional<CalendarFollow>& calendarFollow() const { return followUp_->current(); }
@@ -259,7 +266,6 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     void retriesFinished(const SceneRetryTally& tally, bool superseded);
     void cleanOwnSurfaces();
     void putBackSnapBack(const Layout& layout, std::size_t demoCount, const SnapBackCompletion& completion);
-    void startCalendarMonitorIfWanted();
     Layout currentLayout(const std::string& layoutName, std::vector<WindowRecord> windows) const;
     void postSceneStateChanged();
     void showOutcome(const std::string& line, bool problem);

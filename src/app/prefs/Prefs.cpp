@@ -70,18 +70,25 @@ Prefs::Prefs(Services services) : services_(services) {
     displaySettleSeconds_ = defaults.doubleValue(name(PrefKey::displaySettleSeconds));
 
     // Each hot key is assigned and stored back: the defaults land in the store on the first
-    // launch, and a key whose value came out as none is removed.
+    // launch, and a key whose value came out as none is removed, unless the user cleared it:
+    // that stays stored as cleared, so the default never fills it again.
     auto present = [&](PrefKey key) { return defaults.object(name(key)).has_value(); };
+    std::array<bool, 4> cleared{};
+    for (auto key : {PrefKey::stashHotKey, PrefKey::restoreHotKey, PrefKey::saveLayoutHotKey})
+        cleared[hotKeyIndex(key)] = isClearedMarker(key);
     std::optional<HotKeyCombo> stash = loadHotKey(PrefKey::stashHotKey);
-    hotKeys_[0] = stash ? stash : std::optional(defaultStashHotKey);
+    hotKeys_[0] = stash || cleared[0] ? stash : std::optional(defaultStashHotKey);
     hotKeys_[1] = present(PrefKey::restoreHotKey) ? loadHotKey(PrefKey::restoreHotKey)
                                                   : std::optional(defaultRestoreHotKey);
     hotKeys_[2] = present(PrefKey::saveLayoutHotKey) ? loadHotKey(PrefKey::saveLayoutHotKey)
                                                      : std::optional(defaultSaveLayoutHotKey);
     hotKeys_[3] = loadHotKey(PrefKey::undoHotKey);
     for (auto key :
-         {PrefKey::stashHotKey, PrefKey::restoreHotKey, PrefKey::saveLayoutHotKey, PrefKey::undoHotKey})
-        saveHotKey(key, hotKeys_[hotKeyIndex(key)]);
+         {PrefKey::stashHotKey, PrefKey::restoreHotKey, PrefKey::saveLayoutHotKey, PrefKey::undoHotKey}) {
+        const auto index = hotKeyIndex(key);
+        if (cleared[index]) continue;
+        saveHotKey(key, hotKeys_[index]);
+    }
 }
 
 bool Prefs::flag(PrefKey key) const {
@@ -93,7 +100,10 @@ void Prefs::setFlag(PrefKey key, bool value) {
     if (!isFlag(key)) std::abort();
     flags_[static_cast<std::size_t>(key)] = value;
     services_.defaults.set(name(key), value);
-    applySideEffect(key, value);
+    if (const bool actual = applySideEffect(key, value); actual != value) {
+        flags_[static_cast<std::size_t>(key)] = actual;
+        services_.defaults.set(name(key), actual);
+    }
     changed.emit(key);
 }
 
@@ -109,7 +119,7 @@ void Prefs::setDisplaySettleSeconds(double seconds) {
     changed.emit(PrefKey::displaySettleSeconds);
 }
 
-void Prefs::applySideEffect(PrefKey key, bool value) {
+bool Prefs::applySideEffect(PrefKey key, bool value) {
     if (key == PrefKey::showDockIcon && services_.application) {
         services_.application->setActivationPolicy(value ? ActivationPolicy::regular
                                                          : ActivationPolicy::accessory);
@@ -117,13 +127,16 @@ void Prefs::applySideEffect(PrefKey key, bool value) {
     if (key == PrefKey::launchAtLogin && services_.loginItem) {
         LoginItem& item = *services_.loginItem;
         auto error = value ? item.registerMainApp() : item.unregisterMainApp();
-        // The switch keeps the user's choice; the log says what really happened.
+        // A failure leaves the switch (and the stored value) on what the system really has,
+        // so it never shows a login start that will not happen.
         if (error) {
+            const bool registered = item.isRegistered();
             AppLog::shared().log(std::string("login item: ") + (value ? "registering" : "unregistering") +
-                                 " failed: " + *error +
-                                 "; registered now: " + (item.isRegistered() ? "yes" : "no"));
+                                 " failed: " + *error + "; registered now: " + (registered ? "yes" : "no"));
+            return registered;
         }
     }
+    return value;
 }
 
 std::size_t Prefs::hotKeyIndex(PrefKey key) {
@@ -143,8 +156,17 @@ std::size_t Prefs::hotKeyIndex(PrefKey key) {
 
 void Prefs::setHotKey(PrefKey key, std::optional<HotKeyCombo> combo) {
     hotKeys_[hotKeyIndex(key)] = combo;
-    saveHotKey(key, combo);
+    // A key with a default is kept as cleared; removing it would bring the default back.
+    if (!combo && key != PrefKey::undoHotKey)
+        services_.defaults.set(name(key), DefaultsData{});
+    else
+        saveHotKey(key, combo);
     changed.emit(key);
+}
+
+bool Prefs::isClearedMarker(PrefKey key) {
+    auto data = services_.defaults.dataValue(name(key));
+    return data && data->empty();
 }
 
 std::optional<HotKeyCombo> Prefs::loadHotKey(PrefKey key) {

@@ -126,9 +126,12 @@ class Prefs final {
     void setHotKey(PrefKey key, std::optional<HotKeyCombo> combo);
     // The load rule: the data under the key decoded, nothing when absent or undecodable.
     std::optional<HotKeyCombo> loadHotKey(PrefKey key);
+    // Whether the key holds the cleared mark (empty data) that a user's clearing stores.
+    bool isClearedMarker(PrefKey key);
     // The save rule: the encoding under the key, or the key removed.
     void saveHotKey(PrefKey key, const std::optional<HotKeyCombo>& combo);
-    void applySideEffect(PrefKey key, bool value);
+    // Runs the switch's effect; gives the value the preference really holds afterwards.
+    bool applySideEffect(PrefKey key, bool value);
 
     Services services_;
     std::array<bool, static_cast<std::size_t>(PrefKey::experimentalDesktops) + 1> flags_{};

@@ -41,6 +41,7 @@ void LaunchPlacement::start() {
 void LaunchPlacement::handleLaunch(const std::optional<RunningApplication>& application) {
     if (!application) return;
     if (application->activationPolicy != ActivationPolicy::regular || !application->bundleIdentifier) return;
+    if (!isEnabled()) return;
     std::weak_ptr<LaunchPlacement> weak = weak_from_this();
     std::string bundleID = *application->bundleIdentifier;
     Pid pid = application->pid;

@@ -34,6 +34,9 @@ class LaunchPlacement final : public std::enable_shared_from_this<LaunchPlacemen
     };
     // True while the desk is stashed. Asked on every attempt; the owner wires it to the stash.
     std::function<bool()> isDeskStashed = [] { return false; };
+    // Whether newly launched applications are placed at all; asked at each launch, so the
+    // user's switch applies from the next one. The owner wires it to the preference.
+    std::function<bool()> isEnabled = [] { return true; };
 
     // Registers the launch observer once; later calls do nothing.
     void start();

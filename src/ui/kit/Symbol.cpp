@@ -5,8 +5,12 @@
 #include <QPainterPath>
 #include <QVariant>
 
+#include <QPainterPathStroker>
+#include <QPixmap>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "ui/kit/Brand.h"
 
@@ -14,8 +18,84 @@ namespace ordalux {
 
 namespace {
 
-constexpr std::array<const char*, 6> knownSymbols{
-    "display", "xmark", "square.on.square.dashed", "plus", "tray.and.arrow.up", "tray.and.arrow.down"};
+constexpr std::array<const char*, 15> knownSymbols{"display",
+                                                   "xmark",
+                                                   "square.on.square.dashed",
+                                                   "plus",
+                                                   "tray.and.arrow.up",
+                                                   "tray.and.arrow.down",
+                                                   "gearshape",
+                                                   "display.2",
+                                                   "keyboard",
+                                                   "square.3.layers.3d",
+                                                   "bolt",
+                                                   "checkmark.seal",
+                                                   "checkmark.circle.fill",
+                                                   "exclamationmark.triangle.fill",
+                                                   "info.circle"};
+
+// A filled shape with a mark cut out of it (the mark's stroke becomes see-through).
+void fillWithCutout(QPainter& p, const QPainterPath& shape, const QPainterPath& mark, const QPen& pen,
+                    const QColor& color) {
+    QPainterPathStroker stroker(pen);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPath(shape.subtracted(stroker.createStroke(mark)));
+    p.restore();
+}
+
+// A cog: a ring with eight rounded teeth and a hole.
+void drawGear(QPainter& p, const QRectF& b, const QPen& pen) {
+    const QPointF c = b.center();
+    const qreal outer = b.width() * 0.5;
+    const qreal inner = b.width() * 0.36;
+    QPainterPath gear;
+    constexpr int teeth = 8;
+    for (int i = 0; i < teeth * 2; ++i) {
+        const qreal a0 = (i - 0.5) * M_PI / teeth;
+        const qreal a1 = (i + 0.5) * M_PI / teeth;
+        const qreal r = i % 2 == 0 ? outer : inner;
+        const QPointF p0(c.x() + r * std::cos(a0), c.y() + r * std::sin(a0));
+        const QPointF p1(c.x() + r * std::cos(a1), c.y() + r * std::sin(a1));
+        if (i == 0)
+            gear.moveTo(p0);
+        else
+            gear.lineTo(p0);
+        gear.lineTo(p1);
+    }
+    gear.closeSubpath();
+    p.drawPath(gear);
+    const qreal hole = b.width() * 0.14;
+    p.setPen(pen);
+    p.drawEllipse(c, hole, hole);
+}
+
+// A star-edged seal: a rosette of twelve points around the centre.
+QPainterPath sealPath(const QRectF& b) {
+    const QPointF c = b.center();
+    QPainterPath seal;
+    constexpr int points = 12;
+    for (int i = 0; i < points * 2; ++i) {
+        const qreal a = i * M_PI / points - M_PI / 2;
+        const qreal r = b.width() * (i % 2 == 0 ? 0.5 : 0.42);
+        const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+        if (i == 0)
+            seal.moveTo(pt);
+        else
+            seal.lineTo(pt);
+    }
+    seal.closeSubpath();
+    return seal;
+}
+
+QPainterPath checkPath(const QRectF& b) {
+    QPainterPath check;
+    check.moveTo(b.left() + b.width() * 0.28, b.top() + b.height() * 0.52);
+    check.lineTo(b.left() + b.width() * 0.44, b.top() + b.height() * 0.67);
+    check.lineTo(b.left() + b.width() * 0.72, b.top() + b.height() * 0.36);
+    return check;
+}
 
 // The tray of the stash symbols: an open box seen from the front.
 void drawTray(QPainter& p, const QRectF& b) {
@@ -90,6 +170,92 @@ void drawSymbol(QPainter& p, const QString& name, const QRectF& box, const QColo
     } else if (name == QLatin1String("tray.and.arrow.up") || name == QLatin1String("tray.and.arrow.down")) {
         drawTray(p, in);
         drawArrow(p, in, name == QLatin1String("tray.and.arrow.up"));
+    } else if (name == QLatin1String("gearshape")) {
+        drawGear(p, in, pen);
+    } else if (name == QLatin1String("display.2")) {
+        // Two screens, the second behind and above the first.
+        const QRectF back(in.left() + in.width() * 0.3, in.top(), in.width() * 0.7, in.height() * 0.5);
+        const QRectF front(in.left(), in.top() + in.height() * 0.25, in.width() * 0.7, in.height() * 0.5);
+        QPainterPath backPath;
+        backPath.addRoundedRect(back, side * 0.05, side * 0.05);
+        QPainterPath frontPath;
+        frontPath.addRoundedRect(front, side * 0.05, side * 0.05);
+        p.drawPath(backPath.subtracted(frontPath));
+        p.drawRoundedRect(front, side * 0.05, side * 0.05);
+        const qreal foot = in.bottom() - in.height() * 0.05;
+        p.drawLine(QPointF(front.center().x(), front.bottom()), QPointF(front.center().x(), foot));
+        p.drawLine(QPointF(front.center().x() - in.width() * 0.15, foot),
+                   QPointF(front.center().x() + in.width() * 0.15, foot));
+    } else if (name == QLatin1String("keyboard")) {
+        const QRectF body(in.left(), in.top() + in.height() * 0.2, in.width(), in.height() * 0.6);
+        p.drawRoundedRect(body, side * 0.07, side * 0.07);
+        QPen dots = pen;
+        dots.setWidthF(pen.widthF() * 1.1);
+        p.setPen(dots);
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 5; ++col)
+                p.drawPoint(QPointF(body.left() + body.width() * (0.16 + col * 0.17),
+                                    body.top() + body.height() * (0.3 + row * 0.22)));
+        p.drawLine(QPointF(body.left() + body.width() * 0.3, body.top() + body.height() * 0.76),
+                   QPointF(body.right() - body.width() * 0.3, body.top() + body.height() * 0.76));
+    } else if (name == QLatin1String("square.3.layers.3d")) {
+        // Three flat squares seen from above, stacked.
+        for (int layer = 2; layer >= 0; --layer) {
+            const qreal y = in.top() + in.height() * (0.08 + layer * 0.2);
+            QPainterPath diamond;
+            diamond.moveTo(in.center().x(), y);
+            diamond.lineTo(in.right(), y + in.height() * 0.22);
+            diamond.lineTo(in.center().x(), y + in.height() * 0.44);
+            diamond.lineTo(in.left(), y + in.height() * 0.22);
+            diamond.closeSubpath();
+            if (layer == 0) {
+                p.drawPath(diamond);
+            } else {
+                QPainterPath lower;
+                lower.moveTo(in.left(), y + in.height() * 0.22);
+                lower.lineTo(in.center().x(), y + in.height() * 0.44);
+                lower.lineTo(in.right(), y + in.height() * 0.22);
+                p.drawPath(lower);
+            }
+        }
+    } else if (name == QLatin1String("bolt")) {
+        QPainterPath bolt;
+        bolt.moveTo(in.left() + in.width() * 0.6, in.top());
+        bolt.lineTo(in.left() + in.width() * 0.18, in.top() + in.height() * 0.58);
+        bolt.lineTo(in.left() + in.width() * 0.5, in.top() + in.height() * 0.58);
+        bolt.lineTo(in.left() + in.width() * 0.4, in.bottom());
+        bolt.lineTo(in.left() + in.width() * 0.82, in.top() + in.height() * 0.42);
+        bolt.lineTo(in.left() + in.width() * 0.5, in.top() + in.height() * 0.42);
+        bolt.closeSubpath();
+        p.drawPath(bolt);
+    } else if (name == QLatin1String("checkmark.seal")) {
+        p.drawPath(sealPath(in));
+        p.drawPath(checkPath(in));
+    } else if (name == QLatin1String("checkmark.circle.fill")) {
+        QPainterPath circle;
+        circle.addEllipse(in);
+        fillWithCutout(p, circle, checkPath(in), pen, color);
+    } else if (name == QLatin1String("exclamationmark.triangle.fill")) {
+        QPainterPath triangle;
+        triangle.moveTo(in.center().x(), in.top() + in.height() * 0.04);
+        triangle.lineTo(in.right(), in.bottom() - in.height() * 0.06);
+        triangle.lineTo(in.left(), in.bottom() - in.height() * 0.06);
+        triangle.closeSubpath();
+        QPainterPathStroker round;
+        round.setWidth(side * 0.08);
+        round.setJoinStyle(Qt::RoundJoin);
+        const QPainterPath shape = triangle.united(round.createStroke(triangle));
+        QPainterPath mark;
+        mark.moveTo(in.center().x(), in.top() + in.height() * 0.36);
+        mark.lineTo(in.center().x(), in.top() + in.height() * 0.62);
+        mark.moveTo(in.center().x(), in.top() + in.height() * 0.77);
+        mark.lineTo(in.center().x(), in.top() + in.height() * 0.775);
+        fillWithCutout(p, shape, mark, pen, color);
+    } else if (name == QLatin1String("info.circle")) {
+        p.drawEllipse(in);
+        p.drawLine(QPointF(in.center().x(), in.top() + in.height() * 0.45),
+                   QPointF(in.center().x(), in.top() + in.height() * 0.74));
+        p.drawPoint(QPointF(in.center().x(), in.top() + in.height() * 0.28));
     }
     p.restore();
 }
@@ -111,7 +277,27 @@ void SymbolView::setSymbol(const QString& name) {
 
 void SymbolView::setForeground(Foreground foreground) {
     foreground_ = foreground;
+    color_.reset();
     update();
+}
+
+void SymbolView::setColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+
+QIcon symbolIcon(const QString& name, int pixelSize, const QColor& color) {
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap pixmap(QSize(pixelSize, pixelSize) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        drawSymbol(painter, name, QRectF(0, 0, pixelSize, pixelSize), color, 1.0);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 QSize SymbolView::sizeHint() const {
@@ -125,7 +311,7 @@ void SymbolView::paintEvent(QPaintEvent*) {
     const qreal side = pixelSize_;
     const QRectF box(QPointF(0, 0), QSizeF(side, side));
     drawSymbol(painter, symbol(), box.translated(QRectF(rect()).center() - box.center()),
-               foregroundColor(foreground_, this), weight);
+               color_ ? *color_ : foregroundColor(foreground_, this), weight);
 }
 
 bool SymbolView::event(QEvent* event) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QColor>
+#include <QIcon>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 #include "ui/kit/TextStyle.h"
 
@@ -10,10 +14,15 @@ class QPainter;
 namespace ordalux {
 
 // The symbols the views draw, by name: "display", "xmark", "square.on.square.dashed", "plus",
-// "tray.and.arrow.up", "tray.and.arrow.down". Drawn with the painter as strokes in one
-// colour, sized like a glyph of the given font size; an unknown name draws nothing.
+// "tray.and.arrow.up", "tray.and.arrow.down", the Settings sections' "gearshape", "display.2",
+// "keyboard", "square.3.layers.3d", "bolt", "checkmark.seal", and the state marks
+// "checkmark.circle.fill", "exclamationmark.triangle.fill", "info.circle". Drawn with the
+// painter in one colour (a filled symbol's inner mark is cut out), sized like a glyph of the
+// given font size; an unknown name draws nothing.
 void drawSymbol(QPainter& painter, const QString& name, const QRectF& box, const QColor& color, qreal weight);
 bool isKnownSymbol(const QString& name);
+// A symbol as an icon (for list rows), drawn at 1x and 2x.
+QIcon symbolIcon(const QString& name, int pixelSize, const QColor& color);
 
 // One symbol as a widget, sized like text of `pixelSize`. The name is kept in the dynamic
 // property "symbolName".
@@ -26,6 +35,8 @@ class SymbolView final : public QWidget {
     QString symbol() const { return property("symbolName").toString(); }
     void setSymbol(const QString& name);
     void setForeground(Foreground foreground);
+    // A colour of its own (the green and yellow state marks) instead of the foreground style.
+    void setColor(const QColor& color);
     QSize sizeHint() const override;
 
   protected:
@@ -36,6 +47,7 @@ class SymbolView final : public QWidget {
     int pixelSize_;
     Foreground foreground_;
     QFont::Weight weight_;
+    std::optional<QColor> color_;
 };
 
 // The program's icon (an accent tile holding two window outlines), drawn at any size.

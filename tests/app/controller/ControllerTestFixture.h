@@ -86,6 +86,8 @@ class AppControllerTest : public ::testing::Test {
     SimOverlayHost overlays{loop};
     // Factories the composition hands in; counted so tests see what was built.
     int settingsModelRefreshes = 0;
+    // Set before launch() to build a model of the test's own instead of the counting one.
+    std::function<std::unique_ptr<SettingsModelHook>(AppController&)> makeSettingsModel;
     // Set before launch() to give the composition its Settings and Layouts windows.
     std::shared_ptr<FakeSectionWindow::State> settingsWindow, layoutsWindow;
     DesktopMoveRun desktopMover;  // none: scenes make no Desktop moves
@@ -154,7 +156,9 @@ class AppControllerTest : public ::testing::Test {
             .hotKeys = hotKeys,
             .calendars = calendarStore,
             .overlays = &overlays,
-            .makeSettingsModel = [this](AppController&) -> std::unique_ptr<SettingsModelHook> {
+            .makeSettingsModel = makeSettingsModel
+                                     ? makeSettingsModel
+                                     : [this](AppController&) -> std::unique_ptr<SettingsModelHook> {
                 return std::make_unique<CountingModel>(&settingsModelRefreshes);
             },
         };
@@ -162,10 +166,12 @@ class AppControllerTest : public ::testing::Test {
         controller = AppController::create(std::move(services));
         controller->start();
     }
-    static std::function<std::unique_ptr<SectionWindow>()> windowFactory(
+    static std::function<std::unique_ptr<SectionWindow>(AppController&, SettingsModelHook*)> windowFactory(
         std::shared_ptr<FakeSectionWindow::State> state) {
         if (!state) return {};
-        return [state] { return std::make_unique<FakeSectionWindow>(state); };
+        return [state](AppController&, SettingsModelHook*) {
+            return std::make_unique<FakeSectionWindow>(state);
+        };
     }
     std::optional<Layout> stored() {
         auto all = controller->layouts().allLayouts();

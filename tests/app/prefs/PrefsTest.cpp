@@ -127,6 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
                        std::nullopt, false},
         HotKeyLoadCase{"undo bytes that are not text", PrefKey::undoHotKey,
                        DefaultsValue(DefaultsData{0xff, 0xfe, 0x00, 0x7b}), std::nullopt, false},
+        HotKeyLoadCase{"stash cleared by the user stays cleared", PrefKey::stashHotKey,
+                       DefaultsValue(DefaultsData{}), std::nullopt, true},
+        HotKeyLoadCase{"restore cleared by the user stays cleared", PrefKey::restoreHotKey,
+                       DefaultsValue(DefaultsData{}), std::nullopt, true},
+        HotKeyLoadCase{"save layout cleared by the user stays cleared", PrefKey::saveLayoutHotKey,
+                       DefaultsValue(DefaultsData{}), std::nullopt, true},
         HotKeyLoadCase{"stash top of range kept", PrefKey::stashHotKey,
                        DefaultsValue(bytes(R"({"keyCode":4294967295,"modifiers":0})")),
                        HotKeyCombo{4294967295u, 0}, true}),
@@ -174,16 +180,16 @@ TEST_F(PrefsTest, AssignmentsStoreAtOnceAndNotifyEveryTime) {
     EXPECT_EQ(defaults.stored("tipDismissed"), DefaultsValue(true));
     EXPECT_EQ(defaults.stored("triggerCountdownSeconds"), DefaultsValue(std::int64_t{10}));
     EXPECT_EQ(defaults.stored("displaySettleSeconds"), DefaultsValue(2.25));
-    EXPECT_FALSE(defaults.stored("restoreHotKey"));
+    EXPECT_EQ(defaults.stored("restoreHotKey"), DefaultsValue(DefaultsData{}));
 
-    // The next launch reads back what was stored; the cleared restore key gets its default again.
+    // The next launch reads back what was stored; the cleared restore key stays cleared.
     auto relaunched = defaults.relaunched();
     auto next = std::make_unique<Prefs>(Prefs::Services{*relaunched});
     EXPECT_TRUE(next->tipDismissed());
     EXPECT_EQ(next->triggerCountdownSeconds(), 10);
     EXPECT_EQ(next->displaySettleSeconds(), 2.25);
     EXPECT_EQ(next->undoHotKey(), ctrlA);
-    EXPECT_EQ(next->restoreHotKey(), Prefs::defaultRestoreHotKey);
+    EXPECT_EQ(next->restoreHotKey(), std::nullopt);
 }
 
 TEST_F(PrefsTest, DockIconAndLoginSwitchesActOnTheSystemOnlyWhenChanged) {
@@ -204,15 +210,28 @@ TEST_F(PrefsTest, DockIconAndLoginSwitchesActOnTheSystemOnlyWhenChanged) {
     EXPECT_TRUE(home.logLines().empty());
 }
 
-TEST_F(PrefsTest, LoginItemErrorKeepsTheChoiceAndLogsTheRealState) {
+TEST_F(PrefsTest, LoginItemErrorShowsAndStoresTheRealStateAndLogsIt) {
     auto prefs = make();
+    std::vector<bool> seen;
+    auto connection = prefs->changed.connect([&](PrefKey) { seen.push_back(prefs->launchAtLogin()); });
     loginItem.failWith("Permission denied");
     prefs->setLaunchAtLogin(true);
+    EXPECT_FALSE(prefs->launchAtLogin());
+    EXPECT_EQ(defaults.stored("launchAtLogin"), DefaultsValue(false));
 
+    // Registered, then unregistering fails: the switch stays on.
+    loginItem.failWith(std::nullopt);
+    prefs->setLaunchAtLogin(true);
+    loginItem.failWith("Read-only file system");
+    prefs->setLaunchAtLogin(false);
     EXPECT_TRUE(prefs->launchAtLogin());
     EXPECT_EQ(defaults.stored("launchAtLogin"), DefaultsValue(true));
+
+    // Observers are told once per assignment and see the real state.
+    EXPECT_THAT(seen, ElementsAre(false, true, true));
     EXPECT_THAT(home.logLines(),
-                ElementsAre("login item: registering failed: Permission denied; registered now: no"));
+                ElementsAre("login item: registering failed: Permission denied; registered now: no",
+                            "login item: unregistering failed: Read-only file system; registered now: yes"));
 }
 
 }  // namespace

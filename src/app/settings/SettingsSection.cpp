@@ -1,0 +1,30 @@
+#include "app/settings/SettingsSection.h"
+
+#include <algorithm>
+
+namespace ordalux {
+
+const std::array<SettingsSectionInfo, 6>& allSettingsSections() {
+    static constexpr std::array<SettingsSectionInfo, 6> sections{{
+        {SettingsSection::general, "general", "General", "gearshape"},
+        {SettingsSection::displays, "displays", "Displays", "display.2"},
+        {SettingsSection::shortcuts, "shortcuts", "Shortcuts", "keyboard"},
+        {SettingsSection::scenes, "scenes", "Scenes", "square.3.layers.3d"},
+        {SettingsSection::automation, "automation", "Automation", "bolt"},
+        {SettingsSection::about, "about", "About", "checkmark.seal"},
+    }};
+    return sections;
+}
+
+const SettingsSectionInfo& info(SettingsSection section) {
+    return allSettingsSections()[static_cast<std::size_t>(section)];
+}
+
+std::optional<SettingsSection> settingsSectionFromRaw(std::string_view raw) {
+    const auto& all = allSettingsSections();
+    auto found = std::find_if(all.begin(), all.end(), [&](const auto& s) { return s.rawValue == raw; });
+    if (found == all.end()) return std::nullopt;
+    return found->section;
+}
+
+}  // namespace ordalux

@@ -1,0 +1,110 @@
+#include "ui/kit/Sheets.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/kit/TextStyle.h"
+#include "ui/kit/Widgets.h"
+
+namespace ordalux {
+
+Sheet::Sheet(QWidget* window) : QDialog(window), content_(new QVBoxLayout), buttons_(new QHBoxLayout) {
+    setWindowModality(Qt::WindowModal);
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 16);
+    layout->setSpacing(16);
+    content_->setSpacing(8);
+    layout->addLayout(content_);
+    buttons_->setSpacing(8);
+    buttons_->addStretch(1);
+    layout->addLayout(buttons_);
+    connect(this, &QDialog::finished, this, &Sheet::finishedWith);
+}
+
+QPushButton* Sheet::addButton(const QString& title, ButtonRole role) {
+    auto* button = new QPushButton(title);
+    button->setAutoDefault(false);
+    button->setProperty("sheetRole", static_cast<int>(role));
+    if (role == ButtonRole::destructive) {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, foregroundColor(Foreground::destructive, this));
+        button->setPalette(palette);
+    }
+    buttons_->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, role] {
+        if (role == ButtonRole::cancel)
+            reject();
+        else
+            accept();
+    });
+    return button;
+}
+
+void Sheet::setDefaultButton(QPushButton* button) {
+    if (default_) default_->setDefault(false);
+    default_ = button;
+    if (default_) default_->setDefault(true);
+}
+
+void Sheet::present() { open(); }
+
+void Sheet::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            reject();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (event->modifiers() & ~Qt::KeypadModifier) break;
+            if (default_ && default_->isEnabled() && default_->isVisible()) default_->click();
+            return;
+        default:
+            break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Sheet::finishedWith(int result) {
+    auto handler = result == QDialog::Accepted ? std::move(onAccepted) : std::move(onCancelled);
+    onAccepted = nullptr;
+    onCancelled = nullptr;
+    // After the dialog's own event has returned: the handler may present the next sheet, and
+    // the sheet goes once nothing of it runs any more.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [handler = std::move(handler)] {
+            if (handler) handler();
+        },
+        Qt::QueuedConnection);
+    deleteLater();
+}
+
+Sheet* confirmDestructive(QWidget* window, const QString& title, const QString& message,
+                          const QString& action, std::function<void()> onConfirm,
+                          std::function<void()> onCancel) {
+    auto* sheet = new Sheet(window);
+    sheet->setWindowTitle(title);
+    auto* heading = new StyledLabel(title, textFont(TextStyle::headline, QFont::DemiBold));
+    heading->setObjectName(QStringLiteral("sheetTitle"));
+    sheet->contentLayout()->addWidget(heading);
+    if (!message.isEmpty()) {
+        auto* body = new StyledLabel(message, textFont(TextStyle::body), Foreground::secondary);
+        body->setObjectName(QStringLiteral("sheetMessage"));
+        body->setWrapping(true);
+        sheet->contentLayout()->addWidget(body);
+    }
+    sheet->addButton(QStringLiteral("Cancel"), Sheet::ButtonRole::cancel);
+    // No default: Return never deletes anything.
+    auto* destructive = sheet->addButton(action, Sheet::ButtonRole::destructive);
+    destructive->setObjectName(QStringLiteral("destructiveButton"));
+    sheet->onAccepted = std::move(onConfirm);
+    sheet->onCancelled = std::move(onCancel);
+    sheet->present();
+    return sheet;
+}
+
+}  // namespace ordalux

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QPushButton;
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace ordalux {
+
+// A window-modal sheet over one of the program's windows: its content above a row of buttons
+// at the trailing end. Escape cancels it; Return presses the default button, and only while
+// that button is enabled. Buttons never become default by focus.
+//
+// Sheets report the user's choice through handlers and never write a store themselves. A
+// handler runs after the sheet has closed, queued on the main loop (so it may present the next
+// sheet), and the sheet deletes itself later: nothing is deleted from inside its own event.
+class Sheet : public QDialog {
+    Q_OBJECT
+  public:
+    enum class ButtonRole { cancel, confirm, destructive };
+
+    explicit Sheet(QWidget* window);
+
+    QVBoxLayout* contentLayout() const { return content_; }
+    // Adds a button to the row; a confirm or destructive button closes the sheet as accepted,
+    // a cancel button as rejected.
+    QPushButton* addButton(const QString& title, ButtonRole role);
+    void setDefaultButton(QPushButton* button);
+    QPushButton* defaultButton() const { return default_; }
+
+    // Run once after the sheet closed, accepted or not (Escape and the window's close count as not).
+    std::function<void()> onAccepted;
+    std::function<void()> onCancelled;
+
+    // Shows it window-modal; returns at once.
+    void present();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void finishedWith(int result);
+
+    QVBoxLayout* content_;
+    QHBoxLayout* buttons_;
+    QPushButton* default_ = nullptr;
+};
+
+// Asks for a confirmation: the title in headline, the message, "Cancel" and a destructive
+// button named `action` (no default button: Return does nothing). Shown at once; the handlers
+// run after it closed.
+Sheet* confirmDestructive(QWidget* window, const QString& title, const QString& message,
+                          const QString& action, std::function<void()> onConfirm,
+                          std::function<void()> onCancel = {});
+
+}  // namespace ordalux

@@ -1,0 +1,55 @@
+#include "ui/kit/WindowFrames.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <sstream>
+
+#include "platform/UserDefaults.h"
+
+namespace ordalux::WindowFrames {
+
+std::string key(const std::string& name) { return "windowFrame " + name; }
+
+std::optional<QRect> stored(UserDefaults& defaults, const std::string& name) {
+    auto text = defaults.stringValue(key(name));
+    if (!text) return std::nullopt;
+    std::istringstream in(*text);
+    long long x = 0, y = 0, w = 0, h = 0;
+    if (!(in >> x >> y >> w >> h)) return std::nullopt;
+    std::string rest;
+    if (in >> rest) return std::nullopt;
+    constexpr long long limit = 1 << 20;
+    if (w <= 0 || h <= 0 || w > limit || h > limit || x < -limit || x > limit || y < -limit || y > limit)
+        return std::nullopt;
+    return QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
+}
+
+void save(UserDefaults& defaults, const std::string& name, const QWidget& window) {
+    const QRect frame = window.geometry();
+    defaults.set(key(name), std::to_string(frame.x()) + " " + std::to_string(frame.y()) + " " +
+                                std::to_string(frame.width()) + " " + std::to_string(frame.height()));
+}
+
+bool restore(UserDefaults& defaults, const std::string& name, QWidget& window) {
+    auto frame = stored(defaults, name);
+    if (!frame) return false;
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(*frame)) onScreen = true;
+    if (!onScreen) return false;
+    frame->setSize(frame->size().expandedTo(window.minimumSize()));
+    window.setGeometry(*frame);
+    return true;
+}
+
+void centre(QWidget& window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame(QPoint(0, 0), window.size());
+    frame.moveCenter(screen->availableGeometry().center());
+    window.setGeometry(frame);
+}
+
+}  // namespace ordalux::WindowFrames

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <QRect>
+
+class QWidget;
+
+namespace ordalux {
+
+class UserDefaults;
+
+// Window frames kept across runs in the preferences, one key per window name ("windowFrame "
+// followed by the name), as the text "x y width height" of the window's geometry.
+namespace WindowFrames {
+
+std::string key(const std::string& name);
+// The stored frame, or nothing when none is stored or the text is not four whole numbers with
+// a positive size.
+std::optional<QRect> stored(UserDefaults& defaults, const std::string& name);
+void save(UserDefaults& defaults, const std::string& name, const QWidget& window);
+// Puts the window at its stored frame when one is stored and lies at least partly on a
+// screen (its size kept to the window's minimum); false otherwise, and the window is left as it is.
+bool restore(UserDefaults& defaults, const std::string& name, QWidget& window);
+// Centres the window on the primary screen's available area.
+void centre(QWidget& window);
+
+}  // namespace WindowFrames
+
+}  // namespace ordalux

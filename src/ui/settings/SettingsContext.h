@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace ordalux {
+
+class AppController;
+class Application;
+class EditChains;
+class MainLoop;
+class MissionControlCheck;
+class OverlayHost;
+class PermissionCenter;
+class Prefs;
+class SettingsModel;
+class UpdaterCenter;
+class UrlOpener;
+class UserDefaults;
+
+// What the composition hands the Settings window besides the controller and the model.
+// Everything outlives the window. A null pointer means the facility is not there in this
+// composition; panes leave out what needs it.
+struct SettingsEnvironment {
+    Prefs& prefs;
+    UserDefaults& defaults;  // the window's frame is kept here
+    MainLoop& loop;
+    Application* application = nullptr;  // activated when the window is shown
+    // The update controller, made by the application delegate once it launched.
+    std::function<UpdaterCenter*()> updater;
+    PermissionCenter* permission = nullptr;
+    std::function<void()> grantPermission;  // the guided Accessibility request
+    // Null where the desktop has no Mission Control (X11): its row is hidden.
+    const MissionControlCheck* missionControl = nullptr;
+    UrlOpener* urls = nullptr;
+    OverlayHost* overlays = nullptr;  // the display identification windows
+};
+
+// What a pane is built with. Panes read the model, the stores and the preferences when they
+// draw; every edit writes through the controller's store and runs one of the edit chains.
+struct SettingsPaneContext {
+    SettingsModel& model;
+    AppController& controller;
+    EditChains& chains;
+    const SettingsEnvironment& environment;
+    // The Settings window: the parent of the pane's sheets and confirmations.
+    QWidget* window = nullptr;
+};
+
+}  // namespace ordalux

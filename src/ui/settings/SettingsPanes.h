@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/settings/SettingsSection.h"
+
+class QWidget;
+
+namespace ordalux {
+
+struct SettingsPaneContext;
+
+// A new pane for the section (each section's own make…Pane), unparented.
+QWidget* makeSettingsPane(SettingsSection section, SettingsPaneContext& context);
+
+}  // namespace ordalux

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QListWidget>
+#include <QWidget>
+
+#include "app/settings/SettingsSection.h"
+#include "core/base/Signal.h"
+
+class QScrollArea;
+
+namespace ordalux {
+
+struct SettingsPaneContext;
+
+// The sidebar of the six sections, about 200 wide.
+class SettingsSidebar final : public QListWidget {
+    Q_OBJECT
+  public:
+    explicit SettingsSidebar(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
+    void drawIcons();
+};
+
+// The Settings window's content: the sidebar and, beside it, the selected section's pane in a
+// scroll area (24 of padding, at most 640 wide, at the leading edge). The selection is the
+// model's: the sidebar writes it and follows it. Every change of section builds a new scroll
+// area with a new pane, so a pane starts at the top with fresh view state; the old one is
+// deleted later, since the change may come from inside it.
+class SettingsView final : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int paneMaxWidth = 640;
+    static constexpr int panePadding = 24;
+
+    explicit SettingsView(SettingsPaneContext& context, QWidget* parent = nullptr);
+
+    SettingsSidebar* sidebar() const { return sidebar_; }
+    QScrollArea* detail() const { return detail_; }
+    // The pane shown now.
+    QWidget* pane() const { return pane_; }
+    SettingsSection shownSection() const { return shown_; }
+
+  private:
+    void showSection(SettingsSection section);
+    void sidebarChanged();
+
+    SettingsPaneContext& context_;
+    SettingsSidebar* sidebar_;
+    QScrollArea* detail_ = nullptr;
+    QWidget* pane_ = nullptr;
+    SettingsSection shown_ = SettingsSection::general;
+    bool syncing_ = false;
+    Signal<SettingsModelField>::ScopedConnection modelConnection_;
+};
+
+}  // namespace ordalux

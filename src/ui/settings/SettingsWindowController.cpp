@@ -1,0 +1,87 @@
+#include "ui/settings/SettingsWindowController.h"
+
+#include <QHideEvent>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "app/settings/SettingsModel.h"
+#include "platform/Application.h"
+#include "ui/kit/WindowFrames.h"
+#include "ui/settings/SettingsView.h"
+
+namespace ordalux {
+
+// The top-level window; its frame is saved whenever it is put away.
+class SettingsWindow final : public QWidget {
+  public:
+    explicit SettingsWindow(UserDefaults& defaults) : defaults_(defaults) {}
+    void saveFrame() { WindowFrames::save(defaults_, SettingsWindowController::frameName, *this); }
+
+  protected:
+    void hideEvent(QHideEvent* event) override {
+        if (!event->spontaneous()) saveFrame();
+        QWidget::hideEvent(event);
+    }
+
+  private:
+    UserDefaults& defaults_;
+};
+
+SettingsWindowController::SettingsWindowController(AppController& controller, SettingsModel& model,
+                                                   SettingsEnvironment environment)
+    : model_(model),
+      environment_(std::move(environment)),
+      chains_(controller),
+      context_{model_, controller, chains_, environment_, nullptr} {}
+
+SettingsWindowController::~SettingsWindowController() {
+    // The frame outlives the run also when the program quits with the window open.
+    if (window_ && window_->isVisible()) window_->saveFrame();
+}
+
+void SettingsWindowController::show(const std::optional<std::string>& section) {
+    show(section ? settingsSectionFromRaw(*section) : std::nullopt);
+}
+
+void SettingsWindowController::show(std::optional<SettingsSection> section) {
+    if (section) model_.setSelectedSection(*section);
+    model_.refresh();
+    if (!window_) build();
+    if (environment_.application) environment_.application->activate(true);
+    if (window_->isMinimized()) window_->showNormal();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void SettingsWindowController::build() {
+    window_ = std::make_unique<SettingsWindow>(environment_.defaults);
+    window_->setObjectName(QStringLiteral("settingsWindow"));
+    window_->setWindowTitle(QString::fromUtf8(title));
+    context_.window = window_.get();
+    auto* layout = new QVBoxLayout(window_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new SettingsView(context_);
+    layout->addWidget(view_);
+    window_->resize(width, height);
+    // A saved frame is where the user left the window; centred only when there is none.
+    if (!WindowFrames::restore(environment_.defaults, frameName, *window_)) WindowFrames::centre(*window_);
+}
+
+void SettingsWindowController::orderOut() {
+    if (window_) window_->hide();
+}
+
+bool SettingsWindowController::isVisible() const { return window_ && window_->isVisible(); }
+
+bool SettingsWindowController::isMiniaturized() const { return window_ && window_->isMinimized(); }
+
+void SettingsWindowController::orderFrontRegardless() {
+    if (!window_) return;
+    window_->show();
+    window_->raise();
+}
+
+QWidget* SettingsWindowController::window() const { return window_.get(); }
+
+}  // namespace ordalux

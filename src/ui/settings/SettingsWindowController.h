@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/controller/AppController.h"
+#include "app/settings/EditChains.h"
+#include "app/settings/SettingsSection.h"
+#include "ui/settings/SettingsContext.h"
+
+class QWidget;
+
+namespace ordalux {
+
+class SettingsModel;
+class SettingsView;
+class SettingsWindow;
+
+// The one Settings window of the run: built at the first show, kept (closing only hides it)
+// until the controller goes. Its frame is kept in the preferences under "settings": restored
+// when one was saved, else the window opens 900 x 620 centred on the screen.
+class SettingsWindowController final : public SectionWindow {
+  public:
+    static constexpr const char* frameName = "settings";
+    static constexpr const char* title = "Ordalux Settings";
+    static constexpr int width = 900;
+    static constexpr int height = 620;
+
+    SettingsWindowController(AppController& controller, SettingsModel& model,
+                             SettingsEnvironment environment);
+    ~SettingsWindowController() override;
+    SettingsWindowController(const SettingsWindowController&) = delete;
+    SettingsWindowController& operator=(const SettingsWindowController&) = delete;
+
+    // A section's stored name selects it first; an unknown name is ignored.
+    void show(const std::optional<std::string>& section) override;
+    // In order: the section (stored), the model's refresh, the window (built once), the
+    // application activated, the window in front with the keyboard.
+    void show(std::optional<SettingsSection> section);
+    void orderOut() override;
+    bool isVisible() const override;
+    bool isMiniaturized() const override;
+    void orderFrontRegardless() override;
+
+    // Null before the first show.
+    QWidget* window() const;
+    SettingsView* view() const { return view_; }
+    EditChains& chains() { return chains_; }
+
+  private:
+    void build();
+
+    SettingsModel& model_;
+    SettingsEnvironment environment_;
+    EditChains chains_;
+    SettingsPaneContext context_;
+    std::unique_ptr<SettingsWindow> window_;
+    SettingsView* view_ = nullptr;
+};
+
+}  // namespace ordalux

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/controller/ControllerTestFixture.h"
+#include "app/settings/SettingsModel.h"
+#include "platform/sim/SimApplication.h"
+#include "platform/sim/SimUrlOpener.h"
+#include "ui/settings/SettingsContext.h"
+#include "ui/settings/SettingsWindowController.h"
+
+namespace ordalux::settingstest {
+
+// The controller on a simulated desk with the real settings model and the real Settings
+// window on Qt's offscreen screen.
+class SettingsWindowTest : public controllertest::AppControllerTest {
+  public:
+    SimApplication application{loop};
+    SimUrlOpener urls{loop};
+
+    SettingsWindowTest() {
+        makeSettingsModel = [this](AppController& owner) -> std::unique_ptr<SettingsModelHook> {
+            return std::make_unique<SettingsModel>(
+                owner,
+                SettingsModel::Services{.defaults = defaults, .loop = loop, .notifications = &notifications});
+        };
+    }
+    ~SettingsWindowTest() override {
+        window.reset();
+        QApplication::processEvents();
+    }
+
+    SettingsEnvironment environment() {
+        return SettingsEnvironment{.prefs = prefs,
+                                   .defaults = defaults,
+                                   .loop = loop,
+                                   .application = &application,
+                                   .updater = {},
+                                   .permission = nullptr,
+                                   .grantPermission = {},
+                                   .missionControl = nullptr,
+                                   .urls = &urls,
+                                   .overlays = &overlays};
+    }
+    SettingsModel& model() { return *static_cast<SettingsModel*>(controller->settingsModel()); }
+    // Launches the controller and makes the window's controller (no window yet).
+    SettingsWindowController& open() {
+        if (!controller) launch();
+        window = std::make_unique<SettingsWindowController>(*controller, model(), environment());
+        return *window;
+    }
+    // Every text a label of the widget shows, in widget order.
+    static std::vector<std::string> texts(const QWidget* root) {
+        std::vector<std::string> found;
+        for (const auto* label : root->findChildren<QLabel*>())
+            if (label->isVisibleTo(root) || !label->isHidden()) found.push_back(label->text().toStdString());
+        return found;
+    }
+    std::unique_ptr<SettingsWindowController> window;
+};
+
+}  // namespace ordalux::settingstest

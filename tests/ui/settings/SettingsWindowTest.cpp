@@ -1,0 +1,174 @@
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ui/settings/SettingsWindowFixture.h"
+#include "ui/kit/Sheets.h"
+#include "ui/kit/WindowFrames.h"
+#include "ui/settings/SettingsView.h"
+
+namespace ordalux {
+namespace {
+
+using settingstest::SettingsWindowTest;
+
+TEST_F(SettingsWindowTest, TheFirstShowBuildsOneCentredWindowOnTheStoredSection) {
+    defaults.set(SettingsModel::selectedSectionKey, std::string("displays"));
+    auto& controllerOfWindow = open();
+    EXPECT_EQ(controllerOfWindow.window(), nullptr);
+    controller->scenes().add(SceneRecord{});
+
+    controllerOfWindow.show(std::optional<std::string>());
+    QWidget* shown = controllerOfWindow.window();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Ordalux Settings"));
+    EXPECT_EQ(shown->size(), QSize(900, 620));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(shown->geometry().center(), screen.center());
+    EXPECT_EQ(controllerOfWindow.view()->shownSection(), SettingsSection::displays);
+    EXPECT_EQ(controllerOfWindow.view()->sidebar()->currentRow(), 1);
+    // Shown: the model was refreshed, the application activated, and nothing stored yet.
+    EXPECT_EQ(model().scenes().size(), 1u);
+    ASSERT_FALSE(application.events().empty());
+    EXPECT_TRUE(application.events().back().ignoringOtherApps);
+    EXPECT_EQ(defaults.stored(SettingsModel::selectedSectionKey), DefaultsValue(std::string("displays")));
+
+    // The same window again, where the user left it, on a section given by name.
+    shown->move(shown->pos() + QPoint(40, 30));
+    const QPoint moved = shown->pos();
+    shown->hide();
+    controllerOfWindow.show(std::optional<std::string>("about"));
+    EXPECT_EQ(controllerOfWindow.window(), shown);
+    EXPECT_EQ(shown->pos(), moved);
+    EXPECT_EQ(controllerOfWindow.view()->shownSection(), SettingsSection::about);
+    EXPECT_EQ(defaults.stored(SettingsModel::selectedSectionKey), DefaultsValue(std::string("about")));
+}
+
+TEST_F(SettingsWindowTest, TheSidebarSelectsStoresAndBuildsAFreshPaneAndNoSelectionMeansGeneral) {
+    auto& settings = open();
+    settings.show(std::optional<std::string>());
+    auto* view = settings.view();
+    auto* sidebar = view->sidebar();
+    ASSERT_EQ(sidebar->count(), 6);
+    std::vector<std::string> titles;
+    for (int i = 0; i < sidebar->count(); ++i) titles.push_back(sidebar->item(i)->text().toStdString());
+    EXPECT_THAT(titles,
+                ::testing::ElementsAre("General", "Displays", "Shortcuts", "Scenes", "Automation", "About"));
+
+    for (int row = sidebar->count() - 1; row >= 0; --row) {
+        QWidget* before = view->pane();
+        sidebar->setCurrentRow(row);
+        const auto section = allSettingsSections()[static_cast<std::size_t>(row)];
+        EXPECT_EQ(model().selectedSection(), section.section);
+        EXPECT_EQ(defaults.stored(SettingsModel::selectedSectionKey),
+                  DefaultsValue(std::string(section.rawValue)));
+        EXPECT_EQ(view->pane()->objectName().toStdString(), std::string(section.rawValue) + "Pane");
+        if (row != sidebar->count() - 1) {
+            EXPECT_NE(view->pane(), before);
+        }
+        EXPECT_LE(view->pane()->maximumWidth(), SettingsView::paneMaxWidth);
+    }
+
+    sidebar->setCurrentRow(4);
+    sidebar->clearSelection();
+    EXPECT_EQ(model().selectedSection(), SettingsSection::general);
+    EXPECT_EQ(defaults.stored(SettingsModel::selectedSectionKey), DefaultsValue(std::string("general")));
+    EXPECT_EQ(sidebar->currentRow(), 0);
+
+    // A pane that jumps to another section from inside its own handler is deleted later, not
+    // under its own feet.
+    QPointer<QWidget> old = view->pane();
+    model().setSelectedSection(SettingsSection::scenes);
+    EXPECT_FALSE(old.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(sidebar->currentRow(), 3);
+}
+
+TEST_F(SettingsWindowTest, TheFrameIsKeptAcrossRunsAndCentringIsOnlyForNone) {
+    auto& first = open();
+    first.show(std::optional<std::string>());
+    QWidget* shown = first.window();
+    shown->setGeometry(QRect(120, 90, 950, 700));
+    shown->hide();
+    EXPECT_EQ(WindowFrames::stored(defaults, "settings"), QRect(120, 90, 950, 700));
+
+    // The next run puts it back there instead of centring it.
+    window.reset();
+    auto& second = open();
+    second.show(std::optional<std::string>());
+    EXPECT_EQ(second.window()->geometry(), QRect(120, 90, 950, 700));
+
+    // Quitting with the window open keeps its frame too.
+    second.window()->setGeometry(QRect(60, 50, 900, 620));
+    window.reset();
+    EXPECT_EQ(WindowFrames::stored(defaults, "settings"), QRect(60, 50, 900, 620));
+
+    // A frame that is unreadable or lies off every screen is no frame: the window is centred.
+    for (const char* bad : {"garbage", "1 2 3", "10 10 0 300", "-90000 -90000 900 620", "1 2 3 4 5"}) {
+        defaults.set(WindowFrames::key("settings"), bad);
+        window.reset();
+        auto& next = open();
+        next.show(std::optional<std::string>());
+        EXPECT_EQ(next.window()->geometry().center(),
+                  QGuiApplication::primaryScreen()->availableGeometry().center())
+            << bad;
+    }
+}
+
+TEST_F(SettingsWindowTest, ASheetCancelsOnEscapeAndConfirmsOnlyThroughItsButtonAfterClosing) {
+    auto& settings = open();
+    settings.show(std::optional<std::string>());
+    std::vector<std::string> outcome;
+    auto ask = [&] {
+        return confirmDestructive(
+            settings.window(), QStringLiteral("Delete this scene?"), QString(), QStringLiteral("Delete"),
+            [&] { outcome.push_back("confirmed"); }, [&] { outcome.push_back("cancelled"); });
+    };
+    QPointer<Sheet> sheet = ask();
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    // Return does nothing without a default button; Escape cancels after the sheet closed.
+    QTest::keyClick(sheet, Qt::Key_Return);
+    EXPECT_TRUE(sheet->isVisible());
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(outcome.empty());
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_THAT(outcome, ::testing::ElementsAre("cancelled"));
+    EXPECT_TRUE(sheet.isNull());
+
+    sheet = ask();
+    sheet->findChild<QPushButton*>(QStringLiteral("destructiveButton"))->click();
+    QApplication::processEvents();
+    EXPECT_THAT(outcome, ::testing::ElementsAre("cancelled", "confirmed"));
+
+    // A sheet's default button answers Return only while it is enabled.
+    auto* form = new Sheet(settings.window());
+    bool accepted = false;
+    form->onAccepted = [&] { accepted = true; };
+    auto* add = form->addButton(QStringLiteral("Add"), Sheet::ButtonRole::confirm);
+    form->setDefaultButton(add);
+    form->present();
+    add->setEnabled(false);
+    QTest::keyClick(form, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(accepted);
+    add->setEnabled(true);
+    QTest::keyClick(form, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(accepted);
+}
+
+}  // namespace
+}  // namespace ordalux
