@@ -12,10 +12,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ui/settings/SettingsWindowFixture.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/WindowFrames.h"
 #include "ui/settings/SettingsView.h"
+#include "ui/settings/SettingsWindowFixture.h"
 
 namespace ordalux {
 namespace {

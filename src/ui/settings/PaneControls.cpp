@@ -1,26 +1,13 @@
-#include "ui/settings/SettingsPaneLayout.h"
+#include "ui/settings/PaneControls.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QVBoxLayout>
 
 #include "ui/kit/Symbol.h"
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
 
 namespace ordalux {
-
-QVBoxLayout* paneColumn(QWidget* pane) {
-    auto* column = new QVBoxLayout(pane);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(paneSpacing);
-    column->setAlignment(Qt::AlignTop);
-    return column;
-}
-
-void addGroupHeading(QVBoxLayout* column, const QString& text) {
-    column->addWidget(pad(new GroupHeading(text), QMargins(0, 6, 0, 0)));
-}
 
 AddRowButton::AddRowButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
     setText(text);

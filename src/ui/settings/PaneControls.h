@@ -3,16 +3,9 @@
 #include <QAbstractButton>
 #include <QString>
 
-class QVBoxLayout;
 class QWidget;
 
 namespace ordalux {
-
-// The settings panes' shared layout: a leading-aligned column with 14 between its elements.
-constexpr int paneSpacing = 14;
-QVBoxLayout* paneColumn(QWidget* pane);
-// A group heading with 6 of extra space above it (every heading but the first).
-void addGroupHeading(QVBoxLayout* column, const QString& text);
 
 // The plain "+ <text>" button at the foot of a card: the plus symbol (11, semibold) and the
 // text (body, medium), both in the accent, 6 apart, padded 14 and 10.

@@ -1,0 +1,309 @@
+// The Shortcuts, Scenes and Automation panes on the real model and controller, on the
+// simulated desk and the virtual clock.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/settings/EditChains.h"
+#include "engine/automation/CalendarTriggerMonitor.h"
+#include "ui/kit/Sheets.h"
+#include "ui/kit/Widgets.h"
+#include "ui/settings/AddTriggerSheet.h"
+#include "ui/settings/AutomationPane.h"
+#include "ui/settings/HotKeyTrailing.h"
+#include "ui/settings/ScenesSettingsPane.h"
+#include "ui/settings/SettingsWindowFixture.h"
+#include "ui/settings/ShortcutsPane.h"
+
+namespace ordalux {
+namespace {
+
+constexpr std::uint32_t shiftOption = HotKeyCombo::shiftBit | HotKeyCombo::optionBit;
+constexpr const char* focusID = "5A1E0000-0000-4000-8000-0000000000F1";
+constexpr const char* callsID = "5A1E0000-0000-4000-8000-0000000000F2";
+
+// One pane in a window of its own, built as the Settings window builds it.
+class SettingsPanesTest : public settingstest::SettingsWindowTest {
+  public:
+    ~SettingsPanesTest() override {
+        delete host;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    template <class Pane>
+    Pane* show() {
+        if (!controller) launch();
+        env = std::make_unique<SettingsEnvironment>(environment());
+        chains = std::make_unique<EditChains>(*controller);
+        host = new QWidget;
+        context = std::make_unique<SettingsPaneContext>(
+            SettingsPaneContext{model(), *controller, *chains, *env, host});
+        auto* pane = new Pane(*context, host);
+        host->resize(640, 900);
+        pane->resize(640, 900);
+        host->show();
+        return pane;
+    }
+    // A loop pass of Qt's and of the program's.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            loop.runUntilIdle();
+        }
+    }
+    void record(HotKeyTrailing* row, int key, Qt::KeyboardModifiers modifiers) {
+        loop.advanceSeconds(1);
+        QTest::mouseClick(row->recorder()->button(), Qt::LeftButton);
+        ASSERT_TRUE(row->recorder()->isRecording());
+        QTest::keyClick(host, static_cast<Qt::Key>(key), modifiers);
+        settle();
+    }
+    // The open sheet's button with the text.
+    static QPushButton* sheetButton(QWidget* sheet, const QString& text) {
+        for (auto* button : sheet->findChildren<QPushButton*>())
+            if (button->text() == text) return button;
+        return nullptr;
+    }
+    std::optional<SceneRecord> scene(const char* id) {
+        return controller->scenes().scene(*Uuid::fromString(id));
+    }
+    void addTwoScenes() {
+        launch();
+        addScene("Focus", Rect::make(0, 0, 800, 600), focusID);
+        addScene("Calls", Rect::make(0, 0, 800, 600), callsID);
+        model().refresh();
+    }
+
+    std::unique_ptr<SettingsEnvironment> env;
+    std::unique_ptr<EditChains> chains;
+    std::unique_ptr<SettingsPaneContext> context;
+    QWidget* host = nullptr;
+};
+
+TEST_F(SettingsPanesTest, ShortcutsNameTheKeyThatHoldsACombinationAndOneAnotherProgramHolds) {
+    systemKeys.setTaken(2, HotKeyCombo::controlBit | HotKeyCombo::shiftBit);
+    auto* pane = show<ShortcutsPane>();
+    HotKeyTrailing* restore = pane->deskRow("restore");
+    EXPECT_EQ(restore->badgeText(), "⇧⌘R");
+    EXPECT_EQ(restore->recorder()->button()->text(), "Change");
+    EXPECT_EQ(pane->scenesSection(), nullptr);  // no scenes: the pane ends with the Stash card
+    EXPECT_EQ(pane->stashStatus()->text(),
+              "Nothing stashed right now. Press the shortcut to tuck the current desk away.");
+
+    record(restore, Qt::Key_S, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(prefs.restoreHotKey(), (HotKeyCombo{1, shiftOption}));
+    EXPECT_EQ(pane->deskRow("restore"), restore);  // patched in place, not rebuilt under its handler
+    EXPECT_EQ(restore->badgeText(), "⌥⇧S");
+    EXPECT_EQ(restore->recorder()->captionText(), "Already used by Stash");
+
+    // Another program holds ⌃⇧D: the row keeps what really works and says why.
+    HotKeyTrailing* undo = pane->deskRow("undo");
+    record(undo, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(undo->badgeText(), "");
+    EXPECT_EQ(undo->recorder()->button()->text(), "Set shortcut");
+    EXPECT_EQ(undo->recorder()->captionText(), "⌃⇧D is taken by another program");
+    record(restore, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(restore->badgeText(), "⌥⇧S");
+    EXPECT_EQ(restore->recorder()->captionText(), "⌃⇧D is taken by another program");
+
+    // Delete clears: no badge, and the key no longer works.
+    record(restore, Qt::Key_Backspace, Qt::NoModifier);
+    EXPECT_EQ(prefs.restoreHotKey(), std::nullopt);
+    EXPECT_EQ(restore->badgeText(), "");
+    EXPECT_EQ(restore->recorder()->button()->text(), "Set shortcut");
+    EXPECT_EQ(hotKeys->combo("restore"), std::nullopt);
+}
+
+TEST_F(SettingsPanesTest, ShortcutsListEveryScenesKeyUnderItsDeskAndStoreTheWholeRecord) {
+    addTwoScenes();
+    auto* pane = show<ShortcutsPane>();
+    ASSERT_NE(pane->scenesSection(), nullptr);
+    HotKeyTrailing* focus = pane->sceneRow(*Uuid::fromString(focusID));
+    ASSERT_NE(focus, nullptr);
+    // An edit made elsewhere while the pane is open is kept.
+    SceneRecord renamed = *scene(focusID);
+    renamed.hidesOtherApps = true;
+    controller->scenes().update(renamed);
+    model().refresh();
+
+    record(focus, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(scene(focusID)->hotKey, (HotKeyCombo{18, HotKeyCombo::controlBit | HotKeyCombo::optionBit}));
+    EXPECT_TRUE(scene(focusID)->hidesOtherApps);
+    EXPECT_EQ(pane->sceneRow(*Uuid::fromString(focusID)), focus);
+    EXPECT_EQ(focus->badgeText(), "⌃⌥1");
+    EXPECT_EQ(hotKeys->combo(std::string("scene:") + focusID), scene(focusID)->hotKey);
+
+    // A scene removed elsewhere drops out at the next refresh.
+    controller->scenes().remove(*Uuid::fromString(callsID));
+    model().refresh();
+    settle();
+    EXPECT_EQ(pane->sceneRow(*Uuid::fromString(callsID)), nullptr);
+    EXPECT_NE(pane->sceneRow(*Uuid::fromString(focusID)), nullptr);
+}
+
+TEST_F(SettingsPanesTest, ARenameIsTrimmedAndCutToThirtyCharactersAndNothingIsWrittenForNoChange) {
+    struct Case {
+        QString typed;
+        std::string stored;
+    };
+    const std::string forty(40, 'x');
+    const Case cases[] = {
+        {QStringLiteral("   Deep work   "), "Deep work"},
+        {QStringLiteral("\nCalls\t"), "Calls"},
+        {QString::fromStdString(forty), std::string(30, 'x')},
+        {QString::fromUtf8("Tea 🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵"), "Tea 🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵"},
+        {QStringLiteral("    "), "Tea 🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵"},  // blank: unchanged
+    };
+    addTwoScenes();
+    auto* pane = show<ScenesSettingsPane>();
+    const Uuid id = *Uuid::fromString(focusID);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        auto parts = *pane->row(id);
+        QTest::mouseClick(parts.rename, Qt::LeftButton);
+        EXPECT_TRUE(parts.field->isVisibleTo(pane));
+        EXPECT_EQ(parts.field->text().toStdString(), scene(focusID)->name);
+        parts.field->setText(c.typed);
+        QTest::keyClick(parts.field, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(scene(focusID)->name, c.stored);
+        EXPECT_FALSE(pane->row(id)->field->isVisibleTo(pane));
+    }
+    // Escape closes the field without saving.
+    auto parts = *pane->row(id);
+    QTest::mouseClick(parts.rename, Qt::LeftButton);
+    parts.field->setText(QStringLiteral("Elsewhere"));
+    QTest::keyClick(parts.field, Qt::Key_Escape);
+    EXPECT_FALSE(parts.field->isVisibleTo(pane));
+    EXPECT_EQ(scene(focusID)->name, cases[4].stored);
+}
+
+TEST_F(SettingsPanesTest, ASceneOptionWritesOnlyItsFieldAndDeletingAsksFirst) {
+    addTwoScenes();
+    auto* pane = show<ScenesSettingsPane>();
+    const Uuid id = *Uuid::fromString(focusID);
+    QTest::mouseClick(pane->row(id)->options[1], Qt::LeftButton);  // Hide other apps
+    settle();
+    EXPECT_TRUE(scene(focusID)->hidesOtherApps);
+    EXPECT_FALSE(scene(focusID)->opensMissingApps);
+    EXPECT_FALSE(scene(focusID)->closesOtherApps);
+
+    for (const bool confirm : {false, true}) {
+        QTest::mouseClick(pane->row(id)->remove, Qt::LeftButton);
+        QWidget* question = pane->openConfirmation();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->windowTitle(), "Delete this scene?");
+        EXPECT_TRUE(scene(focusID));  // nothing goes before the answer
+        QTest::mouseClick(
+            sheetButton(question, confirm ? QStringLiteral("Delete scene") : QStringLiteral("Cancel")),
+            Qt::LeftButton);
+        settle();
+        EXPECT_EQ(scene(focusID).has_value(), !confirm);
+        EXPECT_EQ(pane->row(id).has_value(), !confirm);
+        EXPECT_EQ(pane->openConfirmation(), nullptr);
+    }
+    EXPECT_TRUE(scene(callsID));
+}
+
+TEST_F(SettingsPanesTest, TheCountdownSliderOnlyEverStoresAMark) {
+    auto* pane = show<AutomationPane>();
+    EXPECT_EQ(pane->lengthText()->text(), "3s");
+    const std::pair<double, int> cases[] = {{12, 10}, {7.5, 5}, {37.5, 30}, {52.5, 45},
+                                            {59, 60}, {3.2, 3}, {60, 60}};
+    for (const auto& [value, stored] : cases) {
+        SCOPED_TRACE(value);
+        pane->lengthSlider()->setValue(static_cast<int>(value * 100));
+        EXPECT_EQ(prefs.triggerCountdownSeconds(), stored);
+        EXPECT_EQ(pane->lengthSlider()->value(), stored * 100);  // the slider shows the stored mark
+        EXPECT_EQ(pane->lengthText()->text(), QString::number(stored) + "s");
+    }
+    QTest::mouseClick(pane->countdownSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(prefs.triggerCountdown());
+    EXPECT_FALSE(pane->lengthRow()->isVisibleTo(pane));
+}
+
+TEST_F(SettingsPanesTest, AddTriggerWithoutScenesGoesToTheScenesSectionAndAnUntouchedSheetAddsNineEveryDay) {
+    auto* pane = show<AutomationPane>();
+    EXPECT_EQ(pane->footnote()->text(),
+              "Create a scene first — a trigger can only apply a scene you already saved. "
+              "Add trigger takes you there.");
+    EXPECT_TRUE(pane->emptyText()->isVisibleTo(pane));
+    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
+    EXPECT_EQ(pane->openSheet(), nullptr);
+    EXPECT_EQ(model().selectedSection(), SettingsSection::scenes);
+    EXPECT_EQ(defaults.stringValue(SettingsModel::selectedSectionKey), "scenes");
+
+    addScene("Focus", Rect::make(0, 0, 800, 600), focusID);
+    model().refresh();
+    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
+    AddTriggerSheet* sheet = pane->openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->scenePicker()->currentText().toStdString(), "Focus — " + stored()->name);
+    EXPECT_EQ(sheet->confirmButton()->text(), "Add trigger");
+    QTest::keyClick(sheet, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(controller->triggers().all().size(), 1u);
+    const TriggerRecord added = controller->triggers().all().front();
+    EXPECT_EQ(added.kind, TriggerKind::time(9, 0));
+    EXPECT_EQ(added.kind.description(), "At 9:00 every day");
+    EXPECT_TRUE(added.enabled);
+    EXPECT_EQ(added.sceneID, *Uuid::fromString(focusID));
+    EXPECT_EQ(pane->openSheet(), nullptr);
+    ASSERT_TRUE(pane->row(added.id));
+    EXPECT_EQ(pane->row(added.id)->title->text(), "Focus");
+    EXPECT_EQ(pane->row(added.id)->kind->text(), "At 9:00 every day");
+}
+
+TEST_F(SettingsPanesTest, ACalendarTriggerNeverAskedAboutAsksAfterItIsStoredAndRemovingAsksFirst) {
+    addTwoScenes();
+    auto* pane = show<AutomationPane>();
+    loop.advanceSeconds(1);
+    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
+    AddTriggerSheet* sheet = pane->openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->kindButton(1)->click();
+    EXPECT_EQ(sheet->confirmButton()->text(), "Continue");
+    EXPECT_TRUE(sheet->promptNote()->isVisibleTo(sheet));
+    sheet->leadStepper()->setValue(40);  // the stepper stops at 30
+    QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(controller->triggers().all().size(), 1u);
+    const TriggerRecord added = controller->triggers().all().front();
+    EXPECT_EQ(added.kind, TriggerKind::calendarVideo(30));
+    EXPECT_EQ(calendars.requestCount(), 1);
+    EXPECT_TRUE(controller->calendarMonitor().isRunning());
+    EXPECT_TRUE(pane->calendarCard()->isVisibleTo(pane));
+
+    // Escape closes a sheet without storing anything.
+    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
+    ASSERT_NE(pane->openSheet(), nullptr);
+    QTest::keyClick(pane->openSheet(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(controller->triggers().all().size(), 1u);
+
+    for (const bool confirm : {false, true}) {
+        QTest::mouseClick(pane->row(added.id)->remove, Qt::LeftButton);
+        QWidget* question = pane->openConfirmation();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->windowTitle(), "Delete this trigger?");
+        QTest::mouseClick(
+            sheetButton(question, confirm ? QStringLiteral("Delete trigger") : QStringLiteral("Cancel")),
+            Qt::LeftButton);
+        settle();
+        EXPECT_EQ(controller->triggers().all().size(), confirm ? 0u : 1u);
+    }
+    EXPECT_FALSE(controller->calendarMonitor().isRunning());
+    EXPECT_FALSE(pane->calendarCard()->isVisibleTo(pane));
+}
+
+}  // namespace
+}  // namespace ordalux
