@@ -14,6 +14,7 @@
 #include "app/settings/SettingsModel.h"
 #include "core/automation/TriggerRecord.h"
 #include "engine/automation/CalendarTriggerMonitor.h"
+#include "ui/kit/Brand.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
 
@@ -28,6 +29,15 @@ QString dayName(int weekday) {
     const auto& names = TriggerKind::dayNames();
     auto found = names.find(weekday);
     return found == names.end() ? QStringLiteral("?") : QString::fromStdString(found->second);
+}
+
+// Chosen segments and days are filled with the accent, so the choice reads in either appearance.
+void markChosenWithAccent(QAbstractButton* button) {
+    const QColor accent = brand::accent();
+    button->setStyleSheet(
+        QStringLiteral("QPushButton:checked { background-color: %1; color: %3; border: 1px solid %2; "
+                       "border-radius: 3px; padding: 3px 8px; }")
+            .arg(accent.name(), accent.darker(115).name(), foregroundColor(Foreground::onAccent).name()));
 }
 
 }  // namespace
@@ -61,6 +71,7 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, SettingsModel& model, AppContr
         b->setCheckable(true);
         b->setFocusPolicy(Qt::TabFocus);
         static_cast<QPushButton*>(b)->setAutoDefault(false);
+        markChosenWithAccent(b);
         group->addButton(b);
         kindRow->addWidget(b, 1);
     }
@@ -89,14 +100,12 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, SettingsModel& model, AppContr
     auto* timeColumn = new QVBoxLayout(timeGroup_);
     timeColumn->setContentsMargins(0, 0, 0, 0);
     timeColumn->setSpacing(16);
-    auto* timeForm = new QFormLayout;
-    timeForm->setContentsMargins(0, 0, 0, 0);
-    timeForm->setHorizontalSpacing(10);
-    timeForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     time_ = new QTimeEdit(QTime(9, 0));
     time_->setDisplayFormat(QStringLiteral("H:mm"));
-    timeForm->addRow(QStringLiteral("At"), time_);
-    timeColumn->addLayout(timeForm);
+    time_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // In the form, so its label lines up with the others.
+    form->addRow(QStringLiteral("At"), time_);
+    form_ = form;
     auto* dayRow = new QHBoxLayout;
     dayRow->setSpacing(6);
     for (int i = 0; i < 7; ++i) {
@@ -105,6 +114,7 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, SettingsModel& model, AppContr
         day->setCheckable(true);
         day->setAutoDefault(false);
         day->setFont(textFont(TextStyle::subheadline));
+        markChosenWithAccent(day);
         connect(day, &QAbstractButton::toggled, this, [this, weekday](bool on) {
             if (on)
                 weekdays_.insert(weekday);
@@ -171,6 +181,7 @@ void AddTriggerSheet::setKind(int kind) {
 
 void AddTriggerSheet::refresh() {
     timeGroup_->setVisible(kind_ == 0);
+    form_->setRowVisible(time_, kind_ == 0);
     calendarGroup_->setVisible(kind_ != 0);
     promptNote_->setVisible(calendarAuth_ == CalendarAuthorization::notDetermined);
     confirm_->setText(QString::fromStdString(addTriggerConfirmTitle(calendarAuth_, kind_ == 1)));

@@ -9,6 +9,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QFormLayout;
 class QSpinBox;
 class QTimeEdit;
 
@@ -59,6 +60,7 @@ class AddTriggerSheet final : public Sheet {
     QAbstractButton* timeKind_;
     QAbstractButton* calendarKind_;
     QComboBox* scenes_;
+    QFormLayout* form_;
     QWidget* timeGroup_;
     QTimeEdit* time_;
     QAbstractButton* days_[7] = {};

@@ -61,7 +61,6 @@ class ScenesSettingsPane::SceneRow final : public QWidget {
             new SymbolView(QStringLiteral("square.on.square.dashed"), 13, Foreground::secondary), 0,
             Qt::AlignVCenter);
         name = new StyledLabel(QString(), textFont(TextStyle::body));
-        name->setSingleLine(true);
         field = new RenameField;
         field->setPlaceholderText(QStringLiteral("Scene name"));
         field->setFixedWidth(160);
@@ -219,7 +218,7 @@ void ScenesSettingsPane::redraw() {
     for (SceneRow* r : rows_) {
         const SceneRecord* scene = findScene(scenes, r->id);
         if (!scene) continue;
-        r->name->setFullText(QString::fromStdString(scene->name));
+        r->name->setText(QString::fromStdString(scene->name));
         const bool renaming = renamingID_ == r->id;
         r->name->setVisible(!renaming);
         r->field->setVisible(renaming);

@@ -11,6 +11,7 @@
 #include "core/base/Uuid.h"
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
 
 namespace ordalux {
@@ -40,7 +41,7 @@ class ScenesSettingsPane final : public QWidget {
 
     // The parts of a scene's row; null when the scene has no row.
     struct RowParts {
-        QWidget* name = nullptr;  // the name as shown
+        QLabel* name = nullptr;  // the name as shown
         QLineEdit* field = nullptr;
         QAbstractButton* rename = nullptr;
         QAbstractButton* remove = nullptr;

@@ -177,6 +177,7 @@ TEST_F(SettingsPanesTest, ARenameIsTrimmedAndCutToThirtyCharactersAndNothingIsWr
         settle();
         EXPECT_EQ(scene(focusID)->name, c.stored);
         EXPECT_FALSE(pane->row(id)->field->isVisibleTo(pane));
+        EXPECT_EQ(pane->row(id)->name->text().toStdString(), c.stored);
     }
     // Escape closes the field without saving.
     auto parts = *pane->row(id);
