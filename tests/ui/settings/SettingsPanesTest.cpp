@@ -16,6 +16,7 @@
 
 #include "app/settings/EditChains.h"
 #include "engine/automation/CalendarTriggerMonitor.h"
+#include "engine/spaces/MissionControlCheck.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/AddTriggerSheet.h"
@@ -42,6 +43,7 @@ class SettingsPanesTest : public settingstest::SettingsWindowTest {
     template <class Pane>
     Pane* show() {
         if (!controller) launch();
+        delete host;  // one pane at a time: the one before goes with its context
         env = std::make_unique<SettingsEnvironment>(environment());
         chains = std::make_unique<EditChains>(*controller);
         host = new QWidget;
@@ -304,6 +306,37 @@ TEST_F(SettingsPanesTest, ACalendarTriggerNeverAskedAboutAsksAfterItIsStoredAndR
     }
     EXPECT_FALSE(controller->calendarMonitor().isRunning());
     EXPECT_FALSE(pane->calendarCard()->isVisibleTo(pane));
+}
+
+TEST_F(SettingsPanesTest, BlockedCalendarAccessOffersThePrivacyPageOnlyWhereTheDesktopHasOne) {
+    launch();
+    addScene("Focus", Rect::make(0, 0, 800, 600), focusID);
+    controller->triggers().add(TriggerRecord{*Uuid::fromString(callsID), *Uuid::fromString(focusID),
+                                             TriggerKind::calendarVideo(5), false});
+    calendars.setAuthorizationStatus(2);  // denied
+    model().refresh();
+    MissionControlCheck missionControl(world.preferences(), urls);
+    for (const bool simulatedDesktop : {false, true}) {
+        SCOPED_TRACE(simulatedDesktop);
+        auto* pane = show<AutomationPane>();
+        if (simulatedDesktop) {
+            // Only the simulated desktop has the system's settings pages (and Mission Control).
+            env->missionControl = &missionControl;
+            pane->readCalendarAccess();
+        }
+        EXPECT_TRUE(pane->calendarCard()->isVisibleTo(pane));  // a disabled calendar trigger counts
+        EXPECT_TRUE(pane->calendarText()->text().startsWith("macOS is blocking calendar access"));
+        EXPECT_EQ(pane->calendarButton()->text(), "Open System Settings…");
+        EXPECT_EQ(pane->calendarButton()->isVisibleTo(pane), simulatedDesktop);
+    }
+    QTest::mouseClick(show<AutomationPane>()->calendarButton(), Qt::LeftButton);
+    ASSERT_EQ(urls.opened().size(), 0u);  // a fresh environment: the X11 one
+    auto* pane = show<AutomationPane>();
+    env->missionControl = &missionControl;
+    pane->readCalendarAccess();
+    QTest::mouseClick(pane->calendarButton(), Qt::LeftButton);
+    ASSERT_EQ(urls.opened().size(), 1u);
+    EXPECT_EQ(urls.opened().front().url, AutomationPane::calendarPrivacyURL);
 }
 
 }  // namespace
