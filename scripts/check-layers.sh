@@ -29,7 +29,7 @@ declare -A allowed=(
   [app]="core/* platform engine/* app app/*"
   [app/settings]="core/* platform engine/* app/base app/controller app/prefs app/analytics app/settings"
   [ui]="core/* platform platform/qt engine/* app app/* ui ui/*"
-  [ui/settings]="core/* platform engine/* app/* ui/kit ui/settings"
+  [ui/settings]="core/* platform platform/qt engine/* app/* ui/kit ui/settings"
   [compose]="core/* platform platform/* engine/* app app/* ui ui/* compose"
 )
 

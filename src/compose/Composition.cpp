@@ -51,6 +51,7 @@
 #include "ui/automation/CountdownCardView.h"
 #include "ui/kit/BuildInfo.h"
 #include "ui/kit/WindowShape.h"
+#include "ui/settings/DisplayLabelView.h"
 #include "ui/settings/SettingsWindowController.h"
 #include "ui/shell/QtApplication.h"
 
@@ -213,8 +214,13 @@ void Composition::buildServices() {
     if (headless)
         overlays_ = std::make_unique<SimOverlayHost>(loop_);
     else
-        overlays_ = std::make_unique<QtOverlayHost>(
-            QtOverlayHost::Options{.primaryScreenGeometry = {}, .makeView = countdownCardViews({})});
+        overlays_ = std::make_unique<QtOverlayHost>(QtOverlayHost::Options{
+            .primaryScreenGeometry = {},
+            .makeView = [cards = countdownCardViews({}), labels = displayLabelViews()](
+                            const std::shared_ptr<OverlayContent>& content, QWidget* window) -> QWidget* {
+                if (QWidget* card = cards(content, window)) return card;
+                return labels(content, window);
+            }});
 
     Platform platform = *platform_;
     permission_ = PermissionCenter::create(platform.accessibility, platform.workspace);

@@ -17,7 +17,7 @@ class ToggleSwitch;
 
 // A settings pane's body: a leading-aligned vertical stack with 14 between its elements,
 // headed by its PaneTitle. Group headings get 6 more above them.
-class SettingsPaneStack final : public QWidget {
+class SettingsPaneStack : public QWidget {
     Q_OBJECT
   public:
     explicit SettingsPaneStack(QWidget* parent = nullptr);

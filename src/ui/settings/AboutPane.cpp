@@ -1,15 +1,121 @@
 #include "ui/settings/AboutPane.h"
 
-#include "ui/kit/SettingsForm.h"
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/settings/SettingsModel.h"
+#include "app/updates/UpdaterCenter.h"
+#include "ui/kit/Brand.h"
+#include "ui/kit/BuildInfo.h"
+#include "ui/kit/Symbol.h"
 #include "ui/kit/Widgets.h"
+#include "ui/settings/PaneParts.h"
 #include "ui/settings/SettingsContext.h"
 
 namespace ordalux {
 
-QWidget* makeAboutPane(SettingsPaneContext&) {
-    auto* pane = new SettingsPaneStack;
-    pane->add(new PaneTitle(QStringLiteral("About")));
-    return pane;
+namespace {
+
+QString digits(std::int64_t n) { return QString::number(static_cast<qlonglong>(n)); }
+
+// "ordalux" with the accent full stop, in title-3 semibold.
+QWidget* wordmark() {
+    auto* mark = new QWidget;
+    auto* row = new QHBoxLayout(mark);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    QFont font = textFont(TextStyle::title3, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+    auto* name = new StyledLabel(QStringLiteral("ordalux"), font);
+    name->setObjectName(QStringLiteral("wordmarkName"));
+    row->addWidget(name);
+    row->addWidget(new StyledLabel(QStringLiteral("."), textFont(TextStyle::title3, QFont::DemiBold),
+                                   Foreground::accent));
+    row->addStretch(1);
+    return mark;
 }
+
+}  // namespace
+
+QString AboutPane::usageSentence(std::int64_t windowsPutBack, std::int64_t restores) {
+    return QStringLiteral("So far, Ordalux has put back ") + digits(windowsPutBack) +
+           QStringLiteral(" windows across ") + digits(restores) + QStringLiteral(" restores.");
+}
+
+QString AboutPane::usageLine(std::int64_t sceneSwitches, std::int64_t stashUses, std::int64_t desks) {
+    return digits(sceneSwitches) + QString::fromUtf8(" scene switches \u00b7 ") + digits(stashUses) +
+           QString::fromUtf8(" stashes \u00b7 ") + digits(desks) + QStringLiteral(" desks");
+}
+
+AboutPane::AboutPane(SettingsPaneContext& context)
+    : context_(context),
+      sentence_(new StyledLabel(QString(), textFont(TextStyle::body))),
+      totals_(new StyledLabel(QString(), brand::dataFont(), Foreground::secondary)) {
+    add(new PaneTitle(QStringLiteral("About")));
+    auto* heading = new GroupHeading(QStringLiteral("Ordalux"));
+    heading->setObjectName(QStringLiteral("groupHeading"));
+    add(heading);
+
+    auto* product = new SettingsCard;
+    product->setObjectName(QStringLiteral("productCard"));
+    product->contentLayout()->setContentsMargins(14, 14, 14, 14);
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(16);
+    rowLayout->addWidget(new AppIconView(48), 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addWidget(wordmark());
+    texts->addWidget(
+        wrappingLabel(QStringLiteral("Keeps every window where you left it, every time you plug in."),
+                      TextStyle::callout, Foreground::secondary));
+    rowLayout->addLayout(texts, 1);
+    auto* check = pushButton(QString::fromUtf8("Check for Updates\u2026"));
+    check->setObjectName(QStringLiteral("checkForUpdates"));
+    auto updater = context_.environment.updater;
+    // The update controller ignores a press while a check it started runs, and brings an
+    // update session that is already open to the front.
+    connect(check, &QPushButton::clicked, this, [updater] {
+        if (auto* center = updater ? updater() : nullptr) center->startManualCheck();
+    });
+    rowLayout->addWidget(check, 0, Qt::AlignVCenter);
+    product->addWidget(row);
+    add(product);
+
+    addHeading(QStringLiteral("Usage"));
+    auto* usage = new SettingsCard;
+    usage->setObjectName(QStringLiteral("usageCard"));
+    usage->contentLayout()->setContentsMargins(14, 14, 14, 14);
+    usage->contentLayout()->setSpacing(6);
+    sentence_->setObjectName(QStringLiteral("usageSentence"));
+    sentence_->setWrapping(true);
+    totals_->setObjectName(QStringLiteral("usageTotals"));
+    usage->addWidget(sentence_);
+    usage->addWidget(totals_);
+    add(usage);
+
+    auto* version = new StyledLabel(QStringLiteral("Ordalux ") + QString::fromStdString(BuildInfo::version()),
+                                    textFont(TextStyle::callout), Foreground::secondary);
+    version->setObjectName(QStringLiteral("versionLine"));
+    add(version);
+    auto* privacy = new StyledLabel(QStringLiteral("Window data never leaves this computer."),
+                                    textFont(TextStyle::caption), Foreground::tertiary);
+    privacy->setObjectName(QStringLiteral("privacyNote"));
+    add(privacy);
+
+    redrawUsage();
+    modelConnection_ = context_.model.refreshed.connect([this] { redrawUsage(); });
+}
+
+void AboutPane::redrawUsage() {
+    const UsageData data = context_.controller.usage().data();
+    sentence_->setText(usageSentence(data.windowsPutBack, data.restores));
+    totals_->setText(
+        usageLine(data.sceneSwitches, data.stashUses, static_cast<std::int64_t>(data.deskIDs.size())));
+}
+
+QWidget* makeAboutPane(SettingsPaneContext& context) { return new AboutPane(context); }
 
 }  // namespace ordalux

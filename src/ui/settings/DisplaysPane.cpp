@@ -1,15 +1,101 @@
 #include "ui/settings/DisplaysPane.h"
 
-#include "ui/kit/SettingsForm.h"
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "app/prefs/Prefs.h"
+#include "app/settings/DisplayIdentifier.h"
+#include "app/settings/SettingsModel.h"
+#include "engine/windows/DisplayWatcher.h"
 #include "ui/kit/Widgets.h"
+#include "ui/settings/PaneParts.h"
 #include "ui/settings/SettingsContext.h"
 
 namespace ordalux {
 
-QWidget* makeDisplaysPane(SettingsPaneContext&) {
-    auto* pane = new SettingsPaneStack;
-    pane->add(new PaneTitle(QStringLiteral("Displays")));
-    return pane;
+const std::vector<std::pair<double, QString>>& DisplaysPane::settleOptions() {
+    static const std::vector<std::pair<double, QString>> options{{0.5, QStringLiteral("0.5 seconds")},
+                                                                 {1.0, QStringLiteral("1 second")},
+                                                                 {1.5, QStringLiteral("1.5 seconds")},
+                                                                 {2.0, QStringLiteral("2 seconds")}};
+    return options;
 }
+
+DisplaysPane::DisplaysPane(SettingsPaneContext& context)
+    : context_(context),
+      identify_(new LinkButton(QStringLiteral("Identify"))),
+      displaysSlot_(new QWidget),
+      picker_(new QComboBox) {
+    identify_->setObjectName(QStringLiteral("identifyDisplays"));
+    add(new PaneTitle(QStringLiteral("Displays"), identify_));
+    connect(identify_, &LinkButton::clicked, this, [this] {
+        auto* watcher = context_.controller.displayWatcher();
+        if (context_.displayIdentifier && watcher) context_.displayIdentifier->flash(watcher->displays());
+    });
+
+    auto* heading = new GroupHeading(QStringLiteral("Connected now"));
+    heading->setObjectName(QStringLiteral("groupHeading"));
+    add(heading);
+    auto* slotLayout = new QVBoxLayout(displaysSlot_);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    add(displaysSlot_);
+
+    addHeading(QStringLiteral("Timing"));
+    picker_->setObjectName(QStringLiteral("settlePicker"));
+    picker_->setFont(textFont(TextStyle::body));
+    picker_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    for (const auto& [seconds, label] : settleOptions()) picker_->addItem(label, seconds);
+    showStoredDelay();
+    connect(picker_, &QComboBox::activated, this,
+            [this](int index) { setSettleSeconds(picker_->itemData(index).toDouble()); });
+    addCard(
+        {new SettingsRow(QStringLiteral("Wait after a display connects"),
+                         QStringLiteral("Lets macOS finish rearranging before any window moves."), picker_)});
+
+    redrawDisplays();
+    modelConnection_ = context_.model.refreshed.connect([this] {
+        redrawDisplays();
+        showStoredDelay();
+    });
+}
+
+void DisplaysPane::setSettleSeconds(double seconds) {
+    context_.environment.prefs.setDisplaySettleSeconds(seconds);
+    // A settle already pending keeps the delay it was scheduled with.
+    if (auto* watcher = context_.controller.displayWatcher()) watcher->settleSeconds = seconds;
+    showStoredDelay();
+}
+
+void DisplaysPane::showStoredDelay() {
+    const double stored = context_.environment.prefs.displaySettleSeconds();
+    int index = -1;
+    for (int i = 0; i < picker_->count(); ++i)
+        if (picker_->itemData(i).toDouble() == stored) index = i;
+    QSignalBlocker quiet(picker_);
+    picker_->setCurrentIndex(index);
+}
+
+void DisplaysPane::redrawDisplays() {
+    if (displaysCard_) {
+        displaysCard_->hide();
+        displaysCard_->deleteLater();
+    }
+    std::vector<QWidget*> rows;
+    if (auto* watcher = context_.controller.displayWatcher()) {
+        for (const auto& display : watcher->displays()) {
+            auto* row = new SettingsRow(
+                QString::fromStdString(display.name),
+                display.isBuiltin ? std::optional(QStringLiteral("Built-in")) : std::nullopt, nullptr);
+            row->setObjectName(QStringLiteral("displayRow"));
+            rows.push_back(row);
+        }
+    }
+    displaysCard_ = settingsCard(rows);
+    displaysCard_->setObjectName(QStringLiteral("displaysCard"));
+    displaysSlot_->layout()->addWidget(displaysCard_);
+}
+
+QWidget* makeDisplaysPane(SettingsPaneContext& context) { return new DisplaysPane(context); }
 
 }  // namespace ordalux

@@ -7,6 +7,7 @@ class QWidget;
 namespace ordalux {
 
 class AppController;
+class DisplayIdentifier;
 class Application;
 class EditChains;
 class MainLoop;
@@ -46,6 +47,8 @@ struct SettingsPaneContext {
     const SettingsEnvironment& environment;
     // The Settings window: the parent of the pane's sheets and confirmations.
     QWidget* window = nullptr;
+    // Shows the displays' names on them; null without overlay windows.
+    DisplayIdentifier* displayIdentifier = nullptr;
 };
 
 }  // namespace ordalux

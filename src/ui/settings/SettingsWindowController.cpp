@@ -4,7 +4,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/settings/DisplayIdentifier.h"
 #include "app/settings/SettingsModel.h"
+#include "core/windows/CoordSpace.h"
+#include "engine/windows/DisplayWatcher.h"
 #include "platform/Application.h"
 #include "ui/kit/WindowFrames.h"
 #include "ui/settings/SettingsView.h"
@@ -29,10 +32,23 @@ class SettingsWindow final : public QWidget {
 
 SettingsWindowController::SettingsWindowController(AppController& controller, SettingsModel& model,
                                                    SettingsEnvironment environment)
-    : model_(model),
-      environment_(std::move(environment)),
-      chains_(controller),
-      context_{model_, controller, chains_, environment_, nullptr} {}
+    : model_(model), environment_(std::move(environment)), chains_(controller), context_{model_,
+                                                                                         controller,
+                                                                                         chains_,
+                                                                                         environment_,
+                                                                                         nullptr,
+                                                                                         nullptr} {
+    if (environment_.overlays) {
+        AppController* owner = &controller;
+        identifier_ = std::make_unique<DisplayIdentifier>(*environment_.overlays, environment_.loop, [owner] {
+            std::vector<Rect> frames;
+            if (auto* watcher = owner->displayWatcher())
+                for (const auto& display : watcher->displays()) frames.push_back(display.frame);
+            return CoordSpace::primaryHeight(frames);
+        });
+        context_.displayIdentifier = identifier_.get();
+    }
+}
 
 SettingsWindowController::~SettingsWindowController() {
     // The frame outlives the run also when the program quits with the window open.

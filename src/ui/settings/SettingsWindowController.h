@@ -13,6 +13,7 @@ class QWidget;
 
 namespace ordalux {
 
+class DisplayIdentifier;
 class SettingsModel;
 class SettingsView;
 class SettingsWindow;
@@ -54,6 +55,7 @@ class SettingsWindowController final : public SectionWindow {
     SettingsModel& model_;
     SettingsEnvironment environment_;
     EditChains chains_;
+    std::unique_ptr<DisplayIdentifier> identifier_;
     SettingsPaneContext context_;
     std::unique_ptr<SettingsWindow> window_;
     SettingsView* view_ = nullptr;

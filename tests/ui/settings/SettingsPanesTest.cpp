@@ -1,342 +1,262 @@
-// The Shortcuts, Scenes and Automation panes on the real model and controller, on the
-// simulated desk and the virtual clock.
 #include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QSlider>
-#include <QSpinBox>
 #include <QTest>
-#include <QTimeEdit>
 
-#include <memory>
-#include <string>
-#include <vector>
-
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/settings/EditChains.h"
-#include "engine/automation/CalendarTriggerMonitor.h"
 #include "engine/spaces/MissionControlCheck.h"
-#include "ui/kit/Sheets.h"
+#include "platform/sim/SimPreferenceDomains.h"
+#include "ui/kit/BuildInfo.h"
+#include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
-#include "ui/settings/AddTriggerSheet.h"
-#include "ui/settings/AutomationPane.h"
-#include "ui/settings/HotKeyTrailing.h"
-#include "ui/settings/ScenesSettingsPane.h"
+#include "ui/settings/AboutPane.h"
+#include "ui/settings/DisplaysPane.h"
+#include "ui/settings/GeneralPane.h"
+#include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindowFixture.h"
-#include "ui/settings/ShortcutsPane.h"
 
 namespace ordalux {
 namespace {
 
-constexpr std::uint32_t shiftOption = HotKeyCombo::shiftBit | HotKeyCombo::optionBit;
-constexpr const char* focusID = "5A1E0000-0000-4000-8000-0000000000F1";
-constexpr const char* callsID = "5A1E0000-0000-4000-8000-0000000000F2";
+using ::testing::Contains;
+using ::testing::IsSupersetOf;
+using ::testing::Not;
 
-// One pane in a window of its own, built as the Settings window builds it.
 class SettingsPanesTest : public settingstest::SettingsWindowTest {
   public:
-    ~SettingsPanesTest() override {
-        delete host;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    template <class Pane>
-    Pane* show() {
-        if (!controller) launch();
-        delete host;  // one pane at a time: the one before goes with its context
-        env = std::make_unique<SettingsEnvironment>(environment());
-        chains = std::make_unique<EditChains>(*controller);
-        host = new QWidget;
-        context = std::make_unique<SettingsPaneContext>(
-            SettingsPaneContext{model(), *controller, *chains, *env, host});
-        auto* pane = new Pane(*context, host);
-        host->resize(640, 900);
-        pane->resize(640, 900);
-        host->show();
-        return pane;
-    }
-    // A loop pass of Qt's and of the program's.
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            loop.runUntilIdle();
+    std::shared_ptr<PermissionCenter> permission = PermissionCenter::create(world, world);
+    std::unique_ptr<MissionControlCheck> missionControl;
+
+    // Opens the window on the section and gives its pane.
+    QWidget* showSection(SettingsSection section) {
+        if (!window) {
+            launch();
+            auto env = environment();
+            env.permission = permission.get();
+            env.missionControl = missionControl.get();
+            window = std::make_unique<SettingsWindowController>(*controller, model(), env);
         }
+        window->show(section);
+        return window->view()->pane();
     }
-    void record(HotKeyTrailing* row, int key, Qt::KeyboardModifiers modifiers) {
-        loop.advanceSeconds(1);
-        QTest::mouseClick(row->recorder()->button(), Qt::LeftButton);
-        ASSERT_TRUE(row->recorder()->isRecording());
-        QTest::keyClick(host, static_cast<Qt::Key>(key), modifiers);
-        settle();
-    }
-    // The open sheet's button with the text.
-    static QPushButton* sheetButton(QWidget* sheet, const QString& text) {
-        for (auto* button : sheet->findChildren<QPushButton*>())
-            if (button->text() == text) return button;
+    static QString switchTitle(const ToggleSwitch* toggle) { return toggle->accessibleName(); }
+    static ToggleSwitch* switchNamed(QWidget* pane, const QString& title) {
+        for (auto* toggle : pane->findChildren<ToggleSwitch*>())
+            if (toggle->accessibleName() == title) return toggle;
         return nullptr;
     }
-    std::optional<SceneRecord> scene(const char* id) {
-        return controller->scenes().scene(*Uuid::fromString(id));
-    }
-    void addTwoScenes() {
-        launch();
-        addScene("Focus", Rect::make(0, 0, 800, 600), focusID);
-        addScene("Calls", Rect::make(0, 0, 800, 600), callsID);
-        model().refresh();
-    }
-
-    std::unique_ptr<SettingsEnvironment> env;
-    std::unique_ptr<EditChains> chains;
-    std::unique_ptr<SettingsPaneContext> context;
-    QWidget* host = nullptr;
 };
 
-TEST_F(SettingsPanesTest, ShortcutsNameTheKeyThatHoldsACombinationAndOneAnotherProgramHolds) {
-    systemKeys.setTaken(2, HotKeyCombo::controlBit | HotKeyCombo::shiftBit);
-    auto* pane = show<ShortcutsPane>();
-    HotKeyTrailing* restore = pane->deskRow("restore");
-    EXPECT_EQ(restore->badgeText(), "⇧⌘R");
-    EXPECT_EQ(restore->recorder()->button()->text(), "Change");
-    EXPECT_EQ(pane->scenesSection(), nullptr);  // no scenes: the pane ends with the Stash card
-    EXPECT_EQ(pane->stashStatus()->text(),
-              "Nothing stashed right now. Press the shortcut to tuck the current desk away.");
-
-    record(restore, Qt::Key_S, Qt::ShiftModifier | Qt::AltModifier);
-    EXPECT_EQ(prefs.restoreHotKey(), (HotKeyCombo{1, shiftOption}));
-    EXPECT_EQ(pane->deskRow("restore"), restore);  // patched in place, not rebuilt under its handler
-    EXPECT_EQ(restore->badgeText(), "⌥⇧S");
-    EXPECT_EQ(restore->recorder()->captionText(), "Already used by Stash");
-
-    // Another program holds ⌃⇧D: the row keeps what really works and says why.
-    HotKeyTrailing* undo = pane->deskRow("undo");
-    record(undo, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(undo->badgeText(), "");
-    EXPECT_EQ(undo->recorder()->button()->text(), "Set shortcut");
-    EXPECT_EQ(undo->recorder()->captionText(), "⌃⇧D is taken by another program");
-    record(restore, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(restore->badgeText(), "⌥⇧S");
-    EXPECT_EQ(restore->recorder()->captionText(), "⌃⇧D is taken by another program");
-
-    // Delete clears: no badge, and the key no longer works.
-    record(restore, Qt::Key_Backspace, Qt::NoModifier);
-    EXPECT_EQ(prefs.restoreHotKey(), std::nullopt);
-    EXPECT_EQ(restore->badgeText(), "");
-    EXPECT_EQ(restore->recorder()->button()->text(), "Set shortcut");
-    EXPECT_EQ(hotKeys->combo("restore"), std::nullopt);
-}
-
-TEST_F(SettingsPanesTest, ShortcutsListEveryScenesKeyUnderItsDeskAndStoreTheWholeRecord) {
-    addTwoScenes();
-    auto* pane = show<ShortcutsPane>();
-    ASSERT_NE(pane->scenesSection(), nullptr);
-    HotKeyTrailing* focus = pane->sceneRow(*Uuid::fromString(focusID));
-    ASSERT_NE(focus, nullptr);
-    // An edit made elsewhere while the pane is open is kept.
-    SceneRecord renamed = *scene(focusID);
-    renamed.hidesOtherApps = true;
-    controller->scenes().update(renamed);
-    model().refresh();
-
-    record(focus, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(scene(focusID)->hotKey, (HotKeyCombo{18, HotKeyCombo::controlBit | HotKeyCombo::optionBit}));
-    EXPECT_TRUE(scene(focusID)->hidesOtherApps);
-    EXPECT_EQ(pane->sceneRow(*Uuid::fromString(focusID)), focus);
-    EXPECT_EQ(focus->badgeText(), "⌃⌥1");
-    EXPECT_EQ(hotKeys->combo(std::string("scene:") + focusID), scene(focusID)->hotKey);
-
-    // A scene removed elsewhere drops out at the next refresh.
-    controller->scenes().remove(*Uuid::fromString(callsID));
-    model().refresh();
-    settle();
-    EXPECT_EQ(pane->sceneRow(*Uuid::fromString(callsID)), nullptr);
-    EXPECT_NE(pane->sceneRow(*Uuid::fromString(focusID)), nullptr);
-}
-
-TEST_F(SettingsPanesTest, ARenameIsTrimmedAndCutToThirtyCharactersAndNothingIsWrittenForNoChange) {
-    struct Case {
-        QString typed;
-        std::string stored;
+TEST_F(SettingsPanesTest, EverySectionShowsItsTexts) {
+    const std::map<SettingsSection, std::vector<std::string>> expected{
+        {SettingsSection::general,
+         {"General", "Enable Ordalux", "Launch at login", "Restore automatically when displays change",
+          "Place newly opened apps where they belong",
+          "When an app launches, its windows go to where they usually live on this desk.", "Restoring",
+          "Also restore window sizes", "Glide windows into place",
+          "Windows move smoothly instead of jumping. Off automatically when Reduce Motion is on.", "Privacy",
+          "Share anonymous usage analytics",
+          "Helps improve Ordalux. No personal data or window contents are ever collected.", "Experimental",
+          "Move apps between Desktops",
+          "Scenes can send each app to a Desktop. Early: your displays flip through their Desktops for a few "
+          "seconds while it works, and all of an app\u2019s windows move together.",
+          "Ordalux captures the Space you're looking at, so a window that's minimized or full-screen when "
+          "you save "
+          "doesn't go into the layout. Restoring brings windows back out of the Dock and reopens apps that "
+          "aren't "
+          "running."}},
+        {SettingsSection::displays,
+         {"Displays", "Connected now", "Built-in", "Timing", "Wait after a display connects",
+          "Lets macOS finish rearranging before any window moves."}},
+        {SettingsSection::shortcuts, {"Shortcuts"}},
+        {SettingsSection::scenes, {"Scenes"}},
+        {SettingsSection::automation, {"Automation"}},
+        {SettingsSection::about,
+         {"About", "Ordalux", "ordalux", ".", "Keeps every window where you left it, every time you plug in.",
+          "Usage", "So far, Ordalux has put back 0 windows across 0 restores.",
+          "0 scene switches \u00b7 0 stashes \u00b7 1 desks", "Ordalux " + BuildInfo::version(),
+          "Window data never leaves this computer."}},
     };
-    const std::string forty(40, 'x');
-    const Case cases[] = {
-        {QStringLiteral("   Deep work   "), "Deep work"},
-        {QStringLiteral("\nCalls\t"), "Calls"},
-        {QString::fromStdString(forty), std::string(30, 'x')},
-        {QString::fromUtf8("Tea 🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵"), "Tea 🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵"},
-        {QStringLiteral("    "), "Tea 🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵"},  // blank: unchanged
-    };
-    addTwoScenes();
-    auto* pane = show<ScenesSettingsPane>();
-    const Uuid id = *Uuid::fromString(focusID);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        auto parts = *pane->row(id);
-        QTest::mouseClick(parts.rename, Qt::LeftButton);
-        EXPECT_TRUE(parts.field->isVisibleTo(pane));
-        EXPECT_EQ(parts.field->text().toStdString(), scene(focusID)->name);
-        parts.field->setText(c.typed);
-        QTest::keyClick(parts.field, Qt::Key_Return);
-        settle();
-        EXPECT_EQ(scene(focusID)->name, c.stored);
-        EXPECT_FALSE(pane->row(id)->field->isVisibleTo(pane));
-        EXPECT_EQ(pane->row(id)->name->text().toStdString(), c.stored);
+    for (const auto& [section, wanted] : expected) {
+        QWidget* pane = showSection(section);
+        EXPECT_EQ(pane->findChild<PaneTitle*>()->titleLabel()->text().toStdString(),
+                  std::string(title(section)));
+        EXPECT_THAT(texts(pane), IsSupersetOf(wanted)) << rawValue(section);
     }
-    // Escape closes the field without saving.
-    auto parts = *pane->row(id);
-    QTest::mouseClick(parts.rename, Qt::LeftButton);
-    parts.field->setText(QStringLiteral("Elsewhere"));
-    QTest::keyClick(parts.field, Qt::Key_Escape);
-    EXPECT_FALSE(parts.field->isVisibleTo(pane));
-    EXPECT_EQ(scene(focusID)->name, cases[4].stored);
+    // X11 has no Mission Control: neither its heading nor its row.
+    QWidget* general = showSection(SettingsSection::general);
+    EXPECT_THAT(texts(general), Not(Contains("Mission Control")));
+    EXPECT_EQ(general->findChild<QWidget*>(QStringLiteral("missionControlRow")), nullptr);
+    QWidget* about = showSection(SettingsSection::about);
+    EXPECT_NE(about->findChild<QPushButton*>(QStringLiteral("checkForUpdates")), nullptr);
 }
 
-TEST_F(SettingsPanesTest, ASceneOptionWritesOnlyItsFieldAndDeletingAsksFirst) {
-    addTwoScenes();
-    auto* pane = show<ScenesSettingsPane>();
-    const Uuid id = *Uuid::fromString(focusID);
-    QTest::mouseClick(pane->row(id)->options[1], Qt::LeftButton);  // Hide other apps
-    settle();
-    EXPECT_TRUE(scene(focusID)->hidesOtherApps);
-    EXPECT_FALSE(scene(focusID)->opensMissingApps);
-    EXPECT_FALSE(scene(focusID)->closesOtherApps);
-
-    for (const bool confirm : {false, true}) {
-        QTest::mouseClick(pane->row(id)->remove, Qt::LeftButton);
-        QWidget* question = pane->openConfirmation();
-        ASSERT_NE(question, nullptr);
-        EXPECT_EQ(question->windowTitle(), "Delete this scene?");
-        EXPECT_TRUE(scene(focusID));  // nothing goes before the answer
-        QTest::mouseClick(
-            sheetButton(question, confirm ? QStringLiteral("Delete scene") : QStringLiteral("Cancel")),
-            Qt::LeftButton);
-        settle();
-        EXPECT_EQ(scene(focusID).has_value(), !confirm);
-        EXPECT_EQ(pane->row(id).has_value(), !confirm);
-        EXPECT_EQ(pane->openConfirmation(), nullptr);
+TEST_F(SettingsPanesTest, GeneralSwitchesWriteTheirPreferenceAndFollowChangesMadeElsewhere) {
+    QWidget* pane = showSection(SettingsSection::general);
+    // First run: everything on but launch at login and the Desktop moves.
+    for (auto* toggle : pane->findChildren<ToggleSwitch*>()) {
+        const bool off =
+            switchTitle(toggle) == "Launch at login" || switchTitle(toggle) == "Move apps between Desktops";
+        EXPECT_EQ(toggle->isChecked(), !off) << switchTitle(toggle).toStdString();
     }
-    EXPECT_TRUE(scene(callsID));
+    auto* place = switchNamed(pane, QStringLiteral("Place newly opened apps where they belong"));
+    place->click();
+    EXPECT_FALSE(prefs.placeNewApps());
+    EXPECT_EQ(defaults.stored("placeNewApps"), DefaultsValue(false));
+
+    auto* desktops = switchNamed(pane, QStringLiteral("Move apps between Desktops"));
+    desktops->click();
+    desktops->click();
+    const auto sent = events("experimental_desktops_enabled");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].properties.at("enabled"), AnalyticsValue(true));
+    EXPECT_EQ(sent[1].properties.at("enabled"), AnalyticsValue(false));
+
+    // The panel's master switch flips this one at once.
+    auto* enabled = switchNamed(pane, QStringLiteral("Enable Ordalux"));
+    prefs.setEnabled(false);
+    EXPECT_FALSE(enabled->isChecked());
 }
 
-TEST_F(SettingsPanesTest, TheCountdownSliderOnlyEverStoresAMark) {
-    auto* pane = show<AutomationPane>();
-    EXPECT_EQ(pane->lengthText()->text(), "3s");
-    const std::pair<double, int> cases[] = {{12, 10}, {7.5, 5}, {37.5, 30}, {52.5, 45},
-                                            {59, 60}, {3.2, 3}, {60, 60}};
-    for (const auto& [value, stored] : cases) {
-        SCOPED_TRACE(value);
-        pane->lengthSlider()->setValue(static_cast<int>(value * 100));
-        EXPECT_EQ(prefs.triggerCountdownSeconds(), stored);
-        EXPECT_EQ(pane->lengthSlider()->value(), stored * 100);  // the slider shows the stored mark
-        EXPECT_EQ(pane->lengthText()->text(), QString::number(stored) + "s");
-    }
-    QTest::mouseClick(pane->countdownSwitch(), Qt::LeftButton);
-    EXPECT_FALSE(prefs.triggerCountdown());
-    EXPECT_FALSE(pane->lengthRow()->isVisibleTo(pane));
-}
-
-TEST_F(SettingsPanesTest, AddTriggerWithoutScenesGoesToTheScenesSectionAndAnUntouchedSheetAddsNineEveryDay) {
-    auto* pane = show<AutomationPane>();
-    EXPECT_EQ(pane->footnote()->text(),
-              "Create a scene first — a trigger can only apply a scene you already saved. "
-              "Add trigger takes you there.");
-    EXPECT_TRUE(pane->emptyText()->isVisibleTo(pane));
-    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
-    EXPECT_EQ(pane->openSheet(), nullptr);
-    EXPECT_EQ(model().selectedSection(), SettingsSection::scenes);
-    EXPECT_EQ(defaults.stringValue(SettingsModel::selectedSectionKey), "scenes");
-
-    addScene("Focus", Rect::make(0, 0, 800, 600), focusID);
-    model().refresh();
-    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
-    AddTriggerSheet* sheet = pane->openSheet();
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->scenePicker()->currentText().toStdString(), "Focus — " + stored()->name);
-    EXPECT_EQ(sheet->confirmButton()->text(), "Add trigger");
-    QTest::keyClick(sheet, Qt::Key_Return);
-    settle();
-    ASSERT_EQ(controller->triggers().all().size(), 1u);
-    const TriggerRecord added = controller->triggers().all().front();
-    EXPECT_EQ(added.kind, TriggerKind::time(9, 0));
-    EXPECT_EQ(added.kind.description(), "At 9:00 every day");
-    EXPECT_TRUE(added.enabled);
-    EXPECT_EQ(added.sceneID, *Uuid::fromString(focusID));
-    EXPECT_EQ(pane->openSheet(), nullptr);
-    ASSERT_TRUE(pane->row(added.id));
-    EXPECT_EQ(pane->row(added.id)->title->text(), "Focus");
-    EXPECT_EQ(pane->row(added.id)->kind->text(), "At 9:00 every day");
-}
-
-TEST_F(SettingsPanesTest, ACalendarTriggerNeverAskedAboutAsksAfterItIsStoredAndRemovingAsksFirst) {
-    addTwoScenes();
-    auto* pane = show<AutomationPane>();
-    loop.advanceSeconds(1);
-    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
-    AddTriggerSheet* sheet = pane->openSheet();
-    ASSERT_NE(sheet, nullptr);
-    sheet->kindButton(1)->click();
-    EXPECT_EQ(sheet->confirmButton()->text(), "Continue");
-    EXPECT_TRUE(sheet->promptNote()->isVisibleTo(sheet));
-    sheet->leadStepper()->setValue(40);  // the stepper stops at 30
-    QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
-    settle();
-    ASSERT_EQ(controller->triggers().all().size(), 1u);
-    const TriggerRecord added = controller->triggers().all().front();
-    EXPECT_EQ(added.kind, TriggerKind::calendarVideo(30));
-    EXPECT_EQ(calendars.requestCount(), 1);
-    EXPECT_TRUE(controller->calendarMonitor().isRunning());
-    EXPECT_TRUE(pane->calendarCard()->isVisibleTo(pane));
-
-    // Escape closes a sheet without storing anything.
-    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
-    ASSERT_NE(pane->openSheet(), nullptr);
-    QTest::keyClick(pane->openSheet(), Qt::Key_Escape);
-    settle();
-    EXPECT_EQ(controller->triggers().all().size(), 1u);
-
-    for (const bool confirm : {false, true}) {
-        QTest::mouseClick(pane->row(added.id)->remove, Qt::LeftButton);
-        QWidget* question = pane->openConfirmation();
-        ASSERT_NE(question, nullptr);
-        EXPECT_EQ(question->windowTitle(), "Delete this trigger?");
-        QTest::mouseClick(
-            sheetButton(question, confirm ? QStringLiteral("Delete trigger") : QStringLiteral("Cancel")),
-            Qt::LeftButton);
-        settle();
-        EXPECT_EQ(controller->triggers().all().size(), confirm ? 0u : 1u);
-    }
-    EXPECT_FALSE(controller->calendarMonitor().isRunning());
-    EXPECT_FALSE(pane->calendarCard()->isVisibleTo(pane));
-}
-
-TEST_F(SettingsPanesTest, BlockedCalendarAccessOffersThePrivacyPageOnlyWhereTheDesktopHasOne) {
+TEST_F(SettingsPanesTest, LaunchAtLoginShowsWhatTheSystemReallyHas) {
+    SimLoginItem loginItem;
+    SimUserDefaults ownDefaults;
+    Prefs withLogin{
+        Prefs::Services{.defaults = ownDefaults, .application = nullptr, .loginItem = &loginItem}};
     launch();
-    addScene("Focus", Rect::make(0, 0, 800, 600), focusID);
-    controller->triggers().add(TriggerRecord{*Uuid::fromString(callsID), *Uuid::fromString(focusID),
-                                             TriggerKind::calendarVideo(5), false});
-    calendars.setAuthorizationStatus(2);  // denied
-    model().refresh();
-    MissionControlCheck missionControl(world.preferences(), urls);
-    for (const bool simulatedDesktop : {false, true}) {
-        SCOPED_TRACE(simulatedDesktop);
-        auto* pane = show<AutomationPane>();
-        if (simulatedDesktop) {
-            // Only the simulated desktop has the system's settings pages (and Mission Control).
-            env->missionControl = &missionControl;
-            pane->readCalendarAccess();
-        }
-        EXPECT_TRUE(pane->calendarCard()->isVisibleTo(pane));  // a disabled calendar trigger counts
-        EXPECT_TRUE(pane->calendarText()->text().startsWith("macOS is blocking calendar access"));
-        EXPECT_EQ(pane->calendarButton()->text(), "Open System Settings…");
-        EXPECT_EQ(pane->calendarButton()->isVisibleTo(pane), simulatedDesktop);
+    auto env = environment();
+    SettingsEnvironment withItem{.prefs = withLogin,
+                                 .defaults = env.defaults,
+                                 .loop = env.loop,
+                                 .application = env.application,
+                                 .updater = {},
+                                 .permission = nullptr,
+                                 .grantPermission = {},
+                                 .missionControl = nullptr,
+                                 .urls = nullptr,
+                                 .overlays = nullptr};
+    window = std::make_unique<SettingsWindowController>(*controller, model(), withItem);
+    window->show(SettingsSection::general);
+    auto* toggle = switchNamed(window->view()->pane(), QStringLiteral("Launch at login"));
+
+    loginItem.failWith("Permission denied");
+    toggle->click();
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(withLogin.launchAtLogin());
+    loginItem.failWith(std::nullopt);
+    toggle->click();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(loginItem.isRegistered());
+}
+
+TEST_F(SettingsPanesTest, MissionControlRowAndAccessibilityBannerFollowTheirServices) {
+    using MC = GeneralPane::MissionControlState;
+    using Banner = GeneralPane::BannerState;
+    struct Case {
+        std::optional<PropertyList> spans;
+        bool trusted;
+        MC row;
+        Banner banner;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> table{
+        {std::nullopt,
+         true,
+         MC::separate,
+         Banner::none,
+         {"Mission Control", "Mission Control is set up so layouts survive display changes."}},
+        {true,
+         true,
+         MC::spanning,
+         Banner::none,
+         {"Mission Control is set the way that loses layouts.",
+          "Turn on \u201cDisplays have separate Spaces\u201d. Takes effect after you log out and back in.",
+          "Open Mission Control settings"}},
+        {false,
+         false,
+         MC::separate,
+         Banner::needsGrant,
+         {"Ordalux needs Accessibility permission to move windows.", "Grant\u2026"}},
+    };
+    for (const auto& c : table) {
+        // The system's Spaces preferences as another program left them.
+        SimPreferenceDomains spaces(loop);
+        spaces.store(MissionControlCheck::domain, MissionControlCheck::spansDisplaysKey, c.spans);
+        missionControl = std::make_unique<MissionControlCheck>(spaces, urls);
+        world.settings.trusted = c.trusted;
+        window.reset();
+        auto* pane = static_cast<GeneralPane*>(showSection(SettingsSection::general));
+        EXPECT_EQ(pane->missionControlState(), c.row);
+        EXPECT_EQ(pane->bannerState(), c.banner);
+        std::vector<std::string> shown = texts(pane);
+        for (auto* button : pane->findChildren<QPushButton*>())
+            if (button->isVisibleTo(pane)) shown.push_back(button->text().toStdString());
+        EXPECT_THAT(shown, IsSupersetOf(c.texts));
+        window.reset();
     }
-    QTest::mouseClick(show<AutomationPane>()->calendarButton(), Qt::LeftButton);
-    ASSERT_EQ(urls.opened().size(), 0u);  // a fresh environment: the X11 one
-    auto* pane = show<AutomationPane>();
-    env->missionControl = &missionControl;
-    pane->readCalendarAccess();
-    QTest::mouseClick(pane->calendarButton(), Qt::LeftButton);
+
+    // The button opens the system's setting; "Grant…" starts the guide; the pane redraws with
+    // the model, so a permission granted meanwhile takes the banner away.
+    SimPreferenceDomains spaces(loop);
+    spaces.store(MissionControlCheck::domain, MissionControlCheck::spansDisplaysKey, true);
+    missionControl = std::make_unique<MissionControlCheck>(spaces, urls);
+    world.settings.trusted = false;
+    auto* pane = static_cast<GeneralPane*>(showSection(SettingsSection::general));
+    pane->findChild<QPushButton*>(QStringLiteral("openMissionControl"))->click();
     ASSERT_EQ(urls.opened().size(), 1u);
-    EXPECT_EQ(urls.opened().front().url, AutomationPane::calendarPrivacyURL);
+    EXPECT_EQ(urls.opened()[0].url, MissionControlCheck::settingsURL);
+    world.settings.trusted = true;
+    EXPECT_EQ(pane->bannerState(), Banner::needsGrant);
+    model().refresh();
+    EXPECT_EQ(pane->bannerState(), Banner::none);
+}
+
+TEST_F(SettingsPanesTest, AboutCountsInPlainDigitsAndRedrawsWithTheModel) {
+    auto* pane = showSection(SettingsSection::about);
+    controller->usage().record(UsageEvent::restore(12345));
+    auto* sentence = pane->findChild<StyledLabel*>(QStringLiteral("usageSentence"));
+    EXPECT_EQ(sentence->text(), QStringLiteral("So far, Ordalux has put back 0 windows across 0 restores."));
+    model().refresh();
+    EXPECT_EQ(sentence->text(),
+              QStringLiteral("So far, Ordalux has put back 12345 windows across 1 restores."));
+    EXPECT_EQ(AboutPane::usageLine(1, 23456, 2),
+              QString::fromUtf8("1 scene switches \u00b7 23456 stashes \u00b7 2 desks"));
+}
+
+TEST_F(SettingsPanesTest, DisplaysListsTheDesksDisplaysAndTheDelayGoesToPreferenceAndWatcher) {
+    world.display(Rect::make(1920, -200, 1280, 800)).name("Studio");
+    auto* pane = static_cast<DisplaysPane*>(showSection(SettingsSection::displays));
+    loop.runUntilIdle();
+    model().refresh();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<std::string> rows;
+    for (auto* row : pane->findChildren<SettingsRow*>(QStringLiteral("displayRow")))
+        rows.push_back(row->titleLabel()->text().toStdString() +
+                       (row->subtitleLabel() ? "|" + row->subtitleLabel()->text().toStdString() : ""));
+    EXPECT_THAT(rows, ::testing::ElementsAre("Built-in|Built-in", "Studio"));
+    EXPECT_EQ(pane->findChild<QWidget*>(QStringLiteral("displaysCard"))->findChildren<Divider*>().size(), 1u);
+
+    std::vector<std::string> labels;
+    for (int i = 0; i < pane->settlePicker()->count(); ++i)
+        labels.push_back(pane->settlePicker()->itemText(i).toStdString());
+    EXPECT_THAT(labels, ::testing::ElementsAre("0.5 seconds", "1 second", "1.5 seconds", "2 seconds"));
+    EXPECT_EQ(pane->settlePicker()->currentText(), QStringLiteral("1.5 seconds"));
+    pane->setSettleSeconds(2.0);
+    EXPECT_EQ(defaults.stored("displaySettleSeconds"), DefaultsValue(2.0));
+    EXPECT_EQ(controller->displayWatcher()->settleSeconds, 2.0);
+    EXPECT_EQ(pane->settlePicker()->currentText(), QStringLiteral("2 seconds"));
+
+    // Identify: one click-through window per display, gone 2 s later.
+    pane->identifyButton()->click();
+    auto shown = overlays.visibleWindows();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(overlays.window(shown[0]).style.acceptsMouseEvents);
+    EXPECT_FALSE(overlays.window(shown[0]).style.takesKeyboardFocus);
+    loop.advanceSeconds(1.9);
+    EXPECT_EQ(overlays.visibleWindows().size(), 2u);
+    loop.advanceSeconds(0.2);
+    EXPECT_TRUE(overlays.visibleWindows().empty());
 }
 
 }  // namespace

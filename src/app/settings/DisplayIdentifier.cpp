@@ -1,0 +1,45 @@
+#include "app/settings/DisplayIdentifier.h"
+
+#include "core/windows/CoordSpace.h"
+
+namespace ordalux {
+
+OverlayStyle DisplayIdentifier::style() {
+    OverlayStyle style;
+    style.level = 1000;
+    style.joinsAllSpaces = true;
+    style.fullScreenAuxiliary = true;
+    style.opaque = false;
+    style.hasShadow = false;
+    style.acceptsMouseEvents = false;
+    style.takesKeyboardFocus = false;
+    return style;
+}
+
+DisplayIdentifier::DisplayIdentifier(OverlayHost& overlays, MainLoop& loop,
+                                     std::function<double()> primaryHeight)
+    : overlays_(overlays), loop_(loop), primaryHeight_(std::move(primaryHeight)) {}
+
+DisplayIdentifier::~DisplayIdentifier() { dismiss(); }
+
+void DisplayIdentifier::flash(const std::vector<DisplayInfo>& displays, std::optional<double> primaryHeight) {
+    dismiss();
+    const double height = primaryHeight ? *primaryHeight : primaryHeight_ ? primaryHeight_() : 0;
+    for (const auto& display : displays) {
+        const OverlayID window = overlays_.createOverlay(style(), std::make_shared<Label>(display.name));
+        overlays_.setFrame(window, CoordSpace::flip(display.frame, height));
+        overlays_.orderFrontRegardless(window);
+        windows_.push_back(window);
+    }
+    std::weak_ptr<char> alive = alive_;
+    loop_.after(shownFor, [this, alive] {
+        if (alive.lock()) dismiss();
+    });
+}
+
+void DisplayIdentifier::dismiss() {
+    for (const OverlayID window : windows_) overlays_.orderOut(window);
+    windows_.clear();
+}
+
+}  // namespace ordalux

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+#include "ui/kit/TextStyle.h"
+
+class QPushButton;
+class QWidget;
+
+namespace ordalux {
+
+class StyledLabel;
+
+// Small pieces the Settings panes share.
+
+// A push button at the small control size.
+QPushButton* smallPushButton(const QString& title);
+// A push button at the regular size.
+QPushButton* pushButton(const QString& title);
+// The green of a confirmation and the yellow of a warning mark, for the current appearance.
+QColor confirmationGreen();
+QColor warningYellow();
+// A label that wraps and grows, in the given styles.
+StyledLabel* wrappingLabel(const QString& text, TextStyle style, Foreground foreground = Foreground::primary);
+// UTF-8 to a QString.
+inline QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace ordalux

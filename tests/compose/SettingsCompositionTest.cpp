@@ -1,0 +1,75 @@
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "app/controller/AppController.h"
+#include "app/panel/PanelModel.h"
+#include "compose/Composition.h"
+#include "core/async/ManualMainLoop.h"
+#include "engine/spaces/MissionControlCheck.h"
+#include "platform/sim/SimAnalytics.h"
+#include "platform/sim/SimUrlOpener.h"
+#include "platform/sim/SimWallClock.h"
+#include "support/TestDataHome.h"
+#include "ui/kit/BuildInfo.h"
+#include "ui/settings/SettingsContext.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/settings/SettingsWindowController.h"
+
+namespace ordalux {
+namespace {
+
+// The panel's "Settings…" opens the one Settings window the composition builds, on the
+// simulated desktop with its Mission Control and its recorded addresses.
+TEST(SettingsCompositionTest, ThePanelOpensOneSettingsWindowBuiltWithTheDesktopsServices) {
+    testsupport::TestDataHome home;
+    ManualMainLoop loop;
+    SimWallClock wallClock(loop, CalendarZone::current());
+    const Composition::Options options{.backend = Backend::simulated,
+                                       .wallClock = &wallClock,
+                                       .dataHome = std::nullopt,
+                                       .handleSignals = false,
+                                       .showsAlerts = false,
+                                       .servesActions = false,
+                                       .makeStatusItem = {}};
+    std::string error;
+    auto program = Composition::make(loop, options, &error);
+    ASSERT_NE(program, nullptr) << error;
+    program->launch();
+    loop.advanceSeconds(1);
+    AppController* controller = program->delegate().controller().get();
+    ASSERT_NE(controller, nullptr);
+
+    program->delegate().panelModel().onOpenSettings();
+    auto* settings = dynamic_cast<SettingsWindowController*>(controller->settingsWindow());
+    ASSERT_NE(settings, nullptr);
+    QWidget* window = settings->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ordalux Settings"));
+    program->delegate().panelModel().onOpenSettings();
+    EXPECT_EQ(settings->window(), window);
+
+    // The simulated desktop has a Mission Control: its row is there, and the way to its
+    // settings is recorded, not opened.
+    QWidget* general = settings->view()->pane();
+    EXPECT_NE(general->findChild<QWidget*>(QStringLiteral("missionControlRow")), nullptr);
+    auto environment = program->settingsEnvironment();
+    ASSERT_NE(environment.missionControl, nullptr);
+    environment.missionControl->openSettings();
+    ASSERT_EQ(program->simulatedUrls()->opened().size(), 1u);
+    EXPECT_EQ(program->simulatedUrls()->opened()[0].url, MissionControlCheck::settingsURL);
+    EXPECT_NE(environment.updater(), nullptr);
+
+    // Analytics names the build's version.
+    auto* analytics = program->simulatedAnalytics();
+    ASSERT_NE(analytics, nullptr);
+    if (!analytics->profile().empty()) {
+        EXPECT_EQ(analytics->profile().at("app_version"), AnalyticsValue(BuildInfo::version()));
+    }
+    program.reset();
+    QApplication::processEvents();
+}
+
+}  // namespace
+}  // namespace ordalux
