@@ -386,5 +386,25 @@ TEST_F(EditingPanesTest, BlockedCalendarAccessOffersThePrivacyPageOnlyWhereTheDe
     EXPECT_EQ(urls.opened().front().url, AutomationPane::calendarPrivacyURL);
 }
 
+TEST_F(EditingPanesTest, ContinueAsksForCalendarAccessAndReadsTheAnswerWhenItComes) {
+    launch();
+    addScene("Focus", Rect::make(0, 0, 800, 600), editingFocusID);
+    controller->triggers().add(TriggerRecord{*Uuid::fromString(editingCallsID),
+                                             *Uuid::fromString(editingFocusID), TriggerKind::calendarVideo(5),
+                                             true});
+    model().refresh();
+    auto* pane = show<AutomationPane>();
+    ASSERT_TRUE(pane->calendarCard()->isVisibleTo(pane));
+    EXPECT_EQ(pane->calendarText()->text(),
+              "Fires when a calendar event with a video link is about to start.");
+    EXPECT_EQ(pane->calendarButton()->text(), "Continue");
+    QTest::mouseClick(pane->calendarButton(), Qt::LeftButton);
+    EXPECT_EQ(calendars.requestCount(), 1);
+    EXPECT_TRUE(pane->calendarCard()->isVisibleTo(pane));  // until the answer comes
+    loop.advanceSeconds(3);
+    settle();
+    EXPECT_FALSE(pane->calendarCard()->isVisibleTo(pane));
+}
+
 }  // namespace
 }  // namespace ordalux
