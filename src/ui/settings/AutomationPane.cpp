@@ -325,8 +325,9 @@ void AutomationPane::redraw() {
     lengthDivider_->setVisible(countdown);
     lengthRow_->setVisible(countdown);
     const auto seconds = prefs.triggerCountdownSeconds();
-    if (!slider_->isSliderDown() ||
-        CountdownMarks::snap(static_cast<double>(slider_->value()) / sliderScale) != seconds) {
+    {
+        // The slider shows the stored mark, also while it is dragged (it follows the pointer
+        // from mark to mark).
         const QSignalBlocker block(slider_);
         slider_->setValue(static_cast<int>(seconds) * sliderScale);
     }

@@ -11,6 +11,8 @@
 #include "app/hotkeys/HotKeyRecording.h"
 #include "core/model/HotKeyCombo.h"
 
+class QKeyEvent;
+
 namespace ordalux {
 
 class HotKeyCenter;
@@ -60,7 +62,7 @@ class HotKeyRecorderView final : public QWidget {
     void start();
     void stop();
     // One key press while listening; always consumed.
-    void keyPressed(const class QKeyEvent& event);
+    void keyPressed(const QKeyEvent& event);
     Duration now() const;
     void refreshButton();
     void refreshCaption();
