@@ -286,17 +286,21 @@ void SymbolView::setColor(const QColor& color) {
     update();
 }
 
-QIcon symbolIcon(const QString& name, int pixelSize, const QColor& color) {
+QIcon symbolIcon(const QString& name, int pixelSize, const QColor& color, const std::optional<QColor>& selected) {
     QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(pixelSize, pixelSize) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        drawSymbol(painter, name, QRectF(0, 0, pixelSize, pixelSize), color, 1.0);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
+    auto add = [&](const QColor& ink, QIcon::Mode mode) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            QPixmap pixmap(QSize(pixelSize, pixelSize) * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            drawSymbol(painter, name, QRectF(0, 0, pixelSize, pixelSize), ink, 1.0);
+            painter.end();
+            icon.addPixmap(pixmap, mode);
+        }
+    };
+    add(color, QIcon::Normal);
+    if (selected) add(*selected, QIcon::Selected);
     return icon;
 }
 

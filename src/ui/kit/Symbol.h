@@ -21,8 +21,9 @@ namespace ordalux {
 // given font size; an unknown name draws nothing.
 void drawSymbol(QPainter& painter, const QString& name, const QRectF& box, const QColor& color, qreal weight);
 bool isKnownSymbol(const QString& name);
-// A symbol as an icon (for list rows), drawn at 1x and 2x.
-QIcon symbolIcon(const QString& name, int pixelSize, const QColor& color);
+// A symbol as an icon (for list rows), drawn at 1x and 2x; in `selected` on a selected row.
+QIcon symbolIcon(const QString& name, int pixelSize, const QColor& color,
+                 const std::optional<QColor>& selected = std::nullopt);
 
 // One symbol as a widget, sized like text of `pixelSize`. The name is kept in the dynamic
 // property "symbolName".

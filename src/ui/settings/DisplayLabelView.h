@@ -16,8 +16,11 @@ class DisplayLabelView final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // The rounded plate behind the name, centred.
+    QRectF plate() const;
     QString name_;
 };
 

@@ -33,6 +33,7 @@ SettingsSidebar::SettingsSidebar(QWidget* parent) : QListWidget(parent) {
     setSpacing(2);
     setFont(textFont(TextStyle::body));
     setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const auto& section : allSettingsSections()) {
         auto* item = new QListWidgetItem(qText(section.title), this);
         item->setData(Qt::UserRole, qText(section.rawValue));
@@ -52,7 +53,8 @@ void SettingsSidebar::drawIcons() {
     const auto& all = allSettingsSections();
     for (int row = 0; row < count() && row < static_cast<int>(all.size()); ++row)
         item(row)->setIcon(symbolIcon(qText(all[static_cast<std::size_t>(row)].symbol), 16,
-                                      foregroundColor(Foreground::accent, this)));
+                                      foregroundColor(Foreground::accent, this),
+                                      palette().color(QPalette::HighlightedText)));
 }
 
 SettingsView::SettingsView(SettingsPaneContext& context, QWidget* parent)
