@@ -286,7 +286,8 @@ void SymbolView::setColor(const QColor& color) {
     update();
 }
 
-QIcon symbolIcon(const QString& name, int pixelSize, const QColor& color, const std::optional<QColor>& selected) {
+QIcon symbolIcon(const QString& name, int pixelSize, const QColor& color,
+                 const std::optional<QColor>& selected) {
     QIcon icon;
     auto add = [&](const QColor& ink, QIcon::Mode mode) {
         for (const qreal ratio : {1.0, 2.0}) {
