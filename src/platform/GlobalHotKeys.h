@@ -34,6 +34,17 @@ class GlobalHotKeys {
     virtual void installPressHandler(std::function<int(std::optional<HotKeyID>)> handler) = 0;
     virtual Registration registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id) = 0;
     virtual void unregisterHotKey(HotKeyRef ref) = 0;
+
+    // While suspended the program's keys are let go, so their presses reach the program's own
+    // windows (a recorder is listening for them); registrations go on being checked and kept,
+    // and resuming takes them all again. Backends without grabs ignore it.
+    virtual void setSuspended(bool suspended) { (void)suspended; }
+    // The hot-key key code of a key as the windowing system numbers it (the X keycode), read
+    // from its unshifted symbol; nothing when the backend cannot tell or the key has no code.
+    virtual std::optional<std::uint32_t> keyCodeOfNativeKey(std::uint32_t nativeKey) const {
+        (void)nativeKey;
+        return std::nullopt;
+    }
 };
 
 }  // namespace ordalux

@@ -68,6 +68,15 @@ HotKeyCenter::Registration HotKeyCenter::registerKey(const std::string& id, cons
     return Registration{false, std::nullopt};
 }
 
+void HotKeyCenter::suspend() {
+    if (suspensions_++ == 0) system_.setSuspended(true);
+}
+
+void HotKeyCenter::resume() {
+    if (suspensions_ == 0) return;
+    if (--suspensions_ == 0) system_.setSuspended(false);
+}
+
 void HotKeyCenter::unregister(const std::string& id) {
     if (auto found = keys_.find(id); found != keys_.end()) release(found);
 }

@@ -47,6 +47,17 @@ class HotKeyCenter final : public std::enable_shared_from_this<HotKeyCenter> {
     // `excluding`; in no particular order.
     std::vector<std::string> collisions(HotKeyCombo combo, const std::optional<std::string>& excluding) const;
 
+    // Lets the system keys go while a recorder listens for the next key (counted: each
+    // suspend wants its resume); the registry and its collisions stay as they are.
+    void suspend();
+    void resume();
+    bool isSuspended() const { return suspensions_ > 0; }
+    // The hot-key key code of a native key, as the system reads it (see GlobalHotKeys).
+    std::optional<std::uint32_t> keyCodeOfNativeKey(std::uint32_t nativeKey) const {
+        return system_.keyCodeOfNativeKey(nativeKey);
+    }
+    MainLoop& loop() const { return loop_; }
+
     std::optional<HotKeyCombo> combo(const std::string& id) const;
     // The numeric id the id's key carries with the system.
     std::optional<std::uint32_t> numericID(const std::string& id) const;
@@ -79,6 +90,7 @@ class HotKeyCenter final : public std::enable_shared_from_this<HotKeyCenter> {
     std::map<std::uint32_t, std::function<void()>> handlers_;  // by numeric id, live keys only
     std::uint32_t nextID_ = 1;
     bool installed_ = false;
+    int suspensions_ = 0;
 };
 
 }  // namespace ordalux

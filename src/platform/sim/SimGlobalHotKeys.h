@@ -73,8 +73,13 @@ class SimGlobalHotKeys final : public GlobalHotKeys {
     // The system answers success but gives no reference.
     void setAnswersWithoutReference(bool value) { answerWithoutReference_ = value; }
 
+    // Let go: presses go to the program's windows instead of the handler.
+    void setSuspended(bool suspended) override { suspended_ = suspended; }
+    bool isSuspended() const { return suspended_; }
+
     // The user presses the combination; gives the statuses the handler answered.
     std::vector<int> press(std::uint32_t keyCode, std::uint32_t modifiers) {
+        if (suspended_) return {};
         std::vector<HotKeyID> ids;
         for (const auto& [ref, live] : live_)
             if (live.keyCode == keyCode && live.modifiers == modifiers) ids.push_back(live.id);
@@ -105,6 +110,7 @@ class SimGlobalHotKeys final : public GlobalHotKeys {
     HotKeyRef lastRef_ = 0;
     int installCount_ = 0;
     bool answerWithoutReference_ = false;
+    bool suspended_ = false;
 };
 
 }  // namespace ordalux

@@ -79,7 +79,8 @@ X11GlobalHotKeys::~X11GlobalHotKeys() {
     x_.removeEventHandler(eventHandler_);
     std::set<Combination> held;
     for (const auto& [ref, g] : grabs_) held.insert(g.combination);
-    for (const Combination& c : held) ungrab(c, numLock_);
+    if (!suspended_)
+        for (const Combination& c : held) ungrab(c, numLock_);
     x_.flush();
     if (symbols_) xcb_key_symbols_free(symbols_);
 }
@@ -88,6 +89,42 @@ std::optional<std::uint32_t> X11GlobalHotKeys::keySymbol(std::uint32_t keyCode) 
     for (const KeyName& k : keyTable)
         if (k.code == keyCode) return k.symbol;
     return std::nullopt;
+}
+
+std::optional<std::uint32_t> X11GlobalHotKeys::keyCodeOfSymbol(std::uint32_t symbol) {
+    if (symbol >= 'A' && symbol <= 'Z') symbol += 'a' - 'A';
+    for (const KeyName& k : keyTable)
+        if (k.symbol == symbol) return k.code;
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> X11GlobalHotKeys::keyCodeOfNativeKey(std::uint32_t nativeKey) const {
+    if (!symbols_ || nativeKey < 8 || nativeKey > 255) return std::nullopt;
+    // The first level is the key without Shift, so Shift+1 is still the key 1.
+    const xcb_keysym_t symbol =
+        xcb_key_symbols_get_keysym(symbols_, static_cast<xcb_keycode_t>(nativeKey), 0);
+    x_.collectQueued();  // the keyboard map may have been read just now
+    if (symbol == XCB_NO_SYMBOL) return std::nullopt;
+    return keyCodeOfSymbol(symbol);
+}
+
+void X11GlobalHotKeys::setSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    std::set<Combination> held;
+    for (const auto& [ref, g] : grabs_) held.insert(g.combination);
+    if (suspended) {
+        for (const Combination& c : held) ungrab(c, numLock_);
+        x_.flush();
+        return;
+    }
+    // Taken back; one another program grabbed meanwhile stays with it until the next reload.
+    for (const Combination& c : held)
+        if (!grab(c))
+            x_.logOnce("hotkey-lost-" + std::to_string(c.first) + "-" + std::to_string(c.second),
+                       "x11: key " + std::to_string(c.first) +
+                           " was grabbed by another program while the program's keys were let go");
+    x_.flush();
 }
 
 std::uint16_t X11GlobalHotKeys::modifierMask(std::uint32_t modifiers) {
@@ -145,6 +182,8 @@ GlobalHotKeys::Registration X11GlobalHotKeys::registerHotKey(std::uint32_t keyCo
     const bool held = std::any_of(grabs_.begin(), grabs_.end(),
                                   [&](const auto& entry) { return entry.second.combination == combination; });
     if (!held && !grab(combination)) return Registration{hotKeyExistsStatus, std::nullopt};
+    // While suspended the combination is only checked: it is taken for real on resuming.
+    if (!held && suspended_) ungrab(combination, numLock_);
     x_.flush();
     const HotKeyRef ref = next_++;
     grabs_.emplace(ref, Grab{combination, id});
@@ -159,7 +198,7 @@ void X11GlobalHotKeys::unregisterHotKey(HotKeyRef ref) {
     const bool stillHeld = std::any_of(grabs_.begin(), grabs_.end(), [&](const auto& entry) {
         return entry.second.combination == combination;
     });
-    if (stillHeld) return;
+    if (stillHeld || suspended_) return;
     ungrab(combination, numLock_);
     x_.flush();
 }
@@ -177,6 +216,10 @@ void X11GlobalHotKeys::onEvent(const xcb_generic_event_t& event) {
         // Num Lock moved to another modifier: grab the held combinations under it instead.
         std::set<Combination> held;
         for (const auto& [ref, g] : grabs_) held.insert(g.combination);
+        if (suspended_) {
+            numLock_ = numLock;
+            return;
+        }
         for (const Combination& c : held) ungrab(c, numLock_);
         numLock_ = numLock;
         // Unchecked: a variant another program holds is reported (and logged) as an error
@@ -188,7 +231,7 @@ void X11GlobalHotKeys::onEvent(const xcb_generic_event_t& event) {
         x_.flush();
         return;
     }
-    if (type != XCB_KEY_PRESS || !handler_) return;
+    if (type != XCB_KEY_PRESS || !handler_ || suspended_) return;
     const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
     const std::uint16_t wanted = static_cast<std::uint16_t>(
         (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4) & ~numLock_);

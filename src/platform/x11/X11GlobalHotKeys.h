@@ -36,9 +36,14 @@ class X11GlobalHotKeys final : public GlobalHotKeys {
     void installPressHandler(std::function<int(std::optional<HotKeyID>)> handler) override;
     Registration registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id) override;
     void unregisterHotKey(HotKeyRef ref) override;
+    void setSuspended(bool suspended) override;
+    std::optional<std::uint32_t> keyCodeOfNativeKey(std::uint32_t nativeKey) const override;
 
     // The X key symbol of a virtual key code; nothing for a key without one here.
     static std::optional<std::uint32_t> keySymbol(std::uint32_t keyCode);
+    // The virtual key code of an X key symbol (the table read backwards); nothing for a symbol
+    // without one. Upper-case letters count as their lower-case key.
+    static std::optional<std::uint32_t> keyCodeOfSymbol(std::uint32_t symbol);
     // The X modifier mask of a hot key's modifiers.
     static std::uint16_t modifierMask(std::uint32_t modifiers);
     // The modifier bit Num Lock sets on this keyboard; 0 when no modifier holds it.
@@ -64,6 +69,7 @@ class X11GlobalHotKeys final : public GlobalHotKeys {
     HotKeyRef next_ = 1;
     int eventHandler_ = 0;
     std::uint16_t numLock_ = 0;
+    bool suspended_ = false;
 };
 
 }  // namespace ordalux

@@ -1,15 +1,419 @@
 #include "ui/settings/AutomationPane.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/controller/AppController.h"
+#include "app/settings/EditChains.h"
+#include "app/settings/SettingsModel.h"
+#include "app/settings/SettingsSection.h"
+#include "core/automation/TriggerAnnouncement.h"
+#include "core/automation/TriggerRecord.h"
+#include "engine/automation/CalendarTriggerMonitor.h"
+#include "platform/UrlOpener.h"
 #include "ui/kit/SettingsForm.h"
+#include "ui/kit/Sheets.h"
+#include "ui/kit/Symbol.h"
+#include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
+#include "ui/settings/AddTriggerSheet.h"
+#include "ui/settings/PaneControls.h"
 #include "ui/settings/SettingsContext.h"
 
 namespace ordalux {
 
-QWidget* makeAutomationPane(SettingsPaneContext&) {
-    auto* pane = new SettingsPaneStack;
-    pane->add(new PaneTitle(QStringLiteral("Automation")));
-    return pane;
+namespace {
+
+// The slider runs in hundredths of a second, so it reports values between the marks.
+constexpr int sliderScale = 100;
+
+// The calendar notice's mark: a calendar sheet with an exclamation badge at its lower
+// trailing corner, in yellow.
+class CalendarWarningMark final : public QWidget {
+  public:
+    explicit CalendarWarningMark(int side) { setFixedSize(side, side); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor yellow(0xF2, 0xB8, 0x0C);
+        const qreal s = width();
+        const qreal line = std::max<qreal>(1.2, s / 12);
+        // The sheet, with its header band and the two rings on top.
+        const QRectF sheet(line / 2 + 0.5, s * 0.14, s * 0.74, s * 0.7);
+        painter.setPen(QPen(yellow, line));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(sheet, s * 0.12, s * 0.12);
+        painter.drawLine(QPointF(sheet.left(), sheet.top() + s * 0.2),
+                         QPointF(sheet.right(), sheet.top() + s * 0.2));
+        painter.drawLine(QPointF(sheet.left() + s * 0.2, s * 0.06), QPointF(sheet.left() + s * 0.2, s * 0.2));
+        painter.drawLine(QPointF(sheet.right() - s * 0.2, s * 0.06),
+                         QPointF(sheet.right() - s * 0.2, s * 0.2));
+        // The badge, cut out of the sheet by the window's colour around it.
+        const QRectF badge(s * 0.48, s * 0.48, s * 0.52, s * 0.52);
+        painter.setPen(QPen(palette().color(QPalette::Window), line));
+        painter.setBrush(yellow);
+        painter.drawEllipse(badge);
+        painter.setPen(QPen(QColor(255, 255, 255), line, Qt::SolidLine, Qt::RoundCap));
+        const qreal cx = badge.center().x();
+        painter.drawLine(QPointF(cx, badge.top() + badge.height() * 0.22),
+                         QPointF(cx, badge.top() + badge.height() * 0.56));
+        painter.drawPoint(QPointF(cx, badge.top() + badge.height() * 0.76));
+    }
+};
+
+bool blocked(CalendarAuthorization auth) {
+    return auth == CalendarAuthorization::writeOnly || auth == CalendarAuthorization::denied ||
+           auth == CalendarAuthorization::restricted;
+}
+
+}  // namespace
+
+// One trigger: its scene's name over its description, the enable switch and Remove.
+class AutomationPane::TriggerRow final : public QWidget {
+  public:
+    explicit TriggerRow(const Uuid& id) : id(id) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(14, 10, 14, 10);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        title = new StyledLabel(QString(), textFont(TextStyle::body, QFont::Medium));
+        kind = new StyledLabel(QString(), textFont(TextStyle::subheadline), Foreground::secondary);
+        texts->addWidget(title);
+        texts->addWidget(kind);
+        row->addLayout(texts, 1);
+        enabled = new ToggleSwitch;
+        enabled->setAccessibleName(QStringLiteral("Trigger enabled"));
+        remove = new LinkButton(QStringLiteral("Remove"), LinkButton::Role::destructive);
+        row->addWidget(enabled, 0, Qt::AlignVCenter);
+        row->addWidget(remove, 0, Qt::AlignVCenter);
+    }
+
+    Uuid id;
+    StyledLabel* title;
+    StyledLabel* kind;
+    QAbstractButton* enabled;
+    QAbstractButton* remove;
+};
+
+QWidget* makeAutomationPane(SettingsPaneContext& context) { return new AutomationPane(context); }
+
+AutomationPane::AutomationPane(SettingsPaneContext& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* stack = new SettingsPaneStack;
+    outer->addWidget(stack);
+    Prefs& prefs = context_.environment.prefs;
+    stack->add(new PaneTitle(QStringLiteral("Automation"),
+                             new StyledLabel(QStringLiteral("Optional · off by default"),
+                                             textFont(TextStyle::callout), Foreground::secondary)));
+    stack->add(new GroupHeading(QStringLiteral("Scene Triggers")));
+
+    list_ = new SettingsCard;
+    empty_ = new StyledLabel(
+        QStringLiteral("Nothing automated yet — add a trigger below to apply a scene on its own."),
+        textFont(TextStyle::callout), Foreground::secondary);
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setWrapping(true);
+    list_->addWidget(pad(empty_, QMargins(14, 14, 14, 14)));
+    emptyDivider_ = cardInset(new Divider);
+    list_->addWidget(emptyDivider_);
+    add_ = new AddRowButton(QStringLiteral("Add trigger"));
+    connect(add_, &QAbstractButton::clicked, this, [this] { addTapped(); });
+    list_->addWidget(add_);
+    stack->add(list_);
+
+    footnote_ = new StyledLabel(QString(), textFont(TextStyle::callout), Foreground::secondary);
+    footnote_->setWrapping(true);
+    stack->add(footnote_);
+
+    stack->addHeading(QStringLiteral("Before a trigger runs"));
+    auto* countdownCard = new SettingsCard;
+    auto* switchRow = new QWidget;
+    auto* switchLayout = new QHBoxLayout(switchRow);
+    switchLayout->setContentsMargins(14, 10, 14, 10);
+    auto* switchTexts = new QVBoxLayout;
+    switchTexts->setSpacing(2);
+    switchTexts->addWidget(
+        new StyledLabel(QStringLiteral("Show a countdown first"), textFont(TextStyle::body, QFont::Medium)));
+    auto* warns = new StyledLabel(
+        QStringLiteral("Warns you with a Cancel option before a trigger rearranges your desk."),
+        textFont(TextStyle::callout), Foreground::secondary);
+    warns->setWrapping(true);
+    switchTexts->addWidget(warns);
+    switchLayout->addLayout(switchTexts, 1);
+    countdown_ = new ToggleSwitch;
+    countdown_->setAccessibleName(QStringLiteral("Show a countdown first"));
+    switchLayout->addWidget(countdown_, 0, Qt::AlignVCenter);
+    connect(countdown_, &QAbstractButton::clicked, this,
+            [this](bool on) { context_.environment.prefs.setTriggerCountdown(on); });
+    countdownCard->addWidget(switchRow);
+    lengthDivider_ = cardInset(new Divider);
+    countdownCard->addWidget(lengthDivider_);
+    lengthRow_ = new QWidget;
+    auto* lengthLayout = new QHBoxLayout(lengthRow_);
+    lengthLayout->setContentsMargins(14, 10, 14, 10);
+    lengthLayout->setSpacing(12);
+    lengthLayout->addWidget(
+        new StyledLabel(QStringLiteral("Length"), textFont(TextStyle::body, QFont::Medium)));
+    slider_ = new QSlider(Qt::Horizontal);
+    slider_->setRange(CountdownMarks::values.front() * sliderScale,
+                      CountdownMarks::values.back() * sliderScale);
+    slider_->setAccessibleName(QStringLiteral("Countdown length"));
+    connect(slider_, &QSlider::valueChanged, this, [this](int value) {
+        context_.environment.prefs.setTriggerCountdownSeconds(
+            CountdownMarks::snap(static_cast<double>(value) / sliderScale));
+    });
+    lengthLayout->addWidget(slider_, 1);
+    QFont valueFont = systemFont(12, QFont::DemiBold);
+    valueFont.setStyleHint(QFont::Monospace);
+    valueFont.setFamily(QStringLiteral("monospace"));
+    lengthText_ = new StyledLabel(QString(), valueFont, Foreground::secondary);
+    lengthText_->setFixedWidth(32);
+    lengthText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lengthLayout->addWidget(lengthText_);
+    countdownCard->addWidget(lengthRow_);
+    stack->add(countdownCard);
+
+    // The calendar notice.
+    auto* notice = new SettingsCard;
+    auto* noticeBody = new QWidget;
+    auto* noticeColumn = new QVBoxLayout(noticeBody);
+    noticeColumn->setContentsMargins(12, 12, 12, 12);
+    noticeColumn->setSpacing(8);
+    auto* noticeHeader = new QHBoxLayout;
+    noticeHeader->setSpacing(8);
+    noticeHeader->addWidget(new CalendarWarningMark(16), 0, Qt::AlignVCenter);
+    noticeHeader->addWidget(
+        new StyledLabel(QStringLiteral("Calendar access needed"), textFont(TextStyle::body, QFont::Medium)),
+        0, Qt::AlignVCenter);
+    noticeHeader->addStretch(1);
+    noticeColumn->addLayout(noticeHeader);
+    calendarText_ = new StyledLabel(QString(), textFont(TextStyle::caption), Foreground::secondary);
+    calendarText_->setWrapping(true);
+    noticeColumn->addWidget(calendarText_);
+    auto* button = new QPushButton;
+    button->setFont(textFont(TextStyle::callout));
+    button->setAutoDefault(false);
+    calendarButton_ = button;
+    connect(calendarButton_, &QAbstractButton::clicked, this, [this] { calendarButtonTapped(); });
+    noticeColumn->addWidget(calendarButton_, 0, Qt::AlignLeft);
+    notice->addWidget(noticeBody);
+    calendarCard_ = notice;
+    stack->add(calendarCard_);
+
+    // The permission may have changed in another program while this one was in the background.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) readCalendarAccess();
+    });
+    modelConnection_ = context_.model.refreshed.connect([this] { redraw(); });
+    prefsConnection_ = prefs.changed.connect([this](PrefKey key) {
+        if (key == PrefKey::triggerCountdown || key == PrefKey::triggerCountdownSeconds) redraw();
+    });
+    calendarAuth_ = context_.controller.calendarMonitor().authorizationState();
+    rebuild();
+}
+
+AutomationPane::~AutomationPane() = default;
+
+void AutomationPane::showEvent(QShowEvent* event) {
+    readCalendarAccess();
+    QWidget::showEvent(event);
+}
+
+void AutomationPane::readCalendarAccess() {
+    calendarAuth_ = context_.controller.calendarMonitor().authorizationState();
+    redraw();
+}
+
+std::optional<AutomationPane::RowParts> AutomationPane::row(const Uuid& id) const {
+    for (TriggerRow* r : rows_)
+        if (r->id == id) return RowParts{r->title, r->kind, r->enabled, r->remove};
+    return std::nullopt;
+}
+
+bool AutomationPane::hasSystemSettings() const {
+    return context_.environment.urls && context_.environment.missionControl;
+}
+
+bool AutomationPane::needsCalendarAccess() const {
+    if (calendarAuth_ == CalendarAuthorization::fullAccess) return false;
+    const auto& triggers = context_.model.triggers();
+    return std::any_of(triggers.begin(), triggers.end(),
+                       [](const TriggerRecord& t) { return t.kind.isCalendarVideo(); });
+}
+
+void AutomationPane::scheduleRebuild() {
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rebuildPending_ = false;
+        rebuild();
+    });
+}
+
+void AutomationPane::rebuild() {
+    for (TriggerRow* r : rows_) {
+        r->hide();
+        r->deleteLater();
+    }
+    rows_.clear();
+    ids_.clear();
+    // Every row is followed by a divider, the last one too (before the add button).
+    auto* layout = list_->contentLayout();
+    while (layout->count() > 3) {
+        QWidget* w = layout->itemAt(2)->widget();
+        layout->removeWidget(w);
+        w->hide();
+        w->deleteLater();
+    }
+    int at = 2;
+    for (const TriggerRecord& trigger : context_.model.triggers()) {
+        ids_.push_back(trigger.id);
+        auto* r = new TriggerRow(trigger.id);
+        const Uuid id = trigger.id;
+        connect(r->enabled, &QAbstractButton::clicked, this, [this, id](bool on) { setEnabled(id, on); });
+        connect(r->remove, &QAbstractButton::clicked, this, [this, id] { requestRemove(id); });
+        layout->insertWidget(at++, r);
+        layout->insertWidget(at++, cardInset(new Divider));
+        rows_.push_back(r);
+    }
+    redraw();
+}
+
+void AutomationPane::redraw() {
+    const auto& triggers = context_.model.triggers();
+    std::vector<Uuid> ids;
+    for (const TriggerRecord& t : triggers) ids.push_back(t.id);
+    if (ids != ids_) {
+        scheduleRebuild();
+        return;
+    }
+    AppController& controller = context_.controller;
+    for (TriggerRow* r : rows_) {
+        for (const TriggerRecord& t : triggers) {
+            if (t.id != r->id) continue;
+            const auto scene = controller.scenes().scene(t.sceneID);
+            r->title->setText(scene ? QString::fromStdString(scene->name) : QStringLiteral("Missing scene"));
+            r->kind->setText(QString::fromStdString(t.kind.description()));
+            r->enabled->setChecked(t.enabled);
+        }
+    }
+    empty_->parentWidget()->setVisible(triggers.empty());
+    emptyDivider_->setVisible(triggers.empty());
+    footnote_->setText(
+        context_.model.scenes().empty()
+            ? QStringLiteral("Create a scene first — a trigger can only apply a scene you already "
+                             "saved. Add trigger takes you there.")
+            : QStringLiteral("A trigger only applies scenes you saved, and the panel notes it so you "
+                             "know it happened."));
+
+    const Prefs& prefs = context_.environment.prefs;
+    const bool countdown = prefs.triggerCountdown();
+    countdown_->setChecked(countdown);
+    lengthDivider_->setVisible(countdown);
+    lengthRow_->setVisible(countdown);
+    const auto seconds = prefs.triggerCountdownSeconds();
+    {
+        // The slider shows the stored mark, also while it is dragged (it follows the pointer
+        // from mark to mark).
+        const QSignalBlocker block(slider_);
+        slider_->setValue(static_cast<int>(seconds) * sliderScale);
+    }
+    lengthText_->setText(QString::number(seconds) + QStringLiteral("s"));
+    slider_->setAccessibleDescription(QString::number(seconds) + QStringLiteral(" seconds"));
+
+    calendarCard_->setVisible(needsCalendarAccess());
+    const bool isBlocked = blocked(calendarAuth_);
+    calendarText_->setText(
+        isBlocked ? QStringLiteral("macOS is blocking calendar access from an earlier decision — it "
+                                   "survives reinstalls. Allow Ordalux under Privacy & Security → "
+                                   "Calendars.")
+                  : QStringLiteral("Fires when a calendar event with a video link is about to start."));
+    calendarButton_->setText(isBlocked ? QStringLiteral("Open System Settings…")
+                                       : QStringLiteral("Continue"));
+    // The system's settings pages exist where the desktop has them (the simulated one, which
+    // also has Mission Control); elsewhere there is no page to open.
+    calendarButton_->setVisible(!isBlocked || hasSystemSettings());
+}
+
+void AutomationPane::setEnabled(const Uuid& id, bool on) {
+    for (const TriggerRecord& t : context_.model.triggers()) {
+        if (t.id != id) continue;
+        TriggerRecord copy = t;
+        copy.enabled = on;
+        context_.chains.updateTrigger(copy);
+        return;
+    }
+    // Gone meanwhile: nothing to write, the chain runs all the same.
+    context_.chains.triggerEdited();
+}
+
+void AutomationPane::requestRemove(const Uuid& id) {
+    if (confirmDelete_) return;
+    confirmDelete_ = id;
+    // The answer comes after the question closed; the pane may be gone by then.
+    QPointer<AutomationPane> self(this);
+    EditChains* chains = &context_.chains;
+    auto closed = [self] {
+        if (!self) return;
+        self->confirmDelete_.reset();
+        self->confirmation_ = nullptr;
+    };
+    confirmation_ = confirmDestructive(
+        context_.window ? context_.window : window(), QStringLiteral("Delete this trigger?"), QString(),
+        QStringLiteral("Delete trigger"),
+        [chains, id, closed] {
+            closed();
+            chains->removeTrigger(id);
+        },
+        closed);
+}
+
+void AutomationPane::addTapped() {
+    if (context_.model.scenes().empty()) {
+        // The window shows the Scenes section instead (this pane goes later).
+        context_.model.setSelectedSection(SettingsSection::scenes);
+        return;
+    }
+    if (sheet_) return;
+    sheet_ = new AddTriggerSheet(context_.window ? context_.window : window(), context_.model,
+                                 context_.controller, context_.chains);
+    QPointer<AutomationPane> self(this);
+    auto closed = [self] {
+        if (self) self->sheet_ = nullptr;
+    };
+    sheet_->onAccepted = closed;
+    sheet_->onCancelled = closed;
+    sheet_->present();
+}
+
+void AutomationPane::calendarButtonTapped() {
+    switch (buttonAction(calendarAuth_)) {
+        case CalendarAccessAction::requestPermission: {
+            QPointer<AutomationPane> self(this);
+            context_.controller.calendarMonitor().requestAccess([self](bool) {
+                if (self) self->readCalendarAccess();
+            });
+            break;
+        }
+        case CalendarAccessAction::openSystemSettings:
+            if (hasSystemSettings()) context_.environment.urls->open(calendarPrivacyURL);
+            break;
+        case CalendarAccessAction::alreadyGranted:
+            break;
+    }
 }
 
 }  // namespace ordalux

@@ -1,15 +1,295 @@
 #include "ui/settings/ScenesSettingsPane.h"
 
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/controller/AppController.h"
+#include "app/hotkeys/HotKeyStatus.h"
+#include "app/settings/EditChains.h"
+#include "app/settings/SettingsModel.h"
+#include "core/base/Text.h"
 #include "ui/kit/SettingsForm.h"
+#include "ui/kit/Sheets.h"
+#include "ui/kit/Symbol.h"
 #include "ui/kit/Widgets.h"
+#include "ui/settings/HotKeyTrailing.h"
+#include "ui/settings/PaneControls.h"
 #include "ui/settings/SettingsContext.h"
 
 namespace ordalux {
 
-QWidget* makeScenesSettingsPane(SettingsPaneContext&) {
-    auto* pane = new SettingsPaneStack;
-    pane->add(new PaneTitle(QStringLiteral("Scenes")));
-    return pane;
+namespace {
+
+// The name field: Return commits, Escape closes it without saving.
+class RenameField final : public QLineEdit {
+  public:
+    std::function<void()> onEscape;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape && onEscape) {
+            onEscape();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+const SceneRecord* findScene(const std::vector<SceneRecord>& scenes, const Uuid& id) {
+    for (const SceneRecord& scene : scenes)
+        if (scene.id == id) return &scene;
+    return nullptr;
+}
+
+}  // namespace
+
+// One scene: header (icon, name or its field, Rename, Delete), the options, the hot key.
+class ScenesSettingsPane::SceneRow final : public QWidget {
+  public:
+    SceneRow(const Uuid& id, HotKeyRecorderView::Context context) : id(id) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(14, 10, 14, 10);
+        column->setSpacing(8);
+
+        auto* header = new QHBoxLayout;
+        header->setSpacing(10);
+        header->addWidget(
+            new SymbolView(QStringLiteral("square.on.square.dashed"), 13, Foreground::secondary), 0,
+            Qt::AlignVCenter);
+        name = new StyledLabel(QString(), textFont(TextStyle::body));
+        field = new RenameField;
+        field->setPlaceholderText(QStringLiteral("Scene name"));
+        field->setFixedWidth(160);
+        field->hide();
+        header->addWidget(name, 0, Qt::AlignVCenter);
+        header->addWidget(field, 0, Qt::AlignVCenter);
+        header->addStretch(1);
+        rename = new LinkButton(QStringLiteral("Rename"));
+        remove = new LinkButton(QStringLiteral("Delete"), LinkButton::Role::destructive);
+        header->addWidget(rename, 0, Qt::AlignVCenter);
+        header->addWidget(remove, 0, Qt::AlignVCenter);
+        column->addLayout(header);
+
+        auto* options = new QHBoxLayout;
+        options->setContentsMargins(22, 0, 0, 0);
+        options->setSpacing(18);
+        const QString titles[3] = {QStringLiteral("Open missing apps"), QStringLiteral("Hide other apps"),
+                                   QStringLiteral("Close other apps")};
+        for (int i = 0; i < 3; ++i) {
+            auto* option = new LabelledSwitch(titles[i]);
+            switches[i] = option->toggle();
+            options->addWidget(option, 0, Qt::AlignVCenter);
+        }
+        options->addStretch(1);
+        column->addLayout(options);
+
+        auto* keys = new QHBoxLayout;
+        keys->setContentsMargins(22, 0, 0, 0);
+        keys->setSpacing(10);
+        hotKey = new HotKeyTrailing(context, 10);
+        keys->addWidget(hotKey, 0, Qt::AlignVCenter);
+        keys->addStretch(1);
+        column->addLayout(keys);
+    }
+
+    Uuid id;
+    StyledLabel* name;
+    RenameField* field;
+    LinkButton* rename;
+    LinkButton* remove;
+    QAbstractButton* switches[3] = {};
+    HotKeyTrailing* hotKey;
+};
+
+QWidget* makeScenesSettingsPane(SettingsPaneContext& context) { return new ScenesSettingsPane(context); }
+
+ScenesSettingsPane::ScenesSettingsPane(SettingsPaneContext& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* stack = new SettingsPaneStack;
+    outer->addWidget(stack);
+    auto* trailing = new StyledLabel(QStringLiteral("Switch by hotkey or from the menu"),
+                                     textFont(TextStyle::callout), Foreground::secondary);
+    stack->add(new PaneTitle(QStringLiteral("Scenes"), trailing));
+    stack->add(new GroupHeading(QStringLiteral("Saved scenes")));
+    card_ = new SettingsCard;
+    add_ = new AddRowButton(QStringLiteral("Add scene from current windows"));
+    connect(add_, &QAbstractButton::clicked, this, [this] { context_.model.addSceneFromCurrentWindows(); });
+    card_->addWidget(add_);
+    stack->add(card_);
+    rebuild();
+    modelConnection_ = context_.model.refreshed.connect([this] { redraw(); });
+}
+
+ScenesSettingsPane::~ScenesSettingsPane() = default;
+
+std::string ScenesSettingsPane::cleanedName(const std::string& typed) {
+    const std::string trimmed = Text::trimmedOfWhiteSpace(typed);
+    const auto characters = Text::graphemes(trimmed);
+    if (characters.size() <= nameLimit) return trimmed;
+    std::string cut;
+    for (std::size_t i = 0; i < nameLimit; ++i) cut += characters[i];
+    return cut;
+}
+
+std::optional<ScenesSettingsPane::RowParts> ScenesSettingsPane::row(const Uuid& id) const {
+    for (SceneRow* r : rows_) {
+        if (r->id != id) continue;
+        RowParts parts;
+        parts.name = r->name;
+        parts.field = r->field;
+        parts.rename = r->rename;
+        parts.remove = r->remove;
+        for (int i = 0; i < 3; ++i) parts.options[i] = r->switches[i];
+        parts.hotKey = r->hotKey;
+        return parts;
+    }
+    return std::nullopt;
+}
+
+void ScenesSettingsPane::scheduleRebuild() {
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+    // Never under the handler of a control in a row that goes.
+    QTimer::singleShot(0, this, [this] {
+        rebuildPending_ = false;
+        rebuild();
+    });
+}
+
+void ScenesSettingsPane::rebuild() {
+    for (SceneRow* r : rows_) {
+        r->hide();
+        r->deleteLater();
+    }
+    for (QWidget* d : dividers_) {
+        d->hide();
+        d->deleteLater();
+    }
+    rows_.clear();
+    dividers_.clear();
+    ids_.clear();
+    const auto& scenes = context_.model.scenes();
+    if (renamingID_ && !findScene(scenes, *renamingID_)) renamingID_.reset();
+    AppController& controller = context_.controller;
+    int at = 0;
+    for (const SceneRecord& scene : scenes) {
+        ids_.push_back(scene.id);
+        auto* r = new SceneRow(scene.id, recorderContext(controller));
+        const Uuid id = scene.id;
+        connect(r->rename, &QAbstractButton::clicked, this, [this, id] { beginRename(id); });
+        connect(r->remove, &QAbstractButton::clicked, this, [this, id] { requestDelete(id); });
+        connect(r->field, &QLineEdit::returnPressed, this, [this, id] { commitRename(id); });
+        r->field->onEscape = [this] { cancelRename(); };
+        for (int i = 0; i < 3; ++i)
+            connect(r->switches[i], &QAbstractButton::clicked, this,
+                    [this, id, i](bool on) { setOption(id, i, on); });
+        r->hotKey->recorder()->onChange = [this, id](std::optional<HotKeyCombo> combo) {
+            if (const SceneRecord* held = findScene(context_.model.scenes(), id)) {
+                SceneRecord copy = *held;
+                copy.hotKey = combo;
+                context_.chains.updateScene(copy);
+            }
+        };
+        card_->contentLayout()->insertWidget(at++, r);
+        rows_.push_back(r);
+        // A divider after every row but the last, and one more before the add button.
+        auto* divider = cardInset(new Divider);
+        card_->contentLayout()->insertWidget(at++, divider);
+        dividers_.push_back(divider);
+    }
+    redraw();
+}
+
+void ScenesSettingsPane::redraw() {
+    const auto& scenes = context_.model.scenes();
+    std::vector<Uuid> ids;
+    for (const SceneRecord& scene : scenes) ids.push_back(scene.id);
+    if (ids != ids_) {
+        scheduleRebuild();
+        return;
+    }
+    AppController& controller = context_.controller;
+    for (SceneRow* r : rows_) {
+        const SceneRecord* scene = findScene(scenes, r->id);
+        if (!scene) continue;
+        r->name->setText(QString::fromStdString(scene->name));
+        const bool renaming = renamingID_ == r->id;
+        r->name->setVisible(!renaming);
+        r->field->setVisible(renaming);
+        const bool values[3] = {scene->opensMissingApps, scene->hidesOtherApps, scene->closesOtherApps};
+        for (int i = 0; i < 3; ++i) r->switches[i]->setChecked(values[i]);
+        r->hotKey->apply(HotKeyStatus::of(controller, "scene:" + scene->id.uuidString(), scene->hotKey));
+    }
+}
+
+void ScenesSettingsPane::beginRename(const Uuid& id) {
+    const SceneRecord* scene = findScene(context_.model.scenes(), id);
+    if (!scene) return;
+    renamingID_ = id;
+    for (SceneRow* r : rows_)
+        if (r->id == id) r->field->setText(QString::fromStdString(scene->name));
+    redraw();
+    for (SceneRow* r : rows_)
+        if (r->id == id) {
+            r->field->setFocus();
+            r->field->selectAll();
+        }
+}
+
+void ScenesSettingsPane::cancelRename() {
+    renamingID_.reset();
+    redraw();
+}
+
+void ScenesSettingsPane::commitRename(const Uuid& id) {
+    std::string typed;
+    for (SceneRow* r : rows_)
+        if (r->id == id) typed = r->field->text().toStdString();
+    renamingID_.reset();
+    const SceneRecord* scene = findScene(context_.model.scenes(), id);
+    const std::string name = cleanedName(typed);
+    if (scene && !name.empty() && name != scene->name) {
+        SceneRecord copy = *scene;
+        copy.name = name;
+        context_.chains.updateScene(copy);
+    }
+    redraw();
+}
+
+void ScenesSettingsPane::setOption(const Uuid& id, int which, bool on) {
+    const SceneRecord* scene = findScene(context_.model.scenes(), id);
+    if (!scene) return;
+    SceneRecord copy = *scene;
+    (which == 0 ? copy.opensMissingApps : which == 1 ? copy.hidesOtherApps : copy.closesOtherApps) = on;
+    context_.chains.updateScene(copy);
+}
+
+void ScenesSettingsPane::requestDelete(const Uuid& id) {
+    if (confirmDelete_) return;
+    confirmDelete_ = id;
+    // The answer comes after the question closed; the pane may be gone by then.
+    QPointer<ScenesSettingsPane> self(this);
+    EditChains* chains = &context_.chains;
+    auto closed = [self] {
+        if (!self) return;
+        self->confirmDelete_.reset();
+        self->confirmation_ = nullptr;
+    };
+    confirmation_ = confirmDestructive(
+        context_.window ? context_.window : window(), QStringLiteral("Delete this scene?"),
+        QStringLiteral("The scene is removed. Windows on your desk stay where they are."),
+        QStringLiteral("Delete scene"),
+        [chains, id, closed] {
+            closed();
+            chains->removeScene(id);
+        },
+        closed);
 }
 
 }  // namespace ordalux

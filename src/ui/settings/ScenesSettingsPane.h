@@ -1,12 +1,80 @@
 #pragma once
 
-class QWidget;
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/base/Signal.h"
+#include "core/base/Uuid.h"
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
 
 namespace ordalux {
 
+class HotKeyTrailing;
+class SettingsCard;
+class SettingsPaneStack;
 struct SettingsPaneContext;
 
-// The "Scenes" section: each scene's name, options and hot key.
+// The "Scenes" section.
 QWidget* makeScenesSettingsPane(SettingsPaneContext& context);
+
+// The "Scenes" section: every saved scene of every desk in one card, each with its name (and
+// a rename field), Delete after a confirmation, its three options and its hot key; and "Add
+// scene from current windows". Every edit writes the whole record and runs the scene chain.
+class ScenesSettingsPane final : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr std::size_t nameLimit = 30;
+
+    explicit ScenesSettingsPane(SettingsPaneContext& context, QWidget* parent = nullptr);
+    ~ScenesSettingsPane() override;
+
+    // A typed name as it is stored: white space and line breaks trimmed at both ends, then at
+    // most 30 user-perceived characters.
+    static std::string cleanedName(const std::string& typed);
+
+    // The parts of a scene's row; null when the scene has no row.
+    struct RowParts {
+        QLabel* name = nullptr;  // the name as shown
+        QLineEdit* field = nullptr;
+        QAbstractButton* rename = nullptr;
+        QAbstractButton* remove = nullptr;
+        QAbstractButton* options[3] = {};  // open missing, hide other, close other
+        HotKeyTrailing* hotKey = nullptr;
+    };
+    std::optional<RowParts> row(const Uuid& id) const;
+    QAbstractButton* addButton() const { return add_; }
+    // The delete confirmation on screen, if any (for the tests).
+    QWidget* openConfirmation() const { return confirmation_; }
+
+  private:
+    class SceneRow;
+    void redraw();
+    void rebuild();
+    void scheduleRebuild();
+    void beginRename(const Uuid& id);
+    void commitRename(const Uuid& id);
+    void cancelRename();
+    void setOption(const Uuid& id, int which, bool on);
+    void requestDelete(const Uuid& id);
+
+    SettingsPaneContext& context_;
+    SettingsCard* card_;
+    QAbstractButton* add_;
+    std::vector<SceneRow*> rows_;
+    std::vector<QWidget*> dividers_;
+    std::vector<Uuid> ids_;
+    std::optional<Uuid> renamingID_;
+    std::optional<Uuid> confirmDelete_;
+    QWidget* confirmation_ = nullptr;
+    bool rebuildPending_ = false;
+    Signal<>::ScopedConnection modelConnection_;
+};
 
 }  // namespace ordalux

@@ -1297,6 +1297,46 @@ TEST_F(X11DesktopTest, HotKeysShareOneGrabPerCombinationAndTakenOnesAreRefused) 
     probe_->sync();
 }
 
+TEST_F(X11DesktopTest, SuspendedKeysAreLetGoForOthersAndTakenBackAfterAndKeysReadUnshifted) {
+    X11GlobalHotKeys& keys = x11_->hotKeys();
+    constexpr std::uint32_t shift = 0x0200, option = 0x0800, letterS = 1, digit1 = 18;
+    auto code = [&](xcb_keysym_t s) { return *keyCodeOf(probe_->c(), s); };
+    // Whether another program could take Shift+Alt+S now (it lets go again at once).
+    auto freeForOthers = [&] {
+        x11_->connection().sync();
+        auto error = xcb_request_check(
+            probe_->c(),
+            xcb_grab_key_checked(probe_->c(), 0, probe_->root(), XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1,
+                                 code('s'), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        const bool free = !error;
+        std::free(error);
+        if (free) xcb_ungrab_key(probe_->c(), code('s'), probe_->root(), XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1);
+        probe_->sync();
+        return free;
+    };
+    auto stash = keys.registerHotKey(letterS, shift | option, HotKeyID{3, 1});
+    ASSERT_TRUE(stash.ref);
+    EXPECT_FALSE(freeForOthers());
+    keys.setSuspended(true);
+    EXPECT_TRUE(freeForOthers());
+    // Registered while suspended: checked, but not held until the keys are taken back.
+    auto one = keys.registerHotKey(digit1, shift | option, HotKeyID{3, 2});
+    EXPECT_EQ(one.status, 0);
+    keys.setSuspended(false);
+    EXPECT_FALSE(freeForOthers());
+    keys.unregisterHotKey(*stash.ref);
+    EXPECT_TRUE(freeForOthers());
+    keys.unregisterHotKey(*one.ref);
+
+    // The key under the press, whatever Shift does to its symbol: the key 1 is 1, S is S.
+    EXPECT_EQ(keys.keyCodeOfNativeKey(code('1')), digit1);
+    EXPECT_EQ(keys.keyCodeOfNativeKey(code('s')), letterS);
+    EXPECT_EQ(keys.keyCodeOfNativeKey(code(0xff1b)), 53u);           // Escape
+    EXPECT_EQ(keys.keyCodeOfNativeKey(code(0xffe1)), std::nullopt);  // Shift itself has none
+    EXPECT_EQ(X11GlobalHotKeys::keyCodeOfSymbol('!'), std::nullopt);
+    EXPECT_EQ(X11GlobalHotKeys::keyCodeOfSymbol('S'), letterS);
+}
+
 // The keyboard's modifier map as the server holds it, and where Num Lock sits in it.
 struct ModifierMap {
     int perModifier = 0;

@@ -1,0 +1,39 @@
+#include "ui/settings/HotKeyTrailing.h"
+
+#include <QHBoxLayout>
+
+#include "app/controller/AppController.h"
+#include "engine/automation/HotKeyCenter.h"
+#include "ui/kit/Widgets.h"
+
+namespace ordalux {
+
+HotKeyRecorderView::Context recorderContext(AppController& controller) {
+    HotKeyCenter* center = controller.hotKeys();
+    return {center, center ? &center->loop() : nullptr};
+}
+
+HotKeyTrailing::HotKeyTrailing(HotKeyRecorderView::Context context, int spacing, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    badge_ = new KeycapBadge(QString(), this);
+    recorder_ = new HotKeyRecorderView(std::nullopt, true, context, this);
+    row->addWidget(badge_, 0, Qt::AlignVCenter);
+    row->addWidget(recorder_, 0, Qt::AlignVCenter);
+    badge_->hide();
+}
+
+void HotKeyTrailing::apply(const HotKeyStatus& status) {
+    if (status.shown) badge_->setText(QString::fromStdString(status.shown->displayString()));
+    badge_->setVisible(status.shown.has_value());
+    recorder_->setCombo(status.shown);
+    recorder_->setCollision(
+        status.collision ? std::optional<QString>(QString::fromStdString(*status.collision)) : std::nullopt);
+    recorder_->setTakenElsewhere(status.takenElsewhere);
+}
+
+QString HotKeyTrailing::badgeText() const { return badge_->isHidden() ? QString() : badge_->text(); }
+
+}  // namespace ordalux

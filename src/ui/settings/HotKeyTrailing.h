@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include "app/hotkeys/HotKeyStatus.h"
+#include "ui/settings/HotKeyRecorderView.h"
+
+namespace ordalux {
+
+class AppController;
+class KeycapBadge;
+
+// The recorders' context of a controller: its hot keys and their loop's clock.
+HotKeyRecorderView::Context recorderContext(AppController& controller);
+
+// The trailing part of a hot-key row: the working combination on a key cap (when there is one)
+// beside a compact recorder. Updated in place, so a recorder survives its own setter's redraw.
+class HotKeyTrailing final : public QWidget {
+    Q_OBJECT
+  public:
+    HotKeyTrailing(HotKeyRecorderView::Context context, int spacing, QWidget* parent = nullptr);
+
+    void apply(const HotKeyStatus& status);
+    HotKeyRecorderView* recorder() const { return recorder_; }
+    // The key cap's text; empty when none is shown.
+    QString badgeText() const;
+
+  private:
+    KeycapBadge* badge_;
+    HotKeyRecorderView* recorder_;
+};
+
+}  // namespace ordalux

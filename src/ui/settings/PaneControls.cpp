@@ -1,0 +1,47 @@
+#include "ui/settings/PaneControls.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include "ui/kit/Symbol.h"
+#include "ui/kit/ToggleSwitch.h"
+#include "ui/kit/Widgets.h"
+
+namespace ordalux {
+
+AddRowButton::AddRowButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(6);
+    row->addWidget(new SymbolView(QStringLiteral("plus"), 11, Foreground::accent, QFont::DemiBold, this), 0,
+                   Qt::AlignVCenter);
+    row->addWidget(new StyledLabel(text, textFont(TextStyle::body, QFont::Medium), Foreground::accent, this),
+                   0, Qt::AlignVCenter);
+    row->addStretch(1);
+    for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize AddRowButton::sizeHint() const { return layout()->sizeHint(); }
+
+void AddRowButton::paintEvent(QPaintEvent*) {
+    if (!isDown()) return;
+    QPainter painter(this);
+    painter.fillRect(rect(), primaryAt(0.04, this));
+}
+
+LabelledSwitch::LabelledSwitch(const QString& text, QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    toggle_ = new ToggleSwitch(this);
+    toggle_->setAccessibleName(text);
+    row->addWidget(toggle_, 0, Qt::AlignVCenter);
+    row->addWidget(new StyledLabel(text, textFont(TextStyle::subheadline), Foreground::secondary, this), 0,
+                   Qt::AlignVCenter);
+}
+
+}  // namespace ordalux

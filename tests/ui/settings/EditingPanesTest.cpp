@@ -1,0 +1,410 @@
+// The Shortcuts, Scenes and Automation panes on the real model and controller, on the
+// simulated desk and the virtual clock.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/settings/EditChains.h"
+#include "engine/automation/CalendarTriggerMonitor.h"
+#include "engine/spaces/MissionControlCheck.h"
+#include "ui/kit/Sheets.h"
+#include "ui/kit/Widgets.h"
+#include "ui/settings/AddTriggerSheet.h"
+#include "ui/settings/AutomationPane.h"
+#include "ui/settings/HotKeyTrailing.h"
+#include "ui/settings/ScenesSettingsPane.h"
+#include "ui/settings/SettingsWindowFixture.h"
+#include "ui/settings/ShortcutsPane.h"
+
+namespace ordalux {
+namespace {
+
+constexpr std::uint32_t editingShiftOption = HotKeyCombo::shiftBit | HotKeyCombo::optionBit;
+constexpr const char* editingFocusID = "5A1E0000-0000-4000-8000-0000000000F1";
+constexpr const char* editingCallsID = "5A1E0000-0000-4000-8000-0000000000F2";
+
+// One pane in a window of its own, built as the Settings window builds it.
+class EditingPanesTest : public settingstest::SettingsWindowTest {
+  public:
+    ~EditingPanesTest() override {
+        delete host;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    template <class Pane>
+    Pane* show() {
+        if (!controller) launch();
+        delete host;  // one pane at a time: the one before goes with its context
+        env = std::make_unique<SettingsEnvironment>(environment());
+        chains = std::make_unique<EditChains>(*controller);
+        host = new QWidget;
+        context = std::make_unique<SettingsPaneContext>(
+            SettingsPaneContext{model(), *controller, *chains, *env, host});
+        auto* pane = new Pane(*context, host);
+        host->resize(640, 900);
+        pane->resize(640, 900);
+        host->show();
+        return pane;
+    }
+    // A loop pass of Qt's and of the program's.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            loop.runUntilIdle();
+        }
+    }
+    void record(HotKeyTrailing* row, int key, Qt::KeyboardModifiers modifiers) {
+        loop.advanceSeconds(1);
+        QTest::mouseClick(row->recorder()->button(), Qt::LeftButton);
+        ASSERT_TRUE(row->recorder()->isRecording());
+        QTest::keyClick(host, static_cast<Qt::Key>(key), modifiers);
+        settle();
+    }
+    // The open sheet's button with the text.
+    static QPushButton* sheetButton(QWidget* sheet, const QString& text) {
+        for (auto* button : sheet->findChildren<QPushButton*>())
+            if (button->text() == text) return button;
+        return nullptr;
+    }
+    std::optional<SceneRecord> scene(const char* id) {
+        return controller->scenes().scene(*Uuid::fromString(id));
+    }
+    void addTwoScenes() {
+        launch();
+        addScene("Focus", Rect::make(0, 0, 800, 600), editingFocusID);
+        addScene("Calls", Rect::make(0, 0, 800, 600), editingCallsID);
+        model().refresh();
+    }
+
+    std::unique_ptr<SettingsEnvironment> env;
+    std::unique_ptr<EditChains> chains;
+    std::unique_ptr<SettingsPaneContext> context;
+    QWidget* host = nullptr;
+};
+
+TEST_F(EditingPanesTest, ThePanesShowTheirTexts) {
+    addTwoScenes();
+    const std::vector<std::string> shortcuts{
+        "Shortcuts",
+        "Keyboard Shortcuts",
+        "Restore now",
+        "Puts your windows back where they were.",
+        "Save layout now",
+        "Remembers your current window arrangement.",
+        "Undo",
+        "Undo last restore",
+        "Puts the desk back the way it was right before the last restore.",
+        "Stash",
+        "Stash desk",
+        "Hides every window; press again to bring the desk back.",
+        "Nothing stashed right now. Press the shortcut to tuck the current desk away.",
+        "Scenes",
+        "Focus",
+        "Calls"};
+    EXPECT_THAT(texts(show<ShortcutsPane>()), ::testing::IsSupersetOf(shortcuts));
+    const std::vector<std::string> scenes{"Scenes",
+                                          "Switch by hotkey or from the menu",
+                                          "Saved scenes",
+                                          "Focus",
+                                          "Open missing apps",
+                                          "Hide other apps",
+                                          "Close other apps",
+                                          "Add scene from current windows"};
+    EXPECT_THAT(texts(show<ScenesSettingsPane>()), ::testing::IsSupersetOf(scenes));
+    const std::vector<std::string> automation{
+        "Automation",
+        "Optional · off by default",
+        "Scene Triggers",
+        "Nothing automated yet — add a trigger below to apply a scene on its own.",
+        "Add trigger",
+        "A trigger only applies scenes you saved, and the panel notes it so you know it happened.",
+        "Before a trigger runs",
+        "Show a countdown first",
+        "Warns you with a Cancel option before a trigger rearranges your desk.",
+        "Length",
+        "3s"};
+    EXPECT_THAT(texts(show<AutomationPane>()), ::testing::IsSupersetOf(automation));
+}
+
+TEST_F(EditingPanesTest, ShortcutsNameTheKeyThatHoldsACombinationAndOneAnotherProgramHolds) {
+    systemKeys.setTaken(2, HotKeyCombo::controlBit | HotKeyCombo::shiftBit);
+    auto* pane = show<ShortcutsPane>();
+    HotKeyTrailing* restore = pane->deskRow("restore");
+    EXPECT_EQ(restore->badgeText(), "⇧⌘R");
+    EXPECT_EQ(restore->recorder()->button()->text(), "Change");
+    EXPECT_EQ(pane->scenesSection(), nullptr);  // no scenes: the pane ends with the Stash card
+    EXPECT_EQ(pane->stashStatus()->text(),
+              "Nothing stashed right now. Press the shortcut to tuck the current desk away.");
+
+    record(restore, Qt::Key_S, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(prefs.restoreHotKey(), (HotKeyCombo{1, editingShiftOption}));
+    EXPECT_EQ(pane->deskRow("restore"), restore);  // patched in place, not rebuilt under its handler
+    EXPECT_EQ(restore->badgeText(), "⌥⇧S");
+    EXPECT_EQ(restore->recorder()->captionText(), "Already used by Stash");
+
+    // Another program holds ⌃⇧D: the row keeps what really works and says why.
+    HotKeyTrailing* undo = pane->deskRow("undo");
+    record(undo, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(undo->badgeText(), "");
+    EXPECT_EQ(undo->recorder()->button()->text(), "Set shortcut");
+    EXPECT_EQ(undo->recorder()->captionText(), "⌃⇧D is taken by another program");
+    record(restore, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(restore->badgeText(), "⌥⇧S");
+    EXPECT_EQ(restore->recorder()->captionText(), "⌃⇧D is taken by another program");
+
+    // Delete clears: no badge, and the key no longer works.
+    record(restore, Qt::Key_Backspace, Qt::NoModifier);
+    EXPECT_EQ(prefs.restoreHotKey(), std::nullopt);
+    EXPECT_EQ(restore->badgeText(), "");
+    EXPECT_EQ(restore->recorder()->button()->text(), "Set shortcut");
+    EXPECT_EQ(hotKeys->combo("restore"), std::nullopt);
+}
+
+TEST_F(EditingPanesTest, ShortcutsListEveryScenesKeyUnderItsDeskAndStoreTheWholeRecord) {
+    addTwoScenes();
+    auto* pane = show<ShortcutsPane>();
+    ASSERT_NE(pane->scenesSection(), nullptr);
+    HotKeyTrailing* focus = pane->sceneRow(*Uuid::fromString(editingFocusID));
+    ASSERT_NE(focus, nullptr);
+    // An edit made elsewhere while the pane is open is kept.
+    SceneRecord renamed = *scene(editingFocusID);
+    renamed.hidesOtherApps = true;
+    controller->scenes().update(renamed);
+    model().refresh();
+
+    record(focus, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(scene(editingFocusID)->hotKey,
+              (HotKeyCombo{18, HotKeyCombo::controlBit | HotKeyCombo::optionBit}));
+    EXPECT_TRUE(scene(editingFocusID)->hidesOtherApps);
+    EXPECT_EQ(pane->sceneRow(*Uuid::fromString(editingFocusID)), focus);
+    EXPECT_EQ(focus->badgeText(), "⌃⌥1");
+    EXPECT_EQ(hotKeys->combo(std::string("scene:") + editingFocusID), scene(editingFocusID)->hotKey);
+
+    // A scene removed elsewhere drops out at the next refresh.
+    controller->scenes().remove(*Uuid::fromString(editingCallsID));
+    model().refresh();
+    settle();
+    EXPECT_EQ(pane->sceneRow(*Uuid::fromString(editingCallsID)), nullptr);
+    EXPECT_NE(pane->sceneRow(*Uuid::fromString(editingFocusID)), nullptr);
+}
+
+TEST_F(EditingPanesTest, ARenameIsTrimmedAndCutToThirtyCharactersAndNothingIsWrittenForNoChange) {
+    struct Case {
+        QString typed;
+        std::string stored;
+    };
+    const std::string forty(40, 'x');
+    const Case cases[] = {
+        {QStringLiteral("   Deep work   "), "Deep work"},
+        {QStringLiteral("\nCalls\t"), "Calls"},
+        {QString::fromStdString(forty), std::string(30, 'x')},
+        {QString::fromUtf8("Tea 🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵"), "Tea 🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵"},
+        {QStringLiteral("    "), "Tea 🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵"},  // blank: unchanged
+    };
+    addTwoScenes();
+    auto* pane = show<ScenesSettingsPane>();
+    const Uuid id = *Uuid::fromString(editingFocusID);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        auto parts = *pane->row(id);
+        QTest::mouseClick(parts.rename, Qt::LeftButton);
+        EXPECT_TRUE(parts.field->isVisibleTo(pane));
+        EXPECT_EQ(parts.field->text().toStdString(), scene(editingFocusID)->name);
+        parts.field->setText(c.typed);
+        QTest::keyClick(parts.field, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(scene(editingFocusID)->name, c.stored);
+        EXPECT_FALSE(pane->row(id)->field->isVisibleTo(pane));
+        EXPECT_EQ(pane->row(id)->name->text().toStdString(), c.stored);
+    }
+    // Escape closes the field without saving.
+    auto parts = *pane->row(id);
+    QTest::mouseClick(parts.rename, Qt::LeftButton);
+    parts.field->setText(QStringLiteral("Elsewhere"));
+    QTest::keyClick(parts.field, Qt::Key_Escape);
+    EXPECT_FALSE(parts.field->isVisibleTo(pane));
+    EXPECT_EQ(scene(editingFocusID)->name, cases[4].stored);
+}
+
+TEST_F(EditingPanesTest, ASceneOptionWritesOnlyItsFieldAndDeletingAsksFirst) {
+    addTwoScenes();
+    auto* pane = show<ScenesSettingsPane>();
+    const Uuid id = *Uuid::fromString(editingFocusID);
+    QTest::mouseClick(pane->row(id)->options[1], Qt::LeftButton);  // Hide other apps
+    settle();
+    EXPECT_TRUE(scene(editingFocusID)->hidesOtherApps);
+    EXPECT_FALSE(scene(editingFocusID)->opensMissingApps);
+    EXPECT_FALSE(scene(editingFocusID)->closesOtherApps);
+
+    for (const bool confirm : {false, true}) {
+        QTest::mouseClick(pane->row(id)->remove, Qt::LeftButton);
+        QWidget* question = pane->openConfirmation();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->windowTitle(), "Delete this scene?");
+        EXPECT_TRUE(scene(editingFocusID));  // nothing goes before the answer
+        QTest::mouseClick(
+            sheetButton(question, confirm ? QStringLiteral("Delete scene") : QStringLiteral("Cancel")),
+            Qt::LeftButton);
+        settle();
+        EXPECT_EQ(scene(editingFocusID).has_value(), !confirm);
+        EXPECT_EQ(pane->row(id).has_value(), !confirm);
+        EXPECT_EQ(pane->openConfirmation(), nullptr);
+    }
+    EXPECT_TRUE(scene(editingCallsID));
+}
+
+TEST_F(EditingPanesTest, TheCountdownSliderOnlyEverStoresAMark) {
+    auto* pane = show<AutomationPane>();
+    EXPECT_EQ(pane->lengthText()->text(), "3s");
+    const std::pair<double, int> cases[] = {{12, 10}, {7.5, 5}, {37.5, 30}, {52.5, 45},
+                                            {59, 60}, {3.2, 3}, {60, 60}};
+    for (const auto& [value, stored] : cases) {
+        SCOPED_TRACE(value);
+        pane->lengthSlider()->setValue(static_cast<int>(value * 100));
+        EXPECT_EQ(prefs.triggerCountdownSeconds(), stored);
+        EXPECT_EQ(pane->lengthSlider()->value(), stored * 100);  // the slider shows the stored mark
+        EXPECT_EQ(pane->lengthText()->text(), QString::number(stored) + "s");
+    }
+    QTest::mouseClick(pane->countdownSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(prefs.triggerCountdown());
+    EXPECT_FALSE(pane->lengthRow()->isVisibleTo(pane));
+}
+
+TEST_F(EditingPanesTest, AddTriggerWithoutScenesGoesToTheScenesSectionAndAnUntouchedSheetAddsNineEveryDay) {
+    auto* pane = show<AutomationPane>();
+    EXPECT_EQ(pane->footnote()->text(),
+              "Create a scene first — a trigger can only apply a scene you already saved. "
+              "Add trigger takes you there.");
+    EXPECT_TRUE(pane->emptyText()->isVisibleTo(pane));
+    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
+    EXPECT_EQ(pane->openSheet(), nullptr);
+    EXPECT_EQ(model().selectedSection(), SettingsSection::scenes);
+    EXPECT_EQ(defaults.stringValue(SettingsModel::selectedSectionKey), "scenes");
+
+    addScene("Focus", Rect::make(0, 0, 800, 600), editingFocusID);
+    model().refresh();
+    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
+    AddTriggerSheet* sheet = pane->openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->scenePicker()->currentText().toStdString(), "Focus — " + stored()->name);
+    EXPECT_EQ(sheet->confirmButton()->text(), "Add trigger");
+    QTest::keyClick(sheet, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(controller->triggers().all().size(), 1u);
+    const TriggerRecord added = controller->triggers().all().front();
+    EXPECT_EQ(added.kind, TriggerKind::time(9, 0));
+    EXPECT_EQ(added.kind.description(), "At 9:00 every day");
+    EXPECT_TRUE(added.enabled);
+    EXPECT_EQ(added.sceneID, *Uuid::fromString(editingFocusID));
+    EXPECT_EQ(pane->openSheet(), nullptr);
+    ASSERT_TRUE(pane->row(added.id));
+    EXPECT_EQ(pane->row(added.id)->title->text(), "Focus");
+    EXPECT_EQ(pane->row(added.id)->kind->text(), "At 9:00 every day");
+}
+
+TEST_F(EditingPanesTest, ACalendarTriggerNeverAskedAboutAsksAfterItIsStoredAndRemovingAsksFirst) {
+    addTwoScenes();
+    auto* pane = show<AutomationPane>();
+    loop.advanceSeconds(1);
+    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
+    AddTriggerSheet* sheet = pane->openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->kindButton(1)->click();
+    EXPECT_EQ(sheet->confirmButton()->text(), "Continue");
+    EXPECT_TRUE(sheet->promptNote()->isVisibleTo(sheet));
+    sheet->leadStepper()->setValue(40);  // the stepper stops at 30
+    QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(controller->triggers().all().size(), 1u);
+    const TriggerRecord added = controller->triggers().all().front();
+    EXPECT_EQ(added.kind, TriggerKind::calendarVideo(30));
+    EXPECT_EQ(calendars.requestCount(), 1);
+    EXPECT_TRUE(controller->calendarMonitor().isRunning());
+    EXPECT_TRUE(pane->calendarCard()->isVisibleTo(pane));
+
+    // Escape closes a sheet without storing anything.
+    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
+    ASSERT_NE(pane->openSheet(), nullptr);
+    QTest::keyClick(pane->openSheet(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(controller->triggers().all().size(), 1u);
+
+    for (const bool confirm : {false, true}) {
+        QTest::mouseClick(pane->row(added.id)->remove, Qt::LeftButton);
+        QWidget* question = pane->openConfirmation();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->windowTitle(), "Delete this trigger?");
+        QTest::mouseClick(
+            sheetButton(question, confirm ? QStringLiteral("Delete trigger") : QStringLiteral("Cancel")),
+            Qt::LeftButton);
+        settle();
+        EXPECT_EQ(controller->triggers().all().size(), confirm ? 0u : 1u);
+    }
+    EXPECT_FALSE(controller->calendarMonitor().isRunning());
+    EXPECT_FALSE(pane->calendarCard()->isVisibleTo(pane));
+}
+
+TEST_F(EditingPanesTest, BlockedCalendarAccessOffersThePrivacyPageOnlyWhereTheDesktopHasOne) {
+    launch();
+    addScene("Focus", Rect::make(0, 0, 800, 600), editingFocusID);
+    controller->triggers().add(TriggerRecord{*Uuid::fromString(editingCallsID),
+                                             *Uuid::fromString(editingFocusID), TriggerKind::calendarVideo(5),
+                                             false});
+    calendars.setAuthorizationStatus(2);  // denied
+    model().refresh();
+    MissionControlCheck missionControl(world.preferences(), urls);
+    for (const bool simulatedDesktop : {false, true}) {
+        SCOPED_TRACE(simulatedDesktop);
+        auto* pane = show<AutomationPane>();
+        if (simulatedDesktop) {
+            // Only the simulated desktop has the system's settings pages (and Mission Control).
+            env->missionControl = &missionControl;
+            pane->readCalendarAccess();
+        }
+        EXPECT_TRUE(pane->calendarCard()->isVisibleTo(pane));  // a disabled calendar trigger counts
+        EXPECT_TRUE(pane->calendarText()->text().startsWith("macOS is blocking calendar access"));
+        EXPECT_EQ(pane->calendarButton()->text(), "Open System Settings…");
+        EXPECT_EQ(pane->calendarButton()->isVisibleTo(pane), simulatedDesktop);
+    }
+    QTest::mouseClick(show<AutomationPane>()->calendarButton(), Qt::LeftButton);
+    ASSERT_EQ(urls.opened().size(), 0u);  // a fresh environment: the X11 one
+    auto* pane = show<AutomationPane>();
+    env->missionControl = &missionControl;
+    pane->readCalendarAccess();
+    QTest::mouseClick(pane->calendarButton(), Qt::LeftButton);
+    ASSERT_EQ(urls.opened().size(), 1u);
+    EXPECT_EQ(urls.opened().front().url, AutomationPane::calendarPrivacyURL);
+}
+
+TEST_F(EditingPanesTest, ContinueAsksForCalendarAccessAndReadsTheAnswerWhenItComes) {
+    launch();
+    addScene("Focus", Rect::make(0, 0, 800, 600), editingFocusID);
+    controller->triggers().add(TriggerRecord{*Uuid::fromString(editingCallsID),
+                                             *Uuid::fromString(editingFocusID), TriggerKind::calendarVideo(5),
+                                             true});
+    model().refresh();
+    auto* pane = show<AutomationPane>();
+    ASSERT_TRUE(pane->calendarCard()->isVisibleTo(pane));
+    EXPECT_EQ(pane->calendarText()->text(),
+              "Fires when a calendar event with a video link is about to start.");
+    EXPECT_EQ(pane->calendarButton()->text(), "Continue");
+    QTest::mouseClick(pane->calendarButton(), Qt::LeftButton);
+    EXPECT_EQ(calendars.requestCount(), 1);
+    EXPECT_TRUE(pane->calendarCard()->isVisibleTo(pane));  // until the answer comes
+    loop.advanceSeconds(3);
+    settle();
+    EXPECT_FALSE(pane->calendarCard()->isVisibleTo(pane));
+}
+
+}  // namespace
+}  // namespace ordalux
