@@ -9,6 +9,7 @@
 #include "app/analytics/Analytics.h"
 #include "app/controller/AppController.h"
 #include "app/install/InstallGuard.h"
+#include "app/layouts/PresetEnvironment.h"
 #include "app/permission/AccessibilityGrant.h"
 #include "app/prefs/Prefs.h"
 #include "app/settings/SettingsModel.h"
@@ -356,18 +357,16 @@ std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
         .calendars = calendars_.get(),
         .overlays = overlays_.get(),
         .makeSettingsModel = [this](AppController& controller) -> std::unique_ptr<SettingsModelHook> {
-            Workspace* workspace = &platform_->workspace;
+            // A stamped window is named as the presets name it: the installed application's name.
             return std::make_unique<SettingsModel>(
-                controller,
-                SettingsModel::Services{.defaults = *defaults_,
-                                        .loop = loop_,
-                                        .notifications = &notifications_,
-                                        .appName = [workspace](const std::string& bundleID) {
-                                            for (const auto& app : workspace->runningApplications())
-                                                if (app.bundleIdentifier == bundleID && app.localizedName)
-                                                    return *app.localizedName;
-                                            return bundleID;
-                                        }});
+                controller, SettingsModel::Services{.defaults = *defaults_,
+                                                    .loop = loop_,
+                                                    .notifications = &notifications_,
+                                                    .appName = [this](const std::string& bundleID) {
+                                                        return PresetEnvironment(*installedApplications_,
+                                                                                 platform_->workspace)
+                                                            .appName(bundleID);
+                                                    }});
         },
     };
     auto controller = AppController::create(std::move(services));
@@ -389,6 +388,7 @@ SettingsEnvironment Composition::settingsEnvironment() {
                 if (auto flow = grant.lock()) flow->begin();
             },
         .missionControl = missionControl_.get(),
+        .systemSettingsPages = missionControl_ != nullptr,  // both are the simulated desktop's
         .urls = urls_,
         .overlays = overlays_.get(),
     };

@@ -244,7 +244,7 @@ std::optional<AutomationPane::RowParts> AutomationPane::row(const Uuid& id) cons
 }
 
 bool AutomationPane::hasSystemSettings() const {
-    return context_.environment.urls && context_.environment.missionControl;
+    return context_.environment.urls && context_.environment.systemSettingsPages;
 }
 
 bool AutomationPane::needsCalendarAccess() const {

@@ -34,6 +34,9 @@ struct SettingsEnvironment {
     std::function<void()> grantPermission;  // the guided Accessibility request
     // Null where the desktop has no Mission Control (X11): its row is hidden.
     const MissionControlCheck* missionControl = nullptr;
+    // Whether the desktop has the system's settings pages that links open (the simulated one
+    // does; X11 has none): rows that only lead there are hidden without them.
+    bool systemSettingsPages = false;
     UrlOpener* urls = nullptr;
     OverlayHost* overlays = nullptr;  // the display identification windows
 };

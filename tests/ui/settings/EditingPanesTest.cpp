@@ -369,6 +369,7 @@ TEST_F(EditingPanesTest, BlockedCalendarAccessOffersThePrivacyPageOnlyWhereTheDe
         if (simulatedDesktop) {
             // Only the simulated desktop has the system's settings pages (and Mission Control).
             env->missionControl = &missionControl;
+            env->systemSettingsPages = true;
             pane->readCalendarAccess();
         }
         EXPECT_TRUE(pane->calendarCard()->isVisibleTo(pane));  // a disabled calendar trigger counts
@@ -380,6 +381,7 @@ TEST_F(EditingPanesTest, BlockedCalendarAccessOffersThePrivacyPageOnlyWhereTheDe
     ASSERT_EQ(urls.opened().size(), 0u);  // a fresh environment: the X11 one
     auto* pane = show<AutomationPane>();
     env->missionControl = &missionControl;
+    env->systemSettingsPages = true;
     pane->readCalendarAccess();
     QTest::mouseClick(pane->calendarButton(), Qt::LeftButton);
     ASSERT_EQ(urls.opened().size(), 1u);
