@@ -39,14 +39,31 @@ SettingsSidebar::SettingsSidebar(QWidget* parent) : QListWidget(parent) {
         item->setData(Qt::UserRole, qText(section.rawValue));
         item->setSizeHint(QSize(0, 28));
     }
+    tintSelection();
     drawIcons();
 }
 
 QSize SettingsSidebar::sizeHint() const { return {200, QListWidget::sizeHint().height()}; }
 
 bool SettingsSidebar::event(QEvent* event) {
-    if (isPaletteChange(event)) drawIcons();
+    if (isPaletteChange(event)) {
+        tintSelection();
+        drawIcons();
+    }
     return QListWidget::event(event);
+}
+
+// The selected row wears the program's accent, like every other control of the window, in
+// either palette. Setting an equal palette sends no change, so this cannot recurse.
+void SettingsSidebar::tintSelection() {
+    QPalette tinted = palette();
+    const QColor accent = foregroundColor(Foreground::accent, this);
+    const QColor onAccent = foregroundColor(Foreground::onAccent, this);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        tinted.setColor(group, QPalette::Highlight, accent);
+        tinted.setColor(group, QPalette::HighlightedText, onAccent);
+    }
+    if (tinted != palette()) setPalette(tinted);
 }
 
 void SettingsSidebar::drawIcons() {

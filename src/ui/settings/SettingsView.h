@@ -24,6 +24,7 @@ class SettingsSidebar final : public QListWidget {
 
   private:
     void drawIcons();
+    void tintSelection();
 };
 
 // The Settings window's content: the sidebar and, beside it, the selected section's pane in a
