@@ -16,6 +16,7 @@
 #include "ui/layouts/DesksView.h"
 #include "ui/layouts/LayoutsContext.h"
 #include "ui/layouts/RulesView.h"
+#include "ui/layouts/ScenesView.h"
 
 namespace ordalux {
 
@@ -210,16 +211,9 @@ QWidget* makeLayoutsPane(LayoutsSection section, LayoutsPaneContext& context) {
         case LayoutsSection::rules:
             return new RulesView(context);
         case LayoutsSection::scenes:
-            break;
+            return new ScenesView(context);
     }
-    // Not built yet: the section's title and nothing else.
-    auto* pane = new QWidget;
-    pane->setObjectName(QStringLiteral("layoutsPlaceholder"));
-    auto* stack = new QVBoxLayout(pane);
-    stack->setContentsMargins(20, 20, 20, 20);
-    stack->addWidget(new PaneTitle(layoutsText(info(section).title)));
-    stack->addStretch(1);
-    return pane;
+    return new DesksView(context);
 }
 
 }  // namespace ordalux

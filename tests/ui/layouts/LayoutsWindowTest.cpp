@@ -18,6 +18,7 @@
 #include "ui/layouts/LayoutsView.h"
 #include "ui/layouts/LayoutsWindowController.h"
 #include "ui/layouts/RulesView.h"
+#include "ui/layouts/ScenesView.h"
 #include "ui/settings/SettingsWindowFixture.h"
 
 namespace ordalux {
@@ -168,6 +169,37 @@ TEST_F(LayoutsWindowTest, ARuleSwitchReachesTheStoreAndTheCardFollowsIt) {
     card->findChildren<ToggleSwitch*>().front()->click();
     EXPECT_EQ(controller->rules().rule("com.example.mail"), (AppRule{"com.example.mail", false, false}));
     EXPECT_NE(named<QWidget>("rulesEmpty"), nullptr);
+}
+
+TEST_F(LayoutsWindowTest, TheScenesPaneSelectsEditsAndDeletesTheDesksScenes) {
+    openLayouts();
+    layoutsWindow->view()->sidebarRows()[1]->click();
+    ASSERT_NE(named<QWidget>("scenesEmpty"), nullptr);
+    EXPECT_EQ(named<QLabel>("sceneTitle")->text(), QStringLiteral("Scenes"));
+
+    // "+ New" stores the current windows as a scene and selects it.
+    named<QAbstractButton>("newScene")->click();
+    named<QAbstractButton>("newScene")->click();
+    auto* scenes = dynamic_cast<ScenesView*>(pane());
+    ASSERT_EQ(controller->scenes().allScenes().size(), 2u);
+    EXPECT_EQ(scenes->selectedScene()->name, "Scene 2");
+    EXPECT_EQ(named<QLabel>("sceneTitle")->text(), QStringLiteral("Scene 2"));
+    EXPECT_EQ(named<QLabel>("sceneSummary")->text(),
+              QStringLiteral("2 windows · tap Edit to rearrange, or apply as is"));
+    EXPECT_EQ(named<QWidget>("gapsMenu"), nullptr);  // not made from a preset
+
+    // An option switch writes the stored scene.
+    named<QAbstractButton>("sceneOption")->click();
+    EXPECT_TRUE(controller->scenes().allScenes().back().opensMissingApps);
+
+    // Deleting asks first, then selects the desk's first scene.
+    named<QAbstractButton>("deleteScene")->click();
+    ASSERT_NE(scenes->deleteConfirmation(), nullptr);
+    EXPECT_EQ(controller->scenes().allScenes().size(), 2u);
+    scenes->deleteConfirmation()->findChild<QPushButton*>(QStringLiteral("destructiveButton"))->click();
+    QApplication::processEvents();
+    ASSERT_EQ(controller->scenes().allScenes().size(), 1u);
+    EXPECT_EQ(named<QLabel>("sceneTitle")->text(), QStringLiteral("Scene 1"));
 }
 
 }  // namespace
