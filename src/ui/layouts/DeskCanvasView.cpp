@@ -15,7 +15,7 @@ namespace ordalux {
 
 namespace {
 
-QRectF toQt(const Rect& r) { return {r.origin.x, r.origin.y, r.width(), r.height()}; }
+QRectF canvasRect(const Rect& r) { return {r.origin.x, r.origin.y, r.width(), r.height()}; }
 
 std::optional<CanvasMapping> deskMapping(const std::vector<DisplayInfo>& displays, QSize size) {
     std::vector<Rect> frames;
@@ -25,7 +25,7 @@ std::optional<CanvasMapping> deskMapping(const std::vector<DisplayInfo>& display
                               CanvasMapping::deskMargin);
 }
 
-QColor withAlpha(QColor color, double opacity) {
+QColor canvasTint(QColor color, double opacity) {
     color.setAlphaF(color.alphaF() * opacity);
     return color;
 }
@@ -53,7 +53,7 @@ std::vector<DeskCanvasView::Badge> DeskCanvasView::badges() const {
     for (const auto& display : content_.displays) {
         const std::size_t hidden = DeskCanvas::hiddenCount(display, content_.displays, content_.windows);
         if (hidden == 0) continue;
-        const QRectF tile = toQt(mapping->toCanvas(display.frame));
+        const QRectF tile = canvasRect(mapping->toCanvas(display.frame));
         const QString text = QString::fromStdString(DeskCanvas::hiddenBadge(hidden));
         const QSizeF badge(metrics.horizontalAdvance(text) + 12, metrics.height() + 4);
         found.push_back(
@@ -92,7 +92,7 @@ void DeskCanvasView::paintEvent(QPaintEvent*) {
         return;
     }
     for (const auto& display : content_.displays) {
-        const QRectF tile = toQt(mapping->toCanvas(display.frame));
+        const QRectF tile = canvasRect(mapping->toCanvas(display.frame));
         QPainterPath shape;
         shape.addRoundedRect(tile.adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
         p.fillPath(shape, primaryAt(0.04, this));
@@ -100,7 +100,7 @@ void DeskCanvasView::paintEvent(QPaintEvent*) {
     }
     for (const auto& [offset, record] : DeskCanvas::visibleWindows(content_.displays, content_.windows)) {
         const bool ghost = content_.markGhosts && isRunning_ && !isRunning_(record.bundleID);
-        paintSketch(p, toQt(DeskCanvas::sketchRect(mapping->toCanvas(record.frame))), record, ghost);
+        paintSketch(p, canvasRect(DeskCanvas::sketchRect(mapping->toCanvas(record.frame))), record, ghost);
     }
     p.setFont(systemFont(10, QFont::Medium));
     for (const auto& badge : badges()) {
@@ -124,12 +124,12 @@ void DeskCanvasView::paintSketch(QPainter& p, const QRectF& box, const WindowRec
     const QFont labelFont = systemFont(8);
     const qreal barHeight = std::max(9.0, QFontMetricsF(labelFont).height()) + 6;
     const QRectF bar(box.left(), box.top(), box.width(), std::min(barHeight, box.height()));
-    p.fillRect(bar, ghost ? withAlpha(accent, 0.08) : primaryAt(0.08, this));
+    p.fillRect(bar, ghost ? canvasTint(accent, 0.08) : primaryAt(0.08, this));
     qreal x = bar.left() + 5;
     const qreal cy = bar.center().y();
     for (const QColor& dot : {QColor(255, 95, 87), QColor(254, 188, 46), QColor(40, 200, 64)}) {
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(dot, 0.8));
+        p.setBrush(canvasTint(dot, 0.8));
         p.drawEllipse(QRectF(x, cy - 2, 4, 4));
         x += 4 + 3;
     }
@@ -143,7 +143,7 @@ void DeskCanvasView::paintSketch(QPainter& p, const QRectF& box, const WindowRec
                QFontMetricsF(labelFont).elidedText(label, Qt::ElideRight, labelRect.width()));
 
     const QRectF body(box.left(), bar.bottom(), box.width(), std::max(0.0, box.bottom() - bar.bottom()));
-    p.fillRect(body, ghost ? withAlpha(accent, 0.05) : primaryAt(0.03, this));
+    p.fillRect(body, ghost ? canvasTint(accent, 0.05) : primaryAt(0.03, this));
     if (ghost) {
         p.setFont(systemFont(8, QFont::Medium));
         p.setPen(accent);
@@ -157,7 +157,7 @@ void DeskCanvasView::paintSketch(QPainter& p, const QRectF& box, const WindowRec
         }
     }
     p.restore();
-    QPen border(ghost ? withAlpha(accent, 0.8) : primaryAt(0.2, this), 1);
+    QPen border(ghost ? canvasTint(accent, 0.8) : primaryAt(0.2, this), 1);
     if (ghost) border.setDashPattern({4, 3});
     QPainterPath edge;
     edge.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);

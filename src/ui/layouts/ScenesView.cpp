@@ -25,6 +25,7 @@
 #include "ui/kit/Widgets.h"
 #include "ui/layouts/DeskCanvasView.h"
 #include "ui/layouts/LayoutsContext.h"
+#include "ui/layouts/PresetGalleryView.h"
 #include "ui/settings/PaneParts.h"
 
 namespace ordalux {
@@ -109,6 +110,13 @@ void ScenesView::redraw() {
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(14);
     stack->addWidget(makeHeader(selected));
+    if (!sceneLiveDisplays(context_.controller).empty()) {
+        // A scene stamped for customising is selected (there is no editor to open it in yet).
+        QPointer<ScenesView> self(this);
+        stack->addWidget(new PresetGalleryView(context_, [self](const SceneRecord& scene) {
+            if (self) self->select(scene.id);
+        }));
+    }
     stack->addWidget(makeChips(selected));
     if (selected) {
         stack->addWidget(makePreview(*selected), 1);

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/presets/PresetCatalog.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
@@ -17,6 +18,7 @@
 #include "ui/layouts/DesksView.h"
 #include "ui/layouts/LayoutsView.h"
 #include "ui/layouts/LayoutsWindowController.h"
+#include "ui/layouts/PresetGalleryView.h"
 #include "ui/layouts/RulesView.h"
 #include "ui/layouts/ScenesView.h"
 #include "ui/settings/SettingsWindowFixture.h"
@@ -36,8 +38,10 @@ class LayoutsWindowTest : public settingstest::SettingsWindowTest {
         if (!controller) launch();
         layoutsWindow = std::make_unique<LayoutsWindowController>(
             *controller, model(),
-            LayoutsWindowController::Environment{
-                .prefs = prefs, .defaults = defaults, .application = &application, .applications = nullptr});
+            LayoutsWindowController::Environment{.prefs = prefs,
+                                                 .defaults = defaults,
+                                                 .application = &application,
+                                                 .applications = &world.installedApplications()});
         layoutsWindow->show(std::optional<std::string>());
         return *layoutsWindow;
     }
@@ -200,6 +204,38 @@ TEST_F(LayoutsWindowTest, TheScenesPaneSelectsEditsAndDeletesTheDesksScenes) {
     QApplication::processEvents();
     ASSERT_EQ(controller->scenes().allScenes().size(), 1u);
     EXPECT_EQ(named<QLabel>("sceneTitle")->text(), QStringLiteral("Scene 1"));
+}
+
+TEST_F(LayoutsWindowTest, TheGalleryListsThePresetsForTheDisplaysAndACancelledGapSheetStampsNothing) {
+    struct Case {
+        bool secondDisplay;
+        std::size_t cards;
+    };
+    for (const Case c : {Case{false, 7}, Case{true, 10}}) {
+        SCOPED_TRACE(c.cards);
+        if (c.secondDisplay) {
+            SimDisplay studio;
+            studio.id = 77;
+            studio.bounds = studio.visibleFrame = Rect::make(1920, 0, 2560, 1440);
+            world.plugDisplay(studio);
+            loop.advanceSeconds(5);
+        }
+        openLayouts();
+        layoutsWindow->show(std::optional<std::string>("scenes"));
+        auto* gallery = named<PresetGalleryView>("presetGallery");
+        ASSERT_NE(gallery, nullptr);
+        EXPECT_EQ(gallery->cards().size(), c.cards);
+    }
+    // No candidate of the first preset is installed: the gap sheet asks, and Cancel leaves no scene.
+    auto* gallery = named<PresetGalleryView>("presetGallery");
+    gallery->pick(PresetCatalog::all().front(), false);
+    auto* sheet = layoutsWindow->window()->findChild<Sheet*>(QStringLiteral("gapSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->findChild<QPushButton*>(QStringLiteral("continueButton"))->isEnabled());
+    sheet->reject();
+    QApplication::processEvents();
+    EXPECT_TRUE(controller->scenes().allScenes().empty());
+    EXPECT_EQ(countLines("preset stamped:"), 0u);
 }
 
 }  // namespace
