@@ -1,11 +1,12 @@
 #include "ui/layouts/PresetGalleryView.h"
 
 #include <QComboBox>
-#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -49,6 +50,9 @@ StyledLabel* roleLabel(const std::string& role) {
     label->setFixedWidth(110);
     return label;
 }
+
+void pickPreset(LayoutsPaneContext& context, const PresetGalleryView::OnCustomize& onCustomize,
+                const ScenePreset& preset, bool customize);
 
 }  // namespace
 
@@ -150,15 +154,24 @@ PresetGalleryView::PresetGalleryView(LayoutsPaneContext& context, OnCustomize on
         card->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(card, &QAbstractButton::clicked, this, [this, preset] { preview(preset); });
         connect(card, &QWidget::customContextMenuRequested, this, [this, card, preset](const QPoint& at) {
-            QMenu menu;
-            menu.addAction(QStringLiteral("Apply now"));
-            menu.addAction(QStringLiteral("Customize first…"));
-            // Run after the menu has closed: the pick may refresh the pane that holds this card.
-            if (QAction* chosen = menu.exec(card->mapToGlobal(at))) {
-                const bool customize = chosen != menu.actions().front();
-                QMetaObject::invokeMethod(
-                    this, [this, preset, customize] { pick(preset, customize); }, Qt::QueuedConnection);
+            // Not a nested event loop: a refresh meanwhile may rebuild the pane, and the menu
+            // goes with its card. The pick runs after the menu has closed.
+            auto* menu = new QMenu(card);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            QPointer<PresetGalleryView> self(this);
+            for (const bool customize : {false, true}) {
+                QAction* item = menu->addAction(customize ? QStringLiteral("Customize first…")
+                                                          : QStringLiteral("Apply now"));
+                connect(item, &QAction::triggered, menu, [self, preset, customize] {
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [self, preset, customize] {
+                            if (self) self->pick(preset, customize);
+                        },
+                        Qt::QueuedConnection);
+                });
             }
+            menu->popup(card->mapToGlobal(at));
         });
         cards_.push_back(card);
         cards->addWidget(card);
@@ -169,18 +182,22 @@ PresetGalleryView::PresetGalleryView(LayoutsPaneContext& context, OnCustomize on
     column->addWidget(strip);
 }
 
-void PresetGalleryView::pick(const ScenePreset& preset, bool customize) {
-    if (!context_.applications) return;
-    PresetEnvironment environment(*context_.applications, context_.controller.workspace());
+namespace {
+
+// Resolves the roles, asks for the required open ones in the gap sheet, then finishes. Needs
+// nothing of the gallery, which a refresh may have rebuilt meanwhile.
+void pickPreset(LayoutsPaneContext& context, const PresetGalleryView::OnCustomize& onCustomize,
+                const ScenePreset& preset, bool customize) {
+    if (!context.applications || !context.window) return;
+    PresetEnvironment environment(*context.applications, context.controller.workspace());
     const auto chosen = PresetGallery::pick(preset, environment);
     if (!chosen.needsGapSheet) {
-        finishPick(context_, onCustomize_, preset, chosen.resolution.assignments, customize);
+        finishPick(context, onCustomize, preset, chosen.resolution.assignments, customize);
         return;
     }
     // The gap sheet: one picker per open role; "Continue" once every required one has an app.
-    LayoutsPaneContext* context = &context_;
-    OnCustomize onCustomize = onCustomize_;
-    auto* sheet = new Sheet(context_.window ? context_.window : window());
+    LayoutsPaneContext* shared = &context;
+    auto* sheet = new Sheet(context.window);
     sheet->setObjectName(QStringLiteral("gapSheet"));
     sheet->setFixedWidth(380);
     sheet->contentLayout()->setSpacing(14);
@@ -205,20 +222,26 @@ void PresetGalleryView::pick(const ScenePreset& preset, bool customize) {
         choice->setAccessibleName(presetText(slot.role));
         choice->addItem(presetText(PresetGallery::noChoiceTitle(slot)), QString());
         for (const auto& app : apps) choice->addItem(presetText(app.name), presetText(app.bundleID));
-        connect(choice, &QComboBox::currentIndexChanged, sheet,
-                [choice, role = slot.role, picks, update](int) {
-                    (*picks)[role] = choice->currentData().toString().toStdString();
-                    update();
-                });
+        QObject::connect(choice, &QComboBox::currentIndexChanged, sheet,
+                         [choice, role = slot.role, picks, update](int) {
+                             (*picks)[role] = choice->currentData().toString().toStdString();
+                             update();
+                         });
         row->addWidget(choice, 1);
         sheet->contentLayout()->addLayout(row);
     }
     update();
-    sheet->onAccepted = [context, onCustomize, preset, assignments = chosen.resolution.assignments, picks,
+    sheet->onAccepted = [shared, onCustomize, preset, assignments = chosen.resolution.assignments, picks,
                          customize] {
-        finishPick(*context, onCustomize, preset, PresetGallery::finishPicks(assignments, *picks), customize);
+        finishPick(*shared, onCustomize, preset, PresetGallery::finishPicks(assignments, *picks), customize);
     };
     sheet->present();
+}
+
+}  // namespace
+
+void PresetGalleryView::pick(const ScenePreset& preset, bool customize) {
+    pickPreset(context_, onCustomize_, preset, customize);
 }
 
 void PresetGalleryView::preview(const ScenePreset& preset) {
@@ -260,9 +283,9 @@ void PresetGalleryView::preview(const ScenePreset& preset) {
     // so a gap sheet can follow it.
     auto customizing = std::make_shared<bool>(false);
     connect(customize, &QPushButton::clicked, sheet, [customizing] { *customizing = true; });
-    QPointer<PresetGalleryView> self(this);
-    sheet->onAccepted = [self, preset, customizing] {
-        if (self) self->pick(preset, *customizing);
+    LayoutsPaneContext* context = &context_;
+    sheet->onAccepted = [context, onCustomize = onCustomize_, preset, customizing] {
+        pickPreset(*context, onCustomize, preset, *customizing);
     };
     sheet->present();
 }

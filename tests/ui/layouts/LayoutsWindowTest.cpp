@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
@@ -234,8 +235,23 @@ TEST_F(LayoutsWindowTest, TheGalleryListsThePresetsForTheDisplaysAndACancelledGa
     EXPECT_FALSE(sheet->findChild<QPushButton*>(QStringLiteral("continueButton"))->isEnabled());
     sheet->reject();
     QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(controller->scenes().allScenes().empty());
     EXPECT_EQ(countLines("preset stamped:"), 0u);
+
+    // Deep Work: an application chosen for its required role, the optional one skipped.
+    named<PresetGalleryView>("presetGallery")->pick(PresetCatalog::all()[1], false);
+    sheet = layoutsWindow->window()->findChild<Sheet*>(QStringLiteral("gapSheet"));
+    ASSERT_NE(sheet, nullptr);
+    auto* role = sheet->findChildren<QComboBox*>(QStringLiteral("gapChoice")).front();
+    ASSERT_GT(role->count(), 1) << role->accessibleName().toStdString();
+    role->setCurrentIndex(1);
+    EXPECT_TRUE(sheet->findChild<QPushButton*>(QStringLiteral("continueButton"))->isEnabled());
+    sheet->findChild<QPushButton*>(QStringLiteral("continueButton"))->click();
+    QApplication::processEvents();
+    ASSERT_EQ(controller->scenes().allScenes().size(), 1u);
+    EXPECT_EQ(controller->scenes().allScenes().front().name, "Deep Work");
+    EXPECT_EQ(controller->scenes().allScenes().front().layout.windows.size(), 1u);
 }
 
 }  // namespace
