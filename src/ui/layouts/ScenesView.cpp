@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -149,8 +150,43 @@ QWidget* ScenesView::makeHeader(const std::optional<SceneRecord>& selected) {
     return texts;
 }
 
+// The chips' scroll area: tells whether its content overflows whenever its width changes.
+class SceneChipStrip final : public QScrollArea {
+  public:
+    std::function<void(bool)> onOverflow;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        if (onOverflow && widget())
+            onOverflow(ScenesPane::showsDots(widget()->sizeHint().width(), viewport()->width()));
+    }
+};
+
+// A page dot: a 6 × 6 circle, the accent for the selected scene.
+class SceneDot final : public QAbstractButton {
+  public:
+    explicit SceneDot(bool selected) : selected_(selected) {
+        setFixedSize(6, 6);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(selected_ ? brand::accent() : primaryAt(0.2, this));
+        p.drawEllipse(QRectF(rect()));
+    }
+
+  private:
+    bool selected_;
+};
+
 QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
-    auto* strip = new QScrollArea;
+    const auto scenes = ScenesPane::deskScenes(context_.model.scenes(), context_.model.currentConfigID());
+    auto* strip = new SceneChipStrip;
     strip->setObjectName(QStringLiteral("sceneChips"));
     strip->setFrameShape(QFrame::NoFrame);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -160,8 +196,7 @@ QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
     auto* chips = new QHBoxLayout(row);
     chips->setContentsMargins(0, 1, 0, 1);
     chips->setSpacing(10);
-    for (const auto& scene :
-         ScenesPane::deskScenes(context_.model.scenes(), context_.model.currentConfigID())) {
+    for (const auto& scene : scenes) {
         auto* chip = new SceneChip(QString::fromStdString(scene.name), selected && selected->id == scene.id);
         connect(chip, &QAbstractButton::clicked, this, [this, id = scene.id] { select(id); });
         chips->addWidget(chip);
@@ -177,7 +212,30 @@ QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
     chips->addStretch(1);
     strip->setWidget(row);
     strip->setFixedHeight(row->sizeHint().height());
-    return strip;
+
+    // The page dots, only while the chips do not fit.
+    auto* dots = new QWidget;
+    dots->setObjectName(QStringLiteral("sceneDots"));
+    auto* dotRow = new QHBoxLayout(dots);
+    dotRow->setContentsMargins(0, 0, 0, 0);
+    dotRow->setSpacing(6);
+    dotRow->addStretch(1);
+    for (const auto& scene : scenes) {
+        auto* dot = new SceneDot(selected && selected->id == scene.id);
+        connect(dot, &QAbstractButton::clicked, this, [this, id = scene.id] { select(id); });
+        dotRow->addWidget(dot);
+    }
+    dotRow->addStretch(1);
+    dots->hide();
+    strip->onOverflow = [dots](bool overflows) { dots->setVisible(overflows); };
+
+    auto* column = new QWidget;
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(14);
+    stack->addWidget(strip);
+    stack->addWidget(dots);
+    return column;
 }
 
 QWidget* ScenesView::makePreview(const SceneRecord& scene) {

@@ -205,6 +205,12 @@ TEST_F(LayoutsWindowTest, TheScenesPaneSelectsEditsAndDeletesTheDesksScenes) {
     QApplication::processEvents();
     ASSERT_EQ(controller->scenes().allScenes().size(), 1u);
     EXPECT_EQ(named<QLabel>("sceneTitle")->text(), QStringLiteral("Scene 1"));
+
+    // The page dots show only once the chips no longer fit.
+    EXPECT_FALSE(named<QWidget>("sceneDots")->isVisible());
+    for (int i = 0; i < 14; ++i) named<QAbstractButton>("newScene")->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(named<QWidget>("sceneDots")->isVisible());
 }
 
 TEST_F(LayoutsWindowTest, TheGalleryListsThePresetsForTheDisplaysAndACancelledGapSheetStampsNothing) {
