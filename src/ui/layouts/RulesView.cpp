@@ -13,10 +13,10 @@
 #include "core/store/AppRuleStore.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/TextStyle.h"
+#include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
 #include "ui/layouts/AppIcons.h"
 #include "ui/layouts/LayoutsContext.h"
-#include "ui/settings/PaneControls.h"
 
 namespace ordalux {
 
@@ -124,13 +124,19 @@ QWidget* RulesView::makeCard(const AppChoice& app) {
     const std::pair<const char*, RulesPane::RuleFlag> switches[] = {
         {"Skip", RulesPane::RuleFlag::ignored}, {"Restore size", RulesPane::RuleFlag::restoreSize}};
     for (const auto& [title, flag] : switches) {
-        auto* labelled = new LabelledSwitch(QString::fromUtf8(title));
+        // The switch's visible label before it, as a labelled switch reads.
+        auto* label = new StyledLabel(QString::fromUtf8(title), textFont(TextStyle::subheadline));
+        auto* toggle = new ToggleSwitch;
+        toggle->setAccessibleName(label->text());
         // The store, not the snapshot, is what the switch shows.
-        labelled->toggle()->setChecked(flag == RulesPane::RuleFlag::ignored ? rule.ignored
-                                                                            : rule.restoreSize);
-        connect(labelled->toggle(), &QAbstractButton::toggled, this,
+        toggle->setChecked(flag == RulesPane::RuleFlag::ignored ? rule.ignored : rule.restoreSize);
+        connect(toggle, &QAbstractButton::toggled, this,
                 [this, id = app.bundleID, which = flag](bool on) { set(id, which, on); });
-        row->addWidget(labelled);
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(6);
+        pair->addWidget(label);
+        pair->addWidget(toggle);
+        row->addLayout(pair);
     }
     auto* remove = new LinkButton(QStringLiteral("Remove"), LinkButton::Role::destructive);
     connect(remove, &QAbstractButton::clicked, this, [this, id = app.bundleID] {
