@@ -54,6 +54,7 @@
 #include "ui/automation/CountdownCardView.h"
 #include "ui/kit/BuildInfo.h"
 #include "ui/kit/WindowShape.h"
+#include "ui/layouts/LayoutsWindowController.h"
 #include "ui/settings/DisplayLabelView.h"
 #include "ui/settings/SettingsWindowController.h"
 #include "ui/shell/QtApplication.h"
@@ -349,7 +350,17 @@ std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
             if (!model) return nullptr;
             return std::make_unique<SettingsWindowController>(controller, *model, settingsEnvironment());
         },
-        .makeLayoutsWindow = {},
+        .makeLayoutsWindow = [this](AppController& controller,
+                                    SettingsModelHook* hook) -> std::unique_ptr<SectionWindow> {
+            auto* model = dynamic_cast<SettingsModel*>(hook);
+            if (!model) return nullptr;
+            return std::make_unique<LayoutsWindowController>(
+                controller, *model,
+                LayoutsWindowController::Environment{.prefs = *prefs_,
+                                                     .defaults = *defaults_,
+                                                     .application = application_.get(),
+                                                     .applications = installedApplications_});
+        },
         .storeOptions = storeOptions_,
         .desktopMover = {},
         .notifications = &notifications_,

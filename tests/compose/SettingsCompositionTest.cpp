@@ -12,6 +12,8 @@
 #include "platform/sim/SimWallClock.h"
 #include "support/TestDataHome.h"
 #include "ui/kit/BuildInfo.h"
+#include "ui/layouts/LayoutsView.h"
+#include "ui/layouts/LayoutsWindowController.h"
 #include "ui/settings/SettingsContext.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindowController.h"
@@ -67,6 +69,40 @@ TEST(SettingsCompositionTest, ThePanelOpensOneSettingsWindowBuiltWithTheDesktops
     if (!analytics->profile().empty()) {
         EXPECT_EQ(analytics->profile().at("app_version"), AnalyticsValue(BuildInfo::version()));
     }
+    program.reset();
+    QApplication::processEvents();
+}
+
+// The panel's "Layouts…" opens the one Layouts window, on the Desks pane.
+TEST(SettingsCompositionTest, ThePanelOpensOneLayoutsWindowOnDesks) {
+    testsupport::TestDataHome home;
+    ManualMainLoop loop;
+    SimWallClock wallClock(loop, CalendarZone::current());
+    const Composition::Options options{.backend = Backend::simulated,
+                                       .wallClock = &wallClock,
+                                       .dataHome = std::nullopt,
+                                       .handleSignals = false,
+                                       .showsAlerts = false,
+                                       .servesActions = false,
+                                       .makeStatusItem = {}};
+    std::string error;
+    auto program = Composition::make(loop, options, &error);
+    ASSERT_NE(program, nullptr) << error;
+    program->launch();
+    loop.advanceSeconds(1);
+    AppController* controller = program->delegate().controller().get();
+    ASSERT_NE(controller, nullptr);
+
+    program->delegate().panelModel().onOpenLayouts();
+    auto* layouts = dynamic_cast<LayoutsWindowController*>(controller->layoutsWindow());
+    ASSERT_NE(layouts, nullptr);
+    QWidget* window = layouts->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ordalux"));
+    EXPECT_EQ(layouts->view()->shownSection(), LayoutsSection::desks);
+    program->delegate().panelModel().onOpenLayouts();
+    EXPECT_EQ(layouts->window(), window);
     program.reset();
     QApplication::processEvents();
 }

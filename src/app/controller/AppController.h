@@ -233,6 +233,7 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     const std::optional<CalendarFollow>& calendarFollow() const { return followUp_->current(); }
 
     Prefs& prefs() { return services_.prefs; }
+    Workspace& workspace() { return services_.platform.workspace; }
     PanelModel& panelModel() { return services_.panelModel; }
     bool isPaused() const { return isPaused_; }
     bool isLearnTimerRunning() const { return learner_->isTimerRunning(); }

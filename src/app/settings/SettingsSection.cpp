@@ -27,4 +27,24 @@ std::optional<SettingsSection> settingsSectionFromRaw(std::string_view raw) {
     return found->section;
 }
 
+const std::array<LayoutsSectionInfo, 3>& allLayoutsSections() {
+    static constexpr std::array<LayoutsSectionInfo, 3> sections{{
+        {LayoutsSection::desks, "desks", "Desks", "display"},
+        {LayoutsSection::scenes, "scenes", "Scenes", "square.grid.2x2"},
+        {LayoutsSection::rules, "rules", "Rules", "line.3.horizontal"},
+    }};
+    return sections;
+}
+
+const LayoutsSectionInfo& info(LayoutsSection section) {
+    return allLayoutsSections()[static_cast<std::size_t>(section)];
+}
+
+std::optional<LayoutsSection> layoutsSectionFromRaw(std::string_view raw) {
+    const auto& all = allLayoutsSections();
+    auto found = std::find_if(all.begin(), all.end(), [&](const auto& s) { return s.rawValue == raw; });
+    if (found == all.end()) return std::nullopt;
+    return found->section;
+}
+
 }  // namespace ordalux

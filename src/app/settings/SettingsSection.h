@@ -29,6 +29,18 @@ std::optional<SettingsSection> settingsSectionFromRaw(std::string_view raw);
 // The Layouts window's sections, in sidebar order; never stored.
 enum class LayoutsSection { desks, scenes, rules };
 
+// One Layouts section's name, sidebar title (shown verbatim) and symbol.
+struct LayoutsSectionInfo {
+    LayoutsSection section;
+    std::string_view rawValue;
+    std::string_view title;
+    std::string_view symbol;
+};
+const std::array<LayoutsSectionInfo, 3>& allLayoutsSections();
+const LayoutsSectionInfo& info(LayoutsSection section);
+// Exactly "desks", "scenes" or "rules"; nothing for any other text.
+std::optional<LayoutsSection> layoutsSectionFromRaw(std::string_view raw);
+
 // The settings model's published fields, as its change signal names them.
 enum class SettingsModelField {
     selectedSection,

@@ -18,7 +18,7 @@ namespace ordalux {
 
 namespace {
 
-constexpr std::array<const char*, 15> knownSymbols{"display",
+constexpr std::array<const char*, 18> knownSymbols{"display",
                                                    "xmark",
                                                    "square.on.square.dashed",
                                                    "plus",
@@ -32,7 +32,10 @@ constexpr std::array<const char*, 15> knownSymbols{"display",
                                                    "checkmark.seal",
                                                    "checkmark.circle.fill",
                                                    "exclamationmark.triangle.fill",
-                                                   "info.circle"};
+                                                   "info.circle",
+                                                   "square.grid.2x2",
+                                                   "line.3.horizontal",
+                                                   "menubar.rectangle"};
 
 // A filled shape with a mark cut out of it (the mark's stroke becomes see-through).
 void fillWithCutout(QPainter& p, const QPainterPath& shape, const QPainterPath& mark, const QPen& pen,
@@ -256,6 +259,22 @@ void drawSymbol(QPainter& p, const QString& name, const QRectF& box, const QColo
         p.drawLine(QPointF(in.center().x(), in.top() + in.height() * 0.45),
                    QPointF(in.center().x(), in.top() + in.height() * 0.74));
         p.drawPoint(QPointF(in.center().x(), in.top() + in.height() * 0.28));
+    } else if (name == QLatin1String("square.grid.2x2")) {
+        const qreal gap = in.width() * 0.14;
+        const qreal s = (in.width() - gap) / 2;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 2; ++column)
+                p.drawRoundedRect(QRectF(in.left() + column * (s + gap), in.top() + row * (s + gap), s, s),
+                                  side * 0.05, side * 0.05);
+    } else if (name == QLatin1String("line.3.horizontal")) {
+        for (const qreal at : {0.2, 0.5, 0.8})
+            p.drawLine(QPointF(in.left(), in.top() + in.height() * at),
+                       QPointF(in.right(), in.top() + in.height() * at));
+    } else if (name == QLatin1String("menubar.rectangle")) {
+        const QRectF screen(in.left(), in.top() + in.height() * 0.12, in.width(), in.height() * 0.76);
+        p.drawRoundedRect(screen, side * 0.08, side * 0.08);
+        const qreal bar = screen.top() + screen.height() * 0.28;
+        p.drawLine(QPointF(screen.left(), bar), QPointF(screen.right(), bar));
     }
     p.restore();
 }

@@ -37,7 +37,7 @@ int heightAt(const QWidget* widget, int width) {
     return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
 }
 
-StyledLabel* wrappingLabel(const QString& text, TextStyle style, Foreground foreground) {
+StyledLabel* panelWrappingLabel(const QString& text, TextStyle style, Foreground foreground) {
     auto* label = new StyledLabel(text, textFont(style), foreground);
     label->setWrapping(true);
     return label;
@@ -143,9 +143,9 @@ QWidget* MenuPanelView::buildStatusLine() {
     auto* line = new QWidget;
     auto* cell = new QGridLayout(line);
     cell->setContentsMargins(0, 0, 0, 0);
-    statusBase_ = wrappingLabel(QString(), TextStyle::callout, Foreground::secondary);
+    statusBase_ = panelWrappingLabel(QString(), TextStyle::callout, Foreground::secondary);
     statusBase_->setObjectName(QStringLiteral("statusBase"));
-    statusAction_ = wrappingLabel(QString(), TextStyle::callout, Foreground::accent);
+    statusAction_ = panelWrappingLabel(QString(), TextStyle::callout, Foreground::accent);
     statusAction_->setObjectName(QStringLiteral("statusAction"));
     // Both texts share one cell: they are drawn over each other and cross-fade. Each takes the
     // row's whole width (a horizontal alignment would hold a wrapping label to its narrow
@@ -161,7 +161,7 @@ QWidget* MenuPanelView::buildRestoreArea() {
     auto* cell = new QGridLayout(area);
     cell->setContentsMargins(0, 0, 0, 0);
 
-    auto* paused = wrappingLabel(
+    auto* paused = panelWrappingLabel(
         QStringLiteral(
             "Another copy of Ordalux is running. This one is paused so they don't fight over your windows."),
         TextStyle::subheadline, Foreground::secondary);
@@ -183,8 +183,8 @@ QWidget* MenuPanelView::buildRestoreArea() {
     promptStack->setContentsMargins(0, 0, 0, 0);
     promptStack->setSpacing(6);
     promptStack->addWidget(
-        wrappingLabel(QStringLiteral("Ordalux needs Accessibility permission to move windows."),
-                      TextStyle::subheadline, Foreground::secondary));
+        panelWrappingLabel(QStringLiteral("Ordalux needs Accessibility permission to move windows."),
+                           TextStyle::subheadline, Foreground::secondary));
     auto* grant = new QPushButton(QStringLiteral("Grant permission\u2026"));
     grant->setObjectName(QStringLiteral("grantPermissionButton"));
     grant->setFont(textFont(TextStyle::subheadline));
@@ -194,7 +194,7 @@ QWidget* MenuPanelView::buildRestoreArea() {
     promptStack->addWidget(grant, 0, Qt::AlignLeft);
     permissionBlock_ = named(pad(prompt, QMargins(14, 8, 14, 0)), "permissionPrompt");
 
-    auto* blocked = wrappingLabel(
+    auto* blocked = panelWrappingLabel(
         QStringLiteral(
             "Ordalux has Accessibility permission but macOS is blocking window access. Please report this."),
         TextStyle::subheadline, Foreground::secondary);
@@ -211,7 +211,7 @@ QWidget* MenuPanelView::buildTipCard() {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
-    auto* tip = wrappingLabel(
+    auto* tip = panelWrappingLabel(
         QStringLiteral("Tip: give a scene a hotkey to switch layouts without opening this menu."),
         TextStyle::callout, Foreground::secondary);
     tip->setObjectName(QStringLiteral("tipText"));

@@ -1,0 +1,36 @@
+#include "ui/layouts/AppIcons.h"
+
+#include <QFileInfo>
+
+#include "platform/InstalledApplications.h"
+
+namespace ordalux {
+
+namespace {
+
+QIcon genericApplicationIcon() {
+    QIcon icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+    if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral("applications-other"));
+    if (icon.isNull()) {
+        // No icon theme at all: a plain rounded square keeps the chips and cards aligned.
+        QPixmap square(32, 32);
+        square.fill(QColor(128, 128, 128, 90));
+        icon = QIcon(square);
+    }
+    return icon;
+}
+
+}  // namespace
+
+QIcon applicationIcon(InstalledApplications* applications, const std::string& bundleID) {
+    if (applications && !bundleID.empty()) {
+        if (auto app = applications->application(bundleID); app && !app->icon.empty()) {
+            const QString name = QString::fromStdString(app->icon);
+            QIcon icon = QFileInfo(name).isAbsolute() ? QIcon(name) : QIcon::fromTheme(name);
+            if (!icon.isNull()) return icon;
+        }
+    }
+    return genericApplicationIcon();
+}
+
+}  // namespace ordalux

@@ -1,0 +1,283 @@
+#include "ui/layouts/DesksView.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/controller/AppController.h"
+#include "app/layouts/DesksPane.h"
+#include "app/settings/SettingsModel.h"
+#include "core/store/LayoutStore.h"
+#include "engine/windows/DisplayWatcher.h"
+#include "ui/kit/Sheets.h"
+#include "ui/kit/Symbol.h"
+#include "ui/kit/TextStyle.h"
+#include "ui/kit/Widgets.h"
+#include "ui/layouts/AppIcons.h"
+#include "ui/layouts/DeskCanvasView.h"
+#include "ui/layouts/LayoutsContext.h"
+
+namespace ordalux {
+
+namespace {
+
+QString deskText(const std::string& text) { return QString::fromStdString(text); }
+
+std::vector<DisplayInfo> liveDisplays(AppController& controller) {
+    if (auto* watcher = controller.displayWatcher()) return watcher->displays();
+    return {};
+}
+
+QString lastSeen(Date savedAt) {
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(unixSeconds(savedAt));
+    const QLocale locale;
+    return locale.toString(when.date(), QLocale::ShortFormat) + QStringLiteral(", ") +
+           locale.toString(when.time(), QLocale::ShortFormat);
+}
+
+}  // namespace
+
+void DeskNameField::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && onEscape) {
+        onEscape();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+DesksView::DesksView(LayoutsPaneContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), scroll_(new QScrollArea) {
+    setObjectName(QStringLiteral("desksPane"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(scroll_);
+    modelConnection_ = context_.model.refreshed.connect([this] { redraw(); });
+    redraw();
+}
+
+Sheet* DesksView::forgetConfirmation() const { return confirmation_; }
+
+void DesksView::redraw() {
+    // A refresh may come from a button of the old content: it goes once that handler returns.
+    if (content_) {
+        scroll_->takeWidget();
+        content_->hide();
+        content_->deleteLater();
+    }
+    content_ = new QWidget;
+    auto* stack = new QVBoxLayout(content_);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(14);
+    stack->addWidget(new PaneTitle(QStringLiteral("Desks"),
+                                   new StyledLabel(QStringLiteral("One desk per display setup"),
+                                                   textFont(TextStyle::callout), Foreground::secondary)));
+    stack->addWidget(makeCurrentDeskCard());
+    auto* explanation = new StyledLabel(
+        QStringLiteral(
+            "Ordalux captures the Space you're looking at, so a window that's minimized or full-screen "
+            "when you save doesn't go into the layout. Restoring brings windows back out of the Dock and "
+            "reopens apps that aren't running."),
+        textFont(TextStyle::callout), Foreground::secondary);
+    explanation->setWrapping(true);
+    stack->addWidget(explanation);
+    if (QWidget* others = makeOtherDesks()) stack->addWidget(others);
+    stack->addStretch(1);
+    scroll_->setWidget(content_);
+    if (field_) {
+        field_->setFocus();
+        field_->selectAll();
+    }
+}
+
+QWidget* DesksView::makeCurrentDeskCard() {
+    AppController& controller = context_.controller;
+    const std::string& configID = context_.model.currentConfigID();
+    const Layout* current = DesksPane::currentLayout(context_.model.layouts(), configID);
+    const auto displays = liveDisplays(controller);
+
+    auto* card = new SettingsCard;
+    card->setObjectName(QStringLiteral("currentDeskCard"));
+
+    // Header: one display symbol per display, the name (or its field) over the display line.
+    auto* header = new QWidget;
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(14, 14, 14, 14);
+    headerRow->setSpacing(10);
+    auto* symbols = new QHBoxLayout;
+    symbols->setSpacing(4);
+    for (std::size_t i = 0; i < DesksPane::displaySymbols(displays); ++i)
+        symbols->addWidget(new SymbolView(QStringLiteral("display"), 16, Foreground::secondary));
+    headerRow->addLayout(symbols);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    if (renaming_) {
+        field_ = new DeskNameField;
+        field_->setObjectName(QStringLiteral("deskNameField"));
+        field_->setPlaceholderText(QStringLiteral("Desk name"));
+        field_->setFixedWidth(220);
+        field_->setText(newName_);
+        connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) { newName_ = text; });
+        connect(field_, &QLineEdit::returnPressed, this, [this] { commitRename(); });
+        field_->onEscape = [this] { endRename(); };
+        names->addWidget(field_);
+    } else {
+        field_ = nullptr;
+        auto* name = new StyledLabel(deskText(controller.layouts().deskName(configID)),
+                                     textFont(TextStyle::body, QFont::DemiBold));
+        name->setObjectName(QStringLiteral("deskName"));
+        name->setTextFormat(Qt::PlainText);
+        names->addWidget(name);
+    }
+    names->addWidget(new StyledLabel(deskText(DesksPane::displayLine(displays)),
+                                     textFont(TextStyle::subheadline), Foreground::secondary));
+    headerRow->addLayout(names);
+    headerRow->addStretch(1);
+    card->addWidget(header);
+
+    if (current) {
+        auto* canvas =
+            new DeskCanvasView({current->displays, current->windows, false}, context_.applications);
+        canvas->setFixedHeight(320);
+        card->addWidget(pad(canvas, QMargins(14, 0, 14, 0)));
+    } else {
+        auto* empty = new StyledLabel(
+            QStringLiteral("No layout learned yet — arrange your windows and Ordalux remembers them."),
+            textFont(TextStyle::callout), Foreground::tertiary);
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setWrapping(true);
+        empty->setMinimumHeight(120);
+        card->addWidget(empty);
+    }
+
+    auto* footer = new QWidget;
+    auto* footerStack = new QVBoxLayout(footer);
+    footerStack->setContentsMargins(14, 14, 14, 14);
+    footerStack->setSpacing(8);
+    auto* actions = new QHBoxLayout;
+    auto* count = new StyledLabel(deskText(DesksPane::windowCount(current)), textFont(TextStyle::callout),
+                                  Foreground::secondary);
+    count->setObjectName(QStringLiteral("windowCount"));
+    actions->addWidget(count);
+    actions->addStretch(1);
+    auto* apply = new LinkButton(QStringLiteral("Apply"));
+    connect(apply, &QAbstractButton::clicked, this, [this] { context_.controller.restoreNow("manual"); });
+    auto* rename = new LinkButton(QStringLiteral("Rename…"));
+    rename->setObjectName(QStringLiteral("renameDesk"));
+    connect(rename, &QAbstractButton::clicked, this, [this] { beginRename(); });
+    auto* forgetButton = new LinkButton(QStringLiteral("Forget…"), LinkButton::Role::destructive);
+    forgetButton->setObjectName(QStringLiteral("forgetCurrentDesk"));
+    connect(forgetButton, &QAbstractButton::clicked, this, [this] { askToForgetCurrent(); });
+    actions->addWidget(apply);
+    actions->addWidget(rename);
+    actions->addWidget(forgetButton);
+    footerStack->addLayout(actions);
+
+    if (current) {
+        const auto chips = DesksPane::appChips(*current);
+        auto* chipRow = new QHBoxLayout;
+        chipRow->setSpacing(10);
+        for (const auto& record : chips.chips) {
+            auto* chip = new QHBoxLayout;
+            chip->setSpacing(4);
+            auto* icon = new QLabel;
+            icon->setPixmap(applicationIcon(context_.applications, record.bundleID).pixmap(14, 14));
+            chip->addWidget(icon);
+            auto* name = new StyledLabel(deskText(record.appName), textFont(TextStyle::subheadline),
+                                         Foreground::secondary);
+            name->setObjectName(QStringLiteral("appChip"));
+            name->setTextFormat(Qt::PlainText);
+            chip->addWidget(name);
+            chipRow->addLayout(chip);
+        }
+        if (chips.overflow) {
+            auto* more = new StyledLabel(deskText(*chips.overflow), textFont(TextStyle::subheadline),
+                                         Foreground::tertiary);
+            more->setObjectName(QStringLiteral("appChipsOverflow"));
+            chipRow->addWidget(more);
+        }
+        chipRow->addStretch(1);
+        footerStack->addLayout(chipRow);
+    }
+    card->addWidget(footer);
+    return card;
+}
+
+QWidget* DesksView::makeOtherDesks() {
+    const auto others = DesksPane::otherDesks(context_.model.layouts(), context_.model.currentConfigID());
+    if (others.empty()) return nullptr;
+    auto* group = new QWidget;
+    auto* stack = new QVBoxLayout(group);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(14);
+    stack->addWidget(pad(new GroupHeading(QStringLiteral("Other desks")), QMargins(0, 6, 0, 0)));
+    auto* card = new SettingsCard;
+    card->setObjectName(QStringLiteral("otherDesksCard"));
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        const Layout& layout = others[i];
+        auto* forgetButton = new LinkButton(QStringLiteral("Forget…"), LinkButton::Role::destructive);
+        forgetButton->setObjectName(QStringLiteral("forgetOtherDesk"));
+        connect(forgetButton, &QAbstractButton::clicked, this, [this, id = layout.configID] { forget(id); });
+        auto* row = new SettingsRow(deskText(layout.name),
+                                    deskText(DesksPane::otherDeskSubtitle(
+                                        layout, [](Date date) { return lastSeen(date).toStdString(); })),
+                                    forgetButton);
+        row->setObjectName(QStringLiteral("otherDesk"));
+        card->addWidget(row);
+        if (i + 1 < others.size()) card->addWidget(cardInset(new Divider));
+    }
+    stack->addWidget(card);
+    return group;
+}
+
+void DesksView::beginRename() {
+    newName_ = deskText(context_.controller.layouts().deskName(context_.model.currentConfigID()));
+    renaming_ = true;
+    redraw();
+}
+
+void DesksView::commitRename() {
+    const auto name = DesksPane::renamed(newName_.toStdString());
+    renaming_ = false;
+    if (name) {
+        // The rename's refresh redraws the pane, the field gone.
+        context_.controller.layouts().renameDesk(context_.model.currentConfigID(), *name);
+        context_.controller.refreshPanel();
+        context_.model.refresh();
+    } else {
+        redraw();
+    }
+}
+
+void DesksView::endRename() {
+    renaming_ = false;
+    redraw();
+}
+
+void DesksView::askToForgetCurrent() {
+    if (confirmation_) return;
+    QPointer<DesksView> self(this);
+    confirmation_ =
+        confirmDestructive(context_.window ? context_.window : window(), QStringLiteral("Forget this desk?"),
+                           QStringLiteral("Its layout is removed. Windows on your desk stay where they are."),
+                           QStringLiteral("Forget desk"), [self] {
+                               // The desk in front of the user when the button is pressed.
+                               if (self) self->forget(self->context_.model.currentConfigID());
+                           });
+}
+
+void DesksView::forget(const std::string& configID) {
+    context_.controller.layouts().forgetDesk(configID);
+    context_.controller.refreshPanel();
+    context_.model.refresh();
+}
+
+}  // namespace ordalux

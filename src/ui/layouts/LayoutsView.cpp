@@ -1,0 +1,219 @@
+#include "ui/layouts/LayoutsView.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "app/controller/AppController.h"
+#include "app/prefs/Prefs.h"
+#include "app/settings/SettingsModel.h"
+#include "ui/kit/Brand.h"
+#include "ui/kit/Symbol.h"
+#include "ui/kit/TextStyle.h"
+#include "ui/kit/ToggleSwitch.h"
+#include "ui/kit/Widgets.h"
+#include "ui/layouts/DesksView.h"
+#include "ui/layouts/LayoutsContext.h"
+#include "ui/layouts/RulesView.h"
+#include "ui/layouts/ScenesView.h"
+
+namespace ordalux {
+
+namespace {
+
+QString layoutsText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+// A row's symbol (16 wide, callout size) and title (body), 8 apart, padded 10 and 6.
+void paintSidebarLabel(QPainter& p, const QWidget& widget, const QString& symbol, const QString& title,
+                       const QColor& symbolColor) {
+    const QRect inner = widget.rect().adjusted(10, 6, -10, -6);
+    const QFont callout = textFont(TextStyle::callout);
+    const int symbolSide = QFontMetrics(callout).height();
+    drawSymbol(p, symbol, QRectF(inner.left(), inner.center().y() - symbolSide / 2.0, 16, symbolSide),
+               symbolColor, 1.0);
+    p.setFont(textFont(TextStyle::body));
+    p.setPen(foregroundColor(Foreground::primary, &widget));
+    p.drawText(inner.adjusted(16 + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
+}
+
+QSize sidebarLabelSize(const QString& title) {
+    const QFontMetrics body(textFont(TextStyle::body));
+    return {10 + 16 + 8 + body.horizontalAdvance(title) + 10, body.height() + 12};
+}
+
+}  // namespace
+
+// The sidebar's background: the primary colour at 3 %.
+class LayoutsSidebar final : public QWidget {
+  public:
+    LayoutsSidebar() { setFixedWidth(185); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), primaryAt(0.03, this));
+    }
+};
+
+// "Settings" at the foot of the sidebar: the gear in the secondary colour and the title.
+class LayoutsSettingsButton final : public QAbstractButton {
+  public:
+    LayoutsSettingsButton() {
+        setText(QStringLiteral("Settings"));
+        setAccessibleName(text());
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override { return sidebarLabelSize(text()); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintSidebarLabel(p, *this, QStringLiteral("gearshape"), text(),
+                          foregroundColor(Foreground::secondary, this));
+    }
+};
+
+LayoutsSidebarRow::LayoutsSidebarRow(LayoutsSection section, QWidget* parent)
+    : QAbstractButton(parent), section_(section) {
+    setText(layoutsText(info(section).title));
+    setAccessibleName(text());
+    setCursor(Qt::PointingHandCursor);
+}
+
+void LayoutsSidebarRow::setSelected(bool selected) {
+    if (selected_ == selected) return;
+    selected_ = selected;
+    update();
+}
+
+QSize LayoutsSidebarRow::sizeHint() const { return sidebarLabelSize(text()); }
+
+void LayoutsSidebarRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (selected_) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 6, 6);
+        p.fillPath(shape, primaryAt(0.08, this));
+    }
+    paintSidebarLabel(p, *this, layoutsText(info(section_).symbol), text(),
+                      selected_ ? brand::accent() : foregroundColor(Foreground::secondary, this));
+}
+
+LayoutsView::LayoutsView(LayoutsPaneContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+    setObjectName(QStringLiteral("layoutsView"));
+    setMinimumSize(900, 640);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    body_ = new QHBoxLayout;
+    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setSpacing(0);
+    body_->addWidget(makeSidebar());
+    auto* divider = new Divider;
+    divider->setFixedWidth(1);
+    divider->setMinimumHeight(0);
+    divider->setMaximumHeight(QWIDGETSIZE_MAX);
+    divider->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    body_->addWidget(divider);
+    column->addLayout(body_, 1);
+    column->addWidget(new Divider);
+    column->addWidget(makeFooter());
+    modelConnection_ = context_.model.changed.connect([this](SettingsModelField field) {
+        if (field == SettingsModelField::layoutsSection) showSection(context_.model.layoutsSection());
+    });
+    showSection(context_.model.layoutsSection());
+}
+
+QWidget* LayoutsView::makeSidebar() {
+    auto* sidebar = new LayoutsSidebar;
+    sidebar->setObjectName(QStringLiteral("layoutsSidebar"));
+    auto* stack = new QVBoxLayout(sidebar);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(2);
+
+    auto* brandRow = new QHBoxLayout;
+    brandRow->setContentsMargins(14, 14, 14, 14);
+    brandRow->setSpacing(8);
+    brandRow->addWidget(new AppIconView(24));
+    brandRow->addWidget(new StyledLabel(QStringLiteral("Ordalux"), textFont(TextStyle::body, QFont::Bold)));
+    brandRow->addStretch(1);
+    stack->addLayout(brandRow);
+
+    QFont headingFont = textFont(TextStyle::caption, QFont::DemiBold);
+    headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    auto* heading = new StyledLabel(QStringLiteral("THIS DESK"), headingFont, Foreground::tertiary);
+    stack->addWidget(pad(heading, QMargins(16, 0, 16, 4)));
+
+    for (const auto& section : allLayoutsSections()) {
+        auto* row = new LayoutsSidebarRow(section.section);
+        connect(row, &QAbstractButton::clicked, this,
+                [this, which = section.section] { context_.model.setLayoutsSection(which); });
+        rows_.push_back(row);
+        stack->addWidget(pad(row, QMargins(6, 0, 6, 0)));
+    }
+    stack->addStretch(1);
+    stack->addWidget(pad(new Divider, QMargins(12, 0, 12, 0)));
+    settings_ = new LayoutsSettingsButton;
+    AppController* controller = &context_.controller;
+    connect(settings_, &QAbstractButton::clicked, this, [controller] {
+        if (auto* window = controller->settingsWindow()) window->show(std::nullopt);
+    });
+    stack->addWidget(pad(settings_, QMargins(6, 6, 6, 6)));
+    return sidebar;
+}
+
+QWidget* LayoutsView::makeFooter() {
+    auto* footer = new QWidget;
+    footer->setObjectName(QStringLiteral("layoutsFooter"));
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->addWidget(new SymbolView(QStringLiteral("menubar.rectangle"),
+                                  QFontMetrics(textFont(TextStyle::subheadline)).height(),
+                                  Foreground::secondary));
+    row->addWidget(
+        new StyledLabel(QStringLiteral("Ordalux lives in your menu bar — this window is optional."),
+                        textFont(TextStyle::callout), Foreground::secondary));
+    row->addStretch(1);
+    row->addWidget(new StyledLabel(QStringLiteral("Show icon in Dock"), textFont(TextStyle::callout),
+                                   Foreground::secondary));
+    dockSwitch_ = new ToggleSwitch;
+    dockSwitch_->setAccessibleName(QStringLiteral("Show icon in Dock"));
+    dockSwitch_->setChecked(context_.prefs.showDockIcon());
+    Prefs* prefs = &context_.prefs;
+    connect(dockSwitch_, &QAbstractButton::toggled, this, [prefs](bool on) { prefs->setShowDockIcon(on); });
+    row->addWidget(dockSwitch_);
+    return footer;
+}
+
+void LayoutsView::showSection(LayoutsSection section) {
+    for (auto* row : rows_) row->setSelected(row->section() == section);
+    if (pane_ && section == shown_) return;
+    shown_ = section;
+    QWidget* next = makeLayoutsPane(section, context_);
+    if (pane_) {
+        body_->removeWidget(pane_);
+        pane_->hide();
+        pane_->deleteLater();
+    }
+    pane_ = next;
+    body_->addWidget(pane_, 1);
+}
+
+QWidget* makeLayoutsPane(LayoutsSection section, LayoutsPaneContext& context) {
+    switch (section) {
+        case LayoutsSection::desks:
+            return new DesksView(context);
+        case LayoutsSection::rules:
+            return new RulesView(context);
+        case LayoutsSection::scenes:
+            return new ScenesView(context);
+    }
+    return new DesksView(context);
+}
+
+}  // namespace ordalux

@@ -1,0 +1,89 @@
+#include "ui/layouts/LayoutsWindowController.h"
+
+#include <QHideEvent>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "app/settings/SettingsModel.h"
+#include "platform/Application.h"
+#include "ui/kit/WindowFrames.h"
+#include "ui/layouts/LayoutsView.h"
+
+namespace ordalux {
+
+// The top-level window; its frame is saved whenever it is put away.
+class LayoutsWindow final : public QWidget {
+  public:
+    explicit LayoutsWindow(UserDefaults& defaults) : defaults_(defaults) {}
+    void saveFrame() { WindowFrames::save(defaults_, LayoutsWindowController::frameName, *this); }
+
+  protected:
+    void hideEvent(QHideEvent* event) override {
+        if (!event->spontaneous()) saveFrame();
+        QWidget::hideEvent(event);
+    }
+
+  private:
+    UserDefaults& defaults_;
+};
+
+LayoutsWindowController::LayoutsWindowController(AppController& controller, SettingsModel& model,
+                                                 Environment environment)
+    : model_(model), environment_(environment), chains_(controller), context_{model_,
+                                                                              controller,
+                                                                              chains_,
+                                                                              environment_.prefs,
+                                                                              environment_.applications,
+                                                                              nullptr} {}
+
+LayoutsWindowController::~LayoutsWindowController() {
+    // The frame outlives the run also when the program quits with the window open.
+    if (window_ && window_->isVisible()) window_->saveFrame();
+}
+
+void LayoutsWindowController::show(const std::optional<std::string>& section) {
+    show(section ? layoutsSectionFromRaw(*section) : std::nullopt);
+}
+
+void LayoutsWindowController::show(std::optional<LayoutsSection> section) {
+    model_.refresh();
+    if (section) model_.setLayoutsSection(*section);
+    if (!window_) build();
+    if (environment_.application) environment_.application->activate(true);
+    if (window_->isMinimized()) window_->showNormal();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void LayoutsWindowController::build() {
+    window_ = std::make_unique<LayoutsWindow>(environment_.defaults);
+    window_->setObjectName(QStringLiteral("layoutsWindow"));
+    window_->setWindowTitle(QString::fromUtf8(title));
+    context_.window = window_.get();
+    auto* layout = new QVBoxLayout(window_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new LayoutsView(context_);
+    layout->addWidget(view_);
+    window_->resize(width, height);
+    // A saved frame is where the user left the window; centred only when there is none.
+    if (!WindowFrames::restore(environment_.defaults, frameName, *window_)) WindowFrames::centre(*window_);
+}
+
+void LayoutsWindowController::orderOut() {
+    if (window_) window_->hide();
+}
+
+bool LayoutsWindowController::isVisible() const { return window_ && window_->isVisible(); }
+
+bool LayoutsWindowController::isMiniaturized() const { return window_ && window_->isMinimized(); }
+
+void LayoutsWindowController::orderFrontRegardless() {
+    if (!window_) return;
+    window_->show();
+    window_->raise();
+}
+
+QWidget* LayoutsWindowController::window() const { return window_.get(); }
+
+}  // namespace ordalux

@@ -1,0 +1,154 @@
+#include "ui/layouts/RulesView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/controller/AppController.h"
+#include "app/settings/EditChains.h"
+#include "app/settings/SettingsModel.h"
+#include "core/store/AppRuleStore.h"
+#include "ui/kit/Brand.h"
+#include "ui/kit/TextStyle.h"
+#include "ui/kit/ToggleSwitch.h"
+#include "ui/kit/Widgets.h"
+#include "ui/layouts/AppIcons.h"
+#include "ui/layouts/LayoutsContext.h"
+
+namespace ordalux {
+
+RulesView::RulesView(LayoutsPaneContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), scroll_(new QScrollArea) {
+    setObjectName(QStringLiteral("rulesPane"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(scroll_);
+
+    // The add menu outlives the redraws: the refresh after one of its items runs while it closes.
+    add_ = new QToolButton;
+    add_->setObjectName(QStringLiteral("addRuleButton"));
+    add_->setText(QStringLiteral("Add Rule…"));
+    add_->setFont(textFont(TextStyle::callout, QFont::Medium));
+    add_->setAutoRaise(true);
+    add_->setPopupMode(QToolButton::InstantPopup);
+    add_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    add_->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; } "
+                                       "QToolButton::menu-indicator { image: none; }")
+                            .arg(brand::accent().name()));
+    menu_ = new QMenu(add_);
+    add_->setMenu(menu_);
+    // Filled as it opens, so it lists the layouts of the last refresh and is never rebuilt
+    // from inside one of its own items.
+    connect(menu_, &QMenu::aboutToShow, this, &RulesView::fillMenu);
+    fillMenu();
+    modelConnection_ = context_.model.refreshed.connect([this] { redraw(); });
+    redraw();
+}
+
+void RulesView::fillMenu() {
+    menu_->clear();
+    for (const AppChoice& app : RulesPane::knownApps(context_.model.layouts())) {
+        QMenu* submenu = menu_->addMenu(QString::fromStdString(app.name));
+        submenu->addAction(QStringLiteral("Skip this app in restores"), this,
+                           [this, id = app.bundleID] { set(id, RulesPane::RuleFlag::ignored, true); });
+        submenu->addAction(QStringLiteral("Always restore its size"), this,
+                           [this, id = app.bundleID] { set(id, RulesPane::RuleFlag::restoreSize, true); });
+    }
+}
+
+void RulesView::redraw() {
+    if (content_) {
+        // A refresh may come from a switch of the old content: it goes once that handler returns.
+        scroll_->takeWidget();
+        content_->hide();
+        content_->deleteLater();
+    }
+    add_->setParent(nullptr);
+    content_ = new QWidget;
+    auto* stack = new QVBoxLayout(content_);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(14);
+    stack->addWidget(new PaneTitle(QStringLiteral("Rules"), add_));
+    add_->show();
+
+    AppRuleStore& store = context_.controller.rules();
+    const auto withRules =
+        RulesPane::appsWithRules(RulesPane::knownApps(context_.model.layouts()),
+                                 [&store](const std::string& id) { return store.rule(id); });
+    if (withRules.empty()) {
+        auto* card = new SettingsCard;
+        card->setObjectName(QStringLiteral("rulesEmpty"));
+        auto* text = new StyledLabel(QString::fromUtf8(RulesPane::emptyText), textFont(TextStyle::callout),
+                                     Foreground::secondary);
+        text->setWrapping(true);
+        text->setAlignment(Qt::AlignCenter);
+        card->addWidget(pad(text, QMargins(20, 20, 20, 20)));
+        stack->addWidget(card);
+    }
+    for (const AppChoice& app : withRules) stack->addWidget(makeCard(app));
+    stack->addStretch(1);
+    scroll_->setWidget(content_);
+}
+
+QWidget* RulesView::makeCard(const AppChoice& app) {
+    const AppRule rule = context_.controller.rules().rule(app.bundleID);
+    auto* card = new SettingsCard;
+    card->setObjectName(QStringLiteral("ruleCard"));
+    card->setProperty("bundleID", QString::fromStdString(app.bundleID));
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(10);
+    auto* icon = new QLabel;
+    icon->setPixmap(applicationIcon(context_.applications, app.bundleID).pixmap(24, 24));
+    row->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name =
+        new StyledLabel(QString::fromStdString(app.name), textFont(TextStyle::body, QFont::DemiBold));
+    name->setTextFormat(Qt::PlainText);
+    texts->addWidget(name);
+    auto* status = new StyledLabel(QString::fromStdString(RulesPane::statusLine(rule)),
+                                   textFont(TextStyle::subheadline), Foreground::secondary);
+    status->setObjectName(QStringLiteral("ruleStatus"));
+    texts->addWidget(status);
+    row->addLayout(texts);
+    row->addStretch(1);
+    const std::pair<const char*, RulesPane::RuleFlag> switches[] = {
+        {"Skip", RulesPane::RuleFlag::ignored}, {"Restore size", RulesPane::RuleFlag::restoreSize}};
+    for (const auto& [title, flag] : switches) {
+        // The switch's visible label before it, as a labelled switch reads.
+        auto* label = new StyledLabel(QString::fromUtf8(title), textFont(TextStyle::subheadline));
+        auto* toggle = new ToggleSwitch;
+        toggle->setAccessibleName(label->text());
+        // The store, not the snapshot, is what the switch shows.
+        toggle->setChecked(flag == RulesPane::RuleFlag::ignored ? rule.ignored : rule.restoreSize);
+        connect(toggle, &QAbstractButton::toggled, this,
+                [this, id = app.bundleID, which = flag](bool on) { set(id, which, on); });
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(6);
+        pair->addWidget(label);
+        pair->addWidget(toggle);
+        row->addLayout(pair);
+    }
+    auto* remove = new LinkButton(QStringLiteral("Remove"), LinkButton::Role::destructive);
+    connect(remove, &QAbstractButton::clicked, this, [this, id = app.bundleID] {
+        context_.chains.setRule(AppRule{id, false, false});
+    });
+    row->addWidget(remove);
+    card->addWidget(body);
+    return card;
+}
+
+void RulesView::set(const std::string& bundleID, RulesPane::RuleFlag flag, bool value) {
+    context_.chains.setRule(RulesPane::withFlag(context_.controller.rules().rule(bundleID), flag, value));
+}
+
+}  // namespace ordalux

@@ -1,0 +1,381 @@
+#include "ui/layouts/ScenesView.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/controller/AppController.h"
+#include "app/layouts/ScenesPane.h"
+#include "app/settings/EditChains.h"
+#include "app/settings/SettingsModel.h"
+#include "core/model/OwnSurfaces.h"
+#include "core/presets/PresetStamper.h"
+#include "core/store/LayoutStore.h"
+#include "engine/windows/DisplayWatcher.h"
+#include "platform/Workspace.h"
+#include "ui/kit/Brand.h"
+#include "ui/kit/Sheets.h"
+#include "ui/kit/Symbol.h"
+#include "ui/kit/TextStyle.h"
+#include "ui/kit/ToggleSwitch.h"
+#include "ui/kit/Widgets.h"
+#include "ui/layouts/DeskCanvasView.h"
+#include "ui/layouts/LayoutsContext.h"
+#include "ui/layouts/PresetGalleryView.h"
+#include "ui/settings/PaneParts.h"
+
+namespace ordalux {
+
+namespace {
+
+std::vector<DisplayInfo> sceneLiveDisplays(AppController& controller) {
+    if (auto* watcher = controller.displayWatcher()) return watcher->displays();
+    return {};
+}
+
+std::function<bool(const std::string&)> runningCheck(AppController& controller) {
+    Workspace* workspace = &controller.workspace();
+    return [workspace](const std::string& bundleID) {
+        return !workspace->runningApplicationsWithBundleIdentifier(bundleID).empty();
+    };
+}
+
+}  // namespace
+
+SceneChip::SceneChip(const QString& name, bool selected, QWidget* parent)
+    : QAbstractButton(parent), selected_(selected) {
+    setText(name);
+    setAccessibleName(name);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize SceneChip::sizeHint() const {
+    const QFontMetrics name(textFont(TextStyle::callout, QFont::Medium));
+    return {10 + 12 + 5 + name.horizontalAdvance(text()) + 10, name.height() + 10};
+}
+
+void SceneChip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor content = selected_ ? brand::accent() : foregroundColor(Foreground::primary, this);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    p.strokePath(shape, QPen(selected_ ? brand::accent() : primaryAt(0.15, this), 1));
+    const QRect inner = rect().adjusted(10, 5, -10, -5);
+    drawSymbol(p, QStringLiteral("square.on.square.dashed"),
+               QRectF(inner.left(), inner.center().y() - 6, 12, 12), content, 1.0);
+    p.setFont(textFont(TextStyle::callout, QFont::Medium));
+    p.setPen(content);
+    p.drawText(inner.adjusted(12 + 5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+ScenesView::ScenesView(LayoutsPaneContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), scroll_(new QScrollArea) {
+    setObjectName(QStringLiteral("scenesPane"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(scroll_);
+    // Shown: the desk's first scene.
+    const auto scenes = ScenesPane::deskScenes(context_.model.scenes(), context_.model.currentConfigID());
+    if (!scenes.empty()) selectedID_ = scenes.front().id;
+    modelConnection_ = context_.model.refreshed.connect([this] { redraw(); });
+    redraw();
+}
+
+std::optional<SceneRecord> ScenesView::selectedScene() const {
+    return ScenesPane::selected(
+        ScenesPane::deskScenes(context_.model.scenes(), context_.model.currentConfigID()), selectedID_);
+}
+
+Sheet* ScenesView::deleteConfirmation() const { return confirmation_; }
+
+void ScenesView::redraw() {
+    // A refresh may come from a control of the old content: it goes once that handler returns.
+    if (content_) {
+        scroll_->takeWidget();
+        content_->hide();
+        content_->deleteLater();
+    }
+    const auto selected = selectedScene();
+    content_ = new QWidget;
+    auto* stack = new QVBoxLayout(content_);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(14);
+    stack->addWidget(makeHeader(selected));
+    if (!sceneLiveDisplays(context_.controller).empty()) {
+        // A scene stamped for customising is selected (there is no editor to open it in yet).
+        QPointer<ScenesView> self(this);
+        stack->addWidget(new PresetGalleryView(context_, [self](const SceneRecord& scene) {
+            if (self) self->select(scene.id);
+        }));
+    }
+    stack->addWidget(makeChips(selected));
+    if (selected) {
+        stack->addWidget(makePreview(*selected), 1);
+        stack->addWidget(makeApplyBar(*selected));
+    } else {
+        stack->addWidget(makeEmptyState());
+        stack->addStretch(1);
+    }
+    scroll_->setWidget(content_);
+}
+
+QWidget* ScenesView::makeHeader(const std::optional<SceneRecord>& selected) {
+    auto* texts = new QWidget;
+    auto* column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    QFont titleFont = textFont(TextStyle::title2, QFont::DemiBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+    auto* title = new StyledLabel(QString::fromStdString(ScenesPane::title(selected)), titleFont);
+    title->setObjectName(QStringLiteral("sceneTitle"));
+    title->setTextFormat(Qt::PlainText);
+    column->addWidget(title);
+    auto* subtitle =
+        new StyledLabel(QString::fromStdString(ScenesPane::subtitle(
+                            context_.controller.layouts().deskName(context_.model.currentConfigID()),
+                            sceneLiveDisplays(context_.controller))),
+                        textFont(TextStyle::subheadline), Foreground::secondary);
+    subtitle->setTextFormat(Qt::PlainText);
+    column->addWidget(subtitle);
+    return texts;
+}
+
+// The chips' scroll area: tells whether its content overflows whenever its width changes.
+class SceneChipStrip final : public QScrollArea {
+  public:
+    std::function<void(bool)> onOverflow;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        if (onOverflow && widget())
+            onOverflow(ScenesPane::showsDots(widget()->sizeHint().width(), viewport()->width()));
+    }
+};
+
+// A page dot: a 6 × 6 circle, the accent for the selected scene.
+class SceneDot final : public QAbstractButton {
+  public:
+    explicit SceneDot(bool selected) : selected_(selected) {
+        setFixedSize(6, 6);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(selected_ ? brand::accent() : primaryAt(0.2, this));
+        p.drawEllipse(QRectF(rect()));
+    }
+
+  private:
+    bool selected_;
+};
+
+QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
+    const auto scenes = ScenesPane::deskScenes(context_.model.scenes(), context_.model.currentConfigID());
+    auto* strip = new SceneChipStrip;
+    strip->setObjectName(QStringLiteral("sceneChips"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setWidgetResizable(true);
+    auto* row = new QWidget;
+    auto* chips = new QHBoxLayout(row);
+    chips->setContentsMargins(0, 1, 0, 1);
+    chips->setSpacing(10);
+    for (const auto& scene : scenes) {
+        auto* chip = new SceneChip(QString::fromStdString(scene.name), selected && selected->id == scene.id);
+        connect(chip, &QAbstractButton::clicked, this, [this, id = scene.id] { select(id); });
+        chips->addWidget(chip);
+    }
+    auto* add = new LinkButton(QStringLiteral("+ New"));
+    add->setObjectName(QStringLiteral("newScene"));
+    connect(add, &QAbstractButton::clicked, this, [this] {
+        context_.model.addSceneFromCurrentWindows();
+        const auto scenes = ScenesPane::deskScenes(context_.model.scenes(), context_.model.currentConfigID());
+        if (!scenes.empty()) select(scenes.back().id);
+    });
+    chips->addWidget(add);
+    chips->addStretch(1);
+    strip->setWidget(row);
+    strip->setFixedHeight(row->sizeHint().height());
+
+    // The page dots, only while the chips do not fit.
+    auto* dots = new QWidget;
+    dots->setObjectName(QStringLiteral("sceneDots"));
+    auto* dotRow = new QHBoxLayout(dots);
+    dotRow->setContentsMargins(0, 0, 0, 0);
+    dotRow->setSpacing(6);
+    dotRow->addStretch(1);
+    for (const auto& scene : scenes) {
+        auto* dot = new SceneDot(selected && selected->id == scene.id);
+        connect(dot, &QAbstractButton::clicked, this, [this, id = scene.id] { select(id); });
+        dotRow->addWidget(dot);
+    }
+    dotRow->addStretch(1);
+    dots->hide();
+    strip->onOverflow = [dots](bool overflows) { dots->setVisible(overflows); };
+
+    auto* column = new QWidget;
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(14);
+    stack->addWidget(strip);
+    stack->addWidget(dots);
+    return column;
+}
+
+QWidget* ScenesView::makePreview(const SceneRecord& scene) {
+    auto* card = new SettingsCard;
+    card->setObjectName(QStringLiteral("scenePreview"));
+    auto* canvas = new DeskCanvasView({scene.layout.displays, scene.layout.windows, true},
+                                      context_.applications, runningCheck(context_.controller));
+    canvas->setMinimumHeight(160);
+    card->addWidget(pad(canvas, QMargins(10, 10, 10, 10)));
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    card->setMinimumHeight(300);
+    return card;
+}
+
+QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("applyBar"));
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(12);
+    auto* summary =
+        new StyledLabel(QString::fromStdString(ScenesPane::summary(scene, runningCheck(context_.controller))),
+                        textFont(TextStyle::callout), Foreground::secondary);
+    summary->setObjectName(QStringLiteral("sceneSummary"));
+    actions->addWidget(summary);
+    actions->addStretch(1);
+    if (ScenesPane::offersGaps(scene)) {
+        auto* gaps = new QComboBox;
+        gaps->setObjectName(QStringLiteral("gapsMenu"));
+        gaps->setAccessibleName(QStringLiteral("Gaps"));
+        gaps->setFont(textFont(TextStyle::subheadline));
+        for (const char* title : {"None", "Minimal", "Big"}) gaps->addItem(QString::fromUtf8(title));
+        gaps->setCurrentIndex(static_cast<int>(scene.gutter));
+        connect(gaps, &QComboBox::activated, this, [this, scene](int index) {
+            context_.chains.updateScene(
+                PresetStamper::reGutter(scene, allPresetGutters.at(static_cast<std::size_t>(index))));
+        });
+        actions->addWidget(gaps);
+    }
+    auto* remove = new LinkButton(QStringLiteral("Delete"), LinkButton::Role::destructive);
+    remove->setObjectName(QStringLiteral("deleteScene"));
+    connect(remove, &QAbstractButton::clicked, this, [this, scene] { askToDelete(scene); });
+    actions->addWidget(remove);
+    if (context_.model.activeSceneID() == scene.id) {
+        auto* revert = pushButton(QString::fromStdString(ScenesPane::revertTitle(scene)));
+        revert->setObjectName(QStringLiteral("revertScene"));
+        connect(revert, &QPushButton::clicked, this, [this] {
+            context_.controller.revertScene();
+            context_.model.refresh();
+        });
+        actions->addWidget(revert);
+    }
+    auto* apply = pushButton(QString::fromStdString(ScenesPane::applyTitle(scene)));
+    apply->setObjectName(QStringLiteral("applyScene"));
+    QPalette prominent = apply->palette();
+    prominent.setColor(QPalette::Button, brand::accent());
+    prominent.setColor(QPalette::ButtonText, foregroundColor(Foreground::onAccent, apply));
+    apply->setPalette(prominent);
+    connect(apply, &QPushButton::clicked, this, [this, id = scene.id] {
+        context_.controller.applyScene(id, false, std::string(OwnSurfaces::layoutsSource));
+        context_.model.refresh();
+    });
+    actions->addWidget(apply);
+    column->addLayout(actions);
+
+    auto* options = new QHBoxLayout;
+    options->setSpacing(18);
+    struct Option {
+        const char* title;
+        bool SceneRecord::*field;
+    };
+    const Option all[] = {{"Open missing apps", &SceneRecord::opensMissingApps},
+                          {"Hide other apps", &SceneRecord::hidesOtherApps},
+                          {"Close other apps", &SceneRecord::closesOtherApps}};
+    for (const auto& option : all) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        auto* toggle = new ToggleSwitch;
+        toggle->setObjectName(QStringLiteral("sceneOption"));
+        toggle->setAccessibleName(QString::fromUtf8(option.title));
+        toggle->setChecked(scene.*option.field);
+        connect(toggle, &QAbstractButton::toggled, this, [this, scene, field = option.field](bool on) {
+            SceneRecord changed = scene;
+            changed.*field = on;
+            context_.chains.updateScene(changed);
+        });
+        row->addWidget(toggle);
+        row->addWidget(new StyledLabel(QString::fromUtf8(option.title), textFont(TextStyle::callout),
+                                       Foreground::secondary));
+        options->addLayout(row);
+    }
+    options->addStretch(1);
+    column->addLayout(options);
+    return bar;
+}
+
+QWidget* ScenesView::makeEmptyState() {
+    auto* card = new SettingsCard;
+    card->setObjectName(QStringLiteral("scenesEmpty"));
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(10);
+    auto* text = new StyledLabel(
+        QStringLiteral(
+            "No scenes on this desk yet. Pick a preset above, or start from your current windows."),
+        textFont(TextStyle::callout), Foreground::secondary);
+    text->setWrapping(true);
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+    auto* add = new LinkButton(QStringLiteral("+ Add scene from current windows"));
+    add->setObjectName(QStringLiteral("addSceneFromWindows"));
+    connect(add, &QAbstractButton::clicked, this, [this] { context_.model.addSceneFromCurrentWindows(); });
+    column->addWidget(add, 0, Qt::AlignHCenter);
+    card->addWidget(body);
+    return card;
+}
+
+void ScenesView::select(const Uuid& id) {
+    selectedID_ = id;
+    redraw();
+}
+
+void ScenesView::askToDelete(const SceneRecord& scene) {
+    if (confirmation_) return;
+    QPointer<ScenesView> self(this);
+    confirmation_ = confirmDestructive(
+        context_.window ? context_.window : window(), QStringLiteral("Delete this scene?"),
+        QStringLiteral("The scene is removed. Windows on your desk stay where they are."),
+        QStringLiteral("Delete scene"), [self, id = scene.id] {
+            if (!self) return;
+            self->context_.chains.removeScene(id);
+            const auto scenes =
+                ScenesPane::deskScenes(self->context_.model.scenes(), self->context_.model.currentConfigID());
+            self->selectedID_ = scenes.empty() ? std::nullopt : std::optional<Uuid>(scenes.front().id);
+            self->redraw();
+        });
+}
+
+}  // namespace ordalux

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+#include "core/base/Signal.h"
+#include "core/base/Uuid.h"
+#include "core/model/SceneRecord.h"
+
+class QScrollArea;
+
+namespace ordalux {
+
+struct LayoutsPaneContext;
+class Sheet;
+
+// A scene's chip: the dashed-squares symbol and the name on one line, in a stroked rounded
+// rectangle; the accent for the selected scene.
+class SceneChip final : public QAbstractButton {
+    Q_OBJECT
+  public:
+    SceneChip(const QString& name, bool selected, QWidget* parent = nullptr);
+    bool isSelected() const { return selected_; }
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool selected_;
+};
+
+// The Scenes pane: the current desk's scenes as chips ("+ New" after them), the selected one as
+// a miniature with ghosts for applications that would open, and its apply bar (summary, gaps,
+// Delete, Revert, Apply and the three options). It redraws from the model at every refresh; the
+// selection and the delete confirmation live as long as the pane.
+class ScenesView final : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ScenesView(LayoutsPaneContext& context, QWidget* parent = nullptr);
+
+    // The scene the pane shows, as the model's last refresh has it.
+    std::optional<SceneRecord> selectedScene() const;
+    Sheet* deleteConfirmation() const;
+
+  private:
+    void redraw();
+    QWidget* makeHeader(const std::optional<SceneRecord>& selected);
+    QWidget* makeChips(const std::optional<SceneRecord>& selected);
+    QWidget* makePreview(const SceneRecord& scene);
+    QWidget* makeApplyBar(const SceneRecord& scene);
+    QWidget* makeEmptyState();
+    void select(const Uuid& id);
+    void askToDelete(const SceneRecord& scene);
+
+    LayoutsPaneContext& context_;
+    QScrollArea* scroll_;
+    QWidget* content_ = nullptr;
+    std::optional<Uuid> selectedID_;
+    QPointer<Sheet> confirmation_;
+    Signal<>::ScopedConnection modelConnection_;
+};
+
+}  // namespace ordalux

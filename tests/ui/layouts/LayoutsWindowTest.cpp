@@ -1,0 +1,264 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/presets/PresetCatalog.h"
+#include "ui/kit/Sheets.h"
+#include "ui/kit/ToggleSwitch.h"
+#include "ui/kit/Widgets.h"
+#include "ui/kit/WindowFrames.h"
+#include "ui/layouts/DesksView.h"
+#include "ui/layouts/LayoutsView.h"
+#include "ui/layouts/LayoutsWindowController.h"
+#include "ui/layouts/PresetGalleryView.h"
+#include "ui/layouts/RulesView.h"
+#include "ui/layouts/ScenesView.h"
+#include "ui/settings/SettingsWindowFixture.h"
+
+namespace ordalux {
+namespace {
+
+// The real Layouts window on Qt's offscreen screen, over the controller on a simulated desk
+// whose layout was learned at launch (Mail and Notes on one display).
+class LayoutsWindowTest : public settingstest::SettingsWindowTest {
+  public:
+    ~LayoutsWindowTest() override {
+        layoutsWindow.reset();
+        QApplication::processEvents();
+    }
+    LayoutsWindowController& openLayouts() {
+        if (!controller) launch();
+        layoutsWindow = std::make_unique<LayoutsWindowController>(
+            *controller, model(),
+            LayoutsWindowController::Environment{.prefs = prefs,
+                                                 .defaults = defaults,
+                                                 .application = &application,
+                                                 .applications = &world.installedApplications()});
+        layoutsWindow->show(std::optional<std::string>());
+        return *layoutsWindow;
+    }
+    QWidget* pane() { return layoutsWindow->view()->pane(); }
+    template <class T>
+    T* named(const char* name) {
+        QApplication::processEvents();  // the panes' old content goes after its handler
+        return pane()->findChild<T*>(QString::fromUtf8(name));
+    }
+    // Saves a layout for another desk, named `name`.
+    void storeOtherDesk(const std::string& configID, const std::string& name) {
+        Layout other = *stored();
+        other.configID = configID;
+        other.name = name;
+        controller->layouts().saveLearned(other);
+        controller->layouts().renameDesk(configID, name);
+        model().refresh();
+    }
+    std::unique_ptr<LayoutsWindowController> layoutsWindow;
+};
+
+TEST_F(LayoutsWindowTest, OneWindowOnDesksKeptWhereTheUserLeftItAndCentredOnlyWithoutAFrame) {
+    auto& layouts = openLayouts();
+    QWidget* shown = layouts.window();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Ordalux"));
+    EXPECT_EQ(shown->size(), QSize(998, 764));
+    EXPECT_EQ(shown->geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+    EXPECT_EQ(layouts.view()->shownSection(), LayoutsSection::desks);
+    EXPECT_NE(dynamic_cast<DesksView*>(pane()), nullptr);
+    EXPECT_TRUE(application.events().back().ignoringOtherApps);
+
+    // Rules chosen, the window closed and shown again: the same window, section and place.
+    layouts.view()->sidebarRows()[2]->click();
+    EXPECT_NE(dynamic_cast<RulesView*>(pane()), nullptr);
+    shown->move(shown->pos() + QPoint(40, 30));
+    const QPoint moved = shown->pos();
+    shown->hide();
+    layouts.show(std::optional<std::string>());
+    EXPECT_EQ(layouts.window(), shown);
+    EXPECT_EQ(shown->pos(), moved);
+    EXPECT_EQ(layouts.view()->shownSection(), LayoutsSection::rules);
+    layouts.show(std::optional<std::string>("scenes"));
+    EXPECT_EQ(layouts.view()->shownSection(), LayoutsSection::scenes);
+
+    // A new run restores the saved frame instead of centring.
+    shown->hide();
+    layoutsWindow.reset();
+    openLayouts();
+    EXPECT_EQ(layoutsWindow->window()->pos(), moved);
+}
+
+TEST_F(LayoutsWindowTest, TheDockSwitchWritesThePreference) {
+    openLayouts();
+    ToggleSwitch* dock = layoutsWindow->view()->dockSwitch();
+    EXPECT_FALSE(dock->isChecked());
+    dock->click();
+    EXPECT_TRUE(prefs.showDockIcon());
+}
+
+TEST_F(LayoutsWindowTest, ARenameStoresTheTrimmedNameOrNothing) {
+    openLayouts();
+    const std::string configID = model().currentConfigID();
+    struct Case {
+        const char* typed;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"  Home \n", "Home"},
+        {"   ", "Home"},  // only blanks: nothing stored
+        {"A name that is much longer than thirty characters", "A name that is much longer tha"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        named<QAbstractButton>("renameDesk")->click();
+        auto* field = named<DeskNameField>("deskNameField");
+        ASSERT_NE(field, nullptr);
+        field->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(named<DeskNameField>("deskNameField"), nullptr);
+        EXPECT_EQ(controller->layouts().deskName(configID), c.stored);
+        EXPECT_EQ(named<QLabel>("deskName")->text().toStdString(), c.stored);
+    }
+    // Escape closes the field and keeps the name.
+    named<QAbstractButton>("renameDesk")->click();
+    QTest::keyClicks(named<DeskNameField>("deskNameField"), QStringLiteral("x"));
+    QTest::keyClick(named<DeskNameField>("deskNameField"), Qt::Key_Escape);
+    EXPECT_EQ(named<DeskNameField>("deskNameField"), nullptr);
+    EXPECT_EQ(controller->layouts().deskName(configID), "A name that is much longer tha");
+}
+
+TEST_F(LayoutsWindowTest, ForgettingTheCurrentDeskAsksFirstAndAnotherDeskGoesAtOnce) {
+    openLayouts();
+    storeOtherDesk("other-desk", "Office");
+    ASSERT_NE(named<QWidget>("otherDesksCard"), nullptr);
+    named<QAbstractButton>("forgetOtherDesk")->click();
+    EXPECT_EQ(named<QWidget>("otherDesksCard"), nullptr);
+    ASSERT_EQ(controller->layouts().allLayouts().size(), 1u);
+
+    auto* desks = dynamic_cast<DesksView*>(pane());
+    named<QAbstractButton>("forgetCurrentDesk")->click();
+    Sheet* sheet = desks->forgetConfirmation();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(controller->layouts().allLayouts().size(), 1u);  // nothing until confirmed
+    sheet->findChild<QPushButton*>(QStringLiteral("destructiveButton"))->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(controller->layouts().allLayouts().empty());
+    EXPECT_EQ(named<QWidget>("deskCanvas"), nullptr);
+    EXPECT_EQ(named<QLabel>("windowCount")->text(), QStringLiteral("0 windows"));
+}
+
+TEST_F(LayoutsWindowTest, ARuleSwitchReachesTheStoreAndTheCardFollowsIt) {
+    openLayouts();
+    layoutsWindow->view()->sidebarRows()[2]->click();
+    ASSERT_NE(named<QWidget>("rulesEmpty"), nullptr);
+    auto* rules = dynamic_cast<RulesView*>(pane());
+    QMenu* menu = rules->addMenu();
+    ASSERT_EQ(menu->actions().size(), 2);  // Mail and Notes
+    QMenu* mail = menu->actions().front()->menu();
+    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Mail"));
+    mail->actions().front()->trigger();  // "Skip this app in restores"
+    EXPECT_TRUE(controller->rules().rule("com.example.mail").ignored);
+    EXPECT_EQ(named<QWidget>("rulesEmpty"), nullptr);
+    EXPECT_EQ(named<QLabel>("ruleStatus")->text(),
+              QStringLiteral("Left alone — Ordalux never moves its windows"));
+
+    // Turning "Skip" off leaves a rule with both flags off, and no card.
+    auto* card = named<QWidget>("ruleCard");
+    card->findChildren<ToggleSwitch*>().front()->click();
+    EXPECT_EQ(controller->rules().rule("com.example.mail"), (AppRule{"com.example.mail", false, false}));
+    EXPECT_NE(named<QWidget>("rulesEmpty"), nullptr);
+}
+
+TEST_F(LayoutsWindowTest, TheScenesPaneSelectsEditsAndDeletesTheDesksScenes) {
+    openLayouts();
+    layoutsWindow->view()->sidebarRows()[1]->click();
+    ASSERT_NE(named<QWidget>("scenesEmpty"), nullptr);
+    EXPECT_EQ(named<QLabel>("sceneTitle")->text(), QStringLiteral("Scenes"));
+
+    // "+ New" stores the current windows as a scene and selects it.
+    named<QAbstractButton>("newScene")->click();
+    named<QAbstractButton>("newScene")->click();
+    auto* scenes = dynamic_cast<ScenesView*>(pane());
+    ASSERT_EQ(controller->scenes().allScenes().size(), 2u);
+    EXPECT_EQ(scenes->selectedScene()->name, "Scene 2");
+    EXPECT_EQ(named<QLabel>("sceneTitle")->text(), QStringLiteral("Scene 2"));
+    EXPECT_EQ(named<QLabel>("sceneSummary")->text(),
+              QStringLiteral("2 windows · tap Edit to rearrange, or apply as is"));
+    EXPECT_EQ(named<QWidget>("gapsMenu"), nullptr);  // not made from a preset
+
+    // An option switch writes the stored scene.
+    named<QAbstractButton>("sceneOption")->click();
+    EXPECT_TRUE(controller->scenes().allScenes().back().opensMissingApps);
+
+    // Deleting asks first, then selects the desk's first scene.
+    named<QAbstractButton>("deleteScene")->click();
+    ASSERT_NE(scenes->deleteConfirmation(), nullptr);
+    EXPECT_EQ(controller->scenes().allScenes().size(), 2u);
+    scenes->deleteConfirmation()->findChild<QPushButton*>(QStringLiteral("destructiveButton"))->click();
+    QApplication::processEvents();
+    ASSERT_EQ(controller->scenes().allScenes().size(), 1u);
+    EXPECT_EQ(named<QLabel>("sceneTitle")->text(), QStringLiteral("Scene 1"));
+
+    // The page dots show only once the chips no longer fit.
+    EXPECT_FALSE(named<QWidget>("sceneDots")->isVisible());
+    for (int i = 0; i < 14; ++i) named<QAbstractButton>("newScene")->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(named<QWidget>("sceneDots")->isVisible());
+}
+
+TEST_F(LayoutsWindowTest, TheGalleryListsThePresetsForTheDisplaysAndACancelledGapSheetStampsNothing) {
+    struct Case {
+        bool secondDisplay;
+        std::size_t cards;
+    };
+    for (const Case c : {Case{false, 7}, Case{true, 10}}) {
+        SCOPED_TRACE(c.cards);
+        if (c.secondDisplay) {
+            SimDisplay studio;
+            studio.id = 77;
+            studio.bounds = studio.visibleFrame = Rect::make(1920, 0, 2560, 1440);
+            world.plugDisplay(studio);
+            loop.advanceSeconds(5);
+        }
+        openLayouts();
+        layoutsWindow->show(std::optional<std::string>("scenes"));
+        auto* gallery = named<PresetGalleryView>("presetGallery");
+        ASSERT_NE(gallery, nullptr);
+        EXPECT_EQ(gallery->cards().size(), c.cards);
+    }
+    // No candidate of the first preset is installed: the gap sheet asks, and Cancel leaves no scene.
+    auto* gallery = named<PresetGalleryView>("presetGallery");
+    gallery->pick(PresetCatalog::all().front(), false);
+    auto* sheet = layoutsWindow->window()->findChild<Sheet*>(QStringLiteral("gapSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->findChild<QPushButton*>(QStringLiteral("continueButton"))->isEnabled());
+    sheet->reject();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(controller->scenes().allScenes().empty());
+    EXPECT_EQ(countLines("preset stamped:"), 0u);
+
+    // Deep Work: an application chosen for its required role, the optional one skipped.
+    named<PresetGalleryView>("presetGallery")->pick(PresetCatalog::all()[1], false);
+    sheet = layoutsWindow->window()->findChild<Sheet*>(QStringLiteral("gapSheet"));
+    ASSERT_NE(sheet, nullptr);
+    auto* role = sheet->findChildren<QComboBox*>(QStringLiteral("gapChoice")).front();
+    ASSERT_GT(role->count(), 1) << role->accessibleName().toStdString();
+    role->setCurrentIndex(1);
+    EXPECT_TRUE(sheet->findChild<QPushButton*>(QStringLiteral("continueButton"))->isEnabled());
+    sheet->findChild<QPushButton*>(QStringLiteral("continueButton"))->click();
+    QApplication::processEvents();
+    ASSERT_EQ(controller->scenes().allScenes().size(), 1u);
+    EXPECT_EQ(controller->scenes().allScenes().front().name, "Deep Work");
+    EXPECT_EQ(controller->scenes().allScenes().front().layout.windows.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ordalux
