@@ -18,7 +18,7 @@ namespace ordalux {
 
 namespace {
 
-constexpr std::array<const char*, 18> knownSymbols{"display",
+constexpr std::array<const char*, 28> knownSymbols{"display",
                                                    "xmark",
                                                    "square.on.square.dashed",
                                                    "plus",
@@ -35,7 +35,17 @@ constexpr std::array<const char*, 18> knownSymbols{"display",
                                                    "info.circle",
                                                    "square.grid.2x2",
                                                    "line.3.horizontal",
-                                                   "menubar.rectangle"};
+                                                   "menubar.rectangle",
+                                                   "video.fill",
+                                                   "video.badge.plus",
+                                                   "moon.fill",
+                                                   "chevron.left.forwardslash.chevron.right",
+                                                   "rectangle.on.rectangle",
+                                                   "rectangle.split.2x1",
+                                                   "tray.full.fill",
+                                                   "gauge.with.needle",
+                                                   "gauge.with.needle.fill",
+                                                   "gamecontroller.fill"};
 
 // A filled shape with a mark cut out of it (the mark's stroke becomes see-through).
 void fillWithCutout(QPainter& p, const QPainterPath& shape, const QPainterPath& mark, const QPen& pen,
@@ -131,6 +141,109 @@ void drawArrow(QPainter& p, const QRectF& b, bool up) {
     p.drawLine(QPointF(cx, tip), QPointF(cx + head, tip + dir * head));
 }
 
+// The presets' symbols: small filled or stroked pictures at the size of a glyph.
+
+// A camera: a rounded body and a lens wedge to its right.
+void drawVideo(QPainter& p, const QRectF& in, const QColor& color, bool badge, const QPen& pen) {
+    const QRectF body(in.left(), in.top() + in.height() * 0.25, in.width() * 0.66, in.height() * 0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(body, in.width() * 0.1, in.width() * 0.1);
+    QPolygonF lens;
+    lens << QPointF(body.right() + in.width() * 0.04, body.center().y() - body.height() * 0.12)
+         << QPointF(in.right(), body.top()) << QPointF(in.right(), body.bottom())
+         << QPointF(body.right() + in.width() * 0.04, body.center().y() + body.height() * 0.12);
+    shape.addPolygon(lens);
+    if (!badge) {
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPath(shape.simplified());
+        p.restore();
+        return;
+    }
+    // The plus is cut out of the body.
+    QPainterPath plus;
+    const QPointF c = body.center();
+    const qreal arm = body.height() * 0.28;
+    plus.moveTo(c.x() - arm, c.y());
+    plus.lineTo(c.x() + arm, c.y());
+    plus.moveTo(c.x(), c.y() - arm);
+    plus.lineTo(c.x(), c.y() + arm);
+    fillWithCutout(p, shape.simplified(), plus, pen, color);
+}
+
+// A crescent: a disc with a smaller disc taken away at its upper right.
+void drawMoon(QPainter& p, const QRectF& in, const QColor& color) {
+    QPainterPath disc;
+    disc.addEllipse(
+        in.adjusted(in.width() * 0.05, in.height() * 0.05, -in.width() * 0.05, -in.height() * 0.05));
+    QPainterPath bite;
+    const qreal r = in.width() * 0.36;
+    bite.addEllipse(QPointF(in.left() + in.width() * 0.7, in.top() + in.height() * 0.3), r, r);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPath(disc.subtracted(bite));
+    p.restore();
+}
+
+// A gauge: an open arc with a needle from its centre, filled below the arc when asked.
+void drawGauge(QPainter& p, const QRectF& in, const QColor& color, bool filled, const QPen& pen) {
+    const QRectF dial = in.adjusted(0, in.height() * 0.08, 0, in.height() * 0.08);
+    const QPointF c = dial.center();
+    if (filled) {
+        QPainterPath face;
+        face.moveTo(c);
+        face.arcTo(dial, -30, 240);
+        face.closeSubpath();
+        QPainterPath needle;
+        needle.moveTo(c);
+        needle.lineTo(c.x() + dial.width() * 0.3, c.y() - dial.height() * 0.22);
+        fillWithCutout(p, face, needle, pen, color);
+        return;
+    }
+    p.drawArc(dial, -30 * 16, 240 * 16);
+    p.drawLine(c, QPointF(c.x() + dial.width() * 0.3, c.y() - dial.height() * 0.22));
+    p.drawPoint(c);
+}
+
+// A game controller: a wide rounded body with two grips, a cross and two buttons cut out.
+void drawController(QPainter& p, const QRectF& in, const QColor& color, const QPen& pen) {
+    QPainterPath body;
+    const QRectF top(in.left(), in.top() + in.height() * 0.25, in.width(), in.height() * 0.42);
+    body.addRoundedRect(top, top.height() * 0.45, top.height() * 0.45);
+    const qreal grip = in.width() * 0.3;
+    body.addEllipse(QRectF(in.left(), top.center().y(), grip, in.height() * 0.42));
+    body.addEllipse(QRectF(in.right() - grip, top.center().y(), grip, in.height() * 0.42));
+    QPainterPath marks;
+    const QPointF cross(in.left() + in.width() * 0.27, top.center().y());
+    const qreal arm = in.width() * 0.09;
+    marks.moveTo(cross.x() - arm, cross.y());
+    marks.lineTo(cross.x() + arm, cross.y());
+    marks.moveTo(cross.x(), cross.y() - arm);
+    marks.lineTo(cross.x(), cross.y() + arm);
+    for (const qreal dx : {0.66, 0.78}) {
+        const QPointF dot(in.left() + in.width() * dx,
+                          top.center().y() + (dx < 0.7 ? arm * 0.5 : -arm * 0.5));
+        marks.moveTo(dot);
+        marks.lineTo(dot + QPointF(0.01, 0));
+    }
+    fillWithCutout(p, body.simplified(), marks, pen, color);
+}
+
+// An in-tray holding papers.
+void drawTrayFull(QPainter& p, const QRectF& in, const QColor& color, const QPen& pen) {
+    QPainterPath tray;
+    const QRectF box(in.left(), in.top() + in.height() * 0.45, in.width(), in.height() * 0.5);
+    tray.addRoundedRect(box, in.width() * 0.08, in.width() * 0.08);
+    QPainterPath slot;
+    slot.moveTo(box.left() + box.width() * 0.3, box.top() + box.height() * 0.35);
+    slot.lineTo(box.right() - box.width() * 0.3, box.top() + box.height() * 0.35);
+    fillWithCutout(p, tray, slot, pen, color);
+    for (const qreal at : {0.1, 0.26})
+        p.drawLine(QPointF(in.left() + in.width() * 0.18, in.top() + in.height() * at),
+                   QPointF(in.right() - in.width() * 0.18, in.top() + in.height() * at));
+}
 }  // namespace
 
 bool isKnownSymbol(const QString& name) {
@@ -270,6 +383,37 @@ void drawSymbol(QPainter& p, const QString& name, const QRectF& box, const QColo
         for (const qreal at : {0.2, 0.5, 0.8})
             p.drawLine(QPointF(in.left(), in.top() + in.height() * at),
                        QPointF(in.right(), in.top() + in.height() * at));
+    } else if (name == QLatin1String("video.fill") || name == QLatin1String("video.badge.plus")) {
+        drawVideo(p, in, color, name == QLatin1String("video.badge.plus"), pen);
+    } else if (name == QLatin1String("moon.fill")) {
+        drawMoon(p, in, color);
+    } else if (name == QLatin1String("chevron.left.forwardslash.chevron.right")) {
+        const qreal cy = in.center().y();
+        const qreal h = in.height() * 0.28;
+        p.drawPolyline(QPolygonF{QPointF(in.left() + in.width() * 0.26, cy - h), QPointF(in.left(), cy),
+                                 QPointF(in.left() + in.width() * 0.26, cy + h)});
+        p.drawPolyline(QPolygonF{QPointF(in.right() - in.width() * 0.26, cy - h), QPointF(in.right(), cy),
+                                 QPointF(in.right() - in.width() * 0.26, cy + h)});
+        p.drawLine(QPointF(in.center().x() + in.width() * 0.1, cy - h * 1.3),
+                   QPointF(in.center().x() - in.width() * 0.1, cy + h * 1.3));
+    } else if (name == QLatin1String("rectangle.on.rectangle")) {
+        const QRectF back(in.left() + in.width() * 0.22, in.top() + in.height() * 0.12, in.width() * 0.78,
+                          in.height() * 0.58);
+        const QRectF front = back.translated(-in.width() * 0.22, in.height() * 0.22);
+        p.drawRoundedRect(front, side * 0.06, side * 0.06);
+        p.drawPolyline(QPolygonF{QPointF(back.left(), front.top()), back.topLeft(), back.topRight(),
+                                 back.bottomRight(), QPointF(front.right(), back.bottom())});
+    } else if (name == QLatin1String("rectangle.split.2x1")) {
+        const QRectF frame(in.left(), in.top() + in.height() * 0.15, in.width(), in.height() * 0.7);
+        p.drawRoundedRect(frame, side * 0.08, side * 0.08);
+        p.drawLine(QPointF(frame.center().x(), frame.top()), QPointF(frame.center().x(), frame.bottom()));
+    } else if (name == QLatin1String("tray.full.fill")) {
+        drawTrayFull(p, in, color, pen);
+    } else if (name == QLatin1String("gauge.with.needle") ||
+               name == QLatin1String("gauge.with.needle.fill")) {
+        drawGauge(p, in, color, name == QLatin1String("gauge.with.needle.fill"), pen);
+    } else if (name == QLatin1String("gamecontroller.fill")) {
+        drawController(p, in, color, pen);
     } else if (name == QLatin1String("menubar.rectangle")) {
         const QRectF screen(in.left(), in.top() + in.height() * 0.12, in.width(), in.height() * 0.76);
         p.drawRoundedRect(screen, side * 0.08, side * 0.08);

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/presets/PresetCatalog.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/BuildInfo.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Motion.h"
+#include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
 
@@ -151,6 +153,11 @@ TEST(Motion, LeavingWidgetIsMarkedUntilItsFadeEndsAndInstantModeSkipsTheFade) {
     EXPECT_TRUE(child->isHidden());
     EXPECT_FALSE(Motion::isLeaving(child));
     Motion::setInstant(wasInstant);
+}
+
+TEST(Symbols, EveryBuiltInPresetsSymbolIsDrawn) {
+    for (const auto& preset : PresetCatalog::all())
+        EXPECT_TRUE(isKnownSymbol(QString::fromStdString(preset.symbol))) << preset.id;
 }
 
 TEST(KeycapBadge, PadsTheKeycapFont) {
