@@ -234,6 +234,7 @@ class AppController final : public std::enable_shared_from_this<AppController> {
 
     Prefs& prefs() { return services_.prefs; }
     Workspace& workspace() { return services_.platform.workspace; }
+    MainLoop& loop() { return services_.platform.loop; }
     PanelModel& panelModel() { return services_.panelModel; }
     bool isPaused() const { return isPaused_; }
     bool isLearnTimerRunning() const { return learner_->isTimerRunning(); }

@@ -10,13 +10,17 @@
 #include <QVBoxLayout>
 
 #include "app/controller/AppController.h"
+#include "app/layouts/SceneStudioModel.h"
 #include "app/layouts/ScenesPane.h"
+#include "app/prefs/Prefs.h"
 #include "app/settings/EditChains.h"
 #include "app/settings/SettingsModel.h"
 #include "core/model/OwnSurfaces.h"
 #include "core/presets/PresetStamper.h"
 #include "core/store/LayoutStore.h"
+#include "core/store/SceneStore.h"
 #include "engine/windows/DisplayWatcher.h"
+#include "platform/InstalledApplications.h"
 #include "platform/Workspace.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/Sheets.h"
@@ -27,6 +31,7 @@
 #include "ui/layouts/DeskCanvasView.h"
 #include "ui/layouts/LayoutsContext.h"
 #include "ui/layouts/PresetGalleryView.h"
+#include "ui/layouts/SceneStudioCanvas.h"
 #include "ui/settings/PaneParts.h"
 
 namespace ordalux {
@@ -112,10 +117,12 @@ void ScenesView::redraw() {
     stack->setSpacing(14);
     stack->addWidget(makeHeader(selected));
     if (!sceneLiveDisplays(context_.controller).empty()) {
-        // A scene stamped for customising is selected (there is no editor to open it in yet).
+        // A scene stamped for customising is selected and opened in Scene Studio.
         QPointer<ScenesView> self(this);
         stack->addWidget(new PresetGalleryView(context_, [self](const SceneRecord& scene) {
-            if (self) self->select(scene.id);
+            if (!self) return;
+            self->selectedID_ = scene.id;
+            self->startEditing(scene);
         }));
     }
     stack->addWidget(makeChips(selected));
@@ -147,7 +154,18 @@ QWidget* ScenesView::makeHeader(const std::optional<SceneRecord>& selected) {
                         textFont(TextStyle::subheadline), Foreground::secondary);
     subtitle->setTextFormat(Qt::PlainText);
     column->addWidget(subtitle);
-    return texts;
+    if (!selected) return texts;
+
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(texts);
+    row->addStretch(1);
+    auto* edit = pushButton(studio_ ? QStringLiteral("Done") : QStringLiteral("Edit"));
+    edit->setObjectName(QStringLiteral("editScene"));
+    connect(edit, &QPushButton::clicked, this, [this] { toggleEdit(); });
+    row->addWidget(edit, 0, Qt::AlignVCenter);
+    return header;
 }
 
 // The chips' scroll area: tells whether its content overflows whenever its width changes.
@@ -206,7 +224,10 @@ QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
     connect(add, &QAbstractButton::clicked, this, [this] {
         context_.model.addSceneFromCurrentWindows();
         const auto scenes = ScenesPane::deskScenes(context_.model.scenes(), context_.model.currentConfigID());
-        if (!scenes.empty()) select(scenes.back().id);
+        // The new scene is selected; an open editor stays on its own scene.
+        if (scenes.empty()) return;
+        selectedID_ = scenes.back().id;
+        redraw();
     });
     chips->addWidget(add);
     chips->addStretch(1);
@@ -241,8 +262,14 @@ QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
 QWidget* ScenesView::makePreview(const SceneRecord& scene) {
     auto* card = new SettingsCard;
     card->setObjectName(QStringLiteral("scenePreview"));
-    auto* canvas = new DeskCanvasView({scene.layout.displays, scene.layout.windows, true},
-                                      context_.applications, runningCheck(context_.controller));
+    QWidget* canvas = nullptr;
+    if (studio_) {
+        studioCanvas_ = new SceneStudioCanvas(studio_);
+        canvas = studioCanvas_;
+    } else {
+        canvas = new DeskCanvasView({scene.layout.displays, scene.layout.windows, true},
+                                    context_.applications, runningCheck(context_.controller));
+    }
     canvas->setMinimumHeight(160);
     card->addWidget(pad(canvas, QMargins(10, 10, 10, 10)));
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
@@ -359,7 +386,37 @@ QWidget* ScenesView::makeEmptyState() {
 
 void ScenesView::select(const Uuid& id) {
     selectedID_ = id;
+    // Another chip, or the edited scene's own, closes the editor without saving.
+    stopEditing();
+}
+
+void ScenesView::startEditing(const SceneRecord& scene) {
+    AppController& controller = context_.controller;
+    EditChains& chains = context_.chains;
+    const std::string ownID = context_.applications ? context_.applications->ownID() : std::string();
+    // Done lays the edits over the scene as stored then; a scene deleted meanwhile gets nothing.
+    studio_ = std::make_shared<SceneStudioModel>(
+        scene, context_.prefs.flag(PrefKey::experimentalDesktops), std::vector<SpaceInfo>(),
+        SceneStudioModel::Services{controller.workspace(), controller.loop(), ownID},
+        [&controller, &chains](const SceneRecord& edited) {
+            if (SceneStudioModel::storeEdits(controller.scenes(), edited)) chains.sceneEdited();
+        });
     redraw();
+}
+
+void ScenesView::stopEditing() {
+    studio_.reset();
+    redraw();
+}
+
+void ScenesView::toggleEdit() {
+    if (!studio_) {
+        if (const auto scene = selectedScene()) startEditing(*scene);
+        return;
+    }
+    studio_->save();
+    stopEditing();
+    context_.model.refresh();
 }
 
 void ScenesView::askToDelete(const SceneRecord& scene) {

@@ -4,18 +4,21 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/base/Signal.h"
 #include "core/base/Uuid.h"
 #include "core/model/SceneRecord.h"
+#include "ui/layouts/SceneStudioCanvas.h"
 
 class QScrollArea;
 
 namespace ordalux {
 
 struct LayoutsPaneContext;
+class SceneStudioModel;
 class Sheet;
 
 // A scene's chip: the dashed-squares symbol and the name on one line, in a stroked rounded
@@ -46,6 +49,9 @@ class ScenesView final : public QWidget {
     // The scene the pane shows, as the model's last refresh has it.
     std::optional<SceneRecord> selectedScene() const;
     Sheet* deleteConfirmation() const;
+    // The editor while Scene Studio is open, and its canvas as last drawn.
+    SceneStudioModel* studio() const { return studio_.get(); }
+    SceneStudioCanvas* studioCanvas() const { return studioCanvas_; }
 
   private:
     void redraw();
@@ -56,12 +62,17 @@ class ScenesView final : public QWidget {
     QWidget* makeEmptyState();
     void select(const Uuid& id);
     void askToDelete(const SceneRecord& scene);
+    void startEditing(const SceneRecord& scene);
+    void stopEditing();
+    void toggleEdit();
 
     LayoutsPaneContext& context_;
     QScrollArea* scroll_;
     QWidget* content_ = nullptr;
     std::optional<Uuid> selectedID_;
     QPointer<Sheet> confirmation_;
+    std::shared_ptr<SceneStudioModel> studio_;
+    QPointer<SceneStudioCanvas> studioCanvas_;
     Signal<>::ScopedConnection modelConnection_;
 };
 

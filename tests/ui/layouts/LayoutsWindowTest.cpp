@@ -11,7 +11,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/layouts/SceneStudioModel.h"
 #include "core/presets/PresetCatalog.h"
+#include "support/PersistTestSupport.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
@@ -21,7 +23,9 @@
 #include "ui/layouts/LayoutsWindowController.h"
 #include "ui/layouts/PresetGalleryView.h"
 #include "ui/layouts/RulesView.h"
+#include "ui/layouts/SceneStudioCanvas.h"
 #include "ui/layouts/ScenesView.h"
+#include "ui/layouts/WindowBoxView.h"
 #include "ui/settings/SettingsWindowFixture.h"
 
 namespace ordalux {
@@ -258,6 +262,115 @@ TEST_F(LayoutsWindowTest, TheGalleryListsThePresetsForTheDisplaysAndACancelledGa
     ASSERT_EQ(controller->scenes().allScenes().size(), 1u);
     EXPECT_EQ(controller->scenes().allScenes().front().name, "Deep Work");
     EXPECT_EQ(controller->scenes().allScenes().front().layout.windows.size(), 1u);
+}
+
+// Drags a box with the pointer, from its centre by `by` canvas points, in steps of 10 so the
+// box moves under the pointer while the gesture runs.
+void dragBox(SceneStudioCanvas& canvas, int boxID, QPoint by) {
+    WindowBoxView* box = canvas.boxView(boxID);
+    ASSERT_NE(box, nullptr);
+    const QPoint start = box->geometry().center();
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, start - box->pos());
+    const int steps = std::max(std::abs(by.x()), std::abs(by.y())) / 10;
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = start + by * i / steps;
+        QTest::mouseMove(box, at - box->pos());
+    }
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, start + by - box->pos());
+}
+
+SceneRecord laptopScene() {
+    SceneRecord scene = persisttest::sampleScene("Focus");
+    const Rect laptop = Rect::make(0, 0, 1440, 900);
+    scene.layout.displays = {DisplayInfo{"A", "EDID-A", "Display A", false, laptop, laptop}};
+    scene.layout.windows = {
+        WindowRecord{"Mail", "com.example.mail", "Inbox", "A", Rect::make(100, 96, 900, 600), 0}};
+    return scene;
+}
+
+TEST_F(LayoutsWindowTest, SceneStudiosCanvasHandsDragsToTheModelInScenePointsAndDrawsNothingWithoutAScale) {
+    launch();
+    auto open = [this] {
+        return std::make_shared<SceneStudioModel>(
+            laptopScene(), false, std::vector<SpaceInfo>(),
+            SceneStudioModel::Services{world.workspace(), loop, "ordalux"}, nullptr);
+    };
+    auto model = open();
+    auto twin = open();
+    SceneStudioCanvas canvas(model);
+    canvas.resize(800, 400);
+    canvas.show();
+    QApplication::processEvents();
+    // s = 4/9 from the height, centred across: the display spans x 80 to 720.
+    const auto mapping = canvas.mapping();
+    ASSERT_TRUE(mapping);
+    EXPECT_DOUBLE_EQ(mapping->scale, 4.0 / 9.0);
+    EXPECT_DOUBLE_EQ(mapping->offsetX, 80);
+    EXPECT_DOUBLE_EQ(mapping->offsetY, 0);
+    EXPECT_TRUE(canvas.addButton()->isVisible());
+
+    // 40 canvas points to the right reach the model as 90 scene points; the box ends where the
+    // model puts it and is drawn there.
+    const int id = model->boxes().front().id;
+    dragBox(canvas, id, QPoint(40, 0));
+    twin->move(id, Size{10 * 9.0 / 4, 0}, DragPhase::began);
+    twin->move(id, Size{90, 0}, DragPhase::ended);
+    EXPECT_EQ(model->boxes().front().record.frame, twin->boxes().front().record.frame);
+    EXPECT_NE(model->boxes().front().record.frame, Rect::make(100, 96, 900, 600));
+    const Rect drawn = mapping->toCanvas(model->boxes().front().record.frame);
+    const QRect shown = canvas.boxView(id)->geometry();
+    for (const auto& [got, want] :
+         {std::pair{shown.x(), drawn.origin.x}, std::pair{shown.y(), drawn.origin.y},
+          std::pair{shown.width(), drawn.width()}, std::pair{shown.height(), drawn.height()}})
+        EXPECT_NEAR(got, want, 1);
+
+    // A canvas of no height has no scale: no box, no button, and a drag changes nothing.
+    WindowBoxView* box = canvas.boxView(id);
+    const Rect before = model->boxes().front().record.frame;
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    canvas.resize(800, 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(canvas.mapping());
+    EXPECT_FALSE(canvas.addButton()->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(canvas.boxView(id), nullptr);
+    EXPECT_EQ(model->boxes().front().record.frame, before);
+}
+
+TEST_F(LayoutsWindowTest, DoneWritesTheDraggedFrameOnceAndNothingForASceneDeletedMeanwhile) {
+    openLayouts();
+    layoutsWindow->view()->sidebarRows()[1]->click();
+    named<QAbstractButton>("newScene")->click();
+    named<QPushButton>("editScene")->click();
+    auto* scenes = dynamic_cast<ScenesView*>(pane());
+    ASSERT_NE(scenes->studio(), nullptr);
+    EXPECT_EQ(named<QPushButton>("editScene")->text(), QStringLiteral("Done"));
+    QApplication::processEvents();
+    SceneStudioCanvas* canvas = scenes->studioCanvas();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(canvas->mapping());
+
+    const int id = scenes->studio()->boxes().front().id;
+    const Rect original = scenes->studio()->boxes().front().record.frame;
+    dragBox(*canvas, id, QPoint(60, 30));
+    const Rect dropped = scenes->studio()->boxes().front().record.frame;
+    EXPECT_NE(dropped, original);
+    // Not stored before Done.
+    EXPECT_EQ(controller->scenes().allScenes().front().layout.windows.front().frame, original);
+
+    named<QPushButton>("editScene")->click();
+    EXPECT_EQ(scenes->studio(), nullptr);
+    EXPECT_EQ(controller->scenes().allScenes().front().layout.windows.front().frame, dropped);
+    EXPECT_EQ(countLines("scene edited: "), 1u);
+    EXPECT_EQ(named<QPushButton>("editScene")->text(), QStringLiteral("Edit"));
+
+    // The scene deleted while it is edited: Done writes nothing back.
+    named<QPushButton>("editScene")->click();
+    QApplication::processEvents();
+    dragBox(*scenes->studioCanvas(), scenes->studio()->boxes().front().id, QPoint(-40, 0));
+    controller->scenes().remove(controller->scenes().allScenes().front().id);
+    named<QPushButton>("editScene")->click();
+    EXPECT_TRUE(controller->scenes().allScenes().empty());
 }
 
 }  // namespace
