@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -371,6 +372,60 @@ TEST_F(LayoutsWindowTest, DoneWritesTheDraggedFrameOnceAndNothingForASceneDelete
     controller->scenes().remove(controller->scenes().allScenes().front().id);
     named<QPushButton>("editScene")->click();
     EXPECT_TRUE(controller->scenes().allScenes().empty());
+}
+
+TEST_F(LayoutsWindowTest, AWindowBoxResizesFromItsHandleToTheFloorAndOffersItsMenu) {
+    launch();
+    auto model = std::make_shared<SceneStudioModel>(
+        laptopScene(), false, std::vector<SpaceInfo>(),
+        SceneStudioModel::Services{world.workspace(), loop, "ordalux"}, nullptr);
+    SceneStudioCanvas canvas(model);
+    canvas.resize(800, 400);
+    canvas.show();
+    QApplication::processEvents();
+    const int id = model->boxes().front().id;
+    WindowBoxView* box = canvas.boxView(id);
+    ASSERT_NE(box, nullptr);
+
+    // The crosshair over the handle, the open hand elsewhere.
+    const QPoint corner(box->width() - 3, box->height() - 3);
+    QTest::mouseMove(box, corner);
+    EXPECT_EQ(box->cursor().shape(), Qt::CrossCursor);
+    QTest::mouseMove(box, QPoint(10, 10));
+    EXPECT_EQ(box->cursor().shape(), Qt::OpenHandCursor);
+
+    // Dragged far up and left from the handle: the size stops at its floor, the origin stays.
+    const Rect before = model->boxes().front().record.frame;
+    const QPoint start = box->pos() + corner;
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, corner);
+    QTest::mouseMove(box, start + QPoint(-20, -20) - box->pos());
+    EXPECT_TRUE(box->resizeActive());
+    EXPECT_FALSE(box->removeButtonShown());
+    QTest::mouseMove(box, start + QPoint(-600, -300) - box->pos());
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, start + QPoint(-600, -300) - box->pos());
+    EXPECT_FALSE(box->resizeActive());
+    EXPECT_EQ(model->boxes().front().record.frame.origin, before.origin);
+    EXPECT_EQ(model->boxes().front().record.frame.size, SceneStudioModel::minimumSize);
+
+    // No Desktops and every running application in the scene: "Replace with" holds only "Other…".
+    QPointer<QMenu> menu(box->makeContextMenu());  // goes with the box
+    QStringList titles;
+    for (QAction* action : menu->actions()) titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Replace with"), QStringLiteral("Remove from scene")}));
+    QStringList replacements;
+    for (QAction* action : menu->actions().front()->menu()->actions()) replacements << action->text();
+    const auto addable = model->addableApps();
+    QStringList expected;
+    for (const auto& app : addable) expected << QString::fromStdString(app.name);
+    if (!addable.empty()) expected << QString();
+    expected << QStringLiteral("Other…");
+    EXPECT_EQ(replacements, expected);
+
+    // "Remove from scene" takes the box away; its view goes after the handler.
+    menu->actions().back()->trigger();
+    EXPECT_TRUE(model->boxes().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(canvas.boxView(id), nullptr);
 }
 
 }  // namespace
