@@ -365,6 +365,16 @@ TEST_F(LayoutsWindowTest, DoneWritesTheDraggedFrameOnceAndNothingForASceneDelete
     EXPECT_EQ(countLines("scene edited: "), 1u);
     EXPECT_EQ(named<QPushButton>("editScene")->text(), QStringLiteral("Edit"));
 
+    // A chip tapped while editing, the edited scene's own included, closes the editor unsaved.
+    named<QPushButton>("editScene")->click();
+    QApplication::processEvents();
+    dragBox(*scenes->studioCanvas(), scenes->studio()->boxes().front().id, QPoint(0, 40));
+    pane()->findChild<SceneChip*>()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(scenes->studio(), nullptr);
+    EXPECT_EQ(controller->scenes().allScenes().front().layout.windows.front().frame, dropped);
+    EXPECT_EQ(countLines("scene edited: "), 1u);
+
     // The scene deleted while it is edited: Done writes nothing back.
     named<QPushButton>("editScene")->click();
     QApplication::processEvents();
