@@ -44,6 +44,18 @@ bool restore(UserDefaults& defaults, const std::string& name, QWidget& window) {
     return true;
 }
 
+void placeNew(UserDefaults& defaults, const std::string& name, QWidget& window, QSize size) {
+    window.resize(size);
+    if (!restore(defaults, name, window)) centre(window);
+}
+
+void bringToFront(QWidget& window) {
+    if (window.isMinimized()) window.showNormal();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 void centre(QWidget& window) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -25,6 +26,11 @@ void save(UserDefaults& defaults, const std::string& name, const QWidget& window
 bool restore(UserDefaults& defaults, const std::string& name, QWidget& window);
 // Centres the window on the primary screen's available area.
 void centre(QWidget& window);
+// A window built for the first time: its size, then where the user left it, centred only when
+// no frame was kept.
+void placeNew(UserDefaults& defaults, const std::string& name, QWidget& window, QSize size);
+// Brings a window back from the Dock or from hiding, in front and focused.
+void bringToFront(QWidget& window);
 
 }  // namespace WindowFrames
 

@@ -50,10 +50,7 @@ void LayoutsWindowController::show(std::optional<LayoutsSection> section) {
     if (section) model_.setLayoutsSection(*section);
     if (!window_) build();
     if (environment_.application) environment_.application->activate(true);
-    if (window_->isMinimized()) window_->showNormal();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    WindowFrames::bringToFront(*window_);
 }
 
 void LayoutsWindowController::build() {
@@ -65,9 +62,7 @@ void LayoutsWindowController::build() {
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new LayoutsView(context_);
     layout->addWidget(view_);
-    window_->resize(width, height);
-    // A saved frame is where the user left the window; centred only when there is none.
-    if (!WindowFrames::restore(environment_.defaults, frameName, *window_)) WindowFrames::centre(*window_);
+    WindowFrames::placeNew(environment_.defaults, frameName, *window_, QSize(width, height));
 }
 
 void LayoutsWindowController::orderOut() {

@@ -64,10 +64,7 @@ void SettingsWindowController::show(std::optional<SettingsSection> section) {
     model_.refresh();
     if (!window_) build();
     if (environment_.application) environment_.application->activate(true);
-    if (window_->isMinimized()) window_->showNormal();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    WindowFrames::bringToFront(*window_);
 }
 
 void SettingsWindowController::build() {
@@ -79,9 +76,7 @@ void SettingsWindowController::build() {
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new SettingsView(context_);
     layout->addWidget(view_);
-    window_->resize(width, height);
-    // A saved frame is where the user left the window; centred only when there is none.
-    if (!WindowFrames::restore(environment_.defaults, frameName, *window_)) WindowFrames::centre(*window_);
+    WindowFrames::placeNew(environment_.defaults, frameName, *window_, QSize(width, height));
 }
 
 void SettingsWindowController::orderOut() {
