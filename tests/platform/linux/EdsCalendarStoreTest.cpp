@@ -60,6 +60,21 @@ bool nameHasOwner(const std::string& name) {
     }
 }
 
+// True once the source registry serves its sources: it owns its name on the bus a moment
+// before it exports them, and a client that asks in that moment is refused.
+bool registryServes() {
+    try {
+        auto connection = sdbus::createSessionBusConnection();
+        auto proxy = sdbus::createProxy(*connection, "org.gnome.evolution.dataserver.Sources5",
+                                        "/org/gnome/evolution/dataserver/SourceManager");
+        auto call = proxy->createMethodCall("org.freedesktop.DBus.ObjectManager", "GetManagedObjects");
+        proxy->callMethod(call);
+        return true;
+    } catch (const sdbus::Error&) {
+        return false;
+    }
+}
+
 // The service on a home of the test's own, once per test process.
 class EdsServices {
   public:
@@ -122,7 +137,7 @@ class EdsServices {
         }
         const auto deadline = steady_clock::now() + Seconds(20);
         while (!(nameHasOwner("org.gnome.evolution.dataserver.Sources5") &&
-                 nameHasOwner("org.gnome.evolution.dataserver.Calendar8"))) {
+                 nameHasOwner("org.gnome.evolution.dataserver.Calendar8") && registryServes())) {
             if (steady_clock::now() > deadline) {
                 problem_ = "the source registry or the calendar factory did not start";
                 return;
