@@ -17,6 +17,7 @@
 #include "core/model/DisplayInfo.h"
 #include "core/model/LearnGate.h"
 #include "core/model/RestoreReport.h"
+#include "core/spaces/SpaceInfo.h"
 #include "core/store/AppRuleStore.h"
 #include "core/store/JSONStore.h"
 #include "core/store/LayoutStore.h"
@@ -234,6 +235,8 @@ class AppController final : public std::enable_shared_from_this<AppController> {
 
     Prefs& prefs() { return services_.prefs; }
     Workspace& workspace() { return services_.platform.workspace; }
+    // The Desktops of every display as the system last wrote them; empty where there are none.
+    std::vector<SpaceInfo> liveSpaces();
     MainLoop& loop() { return services_.platform.loop; }
     PanelModel& panelModel() { return services_.panelModel; }
     bool isPaused() const { return isPaused_; }

@@ -7,6 +7,7 @@
 #include "core/base/Text.h"
 #include "core/model/OwnSurfaces.h"
 #include "core/windows/OutcomeLines.h"
+#include "engine/spaces/SpacesReader.h"
 #include "engine/windows/WindowSnapshotter.h"
 
 namespace ordalux {
@@ -98,6 +99,10 @@ void AppController::cleanOwnSurfaces() {
     if (OwnSurfaces::dismissesLayoutsWindow(currentApplySource_) && layoutsWindow_)
         layoutsWindow_->orderOut();
     services_.panelModel.onRequestClose();
+}
+
+std::vector<SpaceInfo> AppController::liveSpaces() {
+    return SpacesReader::liveSpacesIn(services_.platform.preferences);
 }
 
 SceneRecord AppController::saveCurrentAsScene(std::optional<std::string> name, const std::string& source) {

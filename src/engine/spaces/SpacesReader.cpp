@@ -13,8 +13,8 @@ Bindings SpacesReader::bindings() const {
     return SpacesPlist::normalizedBindings(*entries);
 }
 
-std::vector<SpaceInfo> SpacesReader::liveSpaces() const {
-    const std::optional<PropertyList> value = preferences_->copyValue(configurationKey, domain);
+std::vector<SpaceInfo> SpacesReader::liveSpacesIn(PreferenceDomains& preferences) {
+    const std::optional<PropertyList> value = preferences.copyValue(configurationKey, domain);
     if (!value) return {};
     const PropertyList::Dictionary* configuration = value->textKeyedDictionary();
     if (!configuration) return {};

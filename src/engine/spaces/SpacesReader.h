@@ -24,7 +24,8 @@ class SpacesReader final {
     // The bindings as stored now (the domain is synchronised first), keys in lower case.
     Bindings bindings() const;
     // The Spaces from the preferences, read without synchronising.
-    std::vector<SpaceInfo> liveSpaces() const;
+    std::vector<SpaceInfo> liveSpaces() const { return liveSpacesIn(*preferences_); }
+    static std::vector<SpaceInfo> liveSpacesIn(PreferenceDomains& preferences);
     // The window server's Spaces when it gives any, else the preferences'.
     std::vector<SpaceInfo> liveSpacesNow() const;
 

@@ -198,6 +198,8 @@ SimWorld::AppBuilder SimWorld::app(std::string bundleID, std::string name, Pid p
 }
 
 SimWorld::AppBuilder SimWorld::ownApp(std::string bundleID, std::string name) {
+    // The program's own entry is the one its installed applications leave out.
+    settings.ownApplicationID = bundleID;
     return app(std::move(bundleID), std::move(name), settings.ownPID);
 }
 

@@ -22,14 +22,18 @@ QIcon genericApplicationIcon() {
 
 }  // namespace
 
-QIcon applicationIcon(InstalledApplications* applications, const std::string& bundleID) {
-    if (applications && !bundleID.empty()) {
-        if (auto app = applications->application(bundleID); app && !app->icon.empty()) {
-            const QString name = QString::fromStdString(app->icon);
-            QIcon icon = QFileInfo(name).isAbsolute() ? QIcon(name) : QIcon::fromTheme(name);
-            if (!icon.isNull()) return icon;
-        }
+QIcon applicationIcon(const InstalledApplication& application) {
+    if (!application.icon.empty()) {
+        const QString name = QString::fromStdString(application.icon);
+        QIcon icon = QFileInfo(name).isAbsolute() ? QIcon(name) : QIcon::fromTheme(name);
+        if (!icon.isNull()) return icon;
     }
+    return genericApplicationIcon();
+}
+
+QIcon applicationIcon(InstalledApplications* applications, const std::string& bundleID) {
+    if (applications && !bundleID.empty())
+        if (auto app = applications->application(bundleID)) return applicationIcon(*app);
     return genericApplicationIcon();
 }
 

@@ -10,14 +10,17 @@
 
 #include "app/layouts/SceneStudioModel.h"
 #include "ui/kit/TextStyle.h"
+#include "ui/layouts/AppChooserSheet.h"
 #include "ui/layouts/WindowBoxView.h"
 
 namespace ordalux {
 
-SceneStudioCanvas::SceneStudioCanvas(std::shared_ptr<SceneStudioModel> model, QWidget* parent)
+SceneStudioCanvas::SceneStudioCanvas(std::shared_ptr<SceneStudioModel> model,
+                                     InstalledApplications* applications, QWidget* parent)
     : QWidget(parent),
       modelHolder_(std::move(model)),
       model_(*modelHolder_),
+      applications_(applications),
       addButton_(new QPushButton(QStringLiteral("Add app…"), this)) {
     setObjectName(QStringLiteral("sceneStudioCanvas"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -61,6 +64,18 @@ WindowBoxView* SceneStudioCanvas::makeBox(int boxID) {
         model_.replaceApp(boxID, app.bundleID, app.name);
         reload();
     };
+    if (applications_) {
+        // While the chooser is up the window takes no gesture; the pick lands on the model the
+        // box belonged to, even if the canvas went meanwhile.
+        callbacks.onReplaceOther = [this, boxID] {
+            QPointer<SceneStudioCanvas> self(this);
+            chooseApplication(window(), *applications_,
+                              [self, model = modelHolder_, boxID](const AppChoice& app) {
+                                  model->replaceAppFromChooser(boxID, app);
+                                  if (self) self->reload();
+                              });
+        };
+    }
     callbacks.onAssignDesktop = [this, boxID](const std::optional<std::string>& space) {
         for (const auto& box : model_.boxes())
             if (box.id == boxID) model_.setDesktopAssignment(box.record.bundleID, space);

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace ordalux {
 
+class InstalledApplications;
 class SceneStudioModel;
 class WindowBoxView;
 
@@ -25,7 +26,11 @@ class SceneStudioCanvas final : public QWidget {
     Q_OBJECT
   public:
     // The canvas shares the model, so a canvas still waiting for deletion never outlives it.
-    explicit SceneStudioCanvas(std::shared_ptr<SceneStudioModel> model, QWidget* parent = nullptr);
+    // With the installed applications a box's "Other…" asks for one of them.
+    explicit SceneStudioCanvas(std::shared_ptr<SceneStudioModel> model,
+                               InstalledApplications* applications = nullptr, QWidget* parent = nullptr);
+
+    const SceneStudioModel& model() const { return model_; }
 
     std::optional<CanvasMapping> mapping() const;
     // The box views by box id, as laid out at the last change.
@@ -44,6 +49,7 @@ class SceneStudioCanvas final : public QWidget {
 
     std::shared_ptr<SceneStudioModel> modelHolder_;
     SceneStudioModel& model_;
+    InstalledApplications* applications_;
     std::map<int, QPointer<WindowBoxView>> boxes_;
     QPushButton* addButton_;
 };

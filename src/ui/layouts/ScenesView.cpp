@@ -104,17 +104,33 @@ std::optional<SceneRecord> ScenesView::selectedScene() const {
 Sheet* ScenesView::deleteConfirmation() const { return confirmation_; }
 
 void ScenesView::redraw() {
-    // A refresh may come from a control of the old content: it goes once that handler returns.
-    if (content_) {
-        scroll_->takeWidget();
-        content_->hide();
-        content_->deleteLater();
+    // Scene Studio's card stays where it is while the same editor is open, so a refresh that
+    // arrives mid-gesture (a trigger, another window's edit) leaves the drag under the pointer.
+    const bool keepStudio =
+        studio_ && studioCard_ && studioCanvas_ && &studioCanvas_->model() == studio_.get();
+    QVBoxLayout* stack = nullptr;
+    if (keepStudio) {
+        stack = static_cast<QVBoxLayout*>(content_->layout());
+        while (QLayoutItem* item = stack->takeAt(0)) {
+            if (QWidget* widget = item->widget(); widget && widget != studioCard_) {
+                // It may be the control whose handler asked for this refresh: it goes later.
+                widget->hide();
+                widget->deleteLater();
+            }
+            delete item;
+        }
+    } else {
+        if (content_) {
+            scroll_->takeWidget();
+            content_->hide();
+            content_->deleteLater();
+        }
+        content_ = new QWidget;
+        stack = new QVBoxLayout(content_);
+        stack->setContentsMargins(20, 20, 20, 20);
+        stack->setSpacing(14);
     }
     const auto selected = selectedScene();
-    content_ = new QWidget;
-    auto* stack = new QVBoxLayout(content_);
-    stack->setContentsMargins(20, 20, 20, 20);
-    stack->setSpacing(14);
     stack->addWidget(makeHeader(selected));
     if (!sceneLiveDisplays(context_.controller).empty()) {
         // A scene stamped for customising is selected and opened in Scene Studio.
@@ -127,13 +143,19 @@ void ScenesView::redraw() {
     }
     stack->addWidget(makeChips(selected));
     if (selected) {
-        stack->addWidget(makePreview(*selected), 1);
+        stack->addWidget(keepStudio ? studioCard_.data() : makePreview(*selected), 1);
         stack->addWidget(makeApplyBar(*selected));
     } else {
+        if (keepStudio) {
+            studioCard_->hide();
+            studioCard_->deleteLater();
+            studioCard_ = nullptr;
+            studioCanvas_ = nullptr;
+        }
         stack->addWidget(makeEmptyState());
         stack->addStretch(1);
     }
-    scroll_->setWidget(content_);
+    if (!keepStudio) scroll_->setWidget(content_);
 }
 
 QWidget* ScenesView::makeHeader(const std::optional<SceneRecord>& selected) {
@@ -264,7 +286,8 @@ QWidget* ScenesView::makePreview(const SceneRecord& scene) {
     card->setObjectName(QStringLiteral("scenePreview"));
     QWidget* canvas = nullptr;
     if (studio_) {
-        studioCanvas_ = new SceneStudioCanvas(studio_);
+        studioCanvas_ = new SceneStudioCanvas(studio_, context_.applications);
+        studioCard_ = card;
         canvas = studioCanvas_;
     } else {
         canvas = new DeskCanvasView({scene.layout.displays, scene.layout.windows, true},
@@ -395,8 +418,9 @@ void ScenesView::startEditing(const SceneRecord& scene) {
     EditChains& chains = context_.chains;
     const std::string ownID = context_.applications ? context_.applications->ownID() : std::string();
     // Done lays the edits over the scene as stored then; a scene deleted meanwhile gets nothing.
+    const bool desktops = context_.prefs.flag(PrefKey::experimentalDesktops);
     studio_ = std::make_shared<SceneStudioModel>(
-        scene, context_.prefs.flag(PrefKey::experimentalDesktops), std::vector<SpaceInfo>(),
+        scene, desktops, desktops ? controller.liveSpaces() : std::vector<SpaceInfo>(),
         SceneStudioModel::Services{controller.workspace(), controller.loop(), ownID},
         [&controller, &chains](const SceneRecord& edited) {
             if (SceneStudioModel::storeEdits(controller.scenes(), edited)) chains.sceneEdited();

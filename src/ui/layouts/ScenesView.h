@@ -73,6 +73,7 @@ class ScenesView final : public QWidget {
     QPointer<Sheet> confirmation_;
     std::shared_ptr<SceneStudioModel> studio_;
     QPointer<SceneStudioCanvas> studioCanvas_;
+    QPointer<QWidget> studioCard_;  // the preview card holding that canvas
     Signal<>::ScopedConnection modelConnection_;
 };
 

@@ -11,6 +11,7 @@
 #include "app/layouts/SceneStudioModel.h"
 #include "core/async/ManualMainLoop.h"
 #include "core/store/SceneStore.h"
+#include "platform/InstalledApplications.h"
 #include "platform/sim/SimWorld.h"
 #include "support/LogCaptureSupport.h"
 #include "support/PersistTestSupport.h"
@@ -178,6 +179,30 @@ TEST(SceneStudioModelTest, AddingReplacingAndRemovingApplications) {
     model->removeBox(42);  // no such box
     EXPECT_EQ(model->boxes().size(), 3u);
     EXPECT_EQ(model->boxes()[1].id, 2);
+}
+
+TEST(SceneStudioModelTest, TheChooserListsInstalledApplicationsByNameWithoutThisProgram) {
+    const std::vector<InstalledApplication> installed{{"org.gnome.Terminal", "Terminal", "terminal"},
+                                                      {"ordalux", "Ordalux", ""},
+                                                      {"firefox-esr", "Firefox ESR", "firefox-esr"},
+                                                      {"nameless", "", ""},
+                                                      {"org.gnome.Calculator", "calculator", ""}};
+    const auto choices = chooserChoices(installed, "ordalux");
+    EXPECT_EQ(choices, (std::vector<AppChoice>{{"org.gnome.Calculator", "calculator"},
+                                               {"firefox-esr", "Firefox ESR"},
+                                               {"nameless", "nameless"},
+                                               {"org.gnome.Terminal", "Terminal"}}));
+    // Every word somewhere in the name or the id, ignoring case and accents.
+    const AppChoice firefox{"firefox-esr", "Firefox ESR"};
+    for (const auto& [filter, kept] : std::vector<std::pair<std::string, bool>>{{"", true},
+                                                                                {"  ", true},
+                                                                                {"fire", true},
+                                                                                {"ESR fire", true},
+                                                                                {"firéfox", true},
+                                                                                {"-esr", true},
+                                                                                {"fire chrome", false},
+                                                                                {"terminal", false}})
+        EXPECT_EQ(chooserKeeps(firefox, filter), kept) << filter;
 }
 
 TEST(SceneStudioModelTest, SaveRenumbersStampsAndKeepsAssignmentsOfPresentApplications) {

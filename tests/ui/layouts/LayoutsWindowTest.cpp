@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -436,6 +438,132 @@ TEST_F(LayoutsWindowTest, AWindowBoxResizesFromItsHandleToTheFloorAndOffersItsMe
     EXPECT_TRUE(model->boxes().empty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(canvas.boxView(id), nullptr);
+}
+
+// Opens the Scenes pane's editor on a scene made from the windows on screen.
+ScenesView* editNewScene(LayoutsWindowTest& test) {
+    test.openLayouts();
+    test.layoutsWindow->view()->sidebarRows()[1]->click();
+    test.named<QAbstractButton>("newScene")->click();
+    test.named<QPushButton>("editScene")->click();
+    QApplication::processEvents();
+    return dynamic_cast<ScenesView*>(test.pane());
+}
+
+Sheet* openSheet(const char* name) {
+    QApplication::processEvents();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* sheet = qobject_cast<Sheet*>(top);
+            sheet && sheet->isVisible() && sheet->objectName() == name)
+            return sheet;
+    return nullptr;
+}
+
+TEST_F(LayoutsWindowTest, OtherAsksForAnInstalledApplicationByNameAndNeverOffersThisProgram) {
+    world.installed("org.gnome.Terminal", "Terminal", "/usr/share/applications/org.gnome.Terminal.desktop");
+    world.installed("firefox", "Firefox", "/usr/share/applications/firefox.desktop");
+    world.installed("hidden", "Hidden", "/usr/share/applications/hidden.desktop").noDisplay = true;
+    ScenesView* scenes = editNewScene(*this);
+    ASSERT_NE(scenes->studioCanvas(), nullptr);
+    const int id = scenes->studio()->boxes().front().id;
+    const Rect frame = scenes->studio()->boxes().front().record.frame;
+    auto other = [&] {
+        QPointer<QMenu> menu(scenes->studioCanvas()->boxView(id)->makeContextMenu());
+        QAction* item = menu->actions().front()->menu()->actions().back();
+        EXPECT_EQ(item->text(), QStringLiteral("Other…"));
+        EXPECT_TRUE(item->isEnabled());
+        item->trigger();
+        delete menu;
+        return openSheet("appChooser");
+    };
+
+    // Cancelled: the box keeps its application.
+    Sheet* chooser = other();
+    ASSERT_NE(chooser, nullptr);
+    auto* list = chooser->findChild<QListWidget*>(QStringLiteral("appChooserList"));
+    QStringList names;
+    for (int row = 0; row < list->count(); ++row) names << list->item(row)->text();
+    EXPECT_FALSE(names.contains(QStringLiteral("Ordalux")));
+    EXPECT_FALSE(names.contains(QStringLiteral("Hidden")));
+    EXPECT_LT(names.indexOf(QStringLiteral("Firefox")), names.indexOf(QStringLiteral("Terminal")));
+    auto* replace = chooser->findChild<QPushButton*>(QStringLiteral("replaceButton"));
+    EXPECT_FALSE(replace->isEnabled());  // nothing chosen yet
+    const std::string before = scenes->studio()->boxes().front().record.bundleID;
+    QTest::keyClick(chooser, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(scenes->studio()->boxes().front().record.bundleID, before);
+
+    // Typing narrows the list to Terminal, which Replace puts into the box at the same frame.
+    chooser = other();
+    ASSERT_NE(chooser, nullptr);
+    QTest::keyClicks(chooser->findChild<QLineEdit*>(QStringLiteral("appChooserFilter")),
+                     QStringLiteral("TERM"));
+    list = chooser->findChild<QListWidget*>(QStringLiteral("appChooserList"));
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Terminal"));
+    replace = chooser->findChild<QPushButton*>(QStringLiteral("replaceButton"));
+    EXPECT_TRUE(replace->isEnabled());
+    replace->click();
+    QApplication::processEvents();
+    const auto& box = scenes->studio()->boxes().front();
+    EXPECT_EQ(box.record.bundleID, "org.gnome.Terminal");
+    EXPECT_EQ(box.record.appName, "Terminal");
+    EXPECT_EQ(box.record.frame, frame);
+    EXPECT_EQ(scenes->studioCanvas()->boxView(id)->accessibleName(), QStringLiteral("Terminal"));
+}
+
+TEST_F(LayoutsWindowTest, WithDesktopsOnABoxOffersTheDesktopsOfTheComputer) {
+    prefs.setFlag(PrefKey::experimentalDesktops, true);
+    launch();
+    const std::string display = controller->displayWatcher()->displays().front().uuid;
+    world.spaces().setDisplay({display, {{"U1", 1}, {"U2", 2}}, 0});
+    ScenesView* scenes = editNewScene(*this);
+    const auto& first = scenes->studio()->boxes().front();
+    const int id = first.id;
+    const QString app = QString::fromStdString(first.record.appName);
+
+    QPointer<QMenu> menu(scenes->studioCanvas()->boxView(id)->makeContextMenu());
+    ASSERT_GE(menu->actions().size(), 3);
+    QMenu* desktops = menu->actions()[1]->menu();
+    ASSERT_NE(desktops, nullptr);
+    EXPECT_EQ(desktops->title(), QStringLiteral("Desktop for ") + app);
+    QStringList titles;
+    for (QAction* action : desktops->actions()) titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Any"), QString(), QStringLiteral("Desktop 1"),
+                                   QStringLiteral("Desktop 2")}));
+    EXPECT_TRUE(desktops->actions().front()->isChecked());
+    desktops->actions().back()->trigger();
+    delete menu;
+    EXPECT_EQ(scenes->studioCanvas()->boxView(id)->content().desktopTag,
+              std::optional<std::string>("Desktop 2"));
+}
+
+TEST_F(LayoutsWindowTest, ARefreshInTheMiddleOfADragLeavesTheGestureUnderThePointer) {
+    ScenesView* scenes = editNewScene(*this);
+    QPointer<SceneStudioCanvas> canvas = scenes->studioCanvas();
+    ASSERT_NE(canvas, nullptr);
+    const int id = scenes->studio()->boxes().front().id;
+    const Rect original = scenes->studio()->boxes().front().record.frame;
+    QPointer<WindowBoxView> box = canvas->boxView(id);
+    const QPoint start = box->geometry().center();
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, start - box->pos());
+    for (int y = 10; y <= 30; y += 10) QTest::mouseMove(box, start + QPoint(0, y) - box->pos());
+    ASSERT_TRUE(box->dragActive());
+
+    // Another window's edit reloads the model: the pane redraws around the editor.
+    model().refresh();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(scenes->studioCanvas(), canvas.data());
+    ASSERT_EQ(canvas->boxView(id), box.data());
+    EXPECT_TRUE(box->dragActive());
+    EXPECT_EQ(named<QPushButton>("editScene")->text(), QStringLiteral("Done"));
+
+    for (int y = 40; y <= 60; y += 10) QTest::mouseMove(box, start + QPoint(0, y) - box->pos());
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, start + QPoint(0, 60) - box->pos());
+    EXPECT_FALSE(box->dragActive());
+    const double moved = scenes->studio()->boxes().front().record.frame.origin.y - original.origin.y;
+    EXPECT_NEAR(moved, 60 / canvas->mapping()->scale, SceneStudioModel::grid);
 }
 
 }  // namespace
