@@ -1,14 +1,26 @@
 // The view tests' entry: one QApplication on the offscreen platform for the whole binary.
 #include <QApplication>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    // Never the developer's display, even when the binary is run by hand.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Never the developer's display, even when the binary is run by hand. One screen of a
+    // common laptop's size, so the windows open at the size they are designed for.
+    const std::string screens =
+        (std::filesystem::temp_directory_path() / ("ordalux-ui-screen-" + std::to_string(getpid()) + ".json"))
+            .string();
+    std::ofstream(screens) << R"({"screens": [{"name": "Offscreen", "x": 0, "y": 0, "width": 1600,)"
+                              R"( "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    std::filesystem::remove(screens);  // read when the application started
     return RUN_ALL_TESTS();
 }

@@ -72,6 +72,11 @@ void Sheet::finishedWith(int result) {
     auto handler = result == QDialog::Accepted ? std::move(onAccepted) : std::move(onCancelled);
     onAccepted = nullptr;
     onCancelled = nullptr;
+    // Some window managers give the focus to another program's window when a dialog goes
+    // (Openbox passes over windows kept out of the taskbar): the window the sheet was over
+    // takes it back.
+    if (QWidget* owner = parentWidget(); owner && owner->window()->isVisible())
+        owner->window()->activateWindow();
     // After the dialog's own event has returned: the handler may present the next sheet, and
     // the sheet goes once nothing of it runs any more.
     QMetaObject::invokeMethod(

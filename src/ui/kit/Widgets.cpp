@@ -4,11 +4,38 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 #include "ui/kit/Brand.h"
 
 namespace ordalux {
+
+HorizontalStrip::HorizontalStrip(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+}
+
+void HorizontalStrip::wheelEvent(QWheelEvent* event) {
+    QScrollBar* bar = horizontalScrollBar();
+    const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() : event->pixelDelta();
+    // A sideways gesture (a touchpad's) scrolls as it is; an upright one turns into sideways.
+    const int along = std::abs(delta.x()) >= std::abs(delta.y()) ? delta.x() : delta.y();
+    const bool canMove = along > 0 ? bar->value() > bar->minimum() : bar->value() < bar->maximum();
+    if (along == 0 || !canMove) {
+        event->ignore();
+        return;
+    }
+    // A wheel notch (120) moves as far as three lines of a list.
+    const int step = event->pixelDelta().isNull() ? along * bar->singleStep() * 3 / 120 : along;
+    bar->setValue(bar->value() - (step == 0 ? (along > 0 ? 1 : -1) : step));
+    event->accept();
+}
 
 namespace {
 

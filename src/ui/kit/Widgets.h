@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMargins>
+#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +14,17 @@
 class QVBoxLayout;
 
 namespace ordalux {
+
+// One row of items that scrolls sideways without scroll bars. A mouse wheel turned over it
+// scrolls the row while there is more of it to see, since a plain mouse has no sideways
+// wheel; otherwise the wheel goes on to the page around it.
+class HorizontalStrip : public QScrollArea {
+  public:
+    explicit HorizontalStrip(QWidget* parent = nullptr);
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
 
 // A label in one of the kit's text and foreground styles. Its colour is taken anew from the
 // application palette whenever that changes, so it follows the desktop's appearance.

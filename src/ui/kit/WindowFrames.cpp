@@ -1,9 +1,11 @@
 #include "ui/kit/WindowFrames.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/UserDefaults.h"
@@ -57,10 +59,17 @@ void bringToFront(QWidget& window) {
 }
 
 void centre(QWidget& window) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    // The display the user is working on: the one under the pointer.
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    QRect frame(QPoint(0, 0), window.size());
-    frame.moveCenter(screen->availableGeometry().center());
+    const QRect available = screen->availableGeometry();
+    // A window larger than the display shrinks to fit, down to its minimum; what still
+    // overflows keeps its top-left corner, and so its title bar, on the display.
+    QRect frame(QPoint(0, 0), window.size().boundedTo(available.size()).expandedTo(window.minimumSize()));
+    frame.moveCenter(available.center());
+    frame.moveTopLeft(
+        QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
     window.setGeometry(frame);
 }
 

@@ -24,7 +24,8 @@ void save(UserDefaults& defaults, const std::string& name, const QWidget& window
 // Puts the window at its stored frame when one is stored and lies at least partly on a
 // screen (its size kept to the window's minimum); false otherwise, and the window is left as it is.
 bool restore(UserDefaults& defaults, const std::string& name, QWidget& window);
-// Centres the window on the primary screen's available area.
+// Centres the window on the available area of the display under the pointer, shrunk to fit it
+// when it can be; the title bar always lies on that display.
 void centre(QWidget& window);
 // A window built for the first time: its size, then where the user left it, centred only when
 // no frame was kept.

@@ -58,7 +58,6 @@ DesksView::DesksView(LayoutsPaneContext& context, QWidget* parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(scroll_);
     modelConnection_ = context_.model.refreshed.connect([this] { redraw(); });
     redraw();

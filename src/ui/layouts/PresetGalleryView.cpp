@@ -138,11 +138,8 @@ PresetGalleryView::PresetGalleryView(LayoutsPaneContext& context, OnCustomize on
     column->setSpacing(6);
     column->addWidget(new StyledLabel(QStringLiteral("Presets"),
                                       textFont(TextStyle::footnote, QFont::DemiBold), Foreground::secondary));
-    auto* strip = new QScrollArea;
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setWidgetResizable(true);
+    auto* strip = new HorizontalStrip;
+    strip->setObjectName(QStringLiteral("presetStrip"));
     auto* row = new QWidget;
     auto* cards = new QHBoxLayout(row);
     cards->setContentsMargins(0, 1, 0, 1);

@@ -28,7 +28,6 @@ RulesView::RulesView(LayoutsPaneContext& context, QWidget* parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(scroll_);
 
     // The add menu outlives the redraws: the refresh after one of its items runs while it closes.

@@ -191,13 +191,13 @@ QWidget* ScenesView::makeHeader(const std::optional<SceneRecord>& selected) {
 }
 
 // The chips' scroll area: tells whether its content overflows whenever its width changes.
-class SceneChipStrip final : public QScrollArea {
+class SceneChipStrip final : public HorizontalStrip {
   public:
     std::function<void(bool)> onOverflow;
 
   protected:
     void resizeEvent(QResizeEvent* event) override {
-        QScrollArea::resizeEvent(event);
+        HorizontalStrip::resizeEvent(event);
         if (onOverflow && widget())
             onOverflow(ScenesPane::showsDots(widget()->sizeHint().width(), viewport()->width()));
     }
@@ -228,10 +228,6 @@ QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
     const auto scenes = ScenesPane::deskScenes(context_.model.scenes(), context_.model.currentConfigID());
     auto* strip = new SceneChipStrip;
     strip->setObjectName(QStringLiteral("sceneChips"));
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setWidgetResizable(true);
     auto* row = new QWidget;
     auto* chips = new QHBoxLayout(row);
     chips->setContentsMargins(0, 1, 0, 1);

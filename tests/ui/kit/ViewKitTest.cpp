@@ -1,6 +1,10 @@
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -14,6 +18,7 @@
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
+#include "ui/kit/WindowFrames.h"
 
 namespace ordalux {
 namespace {
@@ -166,6 +171,72 @@ TEST(KeycapBadge, PadsTheKeycapFont) {
     EXPECT_EQ(badge.contentsMargins(), QMargins(7, 3, 7, 3));
     const std::unique_ptr<QWidget> inset(cardInset(new QWidget));
     EXPECT_EQ(inset->layout()->contentsMargins(), QMargins(14, 0, 0, 0));
+}
+
+}  // namespace
+}  // namespace ordalux
+
+namespace ordalux {
+namespace {
+
+TEST(WindowFrames, ANewWindowIsCentredOnItsDisplayAndNeverLosesItsTitleBarOffIt) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        QSize size, minimum;
+        QRect expected;
+    };
+    const QSize screen = available.size();
+    for (const Case& c : {
+             Case{QSize(400, 300), QSize(0, 0), QRect(QPoint(0, 0), QSize(400, 300))},
+             // Larger than the display: shrunk to it.
+             Case{screen + QSize(200, 100), QSize(0, 0), QRect(QPoint(0, 0), screen)},
+             // Unable to shrink below its minimum: its top-left corner stays on the display.
+             Case{screen + QSize(200, 100), screen + QSize(100, 50),
+                  QRect(QPoint(0, 0), screen + QSize(100, 50))},
+         }) {
+        QWidget window;
+        window.setMinimumSize(c.minimum);
+        window.resize(c.size);
+        WindowFrames::centre(window);
+        QRect expected = c.expected;
+        if (expected.size().width() <= screen.width() && expected.size().height() <= screen.height())
+            expected.moveCenter(available.center());
+        else
+            expected.moveTopLeft(available.topLeft());
+        EXPECT_EQ(window.geometry(), expected) << c.size.width() << "x" << c.size.height();
+    }
+}
+
+TEST(HorizontalStrip, AnUprightWheelScrollsTheRowWhileThereIsMoreToSee) {
+    HorizontalStrip strip;
+    auto* row = new QWidget;
+    row->setMinimumSize(1000, 40);
+    strip.setWidget(row);
+    strip.resize(300, 42);
+    strip.show();
+    QApplication::processEvents();
+    QScrollBar* bar = strip.horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    auto turn = [&](QPoint angle, QPoint pixels = {}) {
+        QWheelEvent wheel(QPointF(10, 10), strip.mapToGlobal(QPointF(10, 10)), pixels, angle, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        wheel.setAccepted(false);
+        QApplication::sendEvent(strip.viewport(), &wheel);
+        return wheel.isAccepted();
+    };
+    // Up at the start: nothing to see that way, so the page around it scrolls instead.
+    EXPECT_FALSE(turn(QPoint(0, 120)));
+    EXPECT_EQ(bar->value(), 0);
+    // Down: one notch moves the row three steps on.
+    EXPECT_TRUE(turn(QPoint(0, -120)));
+    EXPECT_EQ(bar->value(), 3 * bar->singleStep());
+    // A touchpad's sideways swipe moves it by its pixels.
+    EXPECT_TRUE(turn(QPoint(-40, 0), QPoint(-25, 0)));
+    EXPECT_EQ(bar->value(), 3 * bar->singleStep() + 25);
+    // At the end, a further turn is left to the page.
+    bar->setValue(bar->maximum());
+    EXPECT_FALSE(turn(QPoint(0, -120)));
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 }  // namespace
