@@ -43,6 +43,38 @@ QAction* addItem(QMenu* menu, const MenuRow& row) {
     return action;
 }
 
+// A window the user works in: not a menu, tool tip, panel or overlay, and not the icon that the
+// system tray shows for the menu-bar item.
+bool isUserWindow(const QWidget* window) {
+    if (!window->isWindow() || window->inherits("QSystemTrayIconSys")) return false;
+    if (window->windowFlags() & Qt::BypassWindowManagerHint) return false;
+    return window->windowType() == Qt::Window || window->windowType() == Qt::Dialog;
+}
+
+// Where no menu bar is shown, the program menu's shortcuts (Hide, Quit) live on each of the
+// program's windows: every window that appears is given those actions. The Edit shortcuts are
+// left to the text fields, which handle them themselves.
+class MenuShortcutHost final : public QObject {
+  public:
+    explicit MenuShortcutHost(QList<QAction*> actions) : actions_(std::move(actions)) {}
+
+    void give(QWidget* window) {
+        if (!isUserWindow(window)) return;
+        for (QAction* action : actions_)
+            if (!window->actions().contains(action)) window->addAction(action);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* window = qobject_cast<QWidget*>(watched)) give(window);
+        return false;
+    }
+
+  private:
+    QList<QAction*> actions_;
+};
+
 // Edit commands go to the widget with the keyboard focus.
 void routeEdit(const std::string& selector) {
     QWidget* focus = QApplication::focusWidget();
@@ -225,14 +257,24 @@ std::unique_ptr<QMenuBar> AppDelegate::makeMainMenu() {
 void AppDelegate::installMainMenu() {
     mainMenu_ = makeMainMenu();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
+    QList<QAction*> shortcuts;
     for (QMenu* menu : mainMenu_->findChildren<QMenu*>()) {
         for (QAction* action : menu->actions()) {
             if (action->isSeparator()) continue;
+            if (!action->shortcut().isEmpty() && menu->title() == QStringLiteral("Ordalux"))
+                shortcuts.push_back(action);
             const std::string selector = action->objectName().toStdString();
             QObject::connect(action, &QAction::triggered, action, [weak, selector] {
                 if (auto self = weak.lock()) self->perform(selector);
             });
         }
+    }
+    if (QCoreApplication::instance()) {
+        auto host = std::make_unique<MenuShortcutHost>(shortcuts);
+        QCoreApplication::instance()->installEventFilter(host.get());
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible()) host->give(window);
+        menuShortcuts_ = std::move(host);
     }
 }
 
@@ -249,7 +291,8 @@ void AppDelegate::perform(const std::string& selector) {
 void AppDelegate::hideOwnWindows(bool keepActive) {
     QWidget* active = QApplication::activeWindow();
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible() || window == mainMenu_.get()) continue;
+        // The menu-bar item stays, as it does when a Mac application hides.
+        if (!window->isVisible() || window == mainMenu_.get() || !isUserWindow(window)) continue;
         if (keepActive && window == active) continue;
         window->hide();
         hiddenWindows_.push_back([w = QPointer<QWidget>(window)] {

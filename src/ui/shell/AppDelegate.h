@@ -107,6 +107,7 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
 
     std::shared_ptr<UpdaterCenter> updater_;
     std::unique_ptr<QMenuBar> mainMenu_;
+    std::unique_ptr<QObject> menuShortcuts_;            // gives the menu's shortcuts to every window
     std::unique_ptr<QObject> qtContext_;                // receiver of the application's signals
     std::vector<std::function<void()>> hiddenWindows_;  // what Show All brings back
     bool terminated_ = false;

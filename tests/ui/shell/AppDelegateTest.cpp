@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -334,10 +335,23 @@ TEST_F(AppDelegateTest, EditItemsActOnTheFocusedFieldAndHideHidesOurWindows) {
     trigger("undo:");
     EXPECT_EQ(field->text(), QStringLiteral("draft"));
 
+    // The tray's icon is a window of its own that Hide leaves alone.
+    QWidget trayIcon(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    trayIcon.show();
     trigger("hide:");
     EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(trayIcon.isVisible());
     trigger("unhideAllApplications:");
     EXPECT_TRUE(window.isVisible());
+
+    // With no menu bar shown, the program menu's keys still work in the program's windows;
+    // the text field keeps its own editing keys.
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), QStringLiteral("draft"));
+    QTest::keyClick(field, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_FALSE(window.isVisible());
 }
 
 }  // namespace
