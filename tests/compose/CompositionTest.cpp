@@ -8,6 +8,7 @@
 #include "core/async/ManualMainLoop.h"
 #include "platform/sim/SimWallClock.h"
 #include "platform/sim/SimWorld.h"
+#include "support/ComposeTestSupport.h"
 #include "support/TestDataHome.h"
 
 namespace ordalux {
@@ -18,13 +19,7 @@ TEST(CompositionTest, TheSimulatedDesktopsTemporaryFolderIsRemovedWhenTheProgram
     testsupport::TestDataHome home;
     ManualMainLoop loop;
     SimWallClock wallClock(loop, CalendarZone::current());
-    const Composition::Options options{.backend = Backend::simulated,
-                                       .wallClock = &wallClock,
-                                       .dataHome = std::nullopt,
-                                       .handleSignals = false,
-                                       .showsAlerts = false,
-                                       .servesActions = false,
-                                       .makeStatusItem = {}};
+    const Composition::Options options = composetest::wholeProgram(Backend::simulated, &wallClock);
     std::string error;
     auto program = Composition::make(loop, options, &error);
     ASSERT_NE(program, nullptr) << error;

@@ -10,6 +10,7 @@
 #include "platform/sim/SimAnalytics.h"
 #include "platform/sim/SimUrlOpener.h"
 #include "platform/sim/SimWallClock.h"
+#include "support/ComposeTestSupport.h"
 #include "support/TestDataHome.h"
 #include "ui/kit/BuildInfo.h"
 #include "ui/layouts/LayoutsView.h"
@@ -27,13 +28,7 @@ TEST(SettingsCompositionTest, ThePanelOpensOneSettingsWindowBuiltWithTheDesktops
     testsupport::TestDataHome home;
     ManualMainLoop loop;
     SimWallClock wallClock(loop, CalendarZone::current());
-    const Composition::Options options{.backend = Backend::simulated,
-                                       .wallClock = &wallClock,
-                                       .dataHome = std::nullopt,
-                                       .handleSignals = false,
-                                       .showsAlerts = false,
-                                       .servesActions = false,
-                                       .makeStatusItem = {}};
+    const Composition::Options options = composetest::wholeProgram(Backend::simulated, &wallClock);
     std::string error;
     auto program = Composition::make(loop, options, &error);
     ASSERT_NE(program, nullptr) << error;
@@ -78,13 +73,7 @@ TEST(SettingsCompositionTest, ThePanelOpensOneLayoutsWindowOnDesks) {
     testsupport::TestDataHome home;
     ManualMainLoop loop;
     SimWallClock wallClock(loop, CalendarZone::current());
-    const Composition::Options options{.backend = Backend::simulated,
-                                       .wallClock = &wallClock,
-                                       .dataHome = std::nullopt,
-                                       .handleSignals = false,
-                                       .showsAlerts = false,
-                                       .servesActions = false,
-                                       .makeStatusItem = {}};
+    const Composition::Options options = composetest::wholeProgram(Backend::simulated, &wallClock);
     std::string error;
     auto program = Composition::make(loop, options, &error);
     ASSERT_NE(program, nullptr) << error;

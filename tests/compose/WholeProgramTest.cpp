@@ -17,20 +17,13 @@
 #include "platform/sim/SimWallClock.h"
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/XServerSupport.h"  // the tests' X server and client
+#include "support/ComposeTestSupport.h"
 #include "support/TestDataHome.h"
 
 namespace ordalux {
 namespace {
 
-Composition::Options wholeProgram(Backend backend, WallClock* wallClock) {
-    return Composition::Options{.backend = backend,
-                                .wallClock = wallClock,
-                                .dataHome = std::nullopt,
-                                .handleSignals = false,
-                                .showsAlerts = false,
-                                .servesActions = false,
-                                .makeStatusItem = {}};
-}
+using composetest::wholeProgram;
 
 // The user's window, as the program's own Accessibility reads it.
 std::optional<Rect> frameOf(Composition& program, Pid pid, const std::string& title) {

@@ -21,6 +21,28 @@ HorizontalStrip::HorizontalStrip(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
 }
 
+PaneScroll::PaneScroll(QWidget* pane) : QScrollArea(pane) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(this);
+}
+
+QVBoxLayout* PaneScroll::freshContent() {
+    if (QWidget* old = takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    auto* content = new QWidget;
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(14);
+    setWidget(content);
+    return stack;
+}
+
 void HorizontalStrip::wheelEvent(QWheelEvent* event) {
     QScrollBar* bar = horizontalScrollBar();
     const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() : event->pixelDelta();

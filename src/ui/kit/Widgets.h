@@ -26,6 +26,16 @@ class HorizontalStrip : public QScrollArea {
     void wheelEvent(QWheelEvent* event) override;
 };
 
+// A pane's vertical scroll area, filling the pane, whose content is built anew at each refresh.
+class PaneScroll final : public QScrollArea {
+  public:
+    explicit PaneScroll(QWidget* pane);
+    // Puts a fresh, empty content in place (20 points of margin, items 14 apart) and returns its
+    // layout. The old content may hold the control whose handler asked for the refresh: it is
+    // hidden now and deleted once that handler has returned.
+    QVBoxLayout* freshContent();
+};
+
 // A label in one of the kit's text and foreground styles. Its colour is taken anew from the
 // application palette whenever that changes, so it follows the desktop's appearance.
 class StyledLabel : public QLabel {

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -74,3 +75,12 @@ void centre(QWidget& window) {
 }
 
 }  // namespace ordalux::WindowFrames
+
+namespace ordalux {
+
+void KeptFrameWindow::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) saveFrame();
+    QWidget::hideEvent(event);
+}
+
+}  // namespace ordalux

@@ -5,8 +5,7 @@
 
 #include <QRect>
 #include <QSize>
-
-class QWidget;
+#include <QWidget>
 
 namespace ordalux {
 
@@ -34,5 +33,20 @@ void placeNew(UserDefaults& defaults, const std::string& name, QWidget& window, 
 void bringToFront(QWidget& window);
 
 }  // namespace WindowFrames
+
+// A top-level window of the program whose frame is kept under `name` whenever it is put away
+// (the owner saves it once more when the program quits with the window open).
+class KeptFrameWindow final : public QWidget {
+  public:
+    KeptFrameWindow(UserDefaults& defaults, std::string name) : defaults_(defaults), name_(std::move(name)) {}
+    void saveFrame() { WindowFrames::save(defaults_, name_, *this); }
+
+  protected:
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    UserDefaults& defaults_;
+    std::string name_;
+};
 
 }  // namespace ordalux

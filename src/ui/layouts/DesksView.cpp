@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -51,14 +50,8 @@ void DeskNameField::keyPressEvent(QKeyEvent* event) {
 }
 
 DesksView::DesksView(LayoutsPaneContext& context, QWidget* parent)
-    : QWidget(parent), context_(context), scroll_(new QScrollArea) {
+    : QWidget(parent), context_(context), scroll_(new PaneScroll(this)) {
     setObjectName(QStringLiteral("desksPane"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layout->addWidget(scroll_);
     modelConnection_ = context_.model.refreshed.connect([this] { redraw(); });
     redraw();
 }
@@ -66,16 +59,7 @@ DesksView::DesksView(LayoutsPaneContext& context, QWidget* parent)
 Sheet* DesksView::forgetConfirmation() const { return confirmation_; }
 
 void DesksView::redraw() {
-    // A refresh may come from a button of the old content: it goes once that handler returns.
-    if (content_) {
-        scroll_->takeWidget();
-        content_->hide();
-        content_->deleteLater();
-    }
-    content_ = new QWidget;
-    auto* stack = new QVBoxLayout(content_);
-    stack->setContentsMargins(20, 20, 20, 20);
-    stack->setSpacing(14);
+    QVBoxLayout* stack = scroll_->freshContent();
     stack->addWidget(new PaneTitle(QStringLiteral("Desks"),
                                    new StyledLabel(QStringLiteral("One desk per display setup"),
                                                    textFont(TextStyle::callout), Foreground::secondary)));
@@ -90,7 +74,6 @@ void DesksView::redraw() {
     stack->addWidget(explanation);
     if (QWidget* others = makeOtherDesks()) stack->addWidget(others);
     stack->addStretch(1);
-    scroll_->setWidget(content_);
     if (field_) {
         field_->setFocus();
         field_->selectAll();

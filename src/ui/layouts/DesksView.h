@@ -9,9 +9,9 @@
 
 #include "core/base/Signal.h"
 
-class QScrollArea;
-
 namespace ordalux {
+
+class PaneScroll;
 
 struct LayoutsPaneContext;
 class Sheet;
@@ -49,8 +49,7 @@ class DesksView final : public QWidget {
     void forget(const std::string& configID);
 
     LayoutsPaneContext& context_;
-    QScrollArea* scroll_;
-    QWidget* content_ = nullptr;
+    PaneScroll* scroll_;
     bool renaming_ = false;
     QString newName_;
     QPointer<DeskNameField> field_;

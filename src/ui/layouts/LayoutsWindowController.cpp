@@ -1,6 +1,5 @@
 #include "ui/layouts/LayoutsWindowController.h"
 
-#include <QHideEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -10,22 +9,6 @@
 #include "ui/layouts/LayoutsView.h"
 
 namespace ordalux {
-
-// The top-level window; its frame is saved whenever it is put away.
-class LayoutsWindow final : public QWidget {
-  public:
-    explicit LayoutsWindow(UserDefaults& defaults) : defaults_(defaults) {}
-    void saveFrame() { WindowFrames::save(defaults_, LayoutsWindowController::frameName, *this); }
-
-  protected:
-    void hideEvent(QHideEvent* event) override {
-        if (!event->spontaneous()) saveFrame();
-        QWidget::hideEvent(event);
-    }
-
-  private:
-    UserDefaults& defaults_;
-};
 
 LayoutsWindowController::LayoutsWindowController(AppController& controller, SettingsModel& model,
                                                  Environment environment)
@@ -54,7 +37,7 @@ void LayoutsWindowController::show(std::optional<LayoutsSection> section) {
 }
 
 void LayoutsWindowController::build() {
-    window_ = std::make_unique<LayoutsWindow>(environment_.defaults);
+    window_ = std::make_unique<KeptFrameWindow>(environment_.defaults, frameName);
     window_->setObjectName(QStringLiteral("layoutsWindow"));
     window_->setWindowTitle(QString::fromUtf8(title));
     context_.window = window_.get();

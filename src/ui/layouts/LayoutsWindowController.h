@@ -14,8 +14,8 @@ class QWidget;
 namespace ordalux {
 
 class Application;
+class KeptFrameWindow;
 class LayoutsView;
-class LayoutsWindow;
 class UserDefaults;
 
 // The one Layouts window of the run: built at the first show, kept (closing only hides it) until
@@ -61,7 +61,7 @@ class LayoutsWindowController final : public SectionWindow {
     Environment environment_;
     EditChains chains_;
     LayoutsPaneContext context_;
-    std::unique_ptr<LayoutsWindow> window_;
+    std::unique_ptr<KeptFrameWindow> window_;
     LayoutsView* view_ = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,14 +20,8 @@
 namespace ordalux {
 
 RulesView::RulesView(LayoutsPaneContext& context, QWidget* parent)
-    : QWidget(parent), context_(context), scroll_(new QScrollArea) {
+    : QWidget(parent), context_(context), scroll_(new PaneScroll(this)) {
     setObjectName(QStringLiteral("rulesPane"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layout->addWidget(scroll_);
 
     // The add menu outlives the redraws: the refresh after one of its items runs while it closes.
     add_ = new QToolButton;
@@ -63,17 +56,8 @@ void RulesView::fillMenu() {
 }
 
 void RulesView::redraw() {
-    if (content_) {
-        // A refresh may come from a switch of the old content: it goes once that handler returns.
-        scroll_->takeWidget();
-        content_->hide();
-        content_->deleteLater();
-    }
-    add_->setParent(nullptr);
-    content_ = new QWidget;
-    auto* stack = new QVBoxLayout(content_);
-    stack->setContentsMargins(20, 20, 20, 20);
-    stack->setSpacing(14);
+    QVBoxLayout* stack = scroll_->freshContent();
+    add_->setParent(nullptr);  // it outlives the old content
     stack->addWidget(new PaneTitle(QStringLiteral("Rules"), add_));
     add_->show();
 
@@ -93,7 +77,6 @@ void RulesView::redraw() {
     }
     for (const AppChoice& app : withRules) stack->addWidget(makeCard(app));
     stack->addStretch(1);
-    scroll_->setWidget(content_);
 }
 
 QWidget* RulesView::makeCard(const AppChoice& app) {

@@ -8,10 +8,11 @@
 #include "core/base/Signal.h"
 
 class QMenu;
-class QScrollArea;
 class QToolButton;
 
 namespace ordalux {
+
+class PaneScroll;
 
 struct LayoutsPaneContext;
 
@@ -33,8 +34,7 @@ class RulesView final : public QWidget {
     void set(const std::string& bundleID, RulesPane::RuleFlag flag, bool value);
 
     LayoutsPaneContext& context_;
-    QScrollArea* scroll_;
-    QWidget* content_ = nullptr;
+    PaneScroll* scroll_;
     QToolButton* add_ = nullptr;
     QMenu* menu_ = nullptr;
     Signal<>::ScopedConnection modelConnection_;

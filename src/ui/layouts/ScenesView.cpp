@@ -6,7 +6,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/controller/AppController.h"
@@ -81,14 +80,8 @@ void SceneChip::paintEvent(QPaintEvent*) {
 }
 
 ScenesView::ScenesView(LayoutsPaneContext& context, QWidget* parent)
-    : QWidget(parent), context_(context), scroll_(new QScrollArea) {
+    : QWidget(parent), context_(context), scroll_(new PaneScroll(this)) {
     setObjectName(QStringLiteral("scenesPane"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layout->addWidget(scroll_);
     // Shown: the desk's first scene.
     const auto scenes = ScenesPane::deskScenes(context_.model.scenes(), context_.model.currentConfigID());
     if (!scenes.empty()) selectedID_ = scenes.front().id;
@@ -110,7 +103,7 @@ void ScenesView::redraw() {
         studio_ && studioCard_ && studioCanvas_ && &studioCanvas_->model() == studio_.get();
     QVBoxLayout* stack = nullptr;
     if (keepStudio) {
-        stack = static_cast<QVBoxLayout*>(content_->layout());
+        stack = static_cast<QVBoxLayout*>(scroll_->widget()->layout());
         while (QLayoutItem* item = stack->takeAt(0)) {
             if (QWidget* widget = item->widget(); widget && widget != studioCard_) {
                 // It may be the control whose handler asked for this refresh: it goes later.
@@ -120,15 +113,7 @@ void ScenesView::redraw() {
             delete item;
         }
     } else {
-        if (content_) {
-            scroll_->takeWidget();
-            content_->hide();
-            content_->deleteLater();
-        }
-        content_ = new QWidget;
-        stack = new QVBoxLayout(content_);
-        stack->setContentsMargins(20, 20, 20, 20);
-        stack->setSpacing(14);
+        stack = scroll_->freshContent();
     }
     const auto selected = selectedScene();
     stack->addWidget(makeHeader(selected));
@@ -155,7 +140,6 @@ void ScenesView::redraw() {
         stack->addWidget(makeEmptyState());
         stack->addStretch(1);
     }
-    if (!keepStudio) scroll_->setWidget(content_);
 }
 
 QWidget* ScenesView::makeHeader(const std::optional<SceneRecord>& selected) {

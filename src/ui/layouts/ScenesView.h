@@ -13,9 +13,9 @@
 #include "core/model/SceneRecord.h"
 #include "ui/layouts/SceneStudioCanvas.h"
 
-class QScrollArea;
-
 namespace ordalux {
+
+class PaneScroll;
 
 struct LayoutsPaneContext;
 class SceneStudioModel;
@@ -67,8 +67,7 @@ class ScenesView final : public QWidget {
     void toggleEdit();
 
     LayoutsPaneContext& context_;
-    QScrollArea* scroll_;
-    QWidget* content_ = nullptr;
+    PaneScroll* scroll_;
     std::optional<Uuid> selectedID_;
     QPointer<Sheet> confirmation_;
     std::shared_ptr<SceneStudioModel> studio_;

@@ -1,6 +1,5 @@
 #include "ui/settings/SettingsWindowController.h"
 
-#include <QHideEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -13,22 +12,6 @@
 #include "ui/settings/SettingsView.h"
 
 namespace ordalux {
-
-// The top-level window; its frame is saved whenever it is put away.
-class SettingsWindow final : public QWidget {
-  public:
-    explicit SettingsWindow(UserDefaults& defaults) : defaults_(defaults) {}
-    void saveFrame() { WindowFrames::save(defaults_, SettingsWindowController::frameName, *this); }
-
-  protected:
-    void hideEvent(QHideEvent* event) override {
-        if (!event->spontaneous()) saveFrame();
-        QWidget::hideEvent(event);
-    }
-
-  private:
-    UserDefaults& defaults_;
-};
 
 SettingsWindowController::SettingsWindowController(AppController& controller, SettingsModel& model,
                                                    SettingsEnvironment environment)
@@ -68,7 +51,7 @@ void SettingsWindowController::show(std::optional<SettingsSection> section) {
 }
 
 void SettingsWindowController::build() {
-    window_ = std::make_unique<SettingsWindow>(environment_.defaults);
+    window_ = std::make_unique<KeptFrameWindow>(environment_.defaults, frameName);
     window_->setObjectName(QStringLiteral("settingsWindow"));
     window_->setWindowTitle(QString::fromUtf8(title));
     context_.window = window_.get();

@@ -14,9 +14,9 @@ class QWidget;
 namespace ordalux {
 
 class DisplayIdentifier;
+class KeptFrameWindow;
 class SettingsModel;
 class SettingsView;
-class SettingsWindow;
 
 // The one Settings window of the run: built at the first show, kept (closing only hides it)
 // until the controller goes. Its frame is kept in the preferences under "settings": restored
@@ -57,7 +57,7 @@ class SettingsWindowController final : public SectionWindow {
     EditChains chains_;
     std::unique_ptr<DisplayIdentifier> identifier_;
     SettingsPaneContext context_;
-    std::unique_ptr<SettingsWindow> window_;
+    std::unique_ptr<KeptFrameWindow> window_;
     SettingsView* view_ = nullptr;
 };
 
