@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "core/base/AppLog.h"
+#include "platform/linux/LinuxFiles.h"
 
 namespace ordalux {
 
@@ -97,28 +98,11 @@ std::optional<std::string> readSmallRegularFile(const std::filesystem::path& fil
     return problem;
 }
 
-std::vector<std::string> splitPath(const char* value, const char* fallback) {
-    std::string s = value && *value ? value : fallback;
-    std::vector<std::string> out;
-    std::stringstream in(s);
-    std::string part;
-    while (std::getline(in, part, ':'))
-        if (!part.empty()) out.push_back(part);
-    return out;
-}
-
 }  // namespace
 
 std::vector<std::filesystem::path> DesktopEntries::defaultFolders() {
-    std::vector<std::filesystem::path> out;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && *dataHome) {
-        out.emplace_back(std::filesystem::path(dataHome) / "applications");
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        out.emplace_back(std::filesystem::path(home) / ".local/share/applications");
-    }
-    for (const auto& dir : splitPath(std::getenv("XDG_DATA_DIRS"), "/usr/local/share:/usr/share"))
-        out.emplace_back(std::filesystem::path(dir) / "applications");
+    std::vector<std::filesystem::path> out{LinuxFiles::dataHome() / "applications"};
+    for (const auto& dir : LinuxFiles::dataDirs()) out.push_back(dir / "applications");
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,10 +12,37 @@
 
 namespace ordalux::LinuxFiles {
 
-std::filesystem::path configHome() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return xdg;
+namespace {
+
+// A base folder from the environment; the XDG rules ignore a relative one.
+std::filesystem::path baseHome(const char* variable, const char* underHome) {
+    if (const char* xdg = std::getenv(variable); xdg && xdg[0] == '/') return xdg;
     const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && home[0] ? home : "/") / ".config";
+    return std::filesystem::path(home && home[0] ? home : "/") / underHome;
+}
+
+std::vector<std::filesystem::path> baseDirs(const char* variable,
+                                            std::vector<std::filesystem::path> fallback) {
+    std::vector<std::filesystem::path> out;
+    std::string_view list = std::getenv(variable) ? std::getenv(variable) : "";
+    while (!list.empty()) {
+        const std::size_t end = std::min(list.find(':'), list.size());
+        if (list.substr(0, end).starts_with('/')) out.emplace_back(list.substr(0, end));
+        list.remove_prefix(std::min(end + 1, list.size()));
+    }
+    return out.empty() ? fallback : out;
+}
+
+}  // namespace
+
+std::filesystem::path configHome() { return baseHome("XDG_CONFIG_HOME", ".config"); }
+
+std::vector<std::filesystem::path> configDirs() { return baseDirs("XDG_CONFIG_DIRS", {"/etc/xdg"}); }
+
+std::filesystem::path dataHome() { return baseHome("XDG_DATA_HOME", ".local/share"); }
+
+std::vector<std::filesystem::path> dataDirs() {
+    return baseDirs("XDG_DATA_DIRS", {"/usr/local/share", "/usr/share"});
 }
 
 std::filesystem::path appConfigDir() { return configHome() / "Ordalux"; }

@@ -13,6 +13,12 @@ namespace ordalux::LinuxFiles {
 
 // $XDG_CONFIG_HOME when it is set and absolute, else $HOME/.config.
 std::filesystem::path configHome();
+// $XDG_CONFIG_DIRS (its absolute entries, in order) when any, else /etc/xdg.
+std::vector<std::filesystem::path> configDirs();
+// $XDG_DATA_HOME when it is set and absolute, else $HOME/.local/share.
+std::filesystem::path dataHome();
+// $XDG_DATA_DIRS (its absolute entries, in order) when any, else /usr/local/share, /usr/share.
+std::vector<std::filesystem::path> dataDirs();
 // The program's own configuration folder: <config home>/Ordalux.
 std::filesystem::path appConfigDir();
 

@@ -6,16 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/linux/LinuxFiles.h"
+
 namespace ordalux {
 
 namespace {
-
-std::filesystem::path envFolder(const char* name, const char* homeRelative) {
-    if (const char* value = std::getenv(name); value && *value) return value;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / homeRelative;
-    return {};
-}
 
 std::vector<std::string> splitOn(const std::string& text, char separator) {
     std::vector<std::string> out;
@@ -23,13 +18,6 @@ std::vector<std::string> splitOn(const std::string& text, char separator) {
     std::string part;
     while (std::getline(in, part, separator))
         if (!part.empty()) out.push_back(part);
-    return out;
-}
-
-std::vector<std::filesystem::path> envFolders(const char* name, const char* fallback) {
-    const char* value = std::getenv(name);
-    std::vector<std::filesystem::path> out;
-    for (const auto& part : splitOn(value && *value ? value : fallback, ':')) out.emplace_back(part);
     return out;
 }
 
@@ -61,10 +49,10 @@ std::optional<std::string> readList(const std::filesystem::path& file) {
 
 XdgInstalledApplications::Folders XdgInstalledApplications::Folders::fromEnvironment() {
     Folders f;
-    f.configHome = envFolder("XDG_CONFIG_HOME", ".config");
-    f.configDirs = envFolders("XDG_CONFIG_DIRS", "/etc/xdg");
-    f.dataHome = envFolder("XDG_DATA_HOME", ".local/share");
-    f.dataDirs = envFolders("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    f.configHome = LinuxFiles::configHome();
+    f.configDirs = LinuxFiles::configDirs();
+    f.dataHome = LinuxFiles::dataHome();
+    f.dataDirs = LinuxFiles::dataDirs();
     const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
     for (const auto& d : splitOn(desktops ? desktops : "", ':')) f.desktops.push_back(lower(d));
     return f;
