@@ -93,14 +93,22 @@ void SceneStudioModel::beginDrag(int boxID) {
     if (Box* box = find(boxID)) dragStartFrames_[boxID] = box->record.frame;
 }
 
-bool SceneStudioModel::move(int id, Size translation, DragPhase phase) {
+std::optional<SceneStudioModel::Gesture> SceneStudioModel::gestureStart(int id, DragPhase phase) {
     if (phase == DragPhase::began) beginDrag(id);
     Box* box = find(id);
-    if (!box) return false;
+    if (!box) return std::nullopt;
     auto start = dragStartFrames_.find(id);
-    if (start == dragStartFrames_.end()) return false;
-    const Rect s = start->second;
+    if (start == dragStartFrames_.end()) return std::nullopt;
+    const Gesture gesture{box, start->second};
     if (phase == DragPhase::ended) dragStartFrames_.erase(start);
+    return gesture;
+}
+
+bool SceneStudioModel::move(int id, Size translation, DragPhase phase) {
+    const auto gesture = gestureStart(id, phase);
+    if (!gesture) return false;
+    Box* box = gesture->box;
+    const Rect s = gesture->start;
     const auto u = bounds();
     // A translation that is not a number (a canvas of no size) never reaches a frame.
     if (!u || !translation.isFinite()) return false;
@@ -124,13 +132,10 @@ bool SceneStudioModel::move(int id, Size translation, DragPhase phase) {
 }
 
 bool SceneStudioModel::resize(int id, Size translation, DragPhase phase) {
-    if (phase == DragPhase::began) beginDrag(id);
-    Box* box = find(id);
-    if (!box) return false;
-    auto start = dragStartFrames_.find(id);
-    if (start == dragStartFrames_.end()) return false;
-    const Rect s = start->second;
-    if (phase == DragPhase::ended) dragStartFrames_.erase(start);
+    const auto gesture = gestureStart(id, phase);
+    if (!gesture) return false;
+    Box* box = gesture->box;
+    const Rect s = gesture->start;
     if (!translation.isFinite()) return false;
     const Rect grown = SnapEngine::snapGrowth(
         Rect::make(s.origin.x, s.origin.y, s.width() + translation.width, s.height() + translation.height),

@@ -104,6 +104,13 @@ class SceneStudioModel {
 
   private:
     Box* find(int id);
+    // The box with the frame it had when the gesture began (forgotten once it ends); nothing
+    // for an unknown box or a gesture that never began.
+    struct Gesture {
+        Box* box;
+        Rect start;
+    };
+    std::optional<Gesture> gestureStart(int id, DragPhase phase);
     std::vector<std::string> runningIDs() const;
     void reassignDisplay(Box& box);
     std::vector<Rect> displayFrames() const;
