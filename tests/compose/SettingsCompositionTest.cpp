@@ -22,19 +22,34 @@
 namespace ordalux {
 namespace {
 
-// The panel's "Settings…" opens the one Settings window the composition builds, on the
-// simulated desktop with its Mission Control and its recorded addresses.
-TEST(SettingsCompositionTest, ThePanelOpensOneSettingsWindowBuiltWithTheDesktopsServices) {
+// The whole program, launched on the simulated desktop with a data folder of the test's own.
+class SettingsCompositionTest : public ::testing::Test {
+  protected:
+    ~SettingsCompositionTest() override {
+        program.reset();
+        QApplication::processEvents();
+    }
+    // The running program's controller; null (with the reason reported) when it did not start.
+    AppController* launch() {
+        std::string error;
+        program = Composition::make(loop, composetest::wholeProgram(Backend::simulated, &wallClock), &error);
+        EXPECT_NE(program, nullptr) << error;
+        if (!program) return nullptr;
+        program->launch();
+        loop.advanceSeconds(1);
+        return program->delegate().controller().get();
+    }
+
     testsupport::TestDataHome home;
     ManualMainLoop loop;
-    SimWallClock wallClock(loop, CalendarZone::current());
-    const Composition::Options options = composetest::wholeProgram(Backend::simulated, &wallClock);
-    std::string error;
-    auto program = Composition::make(loop, options, &error);
-    ASSERT_NE(program, nullptr) << error;
-    program->launch();
-    loop.advanceSeconds(1);
-    AppController* controller = program->delegate().controller().get();
+    SimWallClock wallClock{loop, CalendarZone::current()};
+    std::unique_ptr<Composition> program;
+};
+
+// The panel's "Settings…" opens the one Settings window the composition builds, on the
+// simulated desktop with its Mission Control and its recorded addresses.
+TEST_F(SettingsCompositionTest, ThePanelOpensOneSettingsWindowBuiltWithTheDesktopsServices) {
+    AppController* controller = launch();
     ASSERT_NE(controller, nullptr);
 
     program->delegate().panelModel().onOpenSettings();
@@ -64,22 +79,11 @@ TEST(SettingsCompositionTest, ThePanelOpensOneSettingsWindowBuiltWithTheDesktops
     if (!analytics->profile().empty()) {
         EXPECT_EQ(analytics->profile().at("app_version"), AnalyticsValue(BuildInfo::version()));
     }
-    program.reset();
-    QApplication::processEvents();
 }
 
 // The panel's "Layouts…" opens the one Layouts window, on the Desks pane.
-TEST(SettingsCompositionTest, ThePanelOpensOneLayoutsWindowOnDesks) {
-    testsupport::TestDataHome home;
-    ManualMainLoop loop;
-    SimWallClock wallClock(loop, CalendarZone::current());
-    const Composition::Options options = composetest::wholeProgram(Backend::simulated, &wallClock);
-    std::string error;
-    auto program = Composition::make(loop, options, &error);
-    ASSERT_NE(program, nullptr) << error;
-    program->launch();
-    loop.advanceSeconds(1);
-    AppController* controller = program->delegate().controller().get();
+TEST_F(SettingsCompositionTest, ThePanelOpensOneLayoutsWindowOnDesks) {
+    AppController* controller = launch();
     ASSERT_NE(controller, nullptr);
 
     program->delegate().panelModel().onOpenLayouts();
@@ -92,8 +96,6 @@ TEST(SettingsCompositionTest, ThePanelOpensOneLayoutsWindowOnDesks) {
     EXPECT_EQ(layouts->view()->shownSection(), LayoutsSection::desks);
     program->delegate().panelModel().onOpenLayouts();
     EXPECT_EQ(layouts->window(), window);
-    program.reset();
-    QApplication::processEvents();
 }
 
 }  // namespace
