@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -254,14 +253,7 @@ bool AutomationPane::needsCalendarAccess() const {
                        [](const TriggerRecord& t) { return t.kind.isCalendarVideo(); });
 }
 
-void AutomationPane::scheduleRebuild() {
-    if (rebuildPending_) return;
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        rebuild();
-    });
-}
+void AutomationPane::scheduleRebuild() { rebuildLater_.request(); }
 
 void AutomationPane::rebuild() {
     for (TriggerRow* r : rows_) {

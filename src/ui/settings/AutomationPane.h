@@ -9,6 +9,7 @@
 #include "core/automation/CalendarAccess.h"
 #include "core/base/Signal.h"
 #include "core/base/Uuid.h"
+#include "ui/kit/LaterOnce.h"
 
 class QAbstractButton;
 class QSlider;
@@ -94,7 +95,7 @@ class AutomationPane final : public QWidget {
     std::optional<Uuid> confirmDelete_;
     QWidget* confirmation_ = nullptr;
     AddTriggerSheet* sheet_ = nullptr;
-    bool rebuildPending_ = false;
+    LaterOnce rebuildLater_{this, [this] { rebuild(); }};
     Signal<>::ScopedConnection modelConnection_;
     Signal<PrefKey>::ScopedConnection prefsConnection_;
 };

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/controller/AppController.h"
@@ -152,15 +151,7 @@ std::optional<ScenesSettingsPane::RowParts> ScenesSettingsPane::row(const Uuid& 
     return std::nullopt;
 }
 
-void ScenesSettingsPane::scheduleRebuild() {
-    if (rebuildPending_) return;
-    rebuildPending_ = true;
-    // Never under the handler of a control in a row that goes.
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        rebuild();
-    });
-}
+void ScenesSettingsPane::scheduleRebuild() { rebuildLater_.request(); }
 
 void ScenesSettingsPane::rebuild() {
     for (SceneRow* r : rows_) {

@@ -9,6 +9,7 @@
 
 #include "core/base/Signal.h"
 #include "core/base/Uuid.h"
+#include "ui/kit/LaterOnce.h"
 
 class QAbstractButton;
 class QLabel;
@@ -73,7 +74,7 @@ class ScenesSettingsPane final : public QWidget {
     std::optional<Uuid> renamingID_;
     std::optional<Uuid> confirmDelete_;
     QWidget* confirmation_ = nullptr;
-    bool rebuildPending_ = false;
+    LaterOnce rebuildLater_{this, [this] { rebuild(); }};
     Signal<>::ScopedConnection modelConnection_;
 };
 

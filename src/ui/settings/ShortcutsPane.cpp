@@ -1,6 +1,5 @@
 #include "ui/settings/ShortcutsPane.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -134,15 +133,7 @@ void ShortcutsPane::redraw() {
     }
 }
 
-void ShortcutsPane::scheduleRebuild() {
-    if (rebuildPending_) return;
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        rebuildScenes();
-        redraw();
-    });
-}
+void ShortcutsPane::scheduleRebuild() { rebuildLater_.request(); }
 
 void ShortcutsPane::rebuildScenes() {
     if (scenesSection_) {

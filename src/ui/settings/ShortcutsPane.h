@@ -9,6 +9,7 @@
 #include "app/prefs/Prefs.h"
 #include "core/base/Signal.h"
 #include "core/base/Uuid.h"
+#include "ui/kit/LaterOnce.h"
 
 namespace ordalux {
 
@@ -52,7 +53,10 @@ class ShortcutsPane final : public QWidget {
     std::vector<Uuid> sceneIDs_;
     StyledLabel* stashStatus_ = nullptr;
     QWidget* scenesSection_ = nullptr;
-    bool rebuildPending_ = false;
+    LaterOnce rebuildLater_{this, [this] {
+                                rebuildScenes();
+                                redraw();
+                            }};
     Signal<>::ScopedConnection modelConnection_;
     Signal<PrefKey>::ScopedConnection prefsConnection_;
 };
