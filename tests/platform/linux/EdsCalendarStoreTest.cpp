@@ -126,24 +126,30 @@ class EdsServices {
             problem_ = bus.problem();
             return;
         }
-        for (const std::string& program : {registry, factory}) {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                prctl(PR_SET_PDEATHSIG, SIGTERM);
-                execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            children_.push_back(pid);
+        // One after the other: a factory started beside the registry asks for it before it owns
+        // its name, the bus then starts a second registry that takes the name over, and for a
+        // moment nobody serves the sources.
+        if (!start(
+                registry,
+                [] { return nameHasOwner("org.gnome.evolution.dataserver.Sources5") && registryServes(); }) ||
+            !start(factory, [] { return nameHasOwner("org.gnome.evolution.dataserver.Calendar8"); }))
+            problem_ = "the source registry or the calendar factory did not start";
+    }
+
+    bool start(const std::string& program, const std::function<bool()>& serving) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
         }
+        children_.push_back(pid);
         const auto deadline = steady_clock::now() + Seconds(20);
-        while (!(nameHasOwner("org.gnome.evolution.dataserver.Sources5") &&
-                 nameHasOwner("org.gnome.evolution.dataserver.Calendar8") && registryServes())) {
-            if (steady_clock::now() > deadline) {
-                problem_ = "the source registry or the calendar factory did not start";
-                return;
-            }
+        while (!serving()) {
+            if (steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(milliseconds(50));
         }
+        return true;
     }
 
     // The built-in local calendar: a meeting with a video link in a few minutes, a daily series
