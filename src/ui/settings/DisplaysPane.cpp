@@ -51,7 +51,7 @@ DisplaysPane::DisplaysPane(SettingsPaneContext& context)
             [this](int index) { setSettleSeconds(picker_->itemData(index).toDouble()); });
     addCard(
         {new SettingsRow(QStringLiteral("Wait after a display connects"),
-                         QStringLiteral("Lets macOS finish rearranging before any window moves."), picker_)});
+                         QStringLiteral("Lets the computer finish rearranging before any window moves."), picker_)});
 
     redrawDisplays();
     modelConnection_ = context_.model.refreshed.connect([this] {

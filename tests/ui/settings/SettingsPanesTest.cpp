@@ -68,7 +68,7 @@ TEST_F(SettingsPanesTest, EverySectionShowsItsTexts) {
           "running."}},
         {SettingsSection::displays,
          {"Displays", "Connected now", "Built-in", "Timing", "Wait after a display connects",
-          "Lets macOS finish rearranging before any window moves."}},
+          "Lets the computer finish rearranging before any window moves."}},
         {SettingsSection::shortcuts, {"Shortcuts"}},
         {SettingsSection::scenes, {"Scenes"}},
         {SettingsSection::automation, {"Automation"}},
