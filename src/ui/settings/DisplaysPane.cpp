@@ -49,9 +49,9 @@ DisplaysPane::DisplaysPane(SettingsPaneContext& context)
     showStoredDelay();
     connect(picker_, &QComboBox::activated, this,
             [this](int index) { setSettleSeconds(picker_->itemData(index).toDouble()); });
-    addCard(
-        {new SettingsRow(QStringLiteral("Wait after a display connects"),
-                         QStringLiteral("Lets the computer finish rearranging before any window moves."), picker_)});
+    addCard({new SettingsRow(QStringLiteral("Wait after a display connects"),
+                             QStringLiteral("Lets the computer finish rearranging before any window moves."),
+                             picker_)});
 
     redrawDisplays();
     modelConnection_ = context_.model.refreshed.connect([this] {
