@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -82,5 +83,40 @@ void KeptFrameWindow::hideEvent(QHideEvent* event) {
     if (!event->spontaneous()) saveFrame();
     QWidget::hideEvent(event);
 }
+
+SingleWindow::~SingleWindow() {
+    if (window_ && window_->isVisible()) window_->saveFrame();
+}
+
+void SingleWindow::build(const std::function<QWidget*(QWidget& window)>& content) {
+    if (window_) return;
+    window_ = std::make_unique<KeptFrameWindow>(defaults_, spec_.frameName);
+    window_->setObjectName(QString::fromUtf8(spec_.objectName));
+    window_->setWindowTitle(QString::fromUtf8(spec_.title));
+    auto* layout = new QVBoxLayout(window_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content(*window_));
+    WindowFrames::placeNew(defaults_, spec_.frameName, *window_, spec_.size);
+}
+
+void SingleWindow::bringToFront() {
+    if (window_) WindowFrames::bringToFront(*window_);
+}
+
+void SingleWindow::orderOut() {
+    if (window_) window_->hide();
+}
+
+bool SingleWindow::isVisible() const { return window_ && window_->isVisible(); }
+
+bool SingleWindow::isMiniaturized() const { return window_ && window_->isMinimized(); }
+
+void SingleWindow::orderFrontRegardless() {
+    if (!window_) return;
+    window_->show();
+    window_->raise();
+}
+
+QWidget* SingleWindow::window() const { return window_.get(); }
 
 }  // namespace ordalux

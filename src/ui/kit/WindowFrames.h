@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -47,6 +49,40 @@ class KeptFrameWindow final : public QWidget {
   private:
     UserDefaults& defaults_;
     std::string name_;
+};
+
+// The one window of its kind in a run, built around its view at the first show: closing only
+// hides it, and its frame is kept whenever it is put away and when its owner goes with the
+// window open.
+class SingleWindow {
+  public:
+    struct Spec {
+        const char* frameName;
+        const char* objectName;
+        const char* title;
+        QSize size;  // when no frame was kept
+    };
+
+    SingleWindow(UserDefaults& defaults, Spec spec) : defaults_(defaults), spec_(spec) {}
+    ~SingleWindow();
+    SingleWindow(const SingleWindow&) = delete;
+    SingleWindow& operator=(const SingleWindow&) = delete;
+
+    // Builds the window once, filled with the view `content` makes for it; later calls do nothing.
+    void build(const std::function<QWidget*(QWidget& window)>& content);
+    void bringToFront();
+    void orderOut();
+    bool isVisible() const;
+    bool isMiniaturized() const;
+    // In front without taking the keyboard.
+    void orderFrontRegardless();
+    // Null before the first build.
+    QWidget* window() const;
+
+  private:
+    UserDefaults& defaults_;
+    Spec spec_;
+    std::unique_ptr<KeptFrameWindow> window_;
 };
 
 }  // namespace ordalux

@@ -7,6 +7,7 @@
 #include "app/controller/AppController.h"
 #include "app/settings/EditChains.h"
 #include "app/settings/SettingsSection.h"
+#include "ui/kit/WindowFrames.h"
 #include "ui/layouts/LayoutsContext.h"
 
 class QWidget;
@@ -14,7 +15,6 @@ class QWidget;
 namespace ordalux {
 
 class Application;
-class KeptFrameWindow;
 class LayoutsView;
 class UserDefaults;
 
@@ -45,23 +45,21 @@ class LayoutsWindowController final : public SectionWindow {
     // In order: the model's refresh, the section (when given), the window (built once), the
     // application activated, the window in front with the keyboard.
     void show(std::optional<LayoutsSection> section);
-    void orderOut() override;
-    bool isVisible() const override;
-    bool isMiniaturized() const override;
-    void orderFrontRegardless() override;
+    void orderOut() override { window_.orderOut(); }
+    bool isVisible() const override { return window_.isVisible(); }
+    bool isMiniaturized() const override { return window_.isMiniaturized(); }
+    void orderFrontRegardless() override { window_.orderFrontRegardless(); }
 
     // Null before the first show.
-    QWidget* window() const;
+    QWidget* window() const { return window_.window(); }
     LayoutsView* view() const { return view_; }
 
   private:
-    void build();
-
     SettingsModel& model_;
     Environment environment_;
     EditChains chains_;
     LayoutsPaneContext context_;
-    std::unique_ptr<KeptFrameWindow> window_;
+    SingleWindow window_;
     LayoutsView* view_ = nullptr;
 };
 

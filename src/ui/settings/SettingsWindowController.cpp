@@ -1,8 +1,5 @@
 #include "ui/settings/SettingsWindowController.h"
 
-#include <QVBoxLayout>
-#include <QWidget>
-
 #include "app/settings/DisplayIdentifier.h"
 #include "app/settings/SettingsModel.h"
 #include "core/windows/CoordSpace.h"
@@ -15,12 +12,11 @@ namespace ordalux {
 
 SettingsWindowController::SettingsWindowController(AppController& controller, SettingsModel& model,
                                                    SettingsEnvironment environment)
-    : model_(model), environment_(std::move(environment)), chains_(controller), context_{model_,
-                                                                                         controller,
-                                                                                         chains_,
-                                                                                         environment_,
-                                                                                         nullptr,
-                                                                                         nullptr} {
+    : model_(model),
+      environment_(std::move(environment)),
+      chains_(controller),
+      context_{model_, controller, chains_, environment_, nullptr, nullptr},
+      window_(environment_.defaults, {frameName, "settingsWindow", title, QSize(width, height)}) {
     if (environment_.overlays) {
         AppController* owner = &controller;
         identifier_ = std::make_unique<DisplayIdentifier>(*environment_.overlays, environment_.loop, [owner] {
@@ -33,10 +29,7 @@ SettingsWindowController::SettingsWindowController(AppController& controller, Se
     }
 }
 
-SettingsWindowController::~SettingsWindowController() {
-    // The frame outlives the run also when the program quits with the window open.
-    if (window_ && window_->isVisible()) window_->saveFrame();
-}
+SettingsWindowController::~SettingsWindowController() = default;
 
 void SettingsWindowController::show(const std::optional<std::string>& section) {
     show(section ? settingsSectionFromRaw(*section) : std::nullopt);
@@ -45,37 +38,12 @@ void SettingsWindowController::show(const std::optional<std::string>& section) {
 void SettingsWindowController::show(std::optional<SettingsSection> section) {
     if (section) model_.setSelectedSection(*section);
     model_.refresh();
-    if (!window_) build();
+    window_.build([this](QWidget& window) {
+        context_.window = &window;
+        return view_ = new SettingsView(context_);
+    });
     if (environment_.application) environment_.application->activate(true);
-    WindowFrames::bringToFront(*window_);
+    window_.bringToFront();
 }
-
-void SettingsWindowController::build() {
-    window_ = std::make_unique<KeptFrameWindow>(environment_.defaults, frameName);
-    window_->setObjectName(QStringLiteral("settingsWindow"));
-    window_->setWindowTitle(QString::fromUtf8(title));
-    context_.window = window_.get();
-    auto* layout = new QVBoxLayout(window_.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new SettingsView(context_);
-    layout->addWidget(view_);
-    WindowFrames::placeNew(environment_.defaults, frameName, *window_, QSize(width, height));
-}
-
-void SettingsWindowController::orderOut() {
-    if (window_) window_->hide();
-}
-
-bool SettingsWindowController::isVisible() const { return window_ && window_->isVisible(); }
-
-bool SettingsWindowController::isMiniaturized() const { return window_ && window_->isMinimized(); }
-
-void SettingsWindowController::orderFrontRegardless() {
-    if (!window_) return;
-    window_->show();
-    window_->raise();
-}
-
-QWidget* SettingsWindowController::window() const { return window_.get(); }
 
 }  // namespace ordalux

@@ -7,6 +7,7 @@
 #include "app/controller/AppController.h"
 #include "app/settings/EditChains.h"
 #include "app/settings/SettingsSection.h"
+#include "ui/kit/WindowFrames.h"
 #include "ui/settings/SettingsContext.h"
 
 class QWidget;
@@ -14,7 +15,6 @@ class QWidget;
 namespace ordalux {
 
 class DisplayIdentifier;
-class KeptFrameWindow;
 class SettingsModel;
 class SettingsView;
 
@@ -39,25 +39,23 @@ class SettingsWindowController final : public SectionWindow {
     // In order: the section (stored), the model's refresh, the window (built once), the
     // application activated, the window in front with the keyboard.
     void show(std::optional<SettingsSection> section);
-    void orderOut() override;
-    bool isVisible() const override;
-    bool isMiniaturized() const override;
-    void orderFrontRegardless() override;
+    void orderOut() override { window_.orderOut(); }
+    bool isVisible() const override { return window_.isVisible(); }
+    bool isMiniaturized() const override { return window_.isMiniaturized(); }
+    void orderFrontRegardless() override { window_.orderFrontRegardless(); }
 
     // Null before the first show.
-    QWidget* window() const;
+    QWidget* window() const { return window_.window(); }
     SettingsView* view() const { return view_; }
     EditChains& chains() { return chains_; }
 
   private:
-    void build();
-
     SettingsModel& model_;
     SettingsEnvironment environment_;
     EditChains chains_;
     std::unique_ptr<DisplayIdentifier> identifier_;
     SettingsPaneContext context_;
-    std::unique_ptr<KeptFrameWindow> window_;
+    SingleWindow window_;
     SettingsView* view_ = nullptr;
 };
 
