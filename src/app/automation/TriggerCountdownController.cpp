@@ -18,15 +18,8 @@ std::shared_ptr<TriggerCountdownController> TriggerCountdownController::make(Ove
 }
 
 OverlayStyle TriggerCountdownController::cardStyle() {
-    OverlayStyle style;
-    style.level = 1000;
-    style.joinsAllSpaces = true;
-    style.fullScreenAuxiliary = true;
-    style.opaque = false;
-    style.hasShadow = false;
-    style.acceptsMouseEvents = true;
-    style.takesKeyboardFocus = false;
-    return style;
+    // The card takes clicks (its Cancel) but never the keyboard.
+    return OverlayStyle{};
 }
 
 void TriggerCountdownController::show(TriggerAnnouncement announcement, int seconds,

@@ -5,15 +5,8 @@
 namespace ordalux {
 
 OverlayStyle DisplayIdentifier::style() {
-    OverlayStyle style;
-    style.level = 1000;
-    style.joinsAllSpaces = true;
-    style.fullScreenAuxiliary = true;
-    style.opaque = false;
-    style.hasShadow = false;
-    style.acceptsMouseEvents = false;
-    style.takesKeyboardFocus = false;
-    return style;
+    // A label to read, never in the way: clicks go through to what lies beneath.
+    return OverlayStyle{.acceptsMouseEvents = false};
 }
 
 DisplayIdentifier::DisplayIdentifier(OverlayHost& overlays, MainLoop& loop,
