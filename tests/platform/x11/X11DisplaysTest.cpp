@@ -1,0 +1,149 @@
+// The X11 backend against a real X server, displays: RandR monitors, their frames and work
+// areas, mode switches and EDID identities.
+
+#include "X11TestFixture.h"
+
+namespace ordalux {
+namespace {
+
+using namespace x11test;
+
+TEST_F(X11DisplaysTest, MonitorsSetAndRemovedWithXrandrReachTheWatcherAsDesks) {
+    auto watcher = DisplayWatcher::create(loop_, x11_->displays());
+    std::vector<std::vector<DisplayInfo>> settled;
+    watcher->onDeskSettled = [&](const std::string&, const std::vector<DisplayInfo>& displays) {
+        settled.push_back(displays);
+    };
+    int calls = 0;
+    x11_->displays().registerReconfigurationCallback([&](DisplayID, std::uint32_t) { ++calls; });
+    watcher->start();
+    ASSERT_EQ(watcher->displays().size(), 1u);
+    EXPECT_EQ(watcher->displays()[0].frame, Rect::make(0, 0, 1600, 1000));
+    const std::string oneDesk = watcher->configID();
+
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+0+0", "screen"},
+                           server_->display()),
+              0);
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+900+0", "none"},
+                           server_->display()),
+              0);
+    // The pump's own timer brings the server's notices to the main loop.
+    x11_->connection().sync();
+    EXPECT_EQ(calls, 0);
+    loop_.advance(X11EventPump::pollInterval);
+    EXPECT_GT(calls, 0);
+    loop_.advance(seconds(DisplayWatcher::defaultSettleSeconds + 0.1));
+    ASSERT_EQ(settled.size(), 1u);
+    ASSERT_EQ(settled[0].size(), 2u);
+    std::map<std::string, DisplayInfo> byName;
+    for (const auto& d : settled[0]) byName[d.name] = d;
+    ASSERT_TRUE(byName.count("LEFT") && byName.count("RIGHT"));
+    EXPECT_EQ(byName["LEFT"].frame, Rect::make(0, 0, 900, 1000));
+    EXPECT_EQ(byName["RIGHT"].frame, Rect::make(900, 0, 700, 1000));
+    EXPECT_EQ(byName["RIGHT"].visibleFrame, byName["RIGHT"].frame);  // no panels: the work area is everything
+    EXPECT_NE(byName["LEFT"].edidUUID, byName["RIGHT"].edidUUID);
+    EXPECT_NE(byName["LEFT"].uuid, byName["RIGHT"].uuid);
+    EXPECT_NE(watcher->configID(), oneDesk);
+
+    x11test::run({"xrandr", "--delmonitor", "LEFT"}, server_->display());
+    x11test::run({"xrandr", "--delmonitor", "RIGHT"}, server_->display());
+    deliverEvents();
+    loop_.advance(seconds(DisplayWatcher::defaultSettleSeconds + 0.1));
+    ASSERT_EQ(settled.size(), 2u);
+    EXPECT_EQ(settled[1].size(), 1u);
+    // The same monitors make the same desk again.
+    EXPECT_EQ(watcher->configID(), oneDesk);
+}
+
+TEST_F(X11DisplaysTest, CountsEveryFrameFromThePrimaryMonitorsCorner) {
+    TestClient app = client({{"Right side", 800, 100, 200, 150}}, "ordalux-origin,OriginApp");
+    ASSERT_EQ(app.windows.size(), 1u);
+    // The primary monitor sits to the right of the other one, away from the root's corner.
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+700+0", "screen"},
+                           server_->display()),
+              0);
+    ASSERT_EQ(
+        x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+0+0", "none"}, server_->display()),
+        0);
+    ASSERT_EQ(x11test::run({"xrandr", "--output", "screen", "--primary"}, server_->display()), 0);
+
+    auto displays = DisplayWatcher::currentDisplays(x11_->displays());
+    ASSERT_EQ(displays.size(), 2u);
+    EXPECT_EQ(displays[0].name, "LEFT");
+    EXPECT_EQ(displays[0].frame, Rect::make(0, 0, 900, 1000));
+    EXPECT_EQ(displays[1].frame, Rect::make(-700, 0, 700, 1000));
+
+    auto windows = AXWindow::windows(ax(), app.pid());
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].frame.origin, (Point{100, 100}));
+    windows[0].apply(Point{-600, 50}, std::nullopt);
+    EXPECT_EQ(probe_->frameOf(app.windows[0])->origin, (Point{100, 50}));
+    EXPECT_EQ(windows[0].currentFrame()->origin, (Point{-600, 50}));
+}
+
+TEST_F(X11DisplaysTest, APanelTakesItsStripFromTheMonitorItIsOnOnly) {
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+0+0", "screen"},
+                           server_->display()),
+              0);
+    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+900+0", "none"},
+                           server_->display()),
+              0);
+    // A 40-pixel panel along the top of the right monitor only.
+    TestClient panel = client({{"Panel", 900, 0, 700, 40, ",dock,strut=0:0:40:0:0:0:0:0:900:1599:0:0"}},
+                              "ordalux-panel,Panel");
+    ASSERT_EQ(panel.windows.size(), 1u);
+
+    std::map<std::string, DisplayInfo> byName;
+    for (const auto& d : DisplayWatcher::currentDisplays(x11_->displays())) byName[d.name] = d;
+    ASSERT_TRUE(byName.count("LEFT") && byName.count("RIGHT"));
+    EXPECT_EQ(byName["RIGHT"].visibleFrame, Rect::make(900, 40, 700, 960));
+    EXPECT_EQ(byName["LEFT"].visibleFrame, Rect::make(0, 0, 900, 1000));
+}
+
+TEST_F(X11DisplaysTest, AScreenSizeChangeByAModeSwitchReachesTheCallbacks) {
+    std::map<DisplayID, std::uint32_t> flags;
+    x11_->displays().registerReconfigurationCallback([&](DisplayID id, std::uint32_t f) { flags[id] |= f; });
+    const auto before = DisplayWatcher::currentDisplays(x11_->displays());
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(x11test::run({"xrandr", "--newmode", "ordalux-1280x800", "83.5", "1280", "1352", "1480", "1680",
+                            "800", "803", "809", "831"},
+                           server_->display()),
+              0);
+    modeAdded_ = true;
+    ASSERT_EQ(x11test::run({"xrandr", "--addmode", "screen", "ordalux-1280x800"}, server_->display()), 0);
+    ASSERT_EQ(x11test::run({"xrandr", "--output", "screen", "--mode", "ordalux-1280x800", "--fb", "1280x800"},
+                           server_->display()),
+              0);
+    ASSERT_TRUE(eventually(
+        [&] { return flags.size() == 1 && (flags.begin()->second & DisplayChangeFlag::setMode); }));
+    auto after = DisplayWatcher::currentDisplays(x11_->displays());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].frame, Rect::make(0, 0, 1280, 800));
+    EXPECT_EQ(after[0].uuid, before[0].uuid);  // the same display in another mode
+}
+
+TEST_F(X11DisplaysTest, TakesTheIdentityFromTheEdidAndFallsBackToTheNameWhenItIsBroken) {
+    int calls = 0;
+    x11_->displays().registerReconfigurationCallback([&](DisplayID, std::uint32_t) { ++calls; });
+    setEdid(x11test::edidBlock(0x10AC, 0xA0C4, 0x4C4B3134, "DELL U2720Q"));
+    deliverEvents();
+    EXPECT_GT(calls, 0);  // a property of an output changing is a display change
+
+    auto displays = DisplayWatcher::currentDisplays(x11_->displays());
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(displays[0].edidUUID, DisplayWatcher::edidUUID(0x10AC, 0xA0C4, 0x4C4B3134));
+    EXPECT_EQ(displays[0].name, "DELL U2720Q");
+    EXPECT_FALSE(displays[0].isBuiltin);
+
+    auto broken = x11test::edidBlock(0x10AC, 0xA0C4, 0x4C4B3134, "DELL U2720Q");
+    broken[40] ^= 0x5A;
+    setEdid(broken);
+    for (int i = 0; i < 2; ++i) displays = DisplayWatcher::currentDisplays(x11_->displays());
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(displays[0].edidUUID, DisplayWatcher::edidUUID(0, 0, X11Text::fnv1a32("screen")));
+    EXPECT_EQ(displays[0].name, "screen");
+    EXPECT_EQ(countContaining(home_.logLines(), "wrong checksum"), 1u);
+}
+
+}  // namespace
+}  // namespace ordalux
