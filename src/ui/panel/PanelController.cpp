@@ -281,21 +281,28 @@ void PanelController::resizeToContent() {
     const QRect old = panel_->geometry();
 
     // A panel that grows stays inside its screen's visible frame: the top edge stays, the
-    // height stops at the visible bottom (content that scrolls fits itself into that), and the
-    // panel moves left when it grows past the right.
+    // height stops at the visible bottom, or the gap above a status button below the panel
+    // (content that scrolls fits itself into that), and the panel moves left when it grows
+    // past the right.
     std::optional<QRect> visible;
+    std::optional<QRect> buttonFrame;
     if (auto button = statusButton_.lock())
-        if (auto w = button->window(); w && w->screenVisibleFrame)
-            visible = ScreenCoordinates::toQt(*w->screenVisibleFrame, primaryGeometry());
+        if (auto w = button->window()) {
+            buttonFrame = ScreenCoordinates::toQt(w->frame, primaryGeometry());
+            if (w->screenVisibleFrame)
+                visible = ScreenCoordinates::toQt(*w->screenVisibleFrame, primaryGeometry());
+        }
     if (!visible)
         if (const QScreen* screen = panel_->screen()) visible = screen->availableGeometry();
     const bool bounded = visible && !visible->isEmpty();
-    const QSize fitting = fittingSizeOfContent(
-        bounded ? std::max(old.height(), visible->top() + visible->height() - old.top()) : QWIDGETSIZE_MAX);
+    int bottomLimit = bounded ? visible->top() + visible->height() : QWIDGETSIZE_MAX;
+    if (bounded && buttonFrame && buttonFrame->top() >= old.top())
+        bottomLimit = std::min(bottomLimit, buttonFrame->top() - static_cast<int>(Options::gap));
+    const QSize fitting =
+        fittingSizeOfContent(bounded ? std::max(old.height(), bottomLimit - old.top()) : QWIDGETSIZE_MAX);
     // Same left and top edges.
     QRect target(old.left(), old.top(), fitting.width(), fitting.height());
     if (bounded) {
-        const int bottomLimit = visible->top() + visible->height();
         if (target.top() + target.height() > bottomLimit && target.height() > old.height())
             target.setHeight(std::max(old.height(), bottomLimit - target.top()));
         const int rightLimit = visible->left() + visible->width() - static_cast<int>(Options::margin);

@@ -166,6 +166,28 @@ TEST_P(PanelWithManySceneTest, TheWholePanelStaysOnTheScreenAndItsLastRowsCanBeR
     EXPECT_EQ(calls, (std::vector<std::string>{"close", "apply " + model.scenes().back().id.uuidString()}));
 }
 
+TEST_P(PanelWithManySceneTest, ResizingAfterTheTipLeavesKeepsThePanelOnTheScreenAndOffTheButton) {
+    setScenes(1000);
+    open();
+    const QRect before = controller->window()->geometry();
+    const int listBefore = view->sceneList()->maximumHeight();
+    prefs.setTipDismissed(true);
+    model.onContentResize();  // what the view asks for once the tip has faded
+    const QRect after = controller->window()->geometry();
+    EXPECT_EQ(after.top(), before.top());
+    EXPECT_TRUE(visibleQt().contains(after));
+    // The status button's own place is never covered, and the scenes take the tip's room.
+    const QRect buttonQt(static_cast<int>(GetParam().button.minX()),
+                         GetParam().screen.height() - static_cast<int>(GetParam().button.maxY()),
+                         static_cast<int>(GetParam().button.width()),
+                         static_cast<int>(GetParam().button.height()));
+    EXPECT_FALSE(after.intersects(buttonQt.adjusted(0, -6, 0, 6)));
+    EXPECT_GT(view->sceneList()->maximumHeight(), listBefore);
+    auto* quit = view->findChild<PanelRow*>(QStringLiteral("quitRow"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(after.contains(onScreen(quit)));
+}
+
 TEST_P(PanelWithManySceneTest, AFewScenesShowWholeWithoutScrolling) {
     setScenes(5);
     open();
