@@ -364,7 +364,7 @@ std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
         .storeOptions = storeOptions_,
         .desktopMover = {},
         .notifications = &notifications_,
-        .hotKeys = HotKeyCenter::make(*hotKeys_, loop_),
+        .hotKeys = HotKeyCenter::make(*hotKeys_, loop_, keyNameStyle()),
         .calendars = calendars_.get(),
         .overlays = overlays_.get(),
         .makeSettingsModel = [this](AppController& controller) -> std::unique_ptr<SettingsModelHook> {

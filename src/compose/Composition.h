@@ -11,6 +11,7 @@
 #include "compose/BackendChoice.h"
 #include "compose/DemoDesk.h"
 #include "core/async/MainLoop.h"
+#include "core/model/KeyNames.h"
 #include "core/store/JSONStore.h"
 #include "platform/Platform.h"
 #include "ui/shell/AppDelegate.h"
@@ -106,11 +107,18 @@ class Composition final {
     // Whether the files go to a temporary folder of the composition's own, removed with it.
     bool dataHomeIsTemporary() const { return static_cast<bool>(temporaryFolder_); }
     Backend backend() const { return options_.backend; }
+    // How key combinations are named to the user: as Linux desktops name them on X11, with the
+    // glyphs of the system the simulated desktop stands for otherwise.
+    KeyNameStyle keyNameStyle() const {
+        return options_.backend == Backend::x11 ? KeyNameStyle::linuxNames : KeyNameStyle::symbols;
+    }
 
     // Keeps an object as long as the program runs (it goes after the delegate).
     void keep(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
     WallClock& wallClock() { return *wallClock_; }
     OverlayHost& overlays() { return *overlays_; }
+    // Where the program's alerts go (a record of them when the options show none).
+    Alerts& alerts() { return *alerts_; }
     UrlOpener& urlOpener() { return *urls_; }
     // The addresses the simulated desktop was asked to open; null on the real one.
     SimUrlOpener* simulatedUrls() { return simUrls_.get(); }

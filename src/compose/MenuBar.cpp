@@ -27,6 +27,7 @@ PanelMenuBarItem::Hooks hooksFor(Composition& program) {
         if (auto* updater = p->delegate().updater()) updater->startManualCheck();
     };
     hooks.reduceMotion = [p] { return p->platform().workspace.accessibilityDisplayShouldReduceMotion(); };
+    hooks.keyNames = program.keyNameStyle();
     return hooks;
 }
 

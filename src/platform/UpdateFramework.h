@@ -29,6 +29,9 @@ class UpdateFramework {
 
     // Starts the updater; events go to `events` from then on.
     virtual void start(UpdateFrameworkEvents events) = 0;
+    // Whether the program was built with a feed to check; without one every check fails, and
+    // new versions come another way (a distribution's packages).
+    virtual bool hasUpdateFeed() const = 0;
     virtual bool automaticallyChecksForUpdates() = 0;
     virtual void setAutomaticallyChecksForUpdates(bool on) = 0;
     // Checking, downloading or showing its window right now.

@@ -11,9 +11,12 @@
 
 #include "app/controller/AppController.h"
 #include "app/panel/PanelModel.h"
+#include "app/updates/UpdaterCenter.h"
 #include "compose/Composition.h"
 #include "core/async/ManualMainLoop.h"
+#include "engine/automation/HotKeyCenter.h"
 #include "engine/windows/AXWindow.h"
+#include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimWallClock.h"
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/XServerSupport.h"  // the tests' X server and client
@@ -54,6 +57,9 @@ TEST(WholeProgramTest, OnTheSimulatedDesktopRestoreNowFromThePanelPutsAMovedWind
     program->delegate().panelModel().onRestoreNow();
     loop.advanceSeconds(2);
     EXPECT_EQ(world.findWindow("Inbox")->frame, learned);
+    // The simulated desktop keeps the glyphs of the system it stands for.
+    EXPECT_EQ(program->keyNameStyle(), KeyNameStyle::symbols);
+    EXPECT_EQ(program->delegate().controller()->hotKeys()->keyNameStyle(), KeyNameStyle::symbols);
 }
 
 TEST(WholeProgramTest, OnX11RestoreNowFromThePanelPutsAMovedWindowBack) {
@@ -92,6 +98,21 @@ TEST(WholeProgramTest, OnX11RestoreNowFromThePanelPutsAMovedWindowBack) {
         EXPECT_EQ(frameOf(*program, pid, "Report"), learned);
         EXPECT_EQ(program->delegate().panelModel().lastAction().rfind("Put back", 0), 0u)
             << program->delegate().panelModel().lastAction();
+
+        // Keys are named as the desktop's own menus name them; the stored keys are the same.
+        EXPECT_EQ(program->keyNameStyle(), KeyNameStyle::linuxNames);
+        ASSERT_NE(program->delegate().controller()->hotKeys(), nullptr);
+        EXPECT_EQ(program->delegate().controller()->hotKeys()->keyNameStyle(), KeyNameStyle::linuxNames);
+
+        // A build without an update feed says so when the user checks, and why.
+        ASSERT_NE(program->delegate().updater(), nullptr);
+        program->delegate().updater()->startManualCheck();
+        loop.advanceSeconds(1);
+        const auto& shown = dynamic_cast<SimAlerts&>(program->alerts()).shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].alert.message, "Couldn't check for updates");
+        EXPECT_NE(shown[0].alert.informativeText.find("no update feed"), std::string::npos)
+            << shown[0].alert.informativeText;
     }
     if (previousDisplay)
         setenv("DISPLAY", previousDisplay->c_str(), 1);

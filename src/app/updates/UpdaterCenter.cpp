@@ -77,8 +77,23 @@ void UpdaterCenter::startManualCheck() {
         services_.application.activate(true);
         return;
     }
+    if (!services_.framework.hasUpdateFeed()) {
+        failWithoutFeed();
+        return;
+    }
     manualCheckInFlight_ = true;
     services_.framework.checkForUpdateInformation();
+}
+
+void UpdaterCenter::failWithoutFeed() {
+    // Nothing to ask: a build for a distribution leaves updating to its packages.
+    log("this build has no update feed");
+    services_.application.activate(true);
+    AlertSpec alert;
+    alert.message = "Couldn't check for updates";
+    alert.informativeText =
+        "This build of Ordalux has no update feed. New versions come with your distribution's packages.";
+    services_.alerts.runModal(alert);
 }
 
 void UpdaterCenter::foundValidUpdate() {

@@ -17,8 +17,9 @@ namespace ordalux {
 // Connects the program to the update framework: mirrors its automatic-checking switch for the
 // Settings window, runs the check the user asks for (silently first, the framework's full
 // check only when there is something to install, "You're up to date" otherwise), and brings
-// the program forward when the framework is about to show something. One instance per
-// process, made by the composition root.
+// the program forward when the framework is about to show something. A build without an
+// update feed answers the user's check at once that it couldn't check, and why. One instance
+// per process, made by the composition root.
 class UpdaterCenter final : public std::enable_shared_from_this<UpdaterCenter> {
   public:
     static constexpr int maxSessionWaits = 15;  // 15 × 0.2 s
@@ -67,6 +68,7 @@ class UpdaterCenter final : public std::enable_shared_from_this<UpdaterCenter> {
     void willShowUpdate(bool userInitiated, const std::string& displayVersion);
     void launchFullCheckWhenSessionFrees(int attempt);
     void failManualCheck();
+    void failWithoutFeed();
 
     Services services_;
     bool manualCheckInFlight_ = false;

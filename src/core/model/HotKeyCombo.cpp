@@ -1,6 +1,7 @@
 #include "core/model/HotKeyCombo.h"
 
 #include "core/base/OrdaluxJSON.h"
+#include "core/model/KeyNames.h"
 
 namespace ordalux {
 
@@ -18,17 +19,7 @@ const std::map<std::uint32_t, std::string>& HotKeyCombo::keyNames() {
     return names;
 }
 
-std::string HotKeyCombo::displayString() const {
-    std::string text;
-    if (modifiers & controlBit) text += "\u2303";
-    if (modifiers & optionBit) text += "\u2325";
-    if (modifiers & shiftBit) text += "\u21E7";
-    if (modifiers & commandBit) text += "\u2318";
-    const auto& names = keyNames();
-    auto found = names.find(keyCode);
-    text += found != names.end() ? found->second : std::string("?");
-    return text;
-}
+std::string HotKeyCombo::displayString() const { return hotKeyLabel(*this, KeyNameStyle::symbols); }
 
 Json JSONCoding<HotKeyCombo>::encode(const HotKeyCombo& value) {
     Json object = Json::object();

@@ -23,7 +23,8 @@ struct HotKeyCombo {
     bool operator==(const HotKeyCombo&) const = default;
 
     // The combination as shown to the user: ⌃⌥⇧⌘ for the set modifier bits, then the key's name
-    // (or "?"), without separators; for example ⇧⌘S.
+    // (or "?"), without separators; for example ⇧⌘S. The symbol style of hotKeyLabel (KeyNames.h),
+    // which also names keys the way Linux desktops do.
     std::string displayString() const;
 
     // Key code to display text for the US ANSI layout (52 keys); built once on first use.

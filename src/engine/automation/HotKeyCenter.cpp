@@ -2,8 +2,9 @@
 
 namespace ordalux {
 
-std::shared_ptr<HotKeyCenter> HotKeyCenter::make(GlobalHotKeys& system, MainLoop& loop) {
-    return std::make_shared<HotKeyCenter>(Passkey{}, system, loop);
+std::shared_ptr<HotKeyCenter> HotKeyCenter::make(GlobalHotKeys& system, MainLoop& loop,
+                                                 KeyNameStyle keyNames) {
+    return std::make_shared<HotKeyCenter>(Passkey{}, system, loop, keyNames);
 }
 
 void HotKeyCenter::installIfNeeded() {

@@ -11,6 +11,7 @@
 
 #include "core/async/MainLoop.h"
 #include "core/model/HotKeyCombo.h"
+#include "core/model/KeyNames.h"
 #include "platform/GlobalHotKeys.h"
 
 namespace ordalux {
@@ -32,7 +33,9 @@ class HotKeyCenter final : public std::enable_shared_from_this<HotKeyCenter> {
         explicit operator bool() const { return accepted; }
     };
 
-    static std::shared_ptr<HotKeyCenter> make(GlobalHotKeys& system, MainLoop& loop);
+    // `keyNames` is how the desktop names keys to its user; the keys themselves are the same.
+    static std::shared_ptr<HotKeyCenter> make(GlobalHotKeys& system, MainLoop& loop,
+                                              KeyNameStyle keyNames = KeyNameStyle::symbols);
     HotKeyCenter(const HotKeyCenter&) = delete;
     HotKeyCenter& operator=(const HotKeyCenter&) = delete;
 
@@ -57,6 +60,9 @@ class HotKeyCenter final : public std::enable_shared_from_this<HotKeyCenter> {
         return system_.keyCodeOfNativeKey(nativeKey);
     }
     MainLoop& loop() const { return loop_; }
+    KeyNameStyle keyNameStyle() const { return keyNames_; }
+    // A combination as this desktop names it to the user.
+    std::string label(const HotKeyCombo& combo) const { return hotKeyLabel(combo, keyNames_); }
 
     std::optional<HotKeyCombo> combo(const std::string& id) const;
     // The numeric id the id's key carries with the system.
@@ -67,7 +73,8 @@ class HotKeyCenter final : public std::enable_shared_from_this<HotKeyCenter> {
     struct Passkey {};
 
   public:
-    HotKeyCenter(Passkey, GlobalHotKeys& system, MainLoop& loop) : system_(system), loop_(loop) {}
+    HotKeyCenter(Passkey, GlobalHotKeys& system, MainLoop& loop, KeyNameStyle keyNames)
+        : system_(system), loop_(loop), keyNames_(keyNames) {}
 
   private:
     struct Key {
@@ -86,6 +93,7 @@ class HotKeyCenter final : public std::enable_shared_from_this<HotKeyCenter> {
 
     GlobalHotKeys& system_;
     MainLoop& loop_;
+    KeyNameStyle keyNames_;
     std::map<std::string, Key> keys_;                          // by the caller's id
     std::map<std::uint32_t, std::function<void()>> handlers_;  // by numeric id, live keys only
     std::uint32_t nextID_ = 1;

@@ -37,6 +37,7 @@ class FeedUpdateChecker final : public UpdateFramework {
     FeedUpdateChecker& operator=(const FeedUpdateChecker&) = delete;
 
     void start(UpdateFrameworkEvents events) override;
+    bool hasUpdateFeed() const override { return !settings_.feedURL.empty(); }
     bool automaticallyChecksForUpdates() override;
     void setAutomaticallyChecksForUpdates(bool on) override;
     bool sessionInProgress() override { return checking_; }

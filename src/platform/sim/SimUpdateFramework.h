@@ -30,6 +30,8 @@ class SimUpdateFramework final : public UpdateFramework {
         events_ = std::move(events);
         calls_.push_back(Call::start);
     }
+    bool hasUpdateFeed() const override { return hasFeed_; }
+    void setHasUpdateFeed(bool hasFeed) { hasFeed_ = hasFeed; }
     bool automaticallyChecksForUpdates() override { return automatic_; }
     void setAutomaticallyChecksForUpdates(bool on) override {
         automatic_ = on;
@@ -76,6 +78,7 @@ class SimUpdateFramework final : public UpdateFramework {
     std::deque<Answer> answers_;
     std::vector<Call> calls_;
     bool automatic_ = false;
+    bool hasFeed_ = true;
     bool busy_ = false;
     int busyQueries_ = 0;
     int sessionQueries_ = 0;

@@ -8,7 +8,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "ui/kit/Brand.h"
 #include "ui/kit/Buttons.h"
@@ -18,6 +17,7 @@
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
 #include "ui/panel/PanelRow.h"
+#include "ui/panel/SceneList.h"
 
 namespace ordalux {
 
@@ -27,8 +27,8 @@ const Animation noAnimation{QEasingCurve(), 0};
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-QString hotKeyText(const std::optional<HotKeyCombo>& combo) {
-    return combo ? qs(combo->displayString()) : QString();
+QString hotKeyText(const std::optional<HotKeyCombo>& combo, KeyNameStyle style) {
+    return combo ? qs(hotKeyLabel(*combo, style)) : QString();
 }
 
 // The height a widget takes at a width: its height-for-width when it wraps text.
@@ -62,6 +62,14 @@ MenuPanelView::MenuPanelView(PanelModel& model, Prefs& prefs, MainLoop& loop, QW
 }
 
 MenuPanelView::~MenuPanelView() = default;
+
+void MenuPanelView::setKeyNameStyle(KeyNameStyle style) {
+    if (style == keyNames_) return;
+    keyNames_ = style;
+    refreshRestoreArea(false);
+    refreshScenes();
+    refreshStash(false);
+}
 
 bool MenuPanelView::reducesMotion() const { return reduceMotion && reduceMotion(); }
 
@@ -248,9 +256,10 @@ QWidget* MenuPanelView::buildScenesSection() {
                                           Foreground::tertiary));
     stack->addWidget(named(pad(heading, QMargins(14, 12, 14, 4)), "scenesHeading"));
 
-    sceneList_ = new QVBoxLayout;
-    sceneList_->setSpacing(2);
-    stack->addLayout(sceneList_);
+    sceneList_ = new SceneList;
+    sceneList_->setObjectName(QStringLiteral("sceneList"));
+    sceneList_->onActivate = [this](const Uuid& id) { dismissing([this, id] { model_.onApplyScene(id); }); };
+    stack->addWidget(sceneList_);
 
     auto* save = new PanelRow;
     save->setObjectName(QStringLiteral("saveSceneRow"));
@@ -420,7 +429,8 @@ void MenuPanelView::refreshRestoreArea(bool animated) {
     const auto& active = model_.activeSceneName();
     static_cast<ProminentButton*>(restoreButton_)
         ->setTitle(active ? QStringLiteral("Revert ") + qs(*active) : QStringLiteral("Restore Now"));
-    static_cast<ProminentButton*>(restoreButton_)->setTrailingText(hotKeyText(prefs_.restoreHotKey()));
+    static_cast<ProminentButton*>(restoreButton_)
+        ->setTrailingText(hotKeyText(prefs_.restoreHotKey(), keyNames_));
 }
 
 void MenuPanelView::refreshTip(bool animated) {
@@ -429,56 +439,21 @@ void MenuPanelView::refreshTip(bool animated) {
 }
 
 void MenuPanelView::refreshScenes() {
-    const auto& scenes = model_.scenes();
-    std::unordered_set<Uuid> present;
-    for (const auto& scene : scenes) present.insert(scene.id);
+    std::vector<SceneList::Entry> entries;
+    entries.reserve(model_.scenes().size());
+    for (const auto& scene : model_.scenes())
+        entries.push_back({scene.id, qs(scene.name), hotKeyText(scene.hotKey, keyNames_)});
+    sceneList_->setEntries(std::move(entries));
+    sizeSceneList();
+}
 
-    // Rows of scenes that are gone; deleted later, since one may be the row being clicked.
-    for (auto it = sceneRows_.begin(); it != sceneRows_.end();) {
-        if (present.contains(it->first)) {
-            ++it;
-            continue;
-        }
-        sceneList_->removeWidget(it->second.wrapper);
-        it->second.wrapper->hide();
-        it->second.wrapper->deleteLater();
-        it = sceneRows_.erase(it);
-    }
-
-    for (const auto& scene : scenes) {
-        auto found = sceneRows_.find(scene.id);
-        if (found == sceneRows_.end()) {
-            SceneRowWidgets widgets;
-            widgets.row = new PanelRow;
-            widgets.row->setObjectName(QStringLiteral("sceneRow"));
-            widgets.row->setProperty("sceneId", qs(scene.id.uuidString()));
-            widgets.row->content()->setSpacing(8);
-            widgets.row->content()->addWidget(
-                new SymbolView(QStringLiteral("square.on.square.dashed"), 12, Foreground::secondary));
-            widgets.name = new StyledLabel(QString(), textFont(TextStyle::body));
-            widgets.name->setObjectName(QStringLiteral("sceneName"));
-            widgets.row->content()->addWidget(widgets.name, 1);
-            widgets.keycap = new KeycapBadge(QString());
-            widgets.keycap->setObjectName(QStringLiteral("sceneKeycap"));
-            widgets.row->content()->addWidget(widgets.keycap);
-            const Uuid id = scene.id;
-            connect(widgets.row, &QAbstractButton::clicked, this,
-                    [this, id] { dismissing([this, id] { model_.onApplyScene(id); }); });
-            widgets.wrapper = pad(widgets.row, QMargins(6, 0, 6, 0));
-            found = sceneRows_.emplace(scene.id, widgets).first;
-        }
-        found->second.name->setFullText(qs(scene.name));
-        found->second.keycap->setText(hotKeyText(scene.hotKey));
-        found->second.keycap->setVisible(scene.hotKey.has_value());
-    }
-
-    // Lay the rows out in the model's order.
-    for (const auto& [id, widgets] : sceneRows_) sceneList_->removeWidget(widgets.wrapper);
-    for (const auto& scene : scenes) {
-        QWidget* wrapper = sceneRows_.at(scene.id).wrapper;
-        sceneList_->addWidget(wrapper);
-        wrapper->show();
-    }
+int MenuPanelView::sizeSceneList() {
+    const int all = sceneList_->contentHeight();
+    const int height = std::min(all, std::max(sceneListLimit_, sceneList_->minimumUsefulHeight()));
+    sceneList_->setFixedHeight(height);
+    // An empty list takes no place, and no spacing either.
+    sceneList_->setVisible(sceneList_->count() > 0);
+    return height;
 }
 
 void MenuPanelView::refreshStash(bool animated) {
@@ -493,7 +468,7 @@ void MenuPanelView::refreshStash(bool animated) {
     stashSymbol_->setSymbol(symbol);
     stashTitle_->setFullText(stashed ? QStringLiteral("Bring desk back") : QStringLiteral("Stash desk"));
     const auto combo = prefs_.stashHotKey();
-    stashKeycap_->setText(hotKeyText(combo));
+    stashKeycap_->setText(hotKeyText(combo, keyNames_));
     stashKeycap_->setVisible(combo.has_value());
 }
 
@@ -528,13 +503,35 @@ void MenuPanelView::dismissTip() {
 
 // ---- size
 
-QSize MenuPanelView::fittingSize() const {
+QSize MenuPanelView::fittingSize(int maxHeight) {
+    // Measured with every scene row first; a panel taller than allowed scrolls them instead.
+    sceneListLimit_ = QWIDGETSIZE_MAX;
+    sizeSceneList();
+    QSize size = naturalSize();
+    if (size.height() > maxHeight) {
+        const int all = sceneList_->contentHeight();
+        sceneListLimit_ = std::max(0, all - (size.height() - maxHeight));
+        const int listHeight = sizeSceneList();
+        size.setHeight(size.height() - (all - listHeight));
+        // The layouts measured the whole list a moment ago: they measure the list as it is now.
+        dropCachedSizes();
+    }
+    // The window around the view measures it afresh too, before it is next shown.
+    updateGeometry();
+    return size;
+}
+
+void MenuPanelView::dropCachedSizes() const {
     // A changed text reaches the outer layouts only through posted layout requests, one level
     // per turn, and each level caches its children's heights: drop every cached size so the
     // height is that of the content shown now.
     for (QWidget* child : findChildren<QWidget*>()) child->updateGeometry();
+    layout()->invalidate();
+}
+
+QSize MenuPanelView::naturalSize() const {
+    dropCachedSizes();
     QLayout* layout = this->layout();
-    layout->invalidate();
     int height =
         layout->hasHeightForWidth() ? layout->heightForWidth(panelWidth) : layout->sizeHint().height();
     // A block on its way out still holds its place until its fade ends; the window is sized

@@ -11,6 +11,7 @@
 #include "core/async/MainLoop.h"
 #include "core/base/Signal.h"
 #include "core/base/Uuid.h"
+#include "core/model/KeyNames.h"
 
 class QGridLayout;
 class QVBoxLayout;
@@ -19,6 +20,7 @@ class QAbstractButton;
 namespace ordalux {
 
 class PanelRow;
+class SceneList;
 class StyledLabel;
 class SymbolView;
 class ToggleSwitch;
@@ -56,7 +58,11 @@ class MenuPanelView final : public QWidget {
     // width (word-wrapped texts included), without a block that is leaving. Right also before
     // the view is first shown. It drops the layouts' cached sizes (which posts layout requests),
     // so call it when the window opens or on onContentResize, not from a layout-request handler.
-    QSize fittingSize() const;
+    // Content taller than `maxHeight` is made to fit it by scrolling the scene rows in a shorter
+    // list (a few rows at the least); the list keeps that height until the next call.
+    QSize fittingSize(int maxHeight = QWIDGETSIZE_MAX);
+    // The scene rows' list.
+    SceneList* sceneList() const { return sceneList_; }
 
     // "Check for Updates…", after the panel has closed: the application wires it to the update
     // centre's manual check. Does nothing until set.
@@ -64,6 +70,9 @@ class MenuPanelView final : public QWidget {
     // "Quit Ordalux": asks the application to terminate (the application wires it to its own
     // termination path). When unset the view calls QCoreApplication::quit().
     Callback<> onQuit;
+    // How the hot keys' texts name their keys (the glyphs by default); redraws them.
+    void setKeyNameStyle(KeyNameStyle style);
+    KeyNameStyle keyNameStyle() const { return keyNames_; }
     // The desktop's reduce-motion setting, asked at each animation; off when unset.
     std::function<bool()> reduceMotion;
 
@@ -72,13 +81,6 @@ class MenuPanelView final : public QWidget {
     int actionToken() const { return actionToken_; }
 
   private:
-    struct SceneRowWidgets {
-        QWidget* wrapper = nullptr;
-        PanelRow* row = nullptr;
-        StyledLabel* name = nullptr;
-        KeycapBadge* keycap = nullptr;
-    };
-
     void build();
     QWidget* buildHeader();
     QWidget* buildDeskCard();
@@ -90,6 +92,9 @@ class MenuPanelView final : public QWidget {
     QWidget* buildMenuRows();
     PanelRow* makeMenuRow(const QString& title, const char* objectName);
 
+    // The fitting size with the scene list as it is sized now.
+    QSize naturalSize() const;
+    void dropCachedSizes() const;
     void modelChanged(PanelField field);
     void prefsChanged(PrefKey key);
     void refreshHeader();
@@ -98,6 +103,8 @@ class MenuPanelView final : public QWidget {
     void refreshRestoreArea(bool animated);
     void refreshTip(bool animated);
     void refreshScenes();
+    // Gives the scene list its height: every row, or at most the limit.
+    int sizeSceneList();
     void refreshStash(bool animated);
     void showLastAction(const std::string& text);
     void setActionVisible(bool visible, bool animated);
@@ -114,6 +121,7 @@ class MenuPanelView final : public QWidget {
     // Pending delayed blocks hold this weakly, so one that falls due after the view is gone does nothing.
     std::shared_ptr<MenuPanelView*> alive_;
 
+    KeyNameStyle keyNames_ = KeyNameStyle::symbols;
     bool actionVisible_ = false;
     int actionToken_ = 0;
 
@@ -132,8 +140,9 @@ class MenuPanelView final : public QWidget {
     QWidget* permissionBlock_ = nullptr;
     QWidget* blockedBlock_ = nullptr;
     QWidget* tipCard_ = nullptr;
-    QVBoxLayout* sceneList_ = nullptr;
-    std::unordered_map<Uuid, SceneRowWidgets> sceneRows_;
+    SceneList* sceneList_ = nullptr;
+    // The height the scene list may take at most, set by the last fitting; none: all its rows.
+    int sceneListLimit_ = QWIDGETSIZE_MAX;
     SymbolView* stashSymbol_ = nullptr;
     StyledLabel* stashTitle_ = nullptr;
     KeycapBadge* stashKeycap_ = nullptr;

@@ -117,12 +117,14 @@ PanelController::~PanelController() {
     model_.onContentResize = nullptr;
 }
 
-QSize PanelController::defaultFittingSize(QWidget* content) {
+QSize PanelController::defaultFittingSize(QWidget* content, int maxHeight) {
     // A word-wrapped column of fixed width reports a wrong size hint; its height for that
     // width is the one that fits.
+    QSize size = content->sizeHint();
     if (content->minimumWidth() == content->maximumWidth() && content->hasHeightForWidth())
-        return QSize(content->minimumWidth(), content->heightForWidth(content->minimumWidth()));
-    return content->sizeHint();
+        size = QSize(content->minimumWidth(), content->heightForWidth(content->minimumWidth()));
+    size.setHeight(std::min(size.height(), maxHeight));
+    return size;
 }
 
 bool PanelController::isOpen() const { return panel_ && panel_->isVisible(); }
@@ -138,7 +140,9 @@ QRect PanelController::primaryGeometry() const {
                                           : ScreenCoordinates::primaryGeometry();
 }
 
-QSize PanelController::fittingSizeOfContent() const { return content_ ? fittingSize_(content_) : QSize{}; }
+QSize PanelController::fittingSizeOfContent(int maxHeight) const {
+    return content_ ? fittingSize_(content_, std::max(0, maxHeight)) : QSize{};
+}
 
 void PanelController::toggle(const std::shared_ptr<StatusButton>& button) {
     statusButton_ = button;
@@ -195,15 +199,35 @@ void PanelController::position(const std::shared_ptr<StatusButton>& button) {
     const std::optional<StatusButtonWindow> buttonWindow = button->window();
     // Without a window or a screen the panel keeps its frame (on the first opening, none).
     if (!buttonWindow || !buttonWindow->screenVisibleFrame) return;
-    const QSize fitting = fittingSizeOfContent();
-    const Size size{static_cast<double>(fitting.width()), static_cast<double>(fitting.height())};
-    Point origin = PanelPlacement::origin(buttonWindow->frame, size, *buttonWindow->screenVisibleFrame,
-                                          Options::gap, Options::margin);
+    const Rect& visible = *buttonWindow->screenVisibleFrame;
+    const Rect& buttonFrame = buttonWindow->frame;
     // Linux trays often sit in a panel at the bottom of the screen: a panel that would open
-    // below the visible frame opens above the button instead, the same gap away.
-    if (origin.y < buttonWindow->screenVisibleFrame->minY())
-        origin.y = buttonWindow->frame.maxY() + Options::gap;
+    // below the visible frame opens above the button instead, the same gap away. Content
+    // taller than the room there is fitted to the larger room, the margin kept at its far end
+    // (its scene rows scroll), so every row of the panel stays on the screen.
+    const double roomBelow = buttonFrame.minY() - Options::gap - visible.minY();
+    const double roomAbove = visible.maxY() - (buttonFrame.maxY() + Options::gap);
+    QSize fitting = fittingSizeOfContent();
+    bool above = fitting.height() > roomBelow && fitting.height() <= roomAbove;
+    if (fitting.height() > roomBelow && fitting.height() > roomAbove) {
+        above = roomAbove > roomBelow;
+        fitting = fittingSizeOfContent(
+            static_cast<int>(std::max(std::max(roomAbove, roomBelow) - Options::margin, 0.0)));
+    }
+    const Size size{static_cast<double>(fitting.width()), static_cast<double>(fitting.height())};
+    Point origin = PanelPlacement::origin(buttonFrame, size, visible, Options::gap, Options::margin);
+    if (above) origin.y = buttonFrame.maxY() + Options::gap;
+    applyContentConstraints();
     panel_->setGeometry(ScreenCoordinates::toQt(Rect{origin, size}, primaryGeometry()));
+}
+
+void PanelController::applyContentConstraints() {
+    // The window's least size follows its content's through posted layout requests, a turn
+    // late: a content just fitted to a shorter height would hold the window at its old one.
+    if (QLayout* layout = panel_->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
 }
 
 void PanelController::installMonitors() {
@@ -254,21 +278,31 @@ void PanelController::globalClick(Point at) {
 
 void PanelController::resizeToContent() {
     if (!isOpen() || !content_) return;
-    const QSize fitting = fittingSizeOfContent();
     const QRect old = panel_->geometry();
-    // Same left and top edges.
-    QRect target(old.left(), old.top(), fitting.width(), fitting.height());
 
     // A panel that grows stays inside its screen's visible frame: the top edge stays, the
-    // height stops at the visible bottom, and the panel moves left when it grows past the right.
+    // height stops at the visible bottom, or the gap above a status button below the panel
+    // (content that scrolls fits itself into that), and the panel moves left when it grows
+    // past the right.
     std::optional<QRect> visible;
+    std::optional<QRect> buttonFrame;
     if (auto button = statusButton_.lock())
-        if (auto w = button->window(); w && w->screenVisibleFrame)
-            visible = ScreenCoordinates::toQt(*w->screenVisibleFrame, primaryGeometry());
+        if (auto w = button->window()) {
+            buttonFrame = ScreenCoordinates::toQt(w->frame, primaryGeometry());
+            if (w->screenVisibleFrame)
+                visible = ScreenCoordinates::toQt(*w->screenVisibleFrame, primaryGeometry());
+        }
     if (!visible)
         if (const QScreen* screen = panel_->screen()) visible = screen->availableGeometry();
-    if (visible && !visible->isEmpty()) {
-        const int bottomLimit = visible->top() + visible->height();
+    const bool bounded = visible && !visible->isEmpty();
+    int bottomLimit = bounded ? visible->top() + visible->height() : QWIDGETSIZE_MAX;
+    if (bounded && buttonFrame && buttonFrame->top() >= old.top())
+        bottomLimit = std::min(bottomLimit, buttonFrame->top() - static_cast<int>(Options::gap));
+    const QSize fitting =
+        fittingSizeOfContent(bounded ? std::max(old.height(), bottomLimit - old.top()) : QWIDGETSIZE_MAX);
+    // Same left and top edges.
+    QRect target(old.left(), old.top(), fitting.width(), fitting.height());
+    if (bounded) {
         if (target.top() + target.height() > bottomLimit && target.height() > old.height())
             target.setHeight(std::max(old.height(), bottomLimit - target.top()));
         const int rightLimit = visible->left() + visible->width() - static_cast<int>(Options::margin);
@@ -278,6 +312,7 @@ void PanelController::resizeToContent() {
     }
 
     if (resizeAnimation_) resizeAnimation_->stop();
+    applyContentConstraints();
     if (!options_.animateResize || Motion::instant() || target == old) {
         panel_->setGeometry(target);
         return;

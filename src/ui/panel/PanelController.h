@@ -43,8 +43,10 @@ class PanelController final {
   public:
     // Makes the panel's content inside the given parent (once, with the window).
     using ContentFactory = std::function<QWidget*(QWidget* parent)>;
-    // The size the content wants; by default its height for its fixed width, or its size hint.
-    using FittingSize = std::function<QSize(QWidget* content)>;
+    // The size the content wants when the panel may be at most `maxHeight` tall (content that
+    // can scroll fits itself into it); by default its height for its fixed width, or its size
+    // hint, cut to the height allowed.
+    using FittingSize = std::function<QSize(QWidget* content, int maxHeight)>;
 
     using Options = PanelControllerOptions;
 
@@ -67,7 +69,7 @@ class PanelController final {
     std::size_t monitorCount() const;
 
     // The content's fitting size as the panel uses it.
-    static QSize defaultFittingSize(QWidget* content);
+    static QSize defaultFittingSize(QWidget* content, int maxHeight);
 
   private:
     friend class PanelClickFilter;
@@ -75,6 +77,7 @@ class PanelController final {
     PanelWindow* makePanel();
     void position(const std::shared_ptr<StatusButton>& button);
     void installMonitors();
+    void applyContentConstraints();
     void removeMonitors();
     void resizeToContent();
     // A click in one of the program's own windows (the local monitor).
@@ -83,7 +86,7 @@ class PanelController final {
     // which belong to the local monitor and the status item.
     void globalClick(Point at);
     QRect primaryGeometry() const;
-    QSize fittingSizeOfContent() const;
+    QSize fittingSizeOfContent(int maxHeight = QWIDGETSIZE_MAX) const;
 
     PanelModel& model_;
     MouseMonitors& mouse_;

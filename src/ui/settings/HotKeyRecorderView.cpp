@@ -231,14 +231,15 @@ void HotKeyRecorderView::refreshButton() {
     else if (compact_)
         text = combo_ ? QStringLiteral("Change") : QStringLiteral("Set shortcut");
     else
-        text = combo_ ? QString::fromStdString(combo_->displayString()) : QStringLiteral("Record shortcut");
+        text = combo_ ? QString::fromStdString(hotKeyLabel(*combo_, context_.keyNames))
+                      : QStringLiteral("Record shortcut");
     button->setLook(text, recording, combo_.has_value());
 }
 
 void HotKeyRecorderView::refreshCaption() {
     QString text;
     if (takenElsewhere_)
-        text = QString::fromStdString(takenElsewhere_->displayString()) +
+        text = QString::fromStdString(hotKeyLabel(*takenElsewhere_, context_.keyNames)) +
                QStringLiteral(" is taken by another program");
     else if (collision_)
         text = QStringLiteral("Already used by ") + *collision_;

@@ -10,6 +10,7 @@
 
 #include "app/hotkeys/HotKeyRecording.h"
 #include "core/model/HotKeyCombo.h"
+#include "core/model/KeyNames.h"
 
 class QKeyEvent;
 
@@ -30,6 +31,7 @@ class HotKeyRecorderView final : public QWidget {
     struct Context {
         HotKeyCenter* hotKeys = nullptr;  // lets the keys go and reads native keys; may be none
         MainLoop* loop = nullptr;         // the clock of the restart guard; none: the steady clock
+        KeyNameStyle keyNames = KeyNameStyle::symbols;  // how combinations are named
     };
 
     HotKeyRecorderView(std::optional<HotKeyCombo> combo, bool compact, Context context,
@@ -50,6 +52,8 @@ class HotKeyRecorderView final : public QWidget {
     QAbstractButton* button() const { return button_; }
     // The caption under the button, empty when none is shown.
     QString captionText() const;
+    // How the combinations it shows are named.
+    KeyNameStyle keyNameStyle() const { return context_.keyNames; }
 
   protected:
     void hideEvent(QHideEvent* event) override;

@@ -10,7 +10,8 @@ namespace ordalux {
 
 HotKeyRecorderView::Context recorderContext(AppController& controller) {
     HotKeyCenter* center = controller.hotKeys();
-    return {center, center ? &center->loop() : nullptr};
+    return {center, center ? &center->loop() : nullptr,
+            center ? center->keyNameStyle() : KeyNameStyle::symbols};
 }
 
 HotKeyTrailing::HotKeyTrailing(HotKeyRecorderView::Context context, int spacing, QWidget* parent)
@@ -26,7 +27,8 @@ HotKeyTrailing::HotKeyTrailing(HotKeyRecorderView::Context context, int spacing,
 }
 
 void HotKeyTrailing::apply(const HotKeyStatus& status) {
-    if (status.shown) badge_->setText(QString::fromStdString(status.shown->displayString()));
+    if (status.shown)
+        badge_->setText(QString::fromStdString(hotKeyLabel(*status.shown, recorder_->keyNameStyle())));
     badge_->setVisible(status.shown.has_value());
     recorder_->setCombo(status.shown);
     recorder_->setCollision(

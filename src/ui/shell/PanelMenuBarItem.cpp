@@ -14,9 +14,13 @@ PanelMenuBarItem::PanelMenuBarItem(StatusBar& bar, PanelModel& model, Prefs& pre
               if (hooks.quit) view->onQuit = hooks.quit;
               if (hooks.checkForUpdates) view->onCheckForUpdates = hooks.checkForUpdates;
               view->reduceMotion = hooks.reduceMotion;
+              view->setKeyNameStyle(hooks.keyNames);
               return view;
           },
-          [](QWidget* content) { return static_cast<MenuPanelView*>(content)->fittingSize(); }, panelOptions),
+          [](QWidget* content, int maxHeight) {
+              return static_cast<MenuPanelView*>(content)->fittingSize(maxHeight);
+          },
+          panelOptions),
       status_(bar, panel_, loop) {}
 
 PanelMenuBarItem::~PanelMenuBarItem() = default;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/model/KeyNames.h"
 #include "ui/panel/PanelController.h"
 #include "ui/panel/StatusItemController.h"
 #include "ui/shell/AppDelegate.h"
@@ -20,6 +21,7 @@ class PanelMenuBarItem final : public MenuBarItem {
         std::function<void()> quit;             // "Quit Ordalux"
         std::function<void()> checkForUpdates;  // "Check for Updates…"
         std::function<bool()> reduceMotion;
+        KeyNameStyle keyNames = KeyNameStyle::symbols;  // how the hot keys' key caps name them
     };
 
     PanelMenuBarItem(StatusBar& bar, PanelModel& model, Prefs& prefs, MouseMonitors& mouse, MainLoop& loop,

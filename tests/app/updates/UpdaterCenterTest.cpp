@@ -141,6 +141,25 @@ TEST_F(UpdaterCenterTest, FailuresOfTheUsersCheckAlertAndScheduledOnesOnlyLog) {
     EXPECT_FALSE(center->manualCheckInFlight());
 }
 
+TEST_F(UpdaterCenterTest, ABuildWithoutAFeedSaysAtEachCheckThatItCouldNotCheckAndWhy) {
+    framework.setHasUpdateFeed(false);
+    auto center = make();
+    center->startManualCheck();  // "Check for Updates…" in the panel
+    center->startManualCheck();  // and again, in About
+    loop.runUntilIdle();
+
+    ASSERT_THAT(alertMessages(), ElementsAre("Couldn't check for updates", "Couldn't check for updates"));
+    EXPECT_EQ(
+        alerts.shown()[0].alert.informativeText,
+        "This build of Ordalux has no update feed. New versions come with your distribution's packages.");
+    EXPECT_EQ(application.count(SimApplication::Event::Kind::activate), 2u);
+    EXPECT_THAT(home.logLines(), ElementsAre("update check: this build has no update feed",
+                                             "update check: this build has no update feed"));
+    // Nothing was asked of a framework that has nothing to ask.
+    EXPECT_EQ(framework.count(Call::informationCheck), 0u);
+    EXPECT_FALSE(center->manualCheckInFlight());
+}
+
 TEST_F(UpdaterCenterTest, CheckThatEndsWithoutAnAnswerNeverLeavesTheButtonDead) {
     auto center = make();
     framework.script({Answer::Kind::none, "", std::nullopt, true, seconds(0.3)});

@@ -119,9 +119,11 @@ TEST_F(FeedUpdateCheckerTest, FullCheckShowsTheReleasePageAndNeverDownloads) {
 
 TEST_F(FeedUpdateCheckerTest, NoFeedMeansUpdatesAreOff) {
     auto checker = make("");
+    EXPECT_FALSE(checker->hasUpdateFeed());  // the user's check says so without asking
     EXPECT_THAT(check(*checker),
                 ElementsAre("aborted: update checks are off in this build", "cycle information with error"));
     auto plain = make("http://updates.example/feed.json");
+    EXPECT_TRUE(plain->hasUpdateFeed());
     EXPECT_THAT(check(*plain),
                 ElementsAre("aborted: address refused (https only)", "cycle information with error"));
     EXPECT_TRUE(server.requests().empty());

@@ -394,6 +394,31 @@ TEST_F(MenuPanelViewTest, StashRowSwapsSymbolAndTitleAndShowsTheStashHotKey) {
               QString::fromStdString(Prefs::defaultStashHotKey.displayString()));
 }
 
+TEST_F(MenuPanelViewTest, HotKeysAreNamedAsTheDesktopNamesThem) {
+    model.setHasPermission(true);
+    prefs.setRestoreHotKey(Prefs::defaultRestoreHotKey);
+    prefs.setStashHotKey(Prefs::defaultStashHotKey);
+    model.setScenes({scene("Focus", HotKeyCombo{32, HotKeyCombo::controlBit | HotKeyCombo::optionBit})});
+    makeView();
+    auto sceneKeycap = [&] { return find<QLabel>("sceneKeycap")->text(); };
+    // The glyphs of the system the simulated desktop stands for, unless told otherwise.
+    EXPECT_EQ(view->keyNameStyle(), KeyNameStyle::symbols);
+    EXPECT_EQ(text("restoreKeycap"), "⇧⌘R");
+    EXPECT_EQ(find<QLabel>("stashKeycap")->text(), "⌥⇧S");
+    EXPECT_EQ(sceneKeycap(), "⌃⌥U");
+
+    // On a Linux desktop: the names and order its own menus use. Nothing stored changes.
+    view->setKeyNameStyle(KeyNameStyle::linuxNames);
+    EXPECT_EQ(text("restoreKeycap"), "Shift+Super+R");
+    EXPECT_EQ(find<QLabel>("stashKeycap")->text(), "Shift+Alt+S");
+    EXPECT_EQ(sceneKeycap(), "Ctrl+Alt+U");
+    EXPECT_EQ(prefs.restoreHotKey(), Prefs::defaultRestoreHotKey);
+    // And the style stays as the keys change.
+    prefs.setRestoreHotKey(HotKeyCombo{122, HotKeyCombo::controlBit});
+    EXPECT_EQ(text("restoreKeycap"), "Ctrl+F1");
+    EXPECT_TRUE(find<PanelRow>("stashRow")->sizeHint().width() <= MenuPanelView::panelWidth);
+}
+
 TEST_F(MenuPanelViewTest, MenuRowsCarryTheirTitlesAndTheHeaderItsSwitch) {
     makeView();
     struct Row {

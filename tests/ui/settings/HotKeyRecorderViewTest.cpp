@@ -15,6 +15,7 @@
 #include "core/async/ManualMainLoop.h"
 #include "engine/automation/HotKeyCenter.h"
 #include "platform/sim/SimGlobalHotKeys.h"
+#include "ui/settings/HotKeyTrailing.h"
 
 namespace ordalux {
 namespace {
@@ -163,6 +164,24 @@ TEST_F(HotKeyRecorderViewTest, LabelsAndCaptionsFollowTheComboAndTheOwnersTexts)
     EXPECT_EQ(full.button()->text(), "Record shortcut");
     full.setCombo(HotKeyCombo{1, shiftOption});
     EXPECT_EQ(full.button()->text(), "⌥⇧S");
+}
+
+TEST_F(HotKeyRecorderViewTest, OnALinuxDesktopKeysAreNamedAsItsMenusNameThem) {
+    const HotKeyRecorderView::Context names{center.get(), &loop, KeyNameStyle::linuxNames};
+    HotKeyTrailing trailing(names, 8);
+    trailing.apply(HotKeyStatus{HotKeyCombo{15, HotKeyCombo::shiftBit | HotKeyCombo::commandBit},
+                                HotKeyCombo{1, shiftOption}, std::nullopt});
+    EXPECT_EQ(trailing.badgeText(), "Shift+Super+R");
+    EXPECT_EQ(trailing.recorder()->captionText(), "Shift+Alt+S is taken by another program");
+    HotKeyRecorderView full(HotKeyCombo{32, HotKeyCombo::controlBit | HotKeyCombo::optionBit}, false, names,
+                            nullptr);
+    EXPECT_EQ(full.button()->text(), "Ctrl+Alt+U");
+
+    // The glyphs stay where the context says nothing (the simulated desktop).
+    HotKeyTrailing glyphs({center.get(), &loop}, 8);
+    glyphs.apply(HotKeyStatus{HotKeyCombo{15, HotKeyCombo::shiftBit | HotKeyCombo::commandBit}, std::nullopt,
+                              std::nullopt});
+    EXPECT_EQ(glyphs.badgeText(), "\u21E7\u2318R");
 }
 
 }  // namespace

@@ -1,0 +1,250 @@
+#include "ui/panel/SceneList.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEnterEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "ui/kit/Symbol.h"
+#include "ui/kit/TextStyle.h"
+#include "ui/kit/Widgets.h"
+#include "ui/panel/PanelRow.h"
+
+namespace ordalux {
+
+namespace {
+// Spare rows kept for the rows that scroll in next; more are deleted.
+constexpr std::size_t spareRows = 4;
+// Rows that stay usable on the smallest screen.
+constexpr int fewestRows = 3;
+}  // namespace
+
+SceneList::SceneList(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    // The panel's own background shows through.
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setFocusPolicy(Qt::NoFocus);
+    plainSample_ = makeRow(this);
+    keycapSample_ = makeRow(this);
+    for (Row* sample : {&plainSample_, &keycapSample_}) {
+        sample->button->setObjectName(QStringLiteral("sceneRowSample"));
+        sample->name->setFullText(QStringLiteral("Scene"));
+        sample->button->hide();
+    }
+    keycapSample_.keycap->setText(QStringLiteral("A"));
+    keycapSample_.keycap->show();
+    measure();
+}
+
+SceneList::~SceneList() = default;
+
+SceneList::Row SceneList::makeRow(QWidget* parent) {
+    Row row;
+    row.button = new PanelRow(parent);
+    row.button->setObjectName(QStringLiteral("sceneRow"));
+    row.button->content()->setSpacing(8);
+    row.button->content()->addWidget(
+        new SymbolView(QStringLiteral("square.on.square.dashed"), 12, Foreground::secondary));
+    row.name = new StyledLabel(QString(), textFont(TextStyle::body));
+    row.name->setObjectName(QStringLiteral("sceneName"));
+    row.button->content()->addWidget(row.name, 1);
+    row.keycap = new KeycapBadge(QString());
+    row.keycap->setObjectName(QStringLiteral("sceneKeycap"));
+    row.keycap->hide();
+    row.button->content()->addWidget(row.keycap);
+    PanelRow* button = row.button;
+    connect(button, &QAbstractButton::clicked, this, [this, button] {
+        for (const Row& r : rows_)
+            if (r.button == button && r.id && onActivate) {
+                const Uuid id = *r.id;  // the handler may refresh the rows
+                onActivate(id);
+                return;
+            }
+    });
+    return row;
+}
+
+void SceneList::measure() {
+    if (!plainSample_.button || !keycapSample_.button) return;  // not made yet
+    plainHeight_ = plainSample_.button->sizeHint().height();
+    keycapHeight_ = keycapSample_.button->sizeHint().height();
+}
+
+int SceneList::contentHeight() const {
+    if (entries_.empty()) return 0;
+    return tops_.back() + heightOf(entries_.back());
+}
+
+int SceneList::minimumUsefulHeight() const {
+    const int few = fewestRows * plainHeight_ + (fewestRows - 1) * spacing;
+    return std::min(contentHeight(), few);
+}
+
+QSize SceneList::sizeHint() const { return {QAbstractScrollArea::sizeHint().width(), contentHeight()}; }
+
+QSize SceneList::minimumSizeHint() const { return {0, minimumUsefulHeight()}; }
+
+void SceneList::setEntries(std::vector<Entry> entries) {
+    entries_ = std::move(entries);
+    tops_.resize(entries_.size());
+    int top = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        tops_[i] = top;
+        top += heightOf(entries_[i]) + spacing;
+    }
+    // Rows of scenes that are gone are free for others.
+    std::unordered_set<Uuid> present;
+    for (const Entry& entry : entries_) present.insert(entry.id);
+    for (Row& row : rows_)
+        if (row.id && !present.contains(*row.id)) row.id.reset();
+    updateGeometry();
+    updateGeometries();
+}
+
+void SceneList::updateGeometries() {
+    QScrollBar* bar = verticalScrollBar();
+    const int visible = viewport()->height();
+    bar->setRange(0, std::max(0, contentHeight() - visible));
+    bar->setPageStep(std::max(1, visible));
+    bar->setSingleStep(plainHeight_ + spacing);
+    layoutRows();
+}
+
+void SceneList::scrollToEntry(std::size_t index) {
+    if (index >= entries_.size()) return;
+    QScrollBar* bar = verticalScrollBar();
+    const int top = tops_[index];
+    const int bottom = top + heightOf(entries_[index]);
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (bottom > bar->value() + viewport()->height())
+        bar->setValue(bottom - viewport()->height());
+}
+
+void SceneList::scrollContentsBy(int, int) { layoutRows(); }
+
+bool SceneList::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) updateGeometries();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+bool SceneList::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::ScreenChangeInternal:
+            measure();
+            setEntries(std::move(entries_));
+            break;
+        default:
+            break;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void SceneList::layoutRows() {
+    const int offset = verticalScrollBar()->value();
+    const int visible = viewport()->height();
+    // The entries in view: from the first whose bottom is below the top edge to the last whose
+    // top is above the bottom edge.
+    std::size_t first = 0;
+    std::size_t end = 0;
+    if (visible > 0 && !entries_.empty()) {
+        first =
+            static_cast<std::size_t>(std::upper_bound(tops_.begin(), tops_.end(), offset) - tops_.begin());
+        if (first > 0) --first;
+        if (first < entries_.size() && tops_[first] + heightOf(entries_[first]) <= offset) ++first;
+        end = static_cast<std::size_t>(std::lower_bound(tops_.begin(), tops_.end(), offset + visible) -
+                                       tops_.begin());
+    }
+
+    std::unordered_map<Uuid, std::size_t> wanted;  // scene id → entry index
+    for (std::size_t i = first; i < end; ++i) wanted.emplace(entries_[i].id, i);
+    // Rows whose scene left the view are free.
+    std::vector<std::size_t> free;
+    std::unordered_set<Uuid> bound;
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        Row& row = rows_[r];
+        if (row.id && wanted.contains(*row.id) && !bound.contains(*row.id)) {
+            bound.insert(*row.id);
+            continue;
+        }
+        row.id.reset();
+        free.push_back(r);
+    }
+
+    // Right inset: the scroll bar, when shown, stands in the row's right margin.
+    const int left = sideInset;
+    const bool barShown = viewport()->width() < contentsRect().width();
+    const int width = std::max(0, viewport()->width() - sideInset - (barShown ? 0 : sideInset));
+    std::size_t nextFree = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        const Entry& entry = entries_[i];
+        Row* row = nullptr;
+        for (Row& r : rows_)
+            if (r.id && *r.id == entry.id) row = &r;
+        if (!row) {
+            if (nextFree < free.size()) {
+                row = &rows_[free[nextFree++]];
+            } else {
+                rows_.push_back(makeRow(viewport()));
+                row = &rows_.back();
+            }
+            row->id = entry.id;
+        }
+        row->button->setProperty("sceneId", QString::fromStdString(entry.id.uuidString()));
+        row->name->setFullText(entry.name);
+        row->keycap->setText(entry.hotKey);
+        row->keycap->setVisible(!entry.hotKey.isEmpty());
+        row->button->setGeometry(left, tops_[i] - offset, width, heightOf(entry));
+        row->button->show();
+    }
+    // Rows not used now: hidden, a few kept for the next scroll.
+    std::size_t kept = 0;
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        if (it->id) {
+            ++it;
+            continue;
+        }
+        it->button->hide();
+        if (kept < spareRows) {
+            ++kept;
+            ++it;
+            continue;
+        }
+        // Deleted later: the row may be the one whose click is being handled.
+        it->button->deleteLater();
+        it = rows_.erase(it);
+    }
+
+    // A row that moved under a still pointer is under it now; one that moved away is not.
+    if (viewport()->underMouse()) {
+        const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+        for (Row& row : rows_) {
+            if (!row.id) continue;
+            const bool over = row.button->geometry().contains(at);
+            if (over == row.button->hovering()) continue;
+            if (over) {
+                QEnterEvent enter(row.button->mapFromParent(QPointF(at)), QPointF(at),
+                                  QPointF(QCursor::pos()));
+                QCoreApplication::sendEvent(row.button, &enter);
+            } else {
+                QEvent leave(QEvent::Leave);
+                QCoreApplication::sendEvent(row.button, &leave);
+            }
+        }
+    }
+}
+
+}  // namespace ordalux

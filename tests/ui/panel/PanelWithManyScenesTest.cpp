@@ -1,0 +1,208 @@
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/panel/PanelModel.h"
+#include "app/prefs/Prefs.h"
+#include "core/async/ManualMainLoop.h"
+#include "platform/sim/SimMouse.h"
+#include "platform/sim/SimStatusBar.h"
+#include "platform/sim/SimUserDefaults.h"
+#include "platform/sim/SimWorld.h"
+#include "ui/kit/Motion.h"
+#include "ui/panel/MenuPanelView.h"
+#include "ui/panel/PanelController.h"
+#include "ui/panel/PanelRow.h"
+#include "ui/panel/SceneList.h"
+
+namespace ordalux {
+namespace {
+
+// A screen and where its status button sits, in the program's bottom-left coordinates.
+struct Desk {
+    std::string name;
+    QRect screen;  // Qt coordinates; the primary screen
+    Rect visibleFrame;
+    Rect button;
+};
+void PrintTo(const Desk& desk, std::ostream* os) { *os << desk.name; }
+
+const Desk desks[] = {
+    {"a bar at the top of 1920 x 1080", QRect(0, 0, 1920, 1080), Rect::make(0, 0, 1920, 1056),
+     Rect::make(1700, 1056, 24, 24)},
+    {"a tray at the bottom of 1280 x 720", QRect(0, 0, 1280, 720), Rect::make(0, 30, 1280, 690),
+     Rect::make(1200, 3, 24, 24)},
+    {"a tray at the bottom of a 1366 x 768 screen with a top bar", QRect(0, 0, 1366, 768),
+     Rect::make(0, 28, 1366, 712), Rect::make(20, 2, 24, 24)},
+};
+
+class PanelWithManySceneTest : public testing::TestWithParam<Desk> {
+  protected:
+    PanelWithManySceneTest() : world(loop), mouse(world), bar(loop) {
+        Motion::setInstant(true);
+        item = bar.makeSquareItem();
+        button = std::static_pointer_cast<SimStatusBar::Button>(item->button());
+        button->setWindow(StatusButtonWindow{GetParam().button, GetParam().visibleFrame, 0});
+        model.onRequestClose = [this] {
+            calls.push_back("close");
+            controller->close();
+        };
+        model.onApplyScene = [this](Uuid id) { calls.push_back("apply " + id.uuidString()); };
+        model.onOpenLayouts = [this] { calls.push_back("layouts"); };
+        model.onOpenSettings = [this] { calls.push_back("settings"); };
+        PanelController::Options options;
+        options.animateResize = false;
+        options.primaryScreenGeometry = [screen = GetParam().screen] { return screen; };
+        controller = std::make_unique<PanelController>(
+            model, mouse, loop,
+            [this](QWidget* parent) {
+                view = new MenuPanelView(model, prefs, loop, parent);
+                view->onQuit = [this] { calls.push_back("quit"); };
+                view->onCheckForUpdates = [this] { calls.push_back("updates"); };
+                return view;
+            },
+            [](QWidget* content, int maxHeight) {
+                return static_cast<MenuPanelView*>(content)->fittingSize(maxHeight);
+            },
+            options);
+    }
+    ~PanelWithManySceneTest() override {
+        controller.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Motion::setInstant(false);
+    }
+
+    void setScenes(int count) {
+        std::vector<SceneRecord> scenes;
+        for (int i = 0; i < count; ++i) {
+            SceneRecord scene;
+            scene.id = Uuid::random();
+            scene.name = "Scene " + std::to_string(i + 1);
+            if (i % 7 == 0) scene.hotKey = HotKeyCombo{18, HotKeyCombo::controlBit | HotKeyCombo::optionBit};
+            scenes.push_back(scene);
+        }
+        model.setScenes(scenes);
+    }
+    void open() {
+        controller->toggle(button);
+        loop.runUntilIdle();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(controller->isOpen());
+    }
+    QRect visibleQt() const {
+        const Desk& desk = GetParam();
+        const double top = desk.screen.height() - desk.visibleFrame.maxY();
+        return QRect(0, static_cast<int>(top), static_cast<int>(desk.visibleFrame.width()),
+                     static_cast<int>(desk.visibleFrame.height()));
+    }
+    // Where a child widget of the panel is on the screen.
+    QRect onScreen(const QWidget* widget) const {
+        return QRect(widget->mapTo(controller->window(), QPoint(0, 0)) + controller->window()->pos(),
+                     widget->size());
+    }
+    void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+    ManualMainLoop loop;
+    SimWorld world;
+    SimMouse mouse;
+    SimStatusBar bar;
+    SimUserDefaults defaults;
+    Prefs prefs{Prefs::Services{defaults}};
+    PanelModel model;
+    std::shared_ptr<StatusItem> item;
+    std::shared_ptr<SimStatusBar::Button> button;
+    std::unique_ptr<PanelController> controller;
+    MenuPanelView* view = nullptr;
+    std::vector<std::string> calls;
+};
+
+TEST_P(PanelWithManySceneTest, TheWholePanelStaysOnTheScreenAndItsLastRowsCanBeReached) {
+    setScenes(1000);
+    open();
+    const QRect panel = controller->window()->geometry();
+    EXPECT_TRUE(visibleQt().contains(panel)) << "panel " << panel.y() << "+" << panel.height();
+    EXPECT_EQ(panel.width(), MenuPanelView::panelWidth);
+
+    // Every menu row is inside the panel, at its full height, and answers a click.
+    for (const char* name :
+         {"saveSceneRow", "stashRow", "layoutsRow", "settingsRow", "updatesRow", "quitRow"}) {
+        auto* row = view->findChild<PanelRow*>(QLatin1String(name));
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_TRUE(row->isVisibleTo(controller->window())) << name;
+        EXPECT_TRUE(panel.contains(onScreen(row))) << name;
+        EXPECT_GE(row->height(), row->sizeHint().height()) << name;
+    }
+    calls.clear();
+    click(view->findChild<PanelRow*>(QStringLiteral("quitRow")));
+    EXPECT_EQ(calls, std::vector<std::string>{"quit"});
+
+    // The scenes scroll inside the panel; only the rows in view are made.
+    SceneList* list = view->sceneList();
+    EXPECT_LT(list->height(), list->contentHeight());
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+    EXPECT_LT(list->builtRowCount(), 60u);
+
+    // The last scene scrolls into view and applies.
+    list->scrollToEntry(999);
+    QCoreApplication::processEvents();
+    PanelRow* last = nullptr;
+    for (auto* row : list->findChildren<PanelRow*>(QStringLiteral("sceneRow")))
+        if (row->isVisibleTo(list) &&
+            row->property("sceneId").toString().toStdString() == model.scenes().back().id.uuidString())
+            last = row;
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(list->viewport()->rect().contains(last->geometry()));
+    calls.clear();
+    click(last);
+    EXPECT_EQ(calls, (std::vector<std::string>{"close", "apply " + model.scenes().back().id.uuidString()}));
+}
+
+TEST_P(PanelWithManySceneTest, ResizingAfterTheTipLeavesKeepsThePanelOnTheScreenAndOffTheButton) {
+    setScenes(1000);
+    open();
+    const QRect before = controller->window()->geometry();
+    const int listBefore = view->sceneList()->maximumHeight();
+    prefs.setTipDismissed(true);
+    model.onContentResize();  // what the view asks for once the tip has faded
+    const QRect after = controller->window()->geometry();
+    EXPECT_EQ(after.top(), before.top());
+    EXPECT_TRUE(visibleQt().contains(after));
+    // The status button's own place is never covered, and the scenes take the tip's room.
+    const QRect buttonQt(static_cast<int>(GetParam().button.minX()),
+                         GetParam().screen.height() - static_cast<int>(GetParam().button.maxY()),
+                         static_cast<int>(GetParam().button.width()),
+                         static_cast<int>(GetParam().button.height()));
+    EXPECT_FALSE(after.intersects(buttonQt.adjusted(0, -6, 0, 6)));
+    EXPECT_GT(view->sceneList()->maximumHeight(), listBefore);
+    auto* quit = view->findChild<PanelRow*>(QStringLiteral("quitRow"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(after.contains(onScreen(quit)));
+}
+
+TEST_P(PanelWithManySceneTest, AFewScenesShowWholeWithoutScrolling) {
+    setScenes(5);
+    open();
+    SceneList* list = view->sceneList();
+    EXPECT_EQ(list->height(), list->contentHeight());
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+    std::size_t shown = 0;
+    for (auto* row : list->findChildren<PanelRow*>(QStringLiteral("sceneRow")))
+        shown += row->isVisibleTo(list);
+    EXPECT_EQ(shown, 5u);
+    EXPECT_TRUE(visibleQt().contains(controller->window()->geometry()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PanelWithManySceneTest, testing::ValuesIn(desks),
+                         [](const auto& info) { return "desk" + std::to_string(info.index); });
+
+}  // namespace
+}  // namespace ordalux
