@@ -14,6 +14,7 @@
 #include "compose/Composition.h"
 #include "core/async/ManualMainLoop.h"
 #include "engine/windows/AXWindow.h"
+#include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimWallClock.h"
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/XServerSupport.h"  // the tests' X server and client
@@ -44,6 +45,8 @@ TEST(WholeProgramTest, OnTheSimulatedDesktopRestoreNowFromThePanelPutsAMovedWind
     program->launch();
     loop.advanceSeconds(3);
     ASSERT_NE(program->delegate().controller(), nullptr);
+    // The simulated desktop has Desktops to send applications to.
+    EXPECT_TRUE(program->settingsEnvironment().desktopMoves);
 
     SimWorld& world = *program->world();
     SimWindow* inbox = world.findWindow("Inbox");
@@ -77,6 +80,12 @@ TEST(WholeProgramTest, OnX11RestoreNowFromThePanelPutsAMovedWindowBack) {
         program->launch();
         loop.advanceSeconds(3);
         ASSERT_NE(program->delegate().controller(), nullptr);
+        // X11 has no Applications folder to move into and no Desktops to send applications
+        // to: the guard never asks, and the switch for Desktop moves is not offered.
+        ASSERT_NE(program->simulatedAlerts(), nullptr);
+        EXPECT_TRUE(program->simulatedAlerts()->shown().empty());
+        EXPECT_EQ(program->simulatedFiles(), nullptr);
+        EXPECT_FALSE(program->settingsEnvironment().desktopMoves);
 
         const Pid pid = client->pid();
         const auto learned = frameOf(*program, pid, "Report");
