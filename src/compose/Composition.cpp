@@ -41,6 +41,7 @@
 #include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimAnalytics.h"
 #include "platform/sim/SimApplication.h"
+#include "platform/sim/SimFileSystem.h"
 #include "platform/sim/SimGlobalHotKeys.h"
 #include "platform/sim/SimMouse.h"
 #include "platform/sim/SimOverlayHost.h"
@@ -279,9 +280,9 @@ void Composition::buildServices() {
         .prefs = *prefs_,
         .permission = *permission_,
         .analytics = analytics_.get(),
-        // The simulated machine may move and relaunch the program; it was started from its
-        // Applications folder, so the guard lets it start.
-        .runInstallGuard = real ? std::function<bool()>() : [] { return false; },
+        // Linux has no Applications folder to move into: the guard runs on the simulated
+        // machine only, over its files, alerts and programs.
+        .runInstallGuard = real ? std::function<bool()>() : [this] { return runSimulatedInstallGuard(); },
         .makeUpdater = [updaterServices] { return UpdaterCenter::create(updaterServices); },
         .makeStatusItem = [this](PanelModel& panel) -> std::unique_ptr<MenuBarItem> {
             return options_.makeStatusItem ? options_.makeStatusItem(*this, panel) : nullptr;
@@ -304,6 +305,25 @@ void Composition::buildServices() {
         });
     }
 }
+
+bool Composition::runSimulatedInstallGuard() {
+    if (!simFiles_) {
+        simFiles_ = std::make_unique<SimFileSystem>(loop_);
+        simFiles_->addFolder("/Applications");
+        simFiles_->addFolder(simulatedHome);
+        simFiles_->addBundle(options_.simulatedBundlePath, BuildInfo::version());
+        simProcesses_ = std::make_unique<SimProcessRunner>(loop_);
+    }
+    InstallGuard guard(InstallGuard::Services{.defaults = *defaults_,
+                                              .files = *simFiles_,
+                                              .processes = *simProcesses_,
+                                              .alerts = *alerts_,
+                                              .application = *application_},
+                       options_.simulatedBundlePath, simulatedHome);
+    return guard.runIfNeeded();
+}
+
+SimAlerts* Composition::simulatedAlerts() { return dynamic_cast<SimAlerts*>(alerts_.get()); }
 
 void Composition::serveActions() {
     std::string why;
@@ -400,6 +420,7 @@ SettingsEnvironment Composition::settingsEnvironment() {
             },
         .missionControl = missionControl_.get(),
         .systemSettingsPages = missionControl_ != nullptr,  // both are the simulated desktop's
+        .desktopMoves = world_ != nullptr,                  // so are its Desktops
         .urls = urls_,
         .overlays = overlays_.get(),
     };

@@ -34,7 +34,10 @@ class PictureDecoder;
 class PermissionCenter;
 class AccessibilityGrantFlow;
 class Prefs;
+class SimAlerts;
 class SimAnalytics;
+class SimFileSystem;
+class SimProcessRunner;
 class SimPermissionGuides;
 class SimUrlOpener;
 struct SettingsEnvironment;
@@ -76,7 +79,12 @@ class Composition final {
         bool servesActions = true;
         // The menu-bar item (none: the program runs without one).
         StatusItemFactory makeStatusItem;
+        // Where the program lies on a simulated desktop's machine, whose files exist only in
+        // memory; the move-to-Applications guard offers to move it from anywhere else.
+        std::string simulatedBundlePath = "/Applications/Ordalux.app";
     };
+    // The simulated machine's home folder.
+    static constexpr const char* simulatedHome = "/home/user";
 
     // Null with the reason in `error` when the X server cannot be reached.
     static std::unique_ptr<Composition> make(MainLoop& loop, Options options, std::string* error = nullptr);
@@ -122,6 +130,11 @@ class Composition final {
     UrlOpener& urlOpener() { return *urls_; }
     // The addresses the simulated desktop was asked to open; null on the real one.
     SimUrlOpener* simulatedUrls() { return simUrls_.get(); }
+    // The simulated machine's files and the programs it was asked to run; null on the real one.
+    SimFileSystem* simulatedFiles() { return simFiles_.get(); }
+    SimProcessRunner* simulatedProcesses() { return simProcesses_.get(); }
+    // The alerts when the simulation answers them (no alert windows); null otherwise.
+    SimAlerts* simulatedAlerts();
     // What the Settings window is built with besides the controller and the model.
     SettingsEnvironment settingsEnvironment();
 
@@ -132,6 +145,8 @@ class Composition final {
     bool buildDesktop(std::string* error);
     void buildServices();
     void serveActions();
+    // The move-to-Applications guard on the simulated machine: true when it moved the program.
+    bool runSimulatedInstallGuard();
     std::shared_ptr<AppController> makeController(PanelModel& panel);
 
     struct TemporaryFolder;
@@ -175,6 +190,8 @@ class Composition final {
     NotificationCenter notifications_;
     std::unique_ptr<OverlayHost> overlays_;
     std::unique_ptr<SimUrlOpener> simUrls_;
+    std::unique_ptr<SimFileSystem> simFiles_;
+    std::unique_ptr<SimProcessRunner> simProcesses_;
     UrlOpener* urls_ = nullptr;
     std::unique_ptr<MissionControlCheck> missionControl_;
     std::vector<std::shared_ptr<void>> kept_;

@@ -47,6 +47,8 @@ TEST(WholeProgramTest, OnTheSimulatedDesktopRestoreNowFromThePanelPutsAMovedWind
     program->launch();
     loop.advanceSeconds(3);
     ASSERT_NE(program->delegate().controller(), nullptr);
+    // The simulated desktop has Desktops to send applications to.
+    EXPECT_TRUE(program->settingsEnvironment().desktopMoves);
 
     SimWorld& world = *program->world();
     SimWindow* inbox = world.findWindow("Inbox");
@@ -83,6 +85,12 @@ TEST(WholeProgramTest, OnX11RestoreNowFromThePanelPutsAMovedWindowBack) {
         program->launch();
         loop.advanceSeconds(3);
         ASSERT_NE(program->delegate().controller(), nullptr);
+        // X11 has no Applications folder to move into and no Desktops to send applications
+        // to: the guard never asks, and the switch for Desktop moves is not offered.
+        ASSERT_NE(program->simulatedAlerts(), nullptr);
+        EXPECT_TRUE(program->simulatedAlerts()->shown().empty());
+        EXPECT_EQ(program->simulatedFiles(), nullptr);
+        EXPECT_FALSE(program->settingsEnvironment().desktopMoves);
 
         const Pid pid = client->pid();
         const auto learned = frameOf(*program, pid, "Report");

@@ -161,12 +161,15 @@ void SceneStudioModel::reassignDisplay(Box& box) {
     box.record.displayUUID = displays_[best].uuid;
 }
 
-void SceneStudioModel::addApp(const std::string& bundleID, const std::string& appName) {
+bool SceneStudioModel::addApp(const std::string& bundleID, const std::string& appName) {
     const auto u = bounds();
     // Without displays there is no canvas to add to.
-    if (!u) return;
+    if (!u) return false;
     const Rect frame = Rect::make(u->midX() - addedSize.width / 2, u->midY() - addedSize.height / 2,
                                   addedSize.width, addedSize.height);
+    // Displays near the end of the numbers have no centre that is a number: the scene could
+    // not be stored with such a box.
+    if (!frame.isFinite()) return false;
     std::string displayUUID = displays_.front().uuid;
     for (const DisplayInfo& d : displays_)
         if (d.frame.intersects(frame)) {
@@ -182,6 +185,7 @@ void SceneStudioModel::addApp(const std::string& bundleID, const std::string& ap
     const auto running = runningIDs();
     const bool ghost = std::find(running.begin(), running.end(), bundleID) == running.end();
     boxes_.push_back(Box{nextID_++, std::move(record), ghost});
+    return true;
 }
 
 void SceneStudioModel::replaceApp(int id, const std::string& bundleID, const std::string& appName) {
@@ -212,7 +216,7 @@ void SceneStudioModel::setDesktopAssignment(const std::string& bundleID,
         desktopAssignments_.erase(bundleID);
 }
 
-void SceneStudioModel::save() {
+SceneStudioModel::SaveResult SceneStudioModel::save() {
     std::vector<WindowRecord> windows;
     std::set<std::string> present;
     int ghosts = 0;
@@ -232,7 +236,8 @@ void SceneStudioModel::save() {
     AppLog::shared().log("scene edited: " + scene_.id.uuidString() + ", " + std::to_string(boxes_.size()) +
                          " boxes (" + std::to_string(ghosts) + " ghost), " +
                          std::to_string(scene_.desktopAssignments.size()) + " desktop assignment(s)");
-    if (onSave_) onSave_(scene_);
+    if (!onSave_) return {};
+    return onSave_(scene_);
 }
 
 SceneRecord SceneStudioModel::mergeEdits(SceneRecord stored, const SceneRecord& edited) {
@@ -242,11 +247,20 @@ SceneRecord SceneStudioModel::mergeEdits(SceneRecord stored, const SceneRecord& 
     return stored;
 }
 
-bool SceneStudioModel::storeEdits(SceneStore& store, const SceneRecord& edited) {
+SceneStudioModel::SaveResult SceneStudioModel::storeEdits(SceneStore& store, const SceneRecord& edited) {
     auto stored = store.scene(edited.id);
-    if (!stored) return false;
-    store.update(mergeEdits(std::move(*stored), edited));
-    return true;
+    if (!stored) return {SaveResult::Outcome::sceneGone, {}};
+    const std::string name = stored->name;
+    // The store logs why it refused; the user is told here.
+    if (!store.update(mergeEdits(std::move(*stored), edited)))
+        return {SaveResult::Outcome::refused, refusedText(name)};
+    return {};
+}
+
+std::string SceneStudioModel::refusedText(const std::string& sceneName) {
+    return "Your changes to \u201c" + sceneName +
+           "\u201d couldn\u2019t be saved: a window\u2019s place or size is too large to be written down. "
+           "Move or remove that window, then press Done again.";
 }
 
 }  // namespace ordalux

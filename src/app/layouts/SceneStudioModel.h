@@ -45,7 +45,16 @@ class SceneStudioModel {
         MainLoop& loop;        // the time a save stamps
         std::string ownID;     // this program, never added nor put into a box
     };
-    using OnSave = std::function<void(const SceneRecord&)>;
+    // What became of a save: stored; nothing stored because the scene is gone from the store
+    // (there is nothing left to save into); or refused by the store, with the text that tells
+    // the user why while the edits stay open.
+    struct SaveResult {
+        enum class Outcome { stored, sceneGone, refused };
+        Outcome outcome = Outcome::stored;
+        std::string message;  // for a refusal
+        bool operator==(const SaveResult&) const = default;
+    };
+    using OnSave = std::function<SaveResult(const SceneRecord&)>;
 
     // `liveSpaces` are read by the caller once, when Desktops are enabled (else ignored).
     SceneStudioModel(SceneRecord scene, bool desktopsEnabled, std::vector<SpaceInfo> liveSpaces,
@@ -72,7 +81,8 @@ class SceneStudioModel {
     bool resize(int id, Size translation, DragPhase phase);
     void beginDrag(int boxID);
 
-    void addApp(const std::string& bundleID, const std::string& appName);
+    // False (nothing added) when the box would not have a finite frame, as a move would not.
+    bool addApp(const std::string& bundleID, const std::string& appName);
     void replaceApp(int id, const std::string& bundleID, const std::string& appName);
     // The chooser's pick: this program itself, or an empty id, changes nothing.
     void replaceAppFromChooser(int id, const AppChoice& choice);
@@ -82,16 +92,19 @@ class SceneStudioModel {
 
     // Writes the boxes back into the scene (windows in list order with their stacking
     // position, savedAt now, assignments of applications still present), logs one line and
-    // hands a copy to the save callback.
-    void save();
+    // hands a copy to the save callback, answering what it answers (stored without one). The
+    // boxes stay as they are whatever the answer, so a refused save can be mended and repeated.
+    SaveResult save();
 
     // The edited parts of `edited` laid over `stored`, the scene as it is stored now: its
     // windows, savedAt and Desktop assignments; everything else (name, options, hot key,
     // gutter, displays) stays as stored, so a change made elsewhere while editing survives.
     static SceneRecord mergeEdits(SceneRecord stored, const SceneRecord& edited);
     // Done's write: the scene is read again from the store by id and the edits laid over it;
-    // false (nothing written) when the scene is gone.
-    static bool storeEdits(SceneStore& store, const SceneRecord& edited);
+    // nothing is written when the scene is gone or the store refuses the result.
+    static SaveResult storeEdits(SceneStore& store, const SceneRecord& edited);
+    // What the user reads when the store refused the edits of the scene of that name.
+    static std::string refusedText(const std::string& sceneName);
 
     // The frame limits of a box dragged over the union U: at least 60 points stay inside
     // horizontally, the top never rises above U and stays 40 points above its bottom.

@@ -47,23 +47,23 @@ class Reader {
         }
         return value;
     }
-    // [+-]hh[:mm[:ss]]
-    std::optional<seconds> clock() {
+    // [+-]hh[:mm[:ss]], at most maxHours hours and 59 minutes and seconds.
+    std::optional<seconds> clock(int maxHours) {
         int sign = 1;
         if (take('-'))
             sign = -1;
         else
             take('+');
         auto hours = number();
-        if (!hours) return std::nullopt;
+        if (!hours || *hours > maxHours) return std::nullopt;
         int minutes = 0, secs = 0;
         if (take(':')) {
             auto m = number();
-            if (!m) return std::nullopt;
+            if (!m || *m > 59) return std::nullopt;
             minutes = *m;
             if (take(':')) {
                 auto s = number();
-                if (!s) return std::nullopt;
+                if (!s || *s > 59) return std::nullopt;
                 secs = *s;
             }
         }
@@ -75,13 +75,30 @@ class Reader {
     std::size_t pos_ = 0;
 };
 
+// POSIX bounds an offset from UTC by 24 hours (and its minutes and seconds); the time of a
+// change may reach 167 hours either way, as zone files write it (a change "on day 0 at 25:00").
+constexpr int maxOffsetHours = 24;
+constexpr int maxChangeHours = 167;
+
+// The covered years as moments and wall times: from 0000-01-01 up to, not including, 10000-01-01.
+constexpr date::sys_days firstCoveredDay{date::year{0} / 1 / 1};
+constexpr date::sys_days endOfCoveredDays{date::year{10000} / 1 / 1};
+
 }  // namespace
+
+bool zoneArithmeticCovers(date::sys_seconds moment) {
+    return moment >= firstCoveredDay && moment < endOfCoveredDays;
+}
+
+bool zoneArithmeticCovers(date::local_seconds local) {
+    return zoneArithmeticCovers(date::sys_seconds{local.time_since_epoch()});
+}
 
 std::optional<PosixZoneRule> PosixZoneRule::parse(std::string_view text) {
     Reader in(text);
     PosixZoneRule rule;
     auto standardName = in.name();
-    auto standardOffset = standardName ? in.clock() : std::nullopt;
+    auto standardOffset = standardName ? in.clock(maxOffsetHours) : std::nullopt;
     if (!standardOffset) return std::nullopt;
     rule.standardName_ = *standardName;
     rule.standardOffset_ = -*standardOffset;  // POSIX offsets are west of UTC
@@ -92,7 +109,7 @@ std::optional<PosixZoneRule> PosixZoneRule::parse(std::string_view text) {
     rule.hasDaylight_ = true;
     rule.daylightOffset_ = rule.standardOffset_ + std::chrono::hours{1};
     if (in.peek() != ',') {
-        auto offset = in.clock();
+        auto offset = in.clock(maxOffsetHours);
         if (!offset) return std::nullopt;
         rule.daylightOffset_ = -*offset;
     }
@@ -122,7 +139,7 @@ std::optional<PosixZoneRule> PosixZoneRule::parse(std::string_view text) {
             when->day = *day;
         }
         if (in.take('/')) {
-            auto time = in.clock();
+            auto time = in.clock(maxChangeHours);
             if (!time) return std::nullopt;
             when->time = *time;
         }
@@ -169,13 +186,17 @@ date::sys_info PosixZoneRule::infoFor(bool daylight, date::sys_seconds begin, da
     return info;
 }
 
-date::sys_info PosixZoneRule::info(date::sys_seconds moment) const {
+std::optional<date::sys_info> PosixZoneRule::info(date::sys_seconds moment) const {
+    if (!zoneArithmeticCovers(moment)) return std::nullopt;
+    // The periods are labelled as reaching as far as the calendar goes; only the covered years
+    // are ever asked for.
     const date::sys_seconds far{date::sys_days{date::year{32767} / 12 / 31}};
     const date::sys_seconds early{date::sys_days{date::year{-32767} / 1 / 1}};
     if (!hasDaylight_) return infoFor(false, early, far);
     const auto year = date::year_month_day{std::chrono::floor<date::days>(moment)}.year();
     std::vector<Change> changes;
-    for (date::year y = year - date::years{1}; y <= year + date::years{1}; ++y) {
+    for (int step = -1; step <= 1; ++step) {
+        const date::year y = year + date::years{step};
         // Daylight time starts at a local standard time and ends at a local daylight time.
         changes.push_back({date::sys_seconds{start_.in(y).time_since_epoch() - standardOffset_}, true});
         changes.push_back({date::sys_seconds{end_.in(y).time_since_epoch() - daylightOffset_}, false});
@@ -195,13 +216,22 @@ date::sys_info PosixZoneRule::info(date::sys_seconds moment) const {
     return infoFor(changes[last].toDaylight, changes[last].at, end);
 }
 
-date::local_info PosixZoneRule::info(date::local_seconds local) const {
+std::optional<date::local_info> PosixZoneRule::info(date::local_seconds local) const {
+    if (!zoneArithmeticCovers(local)) return std::nullopt;
     date::local_info out{};
     std::vector<date::sys_info> valid;
     const auto earlierOffset = std::max(standardOffset_, daylightOffset_);
     const auto laterOffset = std::min(standardOffset_, daylightOffset_);
-    const date::sys_info earlier = info(date::sys_seconds{local.time_since_epoch() - earlierOffset});
-    const date::sys_info later = info(date::sys_seconds{local.time_since_epoch() - laterOffset});
+    // A wall time near the ends of the covered years may name a moment just outside them: that
+    // moment reads as the period next to it.
+    const auto periodAt = [this](date::sys_seconds moment) {
+        const date::sys_seconds inside =
+            std::clamp(moment, date::sys_seconds{firstCoveredDay},
+                       date::sys_seconds{endOfCoveredDays} - std::chrono::seconds{1});
+        return *info(inside);
+    };
+    const date::sys_info earlier = periodAt(date::sys_seconds{local.time_since_epoch() - earlierOffset});
+    const date::sys_info later = periodAt(date::sys_seconds{local.time_since_epoch() - laterOffset});
     for (const date::sys_info* candidate : {&earlier, &later})
         if (candidate->offset == (candidate == &earlier ? earlierOffset : laterOffset))
             valid.push_back(*candidate);
@@ -301,15 +331,17 @@ CalendarZone CalendarZone::current() {
     return CalendarZone(date::locate_zone("UTC"), nullptr);
 }
 
-date::sys_info CalendarZone::info(date::sys_seconds moment) const {
+std::optional<date::sys_info> CalendarZone::info(date::sys_seconds moment) const {
+    if (!zoneArithmeticCovers(moment)) return std::nullopt;
     date::sys_info listed = zone_->get_info(moment);
     if (!ongoing_ || !isOpenEnded(listed)) return listed;
-    date::sys_info ruled = ongoing_->info(moment);
+    date::sys_info ruled = *ongoing_->info(moment);
     ruled.begin = std::max(ruled.begin, listed.begin);
     return ruled;
 }
 
-date::local_info CalendarZone::info(date::local_seconds local) const {
+std::optional<date::local_info> CalendarZone::info(date::local_seconds local) const {
+    if (!zoneArithmeticCovers(local)) return std::nullopt;
     date::local_info listed = zone_->get_info(local);
     if (!ongoing_) return listed;
     const date::sys_info& last = listed.result == date::local_info::unique ? listed.first : listed.second;
@@ -320,16 +352,18 @@ date::local_info CalendarZone::info(date::local_seconds local) const {
     return fromPeriods(local);
 }
 
-date::local_info CalendarZone::fromPeriods(date::local_seconds local) const {
-    // No offset exceeds a day, so every period a wall time may fall in meets this window.
+std::optional<date::local_info> CalendarZone::fromPeriods(date::local_seconds local) const {
+    // No offset exceeds 26 hours (24:59:59 and an hour of daylight saving), so every period a
+    // wall time may fall in meets this window; the window stays inside the covered years.
     const date::sys_seconds middle{local.time_since_epoch()};
-    const date::sys_seconds from = middle - date::days{1};
-    const date::sys_seconds to = middle + date::days{1};
+    const date::sys_seconds from = std::max(middle - date::days{2}, date::sys_seconds{firstCoveredDay});
+    const date::sys_seconds to = middle + date::days{2};
     std::vector<date::sys_info> periods;
-    for (date::sys_info period = info(from); periods.size() < 16; period = info(period.end)) {
-        periods.push_back(period);
-        if (period.end > to) break;
+    for (auto period = info(from); period && periods.size() < 16; period = info(period->end)) {
+        periods.push_back(*period);
+        if (period->end > to) break;
     }
+    if (periods.empty()) return std::nullopt;
     date::local_info out{};
     int valid = 0;
     for (const date::sys_info& period : periods) {
@@ -344,19 +378,25 @@ date::local_info CalendarZone::fromPeriods(date::local_seconds local) const {
     } else {
         // In a gap: between the period whose wall clock ended before it and the next one.
         out.result = date::local_info::nonexistent;
+        bool bracketed = false;
         for (std::size_t i = 0; i + 1 < periods.size(); ++i) {
             const date::local_seconds endsAt{periods[i].end.time_since_epoch() + periods[i].offset};
             if (endsAt <= local) {
                 out.first = periods[i];
                 out.second = periods[i + 1];
+                bracketed = true;
             }
         }
+        // A wall time whose moments lie past the ends of the covered years.
+        if (!bracketed) return std::nullopt;
     }
     return out;
 }
 
-date::local_seconds CalendarZone::toLocal(date::sys_seconds moment) const {
-    return date::local_seconds{moment.time_since_epoch() + info(moment).offset};
+std::optional<date::local_seconds> CalendarZone::toLocal(date::sys_seconds moment) const {
+    const auto period = info(moment);
+    if (!period) return std::nullopt;
+    return date::local_seconds{moment.time_since_epoch() + period->offset};
 }
 
 }  // namespace ordalux

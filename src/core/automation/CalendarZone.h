@@ -10,15 +10,23 @@
 
 namespace ordalux {
 
+// The zone arithmetic answers for the years 0000 to 9999, those a date in the data files can
+// hold, in UTC for moments and on the wall clock for wall times. Outside them every answer is
+// nothing: the calendar types it rests on wrap at the years -32767 and 32767.
+bool zoneArithmeticCovers(date::sys_seconds moment);
+bool zoneArithmeticCovers(date::local_seconds local);
+
 // The ongoing daylight-saving rule of a zone, as the POSIX TZ text at the end of its zone file
 // gives it (for example "EST5EDT,M3.2.0,M11.1.0"). Offsets are east of UTC.
 class PosixZoneRule {
   public:
-    // Nothing for text this reader does not understand.
+    // Nothing for text this reader does not understand, and for an offset from UTC beyond
+    // 24:59:59 (the most POSIX allows).
     static std::optional<PosixZoneRule> parse(std::string_view text);
 
-    date::sys_info info(date::sys_seconds moment) const;
-    date::local_info info(date::local_seconds local) const;
+    // Nothing outside the years the zone arithmetic covers.
+    std::optional<date::sys_info> info(date::sys_seconds moment) const;
+    std::optional<date::local_info> info(date::local_seconds local) const;
 
   private:
     struct RuleDate {
@@ -54,18 +62,19 @@ class CalendarZone {
     static CalendarZone current();
 
     const std::string& name() const { return name_; }
-    date::sys_info info(date::sys_seconds moment) const;
-    date::local_info info(date::local_seconds local) const;
+    // Nothing outside the years the zone arithmetic covers.
+    std::optional<date::sys_info> info(date::sys_seconds moment) const;
+    std::optional<date::local_info> info(date::local_seconds local) const;
 
     // The rule read from the zone file's footer, when there is one.
     const PosixZoneRule* ongoingRule() const { return ongoing_.get(); }
 
-    // The wall-clock reading of a moment.
-    date::local_seconds toLocal(date::sys_seconds moment) const;
+    // The wall-clock reading of a moment; nothing outside the years covered.
+    std::optional<date::local_seconds> toLocal(date::sys_seconds moment) const;
 
   private:
     CalendarZone(const date::time_zone* zone, std::shared_ptr<const PosixZoneRule> rule);
-    date::local_info fromPeriods(date::local_seconds local) const;
+    std::optional<date::local_info> fromPeriods(date::local_seconds local) const;
 
     const date::time_zone* zone_;
     std::shared_ptr<const PosixZoneRule> ongoing_;

@@ -56,15 +56,16 @@ void SceneStore::add(const SceneRecord& scene) {
     store_.save(file_);
 }
 
-void SceneStore::update(const SceneRecord& scene) {
-    if (!acceptable(scene, "update")) return;
+bool SceneStore::update(const SceneRecord& scene) {
+    if (!acceptable(scene, "update")) return false;
     for (SceneRecord& stored : file_.scenes) {
         if (stored.id == scene.id) {
             stored = scene;
             store_.save(file_);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void SceneStore::remove(const Uuid& id) {

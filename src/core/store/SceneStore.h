@@ -34,7 +34,8 @@ class SceneStore final {
     // Appends the scene (an id already stored is not checked) and saves.
     void add(const SceneRecord& scene);
     // Replaces the first scene with the same id in place and saves; nothing happens when none.
-    void update(const SceneRecord& scene);
+    // Whether the scene was taken: false when it was refused or no scene has that id.
+    bool update(const SceneRecord& scene);
     // add and update refuse (and log) a scene with a frame that is not finite: the file could
     // not be written with it, then or ever after.
     // Removes every scene with that id and every last-applied entry naming it; saves.

@@ -49,6 +49,16 @@ void TimeTriggerScheduler::arm() {
     const Date now = loop_.wallNow();
     const Date after = handled_ && *handled_ > now && *handled_ - now <= handledHorizon ? *handled_ : now;
     const CalendarZone zone = clock_.zone();
+    if (!zoneArithmeticCovers(std::chrono::floor<std::chrono::seconds>(after))) {
+        // No next moment can be found from there: say so rather than stay silent.
+        const auto& all = store_->all();
+        if (std::any_of(all.begin(), all.end(),
+                        [](const TriggerRecord& r) { return r.enabled && r.kind.asTime(); }))
+            AppLog::shared().log(
+                "time triggers: the clock reads a date outside the years 0000-9999; none is "
+                "scheduled");
+        return;
+    }
     std::optional<std::pair<TriggerRecord, Date>> earliest;
     for (const TriggerRecord& record : store_->all()) {
         const TriggerKind::Time* time = record.kind.asTime();

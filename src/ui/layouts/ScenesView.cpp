@@ -117,6 +117,14 @@ void ScenesView::redraw() {
     }
     const auto selected = selectedScene();
     stack->addWidget(makeHeader(selected));
+    if (studio_ && saveFailure_) {
+        auto* failure = new StyledLabel(QString::fromStdString(*saveFailure_), textFont(TextStyle::callout),
+                                        Foreground::destructive);
+        failure->setObjectName(QStringLiteral("studioSaveFailure"));
+        failure->setTextFormat(Qt::PlainText);
+        failure->setWordWrap(true);
+        stack->addWidget(failure);
+    }
     if (!sceneLiveDisplays(context_.controller).empty()) {
         // A scene stamped for customising is selected and opened in Scene Studio.
         QPointer<ScenesView> self(this);
@@ -403,13 +411,17 @@ void ScenesView::startEditing(const SceneRecord& scene) {
         scene, desktops, desktops ? controller.liveSpaces() : std::vector<SpaceInfo>(),
         SceneStudioModel::Services{controller.workspace(), controller.loop(), ownID},
         [&controller, &chains](const SceneRecord& edited) {
-            if (SceneStudioModel::storeEdits(controller.scenes(), edited)) chains.sceneEdited();
+            auto result = SceneStudioModel::storeEdits(controller.scenes(), edited);
+            if (result.outcome == SceneStudioModel::SaveResult::Outcome::stored) chains.sceneEdited();
+            return result;
         });
+    saveFailure_.reset();
     redraw();
 }
 
 void ScenesView::stopEditing() {
     studio_.reset();
+    saveFailure_.reset();
     redraw();
 }
 
@@ -418,7 +430,13 @@ void ScenesView::toggleEdit() {
         if (const auto scene = selectedScene()) startEditing(*scene);
         return;
     }
-    studio_->save();
+    const auto result = studio_->save();
+    if (result.outcome == SceneStudioModel::SaveResult::Outcome::refused) {
+        // Nothing was stored: the studio stays open with every edit, and says why.
+        saveFailure_ = result.message;
+        redraw();
+        return;
+    }
     stopEditing();
     context_.model.refresh();
 }

@@ -52,6 +52,8 @@ class ScenesView final : public QWidget {
     // The editor while Scene Studio is open, and its canvas as last drawn.
     SceneStudioModel* studio() const { return studio_.get(); }
     SceneStudioCanvas* studioCanvas() const { return studioCanvas_; }
+    // Why the studio's last Done was refused, while it stays open.
+    const std::optional<std::string>& saveFailure() const { return saveFailure_; }
 
   private:
     void redraw();
@@ -73,6 +75,8 @@ class ScenesView final : public QWidget {
     std::shared_ptr<SceneStudioModel> studio_;
     QPointer<SceneStudioCanvas> studioCanvas_;
     QPointer<QWidget> studioCard_;  // the preview card holding that canvas
+    // Why the store refused the studio's last Done, shown while the studio stays open.
+    std::optional<std::string> saveFailure_;
     Signal<>::ScopedConnection modelConnection_;
 };
 

@@ -95,13 +95,16 @@ GeneralPane::GeneralPane(SettingsPaneContext& context) : context_(context) {
         QStringLiteral("Helps improve Ordalux. No personal data or window contents are ever collected."),
         [p] { return p->analyticsEnabled(); }, [p](bool on) { p->setAnalyticsEnabled(on); })});
 
-    addHeading(QStringLiteral("Experimental"));
-    addCard({boundRow(
-        QStringLiteral("Move apps between Desktops"),
-        QString::fromUtf8("Scenes can send each app to a Desktop. Early: your displays flip through "
-                          "their Desktops for a few seconds while it works, and all of an app\u2019s "
-                          "windows move together."),
-        [p] { return p->experimentalDesktops(); }, [p](bool on) { p->setExperimentalDesktops(on); })});
+    // Only where scenes can send applications to Desktops; elsewhere the switch would do nothing.
+    if (context_.environment.desktopMoves) {
+        addHeading(QStringLiteral("Experimental"));
+        addCard({boundRow(
+            QStringLiteral("Move apps between Desktops"),
+            QString::fromUtf8("Scenes can send each app to a Desktop. Early: your displays flip through "
+                              "their Desktops for a few seconds while it works, and all of an app\u2019s "
+                              "windows move together."),
+            [p] { return p->experimentalDesktops(); }, [p](bool on) { p->setExperimentalDesktops(on); })});
+    }
 
     bannerSlot_ = new QWidget;
     bannerSlot_->setObjectName(QStringLiteral("accessibilityBannerSlot"));

@@ -37,6 +37,9 @@ struct SettingsEnvironment {
     // Whether the desktop has the system's settings pages that links open (the simulated one
     // does; X11 has none): rows that only lead there are hidden without them.
     bool systemSettingsPages = false;
+    // Whether scenes can send applications to Desktops (the simulated desktop; X11 workspaces
+    // bind no application to one): the switch for it is hidden without them.
+    bool desktopMoves = false;
     UrlOpener* urls = nullptr;
     OverlayHost* overlays = nullptr;  // the display identification windows
 };

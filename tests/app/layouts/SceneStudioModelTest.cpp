@@ -43,8 +43,10 @@ struct Studio {
                                            std::vector<SpaceInfo> spaces = {}) {
         return std::make_unique<SceneStudioModel>(
             scene, desktops, std::move(spaces),
-            SceneStudioModel::Services{world.workspace(), loop, "ordalux"},
-            [this](const SceneRecord& s) { saved.push_back(s); });
+            SceneStudioModel::Services{world.workspace(), loop, "ordalux"}, [this](const SceneRecord& s) {
+                saved.push_back(s);
+                return SceneStudioModel::SaveResult{};
+            });
     }
 };
 
@@ -252,7 +254,7 @@ TEST(SceneStudioModelTest, DoneWritesTheEditsOverTheStoredSceneAndNothingWhenItI
     store.update(elsewhere);
 
     model->save();
-    ASSERT_TRUE(SceneStudioModel::storeEdits(store, studio.saved.back()));
+    ASSERT_EQ(SceneStudioModel::storeEdits(store, studio.saved.back()), SceneStudioModel::SaveResult{});
     const SceneRecord stored = *store.scene(scene.id);
     EXPECT_EQ(stored.name, "Renamed");
     EXPECT_TRUE(stored.hidesOtherApps);
@@ -260,7 +262,8 @@ TEST(SceneStudioModelTest, DoneWritesTheEditsOverTheStoredSceneAndNothingWhenItI
     EXPECT_EQ(stored.layout.windows[0].frame, Rect::make(96, 0, 500, 400));
 
     store.remove(scene.id);
-    EXPECT_FALSE(SceneStudioModel::storeEdits(store, studio.saved.back()));
+    EXPECT_EQ(SceneStudioModel::storeEdits(store, studio.saved.back()).outcome,
+              SceneStudioModel::SaveResult::Outcome::sceneGone);
     EXPECT_TRUE(store.allScenes().empty());
 }
 
@@ -292,6 +295,69 @@ TEST(SceneStudioModelTest, NoFrameThatIsNotFiniteComesOutOfTheModel) {
         model->addApp("com.b", "B");
         for (const auto& box : model->boxes()) EXPECT_TRUE(box.record.frame.isFinite());
     }
+}
+
+// A display frame near the end of the numbers is valid in a file, but the middle of it is not a
+// number: an application added there would have a frame no file can hold. It is not added, and
+// Done stores the session's other edits.
+TEST(SceneStudioModelTest, AnAddThatWouldLeaveTheNumbersAddsNothingAndDoneStoresTheRest) {
+    enginetest::LogCapture log;
+    Studio studio;
+    SceneStore store;
+    const Rect far = Rect::make(1.7e308, 0, 1.7e308, 900);
+    SceneRecord scene =
+        studioScene({studioDisplay("A", far)}, {studioWindow("com.a", Rect::make(1.7e308, 0, 500, 400))});
+    store.add(scene);
+    auto model = std::make_unique<SceneStudioModel>(
+        scene, false, std::vector<SpaceInfo>(),
+        SceneStudioModel::Services{studio.world.workspace(), studio.loop, "ordalux"},
+        [&store](const SceneRecord& edited) { return SceneStudioModel::storeEdits(store, edited); });
+    model->replaceApp(0, "com.c", "C");
+    EXPECT_FALSE(model->addApp("com.b", "B"));
+    ASSERT_EQ(model->boxes().size(), 1u);
+
+    EXPECT_EQ(model->save(), SceneStudioModel::SaveResult{});
+    const auto stored = store.scene(scene.id);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->layout.windows.size(), 1u);
+    EXPECT_EQ(stored->layout.windows[0].bundleID, "com.c");
+}
+
+// When the store refuses the edits, Done says why, nothing is written, and the studio keeps
+// every box, so the edits can be mended and saved again.
+TEST(SceneStudioModelTest, ARefusedSaveSaysWhyAndKeepsTheEdits) {
+    enginetest::LogCapture log;
+    Studio studio;
+    SceneStore store;
+    SceneRecord scene =
+        studioScene({studioDisplay("A", laptop)}, {studioWindow("com.a", Rect::make(0, 0, 500, 400))});
+    store.add(scene);
+    // A window that reached the editor with a frame no file can hold.
+    SceneRecord opened = scene;
+    opened.layout.windows.push_back(
+        studioWindow("com.b", Rect::make(std::numeric_limits<double>::infinity(), 0, 500, 400)));
+    auto model = std::make_unique<SceneStudioModel>(
+        opened, false, std::vector<SpaceInfo>(),
+        SceneStudioModel::Services{studio.world.workspace(), studio.loop, "ordalux"},
+        [&store](const SceneRecord& edited) { return SceneStudioModel::storeEdits(store, edited); });
+    model->move(0, {96, 0}, DragPhase::began);
+    model->move(0, {96, 0}, DragPhase::ended);
+
+    const auto refused = model->save();
+    EXPECT_EQ(refused.outcome, SceneStudioModel::SaveResult::Outcome::refused);
+    EXPECT_EQ(refused.message, SceneStudioModel::refusedText("Focus"));
+    EXPECT_EQ(
+        refused.message,
+        "Your changes to \u201cFocus\u201d couldn\u2019t be saved: a window\u2019s place or size is too "
+        "large to be written down. Move or remove that window, then press Done again.");
+    EXPECT_EQ(store.scene(scene.id)->layout.windows, scene.layout.windows);
+    ASSERT_EQ(model->boxes().size(), 2u);
+    EXPECT_EQ(model->boxes()[0].record.frame, Rect::make(96, 0, 500, 400));
+
+    model->removeBox(1);
+    EXPECT_EQ(model->save(), SceneStudioModel::SaveResult{});
+    ASSERT_EQ(store.scene(scene.id)->layout.windows.size(), 1u);
+    EXPECT_EQ(store.scene(scene.id)->layout.windows[0].frame, Rect::make(96, 0, 500, 400));
 }
 
 TEST(SceneStudioModelTest, DesktopTagsAndChoices) {

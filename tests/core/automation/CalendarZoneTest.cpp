@@ -80,7 +80,7 @@ TEST(CalendarZoneTest, AgreesWithTheZoneDatabaseAcrossItsLastChanges) {
         for (sys_seconds t{w.from}; t < sys_seconds{w.to}; t += minutes{15}) {
             const std::chrono::seconds offset = libraryOffset(t);
             moments[date::local_seconds{t.time_since_epoch() + offset}].push_back(t);
-            if (zone->info(t).offset != offset && ++mismatches <= 3)
+            if (zone->info(t)->offset != offset && ++mismatches <= 3)
                 ADD_FAILURE() << "moment " << date::format("%FT%TZ", t);
         }
 
@@ -91,7 +91,7 @@ TEST(CalendarZoneTest, AgreesWithTheZoneDatabaseAcrossItsLastChanges) {
             const auto found = moments.find(local);
             const std::vector<sys_seconds> expected =
                 found == moments.end() ? std::vector<sys_seconds>{} : found->second;
-            const date::local_info info = zone->info(local);
+            const date::local_info info = *zone->info(local);
             std::vector<sys_seconds> actual;
             if (info.result != date::local_info::nonexistent)
                 actual.push_back(sys_seconds{local.time_since_epoch() - info.first.offset});
@@ -143,8 +143,8 @@ TEST(CalendarZoneTest, ReadsTheZoneTZNames) {
     // last Sunday of March to the last Sunday of October.
     const auto ruled = CalendarZone::fromTZ("<-03>3<-02>,M3.5.0/-2,M10.5.0/-1");
     ASSERT_TRUE(ruled);
-    EXPECT_EQ(ruled->info(sys_seconds{date::sys_days{date::year{2026} / 1 / 15}}).offset, hours{-3});
-    EXPECT_EQ(ruled->info(sys_seconds{date::sys_days{date::year{2026} / 7 / 15}}).offset, hours{-2});
+    EXPECT_EQ(ruled->info(sys_seconds{date::sys_days{date::year{2026} / 1 / 15}})->offset, hours{-3});
+    EXPECT_EQ(ruled->info(sys_seconds{date::sys_days{date::year{2026} / 7 / 15}})->offset, hours{-2});
 }
 
 TEST(CalendarZoneTest, CurrentFollowsTZBeforeTheSystemSetting) {
@@ -165,6 +165,96 @@ TEST(CalendarZoneTest, CurrentFollowsTZBeforeTheSystemSetting) {
         ScopedTZ tz("Nowhere/Atlantis");
         EXPECT_EQ(CalendarZone::current().name(), system);
     }
+}
+
+// The zone arithmetic answers for the years 0000 to 9999 and refuses everything else, the ends
+// of the calendar's own range included, for every kind of zone and rule.
+TEST(CalendarZoneTest, AnswersOnlyForTheCoveredYears) {
+    using date::year;
+    struct Case {
+        const char* name;
+        sys_seconds moment;
+        bool covered;
+    };
+    const Case cases[] = {
+        {"year -32767", sys_seconds{date::sys_days{year{-32767} / 1 / 1}}, false},
+        {"the second before year 0", sys_seconds{date::sys_days{year{0} / 1 / 1}} - std::chrono::seconds{1},
+         false},
+        {"the first second of year 0", sys_seconds{date::sys_days{year{0} / 1 / 1}}, true},
+        {"summer 2026", sys_seconds{date::sys_days{year{2026} / 7 / 1}}, true},
+        {"the last second of 9999",
+         sys_seconds{date::sys_days{year{10000} / 1 / 1}} - std::chrono::seconds{1}, true},
+        {"year 10000", sys_seconds{date::sys_days{year{10000} / 1 / 1}}, false},
+        {"year 32766", sys_seconds{date::sys_days{year{32766} / 6 / 1}}, false},
+        {"year 32767", sys_seconds{date::sys_days{year{32767} / 6 / 1}}, false},
+        {"the clock's last second", sys_seconds::max(), false},
+        {"the clock's first second", sys_seconds::min(), false},
+    };
+    const auto rule = PosixZoneRule::parse("EST5EDT,M3.2.0,M11.1.0");
+    ASSERT_TRUE(rule);
+    const auto listed = CalendarZone::named("Europe/Berlin");
+    const auto ruled = CalendarZone::named("America/New_York");
+    const auto written = CalendarZone::fromTZ("<-03>3<-02>,M3.5.0/-2,M10.5.0/-1");
+    ASSERT_TRUE(listed && ruled && written);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const date::local_seconds local{c.moment.time_since_epoch()};
+        EXPECT_EQ(zoneArithmeticCovers(c.moment), c.covered);
+        EXPECT_EQ(rule->info(c.moment).has_value(), c.covered);
+        EXPECT_EQ(rule->info(local).has_value(), c.covered);
+        for (const CalendarZone* zone : {&*listed, &*ruled, &*written}) {
+            SCOPED_TRACE(zone->name());
+            EXPECT_EQ(zone->info(c.moment).has_value(), c.covered);
+            EXPECT_EQ(zone->toLocal(c.moment).has_value(), c.covered);
+            EXPECT_EQ(zone->info(local).has_value(), c.covered);
+        }
+    }
+}
+
+// An offset from UTC reaches 24:59:59 at most; anything beyond is a TZ that names nothing. The
+// time of a change may reach 167 hours, as zone files write it.
+TEST(CalendarZoneTest, RefusesOffsetsBeyondADay) {
+    struct Case {
+        const char* tz;
+        bool names;
+        std::optional<std::chrono::seconds> januaryOffset = std::nullopt;  // east of UTC
+    };
+    const Case cases[] = {
+        {"<+245959>-24:59:59", true,
+         std::chrono::hours{24} + std::chrono::minutes{59} + std::chrono::seconds{59}},
+        {"<-245959>24:59:59", true,
+         -(std::chrono::hours{24} + std::chrono::minutes{59} + std::chrono::seconds{59})},
+        {"AAA+24", true, std::chrono::hours{-24}},
+        {"AAA25", false},
+        {"AAA-25", false},
+        {"AAA24:60", false},
+        {"AAA24:59:60", false},
+        {"AAA9000", false},
+        {"AAA-9000", false},
+        {"AAA99999", false},
+        {"AAA5BBB-24:59:59,M3.2.0,M11.1.0", true, std::chrono::hours{-5}},
+        {"AAA5BBB25,M3.2.0,M11.1.0", false},
+        {"AAA5BBB,M3.2.0/167,M11.1.0/-167", true, std::chrono::hours{-5}},
+        {"AAA5BBB,M3.2.0/168,M11.1.0", false},
+        {"AAA5BBB,M3.2.0/2:60,M11.1.0", false},
+    };
+    const sys_seconds january{date::sys_days{date::year{2026} / 1 / 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tz);
+        EXPECT_EQ(PosixZoneRule::parse(c.tz).has_value(), c.names);
+        const auto zone = CalendarZone::fromTZ(c.tz);
+        ASSERT_EQ(zone.has_value(), c.names);
+        if (zone && c.januaryOffset) {
+            EXPECT_EQ(zone->info(january)->offset, *c.januaryOffset);
+        }
+    }
+    // Such a TZ leaves the system's zone, as one naming no zone does.
+    const std::string system = [] {
+        ScopedTZ none(nullptr);
+        return CalendarZone::current().name();
+    }();
+    ScopedTZ tz("AAA9000");
+    EXPECT_EQ(CalendarZone::current().name(), system);
 }
 
 }  // namespace

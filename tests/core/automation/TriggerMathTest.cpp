@@ -15,7 +15,7 @@ using testsupport::utc;
 
 struct NextFireCase {
     const char* name;
-    const char* zone;
+    const char* zone;   // as TZ gives it: a zone's name or a rule written out
     const char* after;  // UTC
     int hour, minute;
     std::set<std::int64_t> weekdays;
@@ -28,7 +28,7 @@ class NextFireTest : public ::testing::TestWithParam<NextFireCase> {};
 
 TEST_P(NextFireTest, FindsTheNextLocalMoment) {
     const NextFireCase& c = GetParam();
-    const auto zone = CalendarZone::named(c.zone);
+    const auto zone = CalendarZone::fromTZ(c.zone);
     ASSERT_TRUE(zone);
     const auto fire = TriggerMath::nextFire(utc(c.after), c.hour, c.minute, c.weekdays, *zone);
     if (!c.expected) {
@@ -233,6 +233,46 @@ INSTANTIATE_TEST_SUITE_P(
                      30,
                      {},
                      "2021-04-03T13:30:00Z"},
+        // The widest offsets a TZ may give still fire, a day ahead of UTC or a day behind.
+        NextFireCase{"a_day_ahead_of_utc",
+                     "<+245959>-24:59:59",
+                     "2025-06-02T00:00:00Z",
+                     9,
+                     0,
+                     {},
+                     "2025-06-02T08:00:01Z"},
+        NextFireCase{"a_day_behind_utc",
+                     "<-245959>24:59:59",
+                     "2025-06-02T00:00:00Z",
+                     9,
+                     0,
+                     {},
+                     "2025-06-02T09:59:59Z"},
+        NextFireCase{"a_day_behind_utc_in_summer_time",
+                     "<-24>24<-23>,M3.2.0,M11.1.0",
+                     "2025-06-02T00:00:00Z",
+                     9,
+                     0,
+                     {2},
+                     "2025-06-03T08:00:00Z"},
+        // Only the years 0000-9999 are answered.
+        NextFireCase{"first_day_of_year_0", "UTC", "0000-01-01T00:00:00Z", 9, 0, {}, "0000-01-01T09:00:00Z"},
+        NextFireCase{"first_day_of_year_0_by_a_rule",
+                     "AAA5BBB,M3.2.0,M11.1.0",
+                     "0000-01-01T00:00:00Z",
+                     9,
+                     0,
+                     {},
+                     "0000-01-01T14:00:00Z"},
+        NextFireCase{"last_day_of_9999", "UTC", "9999-12-30T12:00:00Z", 9, 0, {}, "9999-12-31T09:00:00Z"},
+        NextFireCase{"none_after_9999", "UTC", "9999-12-31T10:00:00Z", 9, 0, {}, std::nullopt},
+        NextFireCase{"none_after_9999_on_a_weekday",
+                     "America/New_York",
+                     "9999-12-30T12:00:00Z",
+                     9,
+                     0,
+                     {2},
+                     std::nullopt},
         // Values only a hand-edited file holds have no next moment.
         NextFireCase{"hour_out_of_range", "Europe/Berlin", "2025-06-01T00:00:00Z", 24, 0, {}, std::nullopt},
         NextFireCase{"minute_out_of_range", "Europe/Berlin", "2025-06-01T00:00:00Z", 9, -1, {}, std::nullopt},
@@ -254,6 +294,26 @@ TEST(NextFireTest, FractionsOfASecondCountForStrictlyAfter) {
               at + std::chrono::hours(24));
 }
 
+// Moments the calendar cannot hold, or that lie outside the years 0000-9999, have no next
+// moment; none of them may loop or read past the rule's changes.
+TEST(NextFireTest, NothingOutsideTheCoveredYears) {
+    using date::year;
+    const auto at = [](date::year y) {
+        return std::chrono::time_point_cast<Date::duration>(date::sys_days{y / date::June / 1});
+    };
+    const Date moments[] = {at(year{32766}), at(year{32767}), at(year{-32767}), at(year{10000}),
+                            at(year{-1}),    Date::max(),     Date::min()};
+    for (const char* tz : {"UTC", "America/New_York", "EST5EDT,M3.2.0,M11.1.0", "<+245959>-24:59:59"}) {
+        const auto zone = CalendarZone::fromTZ(tz);
+        ASSERT_TRUE(zone) << tz;
+        for (const Date moment : moments) {
+            EXPECT_FALSE(TriggerMath::nextFire(moment, 9, 0, {}, *zone)) << tz << " " << unixSeconds(moment);
+            EXPECT_FALSE(TriggerMath::nextFire(moment, 9, 0, {1, 4}, *zone))
+                << tz << " " << unixSeconds(moment);
+        }
+    }
+}
+
 TEST(PosixZoneRuleTest, ReadsTheRuleFormsOfZoneFiles) {
     EXPECT_TRUE(PosixZoneRule::parse("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0"));
     EXPECT_TRUE(PosixZoneRule::parse("JST-9"));
@@ -265,8 +325,9 @@ TEST(PosixZoneRuleTest, ReadsTheRuleFormsOfZoneFiles) {
     // Julian-day rules: day 60 is March 1 in every year.
     const auto rule = *PosixZoneRule::parse("AAA0BBB,J60/0,J300/0");
     const auto leap = rule.info(date::sys_days{date::year{2044} / date::March / 1} + std::chrono::hours{1});
-    EXPECT_EQ(leap.abbrev, "BBB");
-    EXPECT_EQ(leap.begin, date::sys_seconds{date::sys_days{date::year{2044} / date::March / 1}});
+    ASSERT_TRUE(leap);
+    EXPECT_EQ(leap->abbrev, "BBB");
+    EXPECT_EQ(leap->begin, date::sys_seconds{date::sys_days{date::year{2044} / date::March / 1}});
 }
 
 // The rule of each zone file's footer must say what the listed transitions say, in the years
@@ -291,14 +352,14 @@ TEST(PosixZoneRuleTest, AgreesWithTheListedTransitions) {
         for (const date::sys_seconds t : samples) {
             if (mismatches >= 3) break;
             const auto expected = listed->get_info(t);
-            const auto actual = rule->info(t);
+            const auto actual = *rule->info(t);
             if (expected.offset != actual.offset || expected.abbrev != actual.abbrev) {
                 ++mismatches;
                 ADD_FAILURE() << name << " at " << t.time_since_epoch().count();
             }
             const date::local_seconds local{t.time_since_epoch() + expected.offset};
             const auto expectedLocal = listed->get_info(local);
-            const auto actualLocal = rule->info(local);
+            const auto actualLocal = *rule->info(local);
             if (expectedLocal.result != actualLocal.result ||
                 expectedLocal.first.offset != actualLocal.first.offset ||
                 (expectedLocal.result != date::local_info::unique &&

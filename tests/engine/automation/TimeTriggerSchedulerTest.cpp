@@ -80,6 +80,28 @@ TEST_F(SchedulerTest, DisabledAndCalendarTriggersAreNeverArmed) {
     EXPECT_TRUE(fired.empty());
 }
 
+// The zones answer only for the years 0000-9999: a clock beyond them schedules nothing, and
+// the log says why; back inside them, the next reload arms the trigger again.
+TEST_F(SchedulerTest, AClockOutsideTheYearsTheZonesCoverSchedulesNothingAndSaysSo) {
+    add(TriggerKind::time(7, 30));
+    auto scheduler = makeScheduler();
+    const Date now = loop.wallNow();
+    loop.setWallNow(std::chrono::time_point_cast<Date::duration>(date::sys_days{date::year{10000} / 1 / 1}));
+    scheduler->reload();
+    EXPECT_FALSE(scheduler->pendingMoment());
+    EXPECT_EQ(loop.pendingCount(), 0u);
+    std::vector<std::string> lines;
+    for (const auto& line : home.logLines())
+        if (line.starts_with("time triggers: ")) lines.push_back(line);
+    EXPECT_EQ(lines,
+              std::vector<std::string>{
+                  "time triggers: the clock reads a date outside the years 0000-9999; none is scheduled"});
+
+    loop.setWallNow(now);
+    scheduler->reload();
+    EXPECT_EQ(scheduler->pendingMoment(), utc("2025-06-07T05:30:00Z"));
+}
+
 TEST_F(SchedulerTest, TheArmedCopyFiresUntilAReloadReplacesTheTimer) {
     auto record = add(TriggerKind::time(8, 0));
     auto scheduler = makeScheduler();

@@ -386,6 +386,51 @@ TEST_F(LayoutsWindowTest, DoneWritesTheDraggedFrameOnceAndNothingForASceneDelete
     EXPECT_TRUE(controller->scenes().allScenes().empty());
 }
 
+// A display frame near the end of the numbers, as a hand-edited file may hold it: "Add app…"
+// there adds nothing (the box would have no finite frame), and Done stores the session's other
+// edits instead of losing them all to the store's refusal.
+TEST_F(LayoutsWindowTest, AnAppAddedBeyondTheNumbersLosesNoEditOfTheSession) {
+    openLayouts();
+    layoutsWindow->view()->sidebarRows()[1]->click();
+    named<QAbstractButton>("newScene")->click();
+    SceneRecord scene = controller->scenes().allScenes().front();
+    ASSERT_EQ(scene.layout.windows.size(), 2u);
+    scene.layout.displays.front().frame = Rect::make(1.7e308, 0, 1.7e308, 900);
+    scene.layout.displays.front().visibleFrame = scene.layout.displays.front().frame;
+    ASSERT_TRUE(controller->scenes().update(scene));
+    model().refresh();
+
+    named<QPushButton>("editScene")->click();
+    auto* scenes = dynamic_cast<ScenesView*>(pane());
+    ASSERT_NE(scenes->studio(), nullptr);
+    QApplication::processEvents();
+    // The session's edit: the second window is taken out of the scene.
+    scenes->studio()->removeBox(scenes->studio()->boxes().back().id);
+    // "Add app…" with Finder, which runs without a window.
+    scenes->studioCanvas()->addButton()->click();
+    QMenu* picker = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("addPicker") && top->isVisible())
+            picker = qobject_cast<QMenu*>(top);
+    ASSERT_NE(picker, nullptr);
+    QAction* finder = nullptr;
+    for (QAction* action : picker->actions())
+        if (action->text() == QStringLiteral("Finder")) finder = action;
+    ASSERT_NE(finder, nullptr);
+    finder->trigger();
+    picker->close();
+    EXPECT_EQ(scenes->studio()->boxes().size(), 1u);
+
+    named<QPushButton>("editScene")->click();
+    EXPECT_EQ(scenes->studio(), nullptr);
+    EXPECT_FALSE(scenes->saveFailure());
+    const auto stored = controller->scenes().scene(scene.id);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->layout.windows.size(), 1u);
+    EXPECT_EQ(stored->layout.windows.front().bundleID, scene.layout.windows.front().bundleID);
+    EXPECT_EQ(countLines("scene store: "), 0u);
+}
+
 TEST_F(LayoutsWindowTest, AWindowBoxResizesFromItsHandleToTheFloorAndOffersItsMenu) {
     launch();
     auto model = std::make_shared<SceneStudioModel>(

@@ -27,6 +27,7 @@ class SettingsPanesTest : public settingstest::SettingsWindowTest {
   public:
     std::shared_ptr<PermissionCenter> permission = PermissionCenter::create(world, world);
     std::unique_ptr<MissionControlCheck> missionControl;
+    bool desktopMoves = true;
 
     // Opens the window on the section and gives its pane.
     QWidget* showSection(SettingsSection section) {
@@ -35,6 +36,7 @@ class SettingsPanesTest : public settingstest::SettingsWindowTest {
             auto env = environment();
             env.permission = permission.get();
             env.missionControl = missionControl.get();
+            env.desktopMoves = desktopMoves;
             window = std::make_unique<SettingsWindowController>(*controller, model(), env);
         }
         window->show(section);
@@ -90,6 +92,21 @@ TEST_F(SettingsPanesTest, EverySectionShowsItsTexts) {
     EXPECT_EQ(general->findChild<QWidget*>(QStringLiteral("missionControlRow")), nullptr);
     QWidget* about = showSection(SettingsSection::about);
     EXPECT_NE(about->findChild<QPushButton*>(QStringLiteral("checkForUpdates")), nullptr);
+}
+
+// X11 workspaces bind no application to a Desktop: the switch that would send them there is
+// not shown, and neither is its heading.
+TEST_F(SettingsPanesTest, TheDesktopMovesSwitchIsOnlyWhereThereAreDesktops) {
+    for (const bool desktops : {true, false}) {
+        SCOPED_TRACE(desktops);
+        desktopMoves = desktops;
+        window.reset();
+        QWidget* general = showSection(SettingsSection::general);
+        const bool shown = switchNamed(general, QStringLiteral("Move apps between Desktops")) != nullptr;
+        EXPECT_EQ(shown, desktops);
+        EXPECT_EQ(::testing::Matches(Contains("Experimental"))(texts(general)), desktops);
+        EXPECT_THAT(texts(general), Contains("Share anonymous usage analytics"));
+    }
 }
 
 TEST_F(SettingsPanesTest, GeneralSwitchesWriteTheirPreferenceAndFollowChangesMadeElsewhere) {
