@@ -1,5 +1,5 @@
-#include <QFontMetrics>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 
@@ -228,7 +228,8 @@ TEST_F(SettingsPanesTest, AboutCountsInPlainDigitsAndRedrawsWithTheModel) {
     for (auto* button : pane->findChildren<QPushButton*>())
         if (button->text() == QString::fromUtf8("Check for Updates\u2026")) check = button;
     ASSERT_NE(check, nullptr);
-    EXPECT_GE(check->sizeHint().width() - QFontMetrics(check->font()).horizontalAdvance(check->text()), 2 * 12);
+    EXPECT_GE(check->sizeHint().width() - QFontMetrics(check->font()).horizontalAdvance(check->text()),
+              2 * 12);
 }
 
 TEST_F(SettingsPanesTest, DisplaysListsTheDesksDisplaysAndTheDelayGoesToPreferenceAndWatcher) {
