@@ -36,7 +36,8 @@ struct QtOverlayHostOptions {
 
 // Overlay windows on Qt: frameless tool windows above the others that never take the keyboard
 // (Linux has no window that takes keys without activating; a card that took focus would take
-// the user's typing). Frames come in the program's bottom-left coordinates.
+// the user's typing). On X11 the window manager leaves them alone and they ask compositors for
+// no shadow. Frames come in the program's bottom-left coordinates.
 class QtOverlayHost final : public OverlayHost {
   public:
     using ViewFactory = OverlayViewFactory;
