@@ -1,10 +1,57 @@
 #include "platform/qt/QtOverlayHost.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
 #include <QVBoxLayout>
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/qt/ScreenCoordinates.h"
 
 namespace ordalux {
+
+namespace {
+
+xcb_atom_t overlayAtom(xcb_connection_t* connection, std::string_view name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+}  // namespace
+
+void QtOverlayHost::askForNoShadow(QWidget* window) {
+#if QT_CONFIG(xcb)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* connection = x11->connection();
+    // Made now, where it was placed, and given the hints before it is shown: a compositor may
+    // decide on a shadow when it first sees the window or when it is moved before it shows. Qt
+    // writes the window type only when the window is made or its flags change.
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // picom and the compositors that came before and after it draw no shadow for a window
+    // whose _COMPTON_SHADOW is 0.
+    const std::uint32_t none = 0;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, overlayAtom(connection, "_COMPTON_SHADOW"),
+                        XCB_ATOM_CARDINAL, 32, 1, &none);
+    // A dock: xcompmgr -C and picom's usual configuration draw no shadow under docks (and no
+    // other window's shadow over them).
+    const std::array<xcb_atom_t, 1> types{overlayAtom(connection, "_NET_WM_WINDOW_TYPE_DOCK")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, overlayAtom(connection, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(types.size()), types.data());
+    xcb_flush(connection);
+#else
+    (void)window;
+#endif
+}
 
 QtOverlayHost::QtOverlayHost(Options options) : options_(std::move(options)) {}
 
@@ -17,6 +64,11 @@ QRect QtOverlayHost::primaryGeometry() const {
 
 OverlayID QtOverlayHost::createOverlay(const OverlayStyle& style, std::shared_ptr<OverlayContent> content) {
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
+    // On X11 the window manager leaves an overlay alone (as it does menus and tooltips): it
+    // stays where it is put, above the windows it manages, and no frame of the window manager
+    // comes between it and the compositor, which could take the frame for an opaque window and
+    // shadow it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) flags |= Qt::BypassWindowManagerHint;
     // Level 1000 and the floating levels all mean "above the others" here.
     if (style.level > 0) flags |= Qt::WindowStaysOnTopHint;
     if (!style.takesKeyboardFocus) flags |= Qt::WindowDoesNotAcceptFocus;
@@ -32,24 +84,34 @@ OverlayID QtOverlayHost::createOverlay(const OverlayStyle& style, std::shared_pt
     QWidget* view = options_.makeView ? options_.makeView(content, window.get()) : nullptr;
     if (view) layout->addWidget(view);
     const OverlayID id = ++lastID_;
-    windows_[id] = Entry{std::move(window), view};
+    windows_[id] = Entry{std::move(window), view, !style.hasShadow};
     return id;
 }
 
 Size QtOverlayHost::fittingSize(OverlayID id) {
     auto it = windows_.find(id);
     if (it == windows_.end()) return {};
-    const QSize size = it->second.window->sizeHint();
+    auto* partial = dynamic_cast<PartialOverlayView*>(it->second.view);
+    const QSize size = partial ? partial->frameSize() : it->second.window->sizeHint();
     return Size{static_cast<double>(size.width()), static_cast<double>(size.height())};
 }
 
 void QtOverlayHost::setFrame(OverlayID id, const Rect& frame) {
-    if (auto it = windows_.find(id); it != windows_.end())
-        it->second.window->setGeometry(ScreenCoordinates::toQt(frame, primaryGeometry()));
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    const QRect rect = ScreenCoordinates::toQt(frame, primaryGeometry());
+    if (auto* partial = dynamic_cast<PartialOverlayView*>(it->second.view))
+        partial->placeIn(rect);
+    else
+        it->second.window->setGeometry(rect);
 }
 
 void QtOverlayHost::orderFrontRegardless(OverlayID id) {
     if (auto it = windows_.find(id); it != windows_.end()) {
+        if (it->second.withoutShadow && QGuiApplication::platformName() == QLatin1String("xcb")) {
+            it->second.withoutShadow = false;
+            askForNoShadow(it->second.window.get());
+        }
         it->second.window->show();
         it->second.window->raise();
     }

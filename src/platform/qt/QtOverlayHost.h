@@ -11,6 +11,18 @@
 
 namespace ordalux {
 
+// A view that draws only part of its frame (a card with room around it, a label in the middle
+// of a display). It makes its window that part alone: a compositor that shadows or dims every
+// window then does so only under what is drawn.
+class PartialOverlayView {
+  public:
+    virtual ~PartialOverlayView() = default;
+    // The size of the frame the program plans the window with.
+    virtual QSize frameSize() const = 0;
+    // Places the window for the frame the program chose (in Qt's coordinates).
+    virtual void placeIn(const QRect& frame) = 0;
+};
+
 // Makes the view of an overlay's content inside its window; null for content it does not know.
 using OverlayViewFactory =
     std::function<QWidget*(const std::shared_ptr<OverlayContent>& content, QWidget* window)>;
@@ -24,7 +36,8 @@ struct QtOverlayHostOptions {
 
 // Overlay windows on Qt: frameless tool windows above the others that never take the keyboard
 // (Linux has no window that takes keys without activating; a card that took focus would take
-// the user's typing). Frames come in the program's bottom-left coordinates.
+// the user's typing). On X11 the window manager leaves them alone and they ask compositors for
+// no shadow. Frames come in the program's bottom-left coordinates.
 class QtOverlayHost final : public OverlayHost {
   public:
     using ViewFactory = OverlayViewFactory;
@@ -50,8 +63,12 @@ class QtOverlayHost final : public OverlayHost {
     struct Entry {
         std::unique_ptr<QWidget> window;
         QWidget* view = nullptr;
+        // Asks for no shadow when first shown.
+        bool withoutShadow = false;
     };
     QRect primaryGeometry() const;
+    // Asks the window manager and the compositor for a window without a shadow (X11 only).
+    static void askForNoShadow(QWidget* window);
 
     Options options_;
     std::map<OverlayID, Entry> windows_;

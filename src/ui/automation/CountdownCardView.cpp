@@ -30,7 +30,7 @@ QColor textColour(const QWidget* widget, double alpha) {
     return colour;
 }
 
-// Outer padding around the card inside its window, and how far a hidden card sits higher.
+// The room around the card in the frame the program plans, and how far a hidden card sits higher.
 constexpr int outerTop = 16;
 constexpr int outerSide = 24;
 constexpr int outerBottom = 32;
@@ -182,8 +182,9 @@ CountdownCardView::CountdownCardView(std::shared_ptr<TriggerCountdownModel> mode
                                      QWidget* parent)
     : QWidget(parent), model_(std::move(model)), options_(std::move(options)) {
     setAttribute(Qt::WA_TranslucentBackground);
+    // The view is the card alone; the room around it is the frame's, not the window's.
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(outerSide, outerTop, outerSide, outerBottom);
+    outer->setContentsMargins(0, 0, 0, 0);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
     surface_ = new CardSurface(this);
@@ -265,8 +266,7 @@ void CountdownCardView::showEvent(QShowEvent* event) {
         following_ = true;
         WindowShape::follow(window(), [this] {
             applyProgress(targetProgress_);
-            WindowShape::shape(window(), surface_->geometry().translated(mapTo(window(), QPoint())),
-                               cardRadius);
+            shapeWindow();
         });
     }
     if (appeared_ || model_->isDismissing()) return;
@@ -303,23 +303,46 @@ void CountdownCardView::animateTo(double progress, const Animation& how) {
 
 void CountdownCardView::applyProgress(double progress) {
     if (!WindowShape::compositing()) {
-        // Without a compositor a fade would pass through black and the margin around the card
-        // (room for its slide and shadow) would be black: the window is the card alone.
+        // Without a compositor a fade would pass through black: the card shows or does not.
         opacity_->setOpacity(progress > 0 ? 1.0 : 0.0);
-        layout()->setContentsMargins(0, 0, 0, 0);
-        return;
+        lift_ = 0;
+    } else {
+        opacity_->setOpacity(progress);
+        // Under reduce motion only the opacity changes; otherwise a hidden card sits a little higher.
+        const bool reduce = options_.reduceMotion && options_.reduceMotion();
+        lift_ = reduce ? 0 : static_cast<int>(hiddenLift * (1 - progress) + 0.5);
     }
-    opacity_->setOpacity(progress);
-    // Under reduce motion only the opacity changes; otherwise a hidden card sits a little higher.
-    const bool reduce = options_.reduceMotion && options_.reduceMotion();
-    const int lift = reduce ? 0 : static_cast<int>(hiddenLift * (1 - progress) + 0.5);
-    layout()->setContentsMargins(outerSide, outerTop - lift, outerSide, outerBottom + lift);
+    moveWindow();
+}
+
+QSize CountdownCardView::frameSize() const {
+    const QSize card = sizeHint();
+    return {card.width() + 2 * outerSide, card.height() + outerTop + outerBottom};
+}
+
+void CountdownCardView::placeIn(const QRect& frame) {
+    frame_ = frame;
+    moveWindow();
+}
+
+void CountdownCardView::moveWindow() {
+    // The window is the card alone, where the frame's padding puts it (and a little higher while
+    // hidden): the room around it stays out of the window, so a compositor that shadows every
+    // window shadows only the card.
+    if (!frame_ || !parentWidget()) return;
+    window()->setGeometry(QRect(QPoint(frame_->x() + outerSide, frame_->y() + outerTop - lift_), sizeHint()));
 }
 
 void CountdownCardView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (following_)
-        WindowShape::shape(window(), surface_->geometry().translated(mapTo(window(), QPoint())), cardRadius);
+    if (following_) shapeWindow();
+}
+
+void CountdownCardView::shapeWindow() {
+    // Cut to the rounded card: without a compositor the corners would show black, and a
+    // compositor's own shadow follows the shape.
+    WindowShape::shapeToDrawing(window(), surface_->geometry().translated(mapTo(window(), QPoint())),
+                                cardRadius);
 }
 
 OverlayViewFactory countdownCardViews(CountdownCardView::Options options) {

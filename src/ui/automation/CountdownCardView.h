@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/automation/TriggerCountdownController.h"
 #include "platform/qt/QtOverlayHost.h"
@@ -56,7 +57,7 @@ class CountdownSymbol final : public QWidget {
 // The countdown card as its window shows it: the ring, a symbol, the title and the line saying
 // what is about to happen, and "Cancel" (which also answers Escape while the card has the
 // keyboard). It follows its model: the count, and the fade when the card starts to leave.
-class CountdownCardView final : public QWidget {
+class CountdownCardView final : public QWidget, public PartialOverlayView {
   public:
     struct Options {
         // Fades and slides; off in tests, where Qt's own animation clock does not run.
@@ -80,6 +81,11 @@ class CountdownCardView final : public QWidget {
     bool isCardVisible() const { return appeared_ && !model_->isDismissing(); }
     // The card's opacity as last set (the end value while a fade runs).
     double cardOpacity() const { return targetProgress_; }
+    // How far above its place the card sits (while hidden, unless motion is reduced).
+    int cardLift() const { return lift_; }
+
+    QSize frameSize() const override;
+    void placeIn(const QRect& frame) override;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -91,6 +97,8 @@ class CountdownCardView final : public QWidget {
     void updateTexts();
     void animateTo(double progress, const Animation& how);
     void applyProgress(double progress);
+    void shapeWindow();
+    void moveWindow();
 
     std::shared_ptr<TriggerCountdownModel> model_;
     Options options_;
@@ -106,6 +114,9 @@ class CountdownCardView final : public QWidget {
     bool wasDismissing_ = false;
     bool following_ = false;
     double targetProgress_ = 0;
+    int lift_ = 0;
+    // The frame the program placed the window for; none until placed.
+    std::optional<QRect> frame_;
 };
 
 // The overlay host's views: the countdown card for a countdown model, nothing for other content.

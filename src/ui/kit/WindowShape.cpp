@@ -45,15 +45,29 @@ void setX11CompositingSource(std::function<bool()> s) {
     source() = [s = std::move(s)] { return QGuiApplication::platformName() != QLatin1String("xcb") || s(); };
 }
 
+namespace {
+
+QRegion roundedRegion(const QRect& outline, int radius) {
+    // Whole pixels only: a shape has no partial coverage.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(outline), radius, radius);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+}  // namespace
+
 void shape(QWidget* window, const QRect& outline, int radius) {
     if (compositing()) {
         window->clearMask();
         return;
     }
-    // Whole pixels only: a shape has no partial coverage.
-    QPainterPath path;
-    path.addRoundedRect(QRectF(outline), radius, radius);
-    window->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    window->setMask(roundedRegion(outline, radius));
+}
+
+void shapeToDrawing(QWidget* window, const QRect& outline, int radius) {
+    const QRegion region = compositing() ? roundedRegion(outline.adjusted(-1, -1, 1, 1), radius + 1)
+                                         : roundedRegion(outline, radius);
+    if (window->mask() != region) window->setMask(region);
 }
 
 void follow(QWidget* window, std::function<void()> reshape) {

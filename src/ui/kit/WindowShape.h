@@ -25,6 +25,11 @@ bool compositing();
 // compositor; removes any shape with one. Windows made through `follow` are shaped again when
 // the compositor comes or goes.
 void shape(QWidget* window, const QRect& outline, int radius);
+// Shapes the window to the rounded rectangle `outline` with a compositor too, for windows that
+// draw only part of themselves (overlays): a compositor that draws its own shadow or dims
+// under a window then does so only under the drawn part, never under the clear rest. With a
+// compositor the shape takes one pixel more all round, so the smoothed edge stays smooth.
+void shapeToDrawing(QWidget* window, const QRect& outline, int radius);
 // Calls `reshape` now and again whenever the compositor comes or goes, while `window` lives.
 void follow(QWidget* window, std::function<void()> reshape);
 // Tells every followed window that the compositor came or went.

@@ -101,11 +101,14 @@ QWidget* DesksView::makeCurrentDeskCard() {
     headerRow->addLayout(symbols);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
+    // The name and the rename field take the same height, so the header keeps its height when
+    // the field opens and closes.
+    const int nameHeight = DeskNameField().sizeHint().height();
     if (renaming_) {
         field_ = new DeskNameField;
         field_->setObjectName(QStringLiteral("deskNameField"));
         field_->setPlaceholderText(QStringLiteral("Desk name"));
-        field_->setFixedWidth(220);
+        field_->setFixedSize(220, nameHeight);
         field_->setText(newName_);
         connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) { newName_ = text; });
         connect(field_, &QLineEdit::returnPressed, this, [this] { commitRename(); });
@@ -117,6 +120,8 @@ QWidget* DesksView::makeCurrentDeskCard() {
                                      textFont(TextStyle::body, QFont::DemiBold));
         name->setObjectName(QStringLiteral("deskName"));
         name->setTextFormat(Qt::PlainText);
+        name->setFixedHeight(nameHeight);
+        name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         names->addWidget(name);
     }
     names->addWidget(new StyledLabel(deskText(DesksPane::displayLine(displays)),

@@ -7,20 +7,22 @@
 namespace ordalux {
 
 // A display's name as "Identify" shows it: bold white type at 40 on a rounded black plate at
-// 0.7, centred in its window.
-class DisplayLabelView final : public QWidget {
+// 0.7, centred on the display. The window is the plate alone.
+class DisplayLabelView final : public QWidget, public PartialOverlayView {
     Q_OBJECT
   public:
     DisplayLabelView(const QString& name, QWidget* parent = nullptr);
     QString name() const { return name_; }
+
+    QSize frameSize() const override { return plateSize(); }
+    void placeIn(const QRect& frame) override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // The rounded plate behind the name, centred.
-    QRectF plate() const;
+    QSize plateSize() const;
     QString name_;
 };
 

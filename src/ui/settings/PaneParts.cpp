@@ -3,13 +3,14 @@
 #include <QPushButton>
 
 #include "ui/kit/Brand.h"
+#include "ui/kit/PushButton.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
 
 namespace ordalux {
 
 QPushButton* smallPushButton(const QString& title) {
-    auto* button = new QPushButton(title);
+    auto* button = new PushButton(title, PushButton::smallPadding);
     button->setFont(textFont(TextStyle::subheadline));
     button->setAutoDefault(false);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -17,7 +18,7 @@ QPushButton* smallPushButton(const QString& title) {
 }
 
 QPushButton* pushButton(const QString& title) {
-    auto* button = new QPushButton(title);
+    auto* button = new PushButton(title);
     button->setFont(textFont(TextStyle::body));
     button->setAutoDefault(false);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

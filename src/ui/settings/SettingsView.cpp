@@ -34,6 +34,10 @@ SettingsSidebar::SettingsSidebar(QWidget* parent) : QListWidget(parent) {
     setFont(textFont(TextStyle::body));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Room above the first row, under the title bar, in the list's own colour.
+    setViewportMargins(0, topMargin, 0, 0);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
     for (const auto& section : allSettingsSections()) {
         auto* item = new QListWidgetItem(qText(section.title), this);
         item->setData(Qt::UserRole, qText(section.rawValue));

@@ -16,6 +16,9 @@ struct SettingsPaneContext;
 class SettingsSidebar final : public QListWidget {
     Q_OBJECT
   public:
+    // The room above the first row.
+    static constexpr int topMargin = 10;
+
     explicit SettingsSidebar(QWidget* parent = nullptr);
     QSize sizeHint() const override;
 

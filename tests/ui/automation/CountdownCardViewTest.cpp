@@ -69,10 +69,17 @@ TEST_F(CountdownCardTest, CountsDownLeavesAndProceeds) {
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
-    // Top centre of the primary screen, 8 below the top of its visible area (25 high menu bar).
-    EXPECT_EQ(window->width(), CountdownCardView::cardWidth + 48);
-    EXPECT_EQ(window->geometry().left(), 756 - 202);
-    EXPECT_EQ(window->geometry().top(), 25 + 8);
+    // Top centre of the primary screen: the frame 8 below the top of its visible area (25 high
+    // menu bar), the card 16 further down. The window is the card alone, cut to its rounded
+    // outline: a compositor that shadows every window shadows only the card.
+    EXPECT_EQ(overlays.fittingSize(id).width, CountdownCardView::cardWidth + 48);
+    EXPECT_EQ(window->width(), CountdownCardView::cardWidth);
+    EXPECT_EQ(window->geometry().left(), 756 - 178);
+    EXPECT_EQ(window->geometry().top(), 25 + 8 + 16);
+    QCoreApplication::processEvents();
+    const QRegion shape = window->mask();
+    EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+    EXPECT_TRUE(shape.contains(QPoint(window->width() / 2, window->height() / 2)));
 
     const auto& announcement = controller->model()->announcement();
     EXPECT_EQ(view->titleLabel()->text().toStdString(), announcement.title);
@@ -94,7 +101,8 @@ TEST_F(CountdownCardTest, CountsDownLeavesAndProceeds) {
     // Leaving: faded out at once, ordered out a quarter second later, then the action.
     EXPECT_FALSE(view->isCardVisible());
     EXPECT_EQ(view->cardOpacity(), 0.0);
-    EXPECT_EQ(view->layout()->contentsMargins().top(), 16 - 8) << "slid up as it leaves";
+    EXPECT_EQ(view->cardLift(), 8);
+    EXPECT_EQ(window->geometry().top(), 25 + 8 + 16 - 8) << "slid up as it leaves";
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(ran.empty());
     loop.advanceSeconds(0.25);
@@ -112,15 +120,14 @@ TEST_F(CountdownCardTest, WithoutACompositorTheWindowIsTheRoundedCardAlone) {
     ASSERT_TRUE(window && view);
     QCoreApplication::processEvents();
     EXPECT_EQ(window->width(), CountdownCardView::cardWidth) << "no margin";
-    EXPECT_EQ(view->layout()->contentsMargins(), QMargins(0, 0, 0, 0));
     const QRegion shape = window->mask();
     EXPECT_FALSE(shape.contains(QPoint(0, 0)));
     EXPECT_FALSE(shape.contains(QPoint(window->width() - 1, window->height() - 1)));
     EXPECT_TRUE(shape.contains(QPoint(window->width() / 2, window->height() / 2)));
     EXPECT_TRUE(shape.contains(QPoint(window->width() / 2, 0)));
-    // Placed as before: centred, 8 below the visible area's top.
+    // Placed as with a compositor: centred, 24 below the visible area's top.
     EXPECT_EQ(window->geometry().left() + window->width() / 2, 756);
-    EXPECT_EQ(window->geometry().top(), 25 + 8);
+    EXPECT_EQ(window->geometry().top(), 25 + 8 + 16);
     WindowShape::setCompositingSource(nullptr);
 }
 
@@ -166,10 +173,10 @@ TEST(CountdownCardReducedMotion, OnlyFades) {
         TriggerAnnouncement::fired(TriggerKind::time(9, 0), std::nullopt, "Focus"), 3);
     CountdownCardView view(model, CountdownCardView::Options{false, [] { return true; }});
     EXPECT_EQ(view.cardOpacity(), 0.0);
-    EXPECT_EQ(view.layout()->contentsMargins().top(), 16) << "hidden, but not moved";
+    EXPECT_EQ(view.cardLift(), 0) << "hidden, but not moved";
     view.show();
     EXPECT_EQ(view.cardOpacity(), 1.0);
-    EXPECT_EQ(view.layout()->contentsMargins().top(), 16);
+    EXPECT_EQ(view.cardLift(), 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -15,6 +16,7 @@
 #include "ui/kit/BuildInfo.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Motion.h"
+#include "ui/kit/PushButton.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
@@ -163,6 +165,24 @@ TEST(Motion, LeavingWidgetIsMarkedUntilItsFadeEndsAndInstantModeSkipsTheFade) {
 TEST(Symbols, EveryBuiltInPresetsSymbolIsDrawn) {
     for (const auto& preset : PresetCatalog::all())
         EXPECT_TRUE(isKnownSymbol(QString::fromStdString(preset.symbol))) << preset.id;
+}
+
+// Whatever room the style leaves around a push button's title, the title keeps its padding
+// from both edges, at either control size and in either palette.
+TEST(PushButton, TheTitleKeepsClearOfBothEdges) {
+    AppearanceScope appearance;
+    for (const Appearance palette : {Appearance::light, Appearance::dark}) {
+        appearance.set(palette);
+        for (const int padding : {PushButton::regularPadding, PushButton::smallPadding}) {
+            SCOPED_TRACE(padding);
+            PushButton button(QStringLiteral("Apply Deep Work"), padding);
+            button.setFont(textFont(TextStyle::body));
+            button.resize(button.sizeHint());
+            const int text = QFontMetrics(button.font()).horizontalAdvance(button.text());
+            EXPECT_GE((button.width() - text) / 2, padding);
+            EXPECT_GE(button.minimumSizeHint().width(), button.sizeHint().width());
+        }
+    }
 }
 
 TEST(KeycapBadge, PadsTheKeycapFont) {

@@ -141,6 +141,16 @@ TEST_F(LayoutsWindowTest, ARenameStoresTheTrimmedNameOrNothing) {
     EXPECT_EQ(controller->layouts().deskName(configID), "A name that is much longer tha");
 }
 
+TEST_F(LayoutsWindowTest, TheDeskCardsHeaderKeepsItsHeightWhileRenaming) {
+    openLayouts();
+    const auto headerHeight = [](QWidget* inHeader) { return inHeader->parentWidget()->sizeHint().height(); };
+    const int browsing = headerHeight(named<QLabel>("deskName"));
+    named<QAbstractButton>("renameDesk")->click();
+    EXPECT_EQ(headerHeight(named<DeskNameField>("deskNameField")), browsing);
+    QTest::keyClick(named<DeskNameField>("deskNameField"), Qt::Key_Escape);
+    EXPECT_EQ(headerHeight(named<QLabel>("deskName")), browsing);
+}
+
 TEST_F(LayoutsWindowTest, ForgettingTheCurrentDeskAsksFirstAndAnotherDeskGoesAtOnce) {
     openLayouts();
     storeOtherDesk("other-desk", "Office");

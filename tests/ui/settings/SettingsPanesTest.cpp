@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 
@@ -239,6 +240,13 @@ TEST_F(SettingsPanesTest, AboutCountsInPlainDigitsAndRedrawsWithTheModel) {
               QStringLiteral("So far, Ordalux has put back 12345 windows across 1 restores."));
     EXPECT_EQ(AboutPane::usageLine(1, 23456, 2),
               QString::fromUtf8("1 scene switches \u00b7 23456 stashes \u00b7 2 desks"));
+    // The update button's title keeps clear of both its edges.
+    QPushButton* check = nullptr;
+    for (auto* button : pane->findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8("Check for Updates\u2026")) check = button;
+    ASSERT_NE(check, nullptr);
+    EXPECT_GE(check->sizeHint().width() - QFontMetrics(check->font()).horizontalAdvance(check->text()),
+              2 * 12);
 }
 
 TEST_F(SettingsPanesTest, DisplaysListsTheDesksDisplaysAndTheDelayGoesToPreferenceAndWatcher) {

@@ -65,6 +65,8 @@ TEST_F(SettingsWindowTest, TheSidebarSelectsStoresAndBuildsAFreshPaneAndNoSelect
     for (int i = 0; i < sidebar->count(); ++i) titles.push_back(sidebar->item(i)->text().toStdString());
     EXPECT_THAT(titles,
                 ::testing::ElementsAre("General", "Displays", "Shortcuts", "Scenes", "Automation", "About"));
+    // The first row keeps clear of the title bar.
+    EXPECT_GE(sidebar->viewport()->y() + sidebar->visualItemRect(sidebar->item(0)).top(), 10);
 
     for (int row = sidebar->count() - 1; row >= 0; --row) {
         QWidget* before = view->pane();

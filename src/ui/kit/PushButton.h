@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPushButton>
+
+namespace ordalux {
+
+// A bordered push button whose title keeps clear of its edges: at least `padding` on each side
+// of the text, whatever room the style itself leaves (some leave almost none).
+class PushButton final : public QPushButton {
+    Q_OBJECT
+  public:
+    // The padding of the regular and the small control size.
+    static constexpr int regularPadding = 12;
+    static constexpr int smallPadding = 8;
+
+    explicit PushButton(const QString& title, int padding = regularPadding, QWidget* parent = nullptr);
+
+    int padding() const { return padding_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  private:
+    int padding_;
+};
+
+}  // namespace ordalux
