@@ -135,51 +135,96 @@ void drawMiniWindow(QPainter& p, const QSizeF& size, double scene, const char* g
     p.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset), 4 - inset, 4 - inset);
 }
 
+// Room around a window's picture for its shadow.
+constexpr double shadowMargin = 4;
+
+// Window looks are drawn from pictures of the windows at rest (full size, upright, shadow
+// around), painted once per size, style and glyph: a window's dozen shapes cost one picture
+// placed with its transform.
 void drawWindowAt(QPainter& p, const WindowLook& look, double scene, const char* glyph,
-                  const DrawingColours& c) {
+                  const DrawingColours& c, SpriteCache& sprites) {
     if (look.opacity <= 0.001 || look.scale <= 0.001) return;
+    const QSizeF size(look.frame.width, look.frame.height);
+    auto picture = [&](bool sceneStyle) -> const QImage& {
+        const std::string key = "window " + std::to_string(std::lround(size.width() * 4)) + "x" +
+                                std::to_string(std::lround(size.height() * 4)) +
+                                (sceneStyle ? " scene " : " plain ") + (glyph ? glyph : "");
+        return sprites.get(key, size + QSizeF(2 * shadowMargin, 2 * shadowMargin), [&](QPainter& q) {
+            q.setRenderHint(QPainter::Antialiasing);
+            q.translate(shadowMargin, shadowMargin);
+            drawMiniWindow(q, size, sceneStyle ? 1 : 0, glyph, c);
+        });
+    };
+    scene = std::clamp(scene, 0.0, 1.0);
     p.save();
-    p.setOpacity(p.opacity() * look.opacity);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double opacity = p.opacity() * look.opacity;
+    p.setOpacity(opacity);
     p.translate(look.frame.midX() + look.dx, look.frame.midY() + look.dy);
     p.rotate(look.rotation);
     p.scale(look.scale, look.scale);
-    p.translate(-look.frame.width / 2, -look.frame.height / 2);
-    drawMiniWindow(p, QSizeF(look.frame.width, look.frame.height), scene, glyph, c);
+    p.translate(-size.width() / 2 - shadowMargin, -size.height() / 2 - shadowMargin);
+    // Between the styles the scene's fades in over the plain one.
+    if (scene < 1) p.drawImage(QPointF(0, 0), picture(false));
+    if (scene > 0) {
+        p.setOpacity(opacity * scene);
+        p.drawImage(QPointF(0, 0), picture(true));
+    }
     p.restore();
 }
 
 // The drawn display: background, menu bar (with an accessory at its right), the content,
-// the Dock, and its edge; `dimmed` blends into the disconnected look.
-void drawMiniDisplay(QPainter& p, double dimmed, const DrawingColours& c,
+// the Dock, and its edge; `dimmed` blends into the disconnected look. The background and the
+// Dock are pictures painted once.
+void drawMiniDisplay(QPainter& p, double dimmed, const DrawingColours& c, SpriteCache& sprites,
                      const std::function<void(const QRectF&)>& accessory,
                      const std::function<void()>& content) {
     dimmed = std::clamp(dimmed, 0.0, 1.0);
     const QRectF r(0, 0, displayWidth, displayHeight);
-    QPainterPath shape;
-    shape.addRoundedRect(r, 12, 12);
+    auto shape = [&r] {
+        QPainterPath path;
+        path.addRoundedRect(r, 12, 12);
+        return path;
+    };
+    const QImage& background = sprites.get("display background", r.size(), [&](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(r.topLeft(), r.bottomLeft());
+        gradient.setColorAt(0, withAlpha(c.accent, 0.10));
+        gradient.setColorAt(1, withAlpha(c.accent, 0.03));
+        q.fillPath(shape(), gradient);
+        q.setClipPath(shape());
+        q.fillRect(QRectF(0, 0, displayWidth, 15), withAlpha(c.primary, 0.06));
+    });
+    const QImage& dock = sprites.get("display dock", r.size(), [&](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        const double tiles = 6 * 10 + 5 * 4;
+        const QRectF tray((displayWidth - tiles - 12) / 2, displayHeight - 5 - 16, tiles + 12, 16);
+        QPainterPath trayShape;
+        trayShape.addRoundedRect(tray, 8, 8);
+        q.fillPath(trayShape, withAlpha(c.primary, 0.06));
+        q.setPen(Qt::NoPen);
+        q.setBrush(withAlpha(c.primary, 0.13));
+        for (int i = 0; i < 6; ++i)
+            q.drawRoundedRect(QRectF(tray.left() + 6 + i * 14, tray.top() + 3, 10, 10), 2.5, 2.5);
+    });
+    const QImage& mask = sprites.get("display shape", r.size(), [&](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        q.fillPath(shape(), Qt::black);
+    });
     p.save();
     p.setOpacity(p.opacity() * lerp(1.0, 0.55, dimmed));
-    p.setClipPath(shape);
-    QLinearGradient background(r.topLeft(), r.bottomLeft());
-    background.setColorAt(0, withAlpha(c.accent, 0.10));
-    background.setColorAt(1, withAlpha(c.accent, 0.03));
-    p.fillPath(shape, background);
-    const QRectF bar(0, 0, displayWidth, 15);
-    p.fillRect(bar, withAlpha(c.primary, 0.06));
-    if (accessory) accessory(bar.adjusted(8, 0, -8, 0));
+    p.setClipRect(r, Qt::IntersectClip);
+    p.drawImage(QPointF(0, 0), background);
+    if (accessory) accessory(QRectF(0, 0, displayWidth, 15).adjusted(8, 0, -8, 0));
     if (content) content();
-    // The Dock.
-    const double tiles = 6 * 10 + 5 * 4;
-    const QRectF dock((displayWidth - tiles - 12) / 2, displayHeight - 5 - 16, tiles + 12, 16);
-    QPainterPath dockShape;
-    dockShape.addRoundedRect(dock, 8, 8);
-    p.fillPath(dockShape, withAlpha(c.primary, 0.06));
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(c.primary, 0.13));
-    for (int i = 0; i < 6; ++i)
-        p.drawRoundedRect(QRectF(dock.left() + 6 + i * 14, dock.top() + 3, 10, 10), 2.5, 2.5);
+    p.drawImage(QPointF(0, 0), dock);
+    // What reached into the rounded corners is cut away.
+    p.setOpacity(1);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(QPointF(0, 0), mask);
     p.restore();
     p.save();
+    p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(p.opacity() * lerp(1.0, 0.55, dimmed));
     QPen edge(mix(withAlpha(c.primary, 0.18), withAlpha(c.primary, 0.08), dimmed), 1);
     if (dimmed >= 0.5) edge.setDashPattern({4, 3});
@@ -189,13 +234,24 @@ void drawMiniDisplay(QPainter& p, double dimmed, const DrawingColours& c,
     p.restore();
 }
 
-// The "9:00" chip in the menu bar; `fired` blends idle (0) into fired (1), overshooting with its spring.
-void drawTriggerChip(QPainter& p, const QRectF& bar, double fired, const DrawingColours& c) {
-    QFont font = systemFont(8, QFont::DemiBold);
-    font.setFamily(brand::dataFont().family());
-    const QFontMetricsF metrics(font);
-    const double textWidth = metrics.horizontalAdvance(QStringLiteral("9:00"));
-    const QSizeF size(6 + 8 + 3 + textWidth + 6, metrics.height() + 3);
+// The "9:00" chip in the menu bar; `fired` blends idle (0) into fired (1), overshooting with its
+// spring. Its text is laid out once.
+void drawTriggerChip(QPainter& p, const QRectF& bar, double fired, const DrawingColours& c, ChipText& text) {
+    if (!text.laidOut) {
+        QFont font = systemFont(8, QFont::DemiBold);
+        font.setFamily(brand::dataFont().family());
+        const QFontMetricsF metrics(font);
+        text.font = font;
+        text.width = metrics.horizontalAdvance(QStringLiteral("9:00"));
+        text.height = metrics.height();
+        text.ascent = metrics.ascent();
+        text.text = QStaticText(QStringLiteral("9:00"));
+        text.text.setTextFormat(Qt::PlainText);
+        text.text.prepare(QTransform(), font);
+        text.laidOut = true;
+    }
+    const double textWidth = text.width;
+    const QSizeF size(6 + 8 + 3 + textWidth + 6, text.height + 3);
     const QRectF chip(bar.right() - size.width(), bar.center().y() - size.height() / 2, size.width(),
                       size.height());
     const double f = std::clamp(fired, 0.0, 1.0);
@@ -211,9 +267,8 @@ void drawTriggerChip(QPainter& p, const QRectF& bar, double fired, const Drawing
     drawOnboardingSymbol(p, QStringLiteral("clock"), QRectF(local.left() + 6, local.center().y() - 4, 8, 8),
                          ink, 1.3);
     p.setPen(ink);
-    p.setFont(font);
-    p.drawText(QRectF(local.left() + 6 + 8 + 3, local.top(), textWidth + 1, local.height()), Qt::AlignVCenter,
-               QStringLiteral("9:00"));
+    p.setFont(text.font);
+    p.drawStaticText(QPointF(local.left() + 6 + 8 + 3, local.center().y() - text.height / 2), text.text);
     // The outline that grows away and fades as it fires.
     const double ringScale = lerp(1.0, 1.6, fired);
     p.scale(ringScale / scale, ringScale / scale);
@@ -224,6 +279,26 @@ void drawTriggerChip(QPainter& p, const QRectF& bar, double fired, const Drawing
 }
 
 }  // namespace
+
+void SpriteCache::setPixelRatio(qreal ratio) {
+    if (ratio == ratio_) return;
+    ratio_ = ratio;
+    images_.clear();
+}
+
+const QImage& SpriteCache::get(const std::string& key, QSizeF size,
+                               const std::function<void(QPainter&)>& paint) {
+    auto found = images_.find(key);
+    if (found != images_.end()) return found->second;
+    QImage image((size * ratio_).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio_);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        paint(painter);
+    }
+    return images_.emplace(key, std::move(image)).first->second;
+}
 
 double curveProgress(const Curve& curve, double since) {
     const double t = since - curve.delay;
@@ -378,8 +453,10 @@ void LoopingIllustration::paintEvent(QPaintEvent*) {
     if (colours != shownColours_) {
         // The appearance changed.
         shownColours_ = colours;
+        sprites_.clear();
         frame_.invalidate();
     }
+    sprites_.setPixelRatio(devicePixelRatioF());
     const int left = (width() - static_cast<int>(displayWidth)) / 2;
     QPainter painter(this);
     frame_.draw(this, painter, [&](QPainter& p) {
@@ -467,11 +544,12 @@ void StagingIllustration::paintAt(QPainter& p, double seconds, bool, const Drawi
     // Away from the view: `seconds` alone says whether the picture is the still one.
     const double fired = firedAt(seconds);
     drawMiniDisplay(
-        p, 0, c, [&](const QRectF& bar) { drawTriggerChip(p, bar, fired, c); },
+        p, 0, c, sprites(), [&](const QRectF& bar) { drawTriggerChip(p, bar, fired, c, chipText_); },
         [&] {
-            for (int i = 0; i < windowCount; ++i) drawWindowAt(p, clutterLook(i, seconds), 0, nullptr, c);
             for (int i = 0; i < windowCount; ++i)
-                drawWindowAt(p, sceneLook(i, seconds), 1, sceneGlyphs[i], c);
+                drawWindowAt(p, clutterLook(i, seconds), 0, nullptr, c, sprites());
+            for (int i = 0; i < windowCount; ++i)
+                drawWindowAt(p, sceneLook(i, seconds), 1, sceneGlyphs[i], c, sprites());
         });
 }
 
@@ -528,11 +606,11 @@ std::vector<long> SnapBackIllustration::frameKey(double seconds) const {
 }
 
 void SnapBackIllustration::paintAt(QPainter& p, double seconds, bool, const DrawingColours& c) const {
-    drawMiniDisplay(p, dimmedAt(seconds), c, {}, [&] {
+    drawMiniDisplay(p, dimmedAt(seconds), c, sprites(), {}, [&] {
         for (int i = 0; i < windowCount; ++i) {
             double scene = 0;
             const WindowLook look = windowAt(i, seconds, &scene);
-            drawWindowAt(p, look, scene, nullptr, c);
+            drawWindowAt(p, look, scene, nullptr, c, sprites());
         }
     });
     // The status label under the display.

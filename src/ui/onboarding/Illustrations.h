@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QStaticText>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "app/onboarding/OnboardingArt.h"
@@ -27,6 +32,31 @@ struct DrawingColours {
     QColor material;
 
     bool operator==(const DrawingColours&) const = default;
+};
+
+// Pictures that stay the same from frame to frame (a window at rest, the display's background),
+// painted once at the drawing's pixel ratio and placed at each frame.
+class SpriteCache {
+  public:
+    // Forgets every picture when the ratio is another.
+    void setPixelRatio(qreal ratio);
+    void clear() { images_.clear(); }
+    // The picture under `key`, `size` points large, painted by `paint` when first asked for.
+    const QImage& get(const std::string& key, QSizeF size, const std::function<void(QPainter&)>& paint);
+
+  private:
+    std::map<std::string, QImage> images_;
+    qreal ratio_ = 1;
+};
+
+// The trigger chip's text, laid out once.
+struct ChipText {
+    bool laidOut = false;
+    QFont font;
+    QStaticText text;
+    double width = 0;
+    double height = 0;
+    double ascent = 0;
 };
 
 // How far along a change is `since` seconds after it started (its delay included): 0 before,
@@ -97,6 +127,8 @@ class LoopingIllustration : public QWidget {
     virtual void paintAt(QPainter& painter, double seconds, bool still,
                          const DrawingColours& colours) const = 0;
     const PhaseLoop& loop() const { return loop_; }
+    // The drawing's pictures painted once; used by paintAt alone.
+    SpriteCache& sprites() const { return sprites_; }
 
   private:
     void frame(double seconds);
@@ -105,6 +137,7 @@ class LoopingIllustration : public QWidget {
     std::function<bool()> reduceMotion_;
     Motion::FrameClock* clock_;
     FrameImage frame_;
+    mutable SpriteCache sprites_;
     DrawingColours shownColours_;
     std::vector<long> shownKey_;
     double frameSeconds_ = 0;
@@ -129,6 +162,8 @@ class StagingIllustration final : public LoopingIllustration {
     OnboardingArt::WindowLook clutterLook(int i, double seconds) const;
     OnboardingArt::WindowLook sceneLook(int i, double seconds) const;
     double firedAt(double seconds) const;
+
+    mutable ChipText chipText_;
 };
 
 // Snap back: the display is unplugged, the windows heap, it comes back and they snap home.
