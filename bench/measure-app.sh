@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Measures what the running program costs: resident memory after start-up and after ten panel
-# openings, the time from start to an open panel, and how often it wakes while idle (the panel
-# closed, no trigger set; over a minute, or the seconds given). On a private Xvfb with Openbox when they
-# are installed (the real X11 backend, the xcb platform); otherwise offscreen on the simulated
+# openings, the time from start to an open panel, the share of a core and the wake-ups a second
+# while the welcome window of a first run loops its drawing and once it is closed (20 s each, or
+# ORDALUX_MEASURE_WELCOME_SECONDS), and how often it wakes while idle (the panel and the welcome
+# window closed, no trigger set; over a minute, or the seconds given). Every run is a first run,
+# with data and configuration folders of its own. On a private Xvfb with Openbox when they are
+# installed (the real X11 backend, the xcb platform); otherwise offscreen on the simulated
 # desktop. Builds bench_measure_app in build/release first.
 #   bench/measure-app.sh [runs] [idle seconds] [--calendar-trigger]
 #       (default 3 runs of 60 idle seconds; every run is printed)
@@ -37,14 +40,19 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-export HOME="$scratch" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
-if $calendar; then
-  mkdir -p "$scratch/data/Ordalux"
-  cat >"$scratch/data/Ordalux/triggers.json" <<'JSON'
+export HOME="$scratch"
+# Fresh data and configuration folders: a first run, which shows the welcome window.
+first_run() {
+  export XDG_DATA_HOME="$scratch/run$1/data" XDG_CONFIG_HOME="$scratch/run$1/config"
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+  if $calendar; then
+    mkdir -p "$XDG_DATA_HOME/Ordalux"
+    cat >"$XDG_DATA_HOME/Ordalux/triggers.json" <<'JSON'
 [{"enabled": true, "id": "22222222-2222-4222-8222-222222222222", "kind": {"calendarVideo": {"leadMinutes": 5}},
   "sceneID": "AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA"}]
 JSON
-fi
+  fi
+}
 unset WAYLAND_DISPLAY
 
 if command -v Xvfb >/dev/null; then
@@ -64,5 +72,6 @@ fi
 
 for i in $(seq "$runs"); do
   echo "run $i:"
+  first_run "$i"
   "$program" | sed 's/^/  /'
 done

@@ -1,16 +1,20 @@
-// What the running program costs: resident memory after start-up and after ten openings of the
-// menu-bar panel, and the time from the start of the process to an open, drawn panel. A
-// measuring program, not a timed test; bench/measure-app.sh runs it (under Xvfb when it can).
+// What the running program costs: on a first run, the processor share and the wake-ups while the
+// welcome window's drawings loop and once it is closed; resident memory after start-up and after
+// ten openings of the menu-bar panel, and the time from the start of the process to an open,
+// drawn panel. A measuring program, not a timed test; bench/measure-app.sh runs it (under Xvfb
+// when it can).
 //
 // With DISPLAY set and an X server answering, it drives that X server (the real backend);
 // otherwise the simulated desktop on Qt's offscreen platform.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 
 #include <QTimer>
 
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "compose/BackendChoice.h"
@@ -27,6 +32,7 @@
 #include "compose/MenuBar.h"
 #include "platform/x11/X11Connection.h"
 #include "ui/base/QtMainLoop.h"
+#include "ui/onboarding/OnboardingWindow.h"
 
 using namespace ordalux;
 
@@ -58,6 +64,24 @@ std::map<std::string, long> wakeUps() {
                 out[task.path().filename().string()] = std::stol(line.substr(24));
     }
     return out;
+}
+
+// Processor time of the whole process so far (user and system, every thread), in seconds.
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Wake-ups of all threads between two readings; a thread that started meanwhile counts from zero.
+long wakeUpsBetween(const std::map<std::string, long>& start, const std::map<std::string, long>& end) {
+    long all = 0;
+    for (const auto& [thread, count] : end) {
+        auto before = start.find(thread);
+        all += count - (before == start.end() ? 0 : before->second);
+    }
+    return all;
 }
 
 // Pss of this process (shared pages divided among the processes that map them), in KiB.
@@ -98,12 +122,51 @@ int main(int argc, char** argv) {
     }
     program->launch();
     settle();
+    const long afterStart = residentKiB();
+    // A loop of its own: the application's quit would close every window first.
+    auto runFor = [&](double seconds) {
+        QEventLoop turn;
+        QTimer::singleShot(static_cast<int>(seconds * 1000), &turn, &QEventLoop::quit);
+        turn.exec();
+    };
+
+    // A first run shows the welcome window: its splash, then the first page, whose drawing loops
+    // for as long as the window is up. Measured once the splash is over, and again once the
+    // window is closed as its close button closes it. The time this takes is not counted in the
+    // time to an open panel.
+    struct Share {
+        double processor;  // of one core, in %
+        double wakeUps;    // a second, all threads
+    };
+    auto measure = [&](double seconds) {
+        const auto wakesBefore = wakeUps();
+        const double processorBefore = processorSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        runFor(seconds);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return Share{100.0 * (processorSeconds() - processorBefore) / wall,
+                     static_cast<double>(wakeUpsBetween(wakesBefore, wakeUps())) / wall};
+    };
+    const char* welcomeSetting = std::getenv("ORDALUX_MEASURE_WELCOME_SECONDS");
+    const double welcomeSeconds = welcomeSetting ? std::max(1, std::atoi(welcomeSetting)) : 20;
+    auto* onboarding = dynamic_cast<QtOnboardingWindowController*>(&program->delegate().onboarding());
+    std::optional<Share> welcomeAnimating, welcomeClosed;
+    const auto welcomeStart = std::chrono::steady_clock::now();
+    if (onboarding && onboarding->window()) {
+        runFor(3);  // the splash (2.2 s) and the change to the first page
+        welcomeAnimating = measure(welcomeSeconds);
+        if (onboarding->window()) onboarding->window()->close();
+        runFor(1);  // what the closing started runs out
+        welcomeClosed = measure(welcomeSeconds);
+    }
+    const long afterWelcome = residentKiB();
+    const auto welcomeTime = std::chrono::steady_clock::now() - welcomeStart;
+
     MenuBarItem* item = program->delegate().statusItem();
     if (item == nullptr) {
         std::cerr << "measure-app: this build has no menu-bar item to open\n";
         return 1;
     }
-    const long afterStart = residentKiB();
 
     item->click();
     settle();
@@ -122,14 +185,12 @@ int main(int argc, char** argv) {
     const long afterOpenings = residentKiB();
     const long proportional = proportionalKiB();
 
-    // Idle: the panel closed, no trigger set; only the program's own timers should wake it. The
-    // first seconds let what the openings started (fades, deferred deletions) run out.
     if (item->isPanelOpen()) item->click();
     settle();
-    auto runFor = [&](int seconds) {
-        QTimer::singleShot(seconds * 1000, &application, &QCoreApplication::quit);
-        QApplication::exec();
-    };
+
+    // Idle: the panel and the welcome window closed, no trigger set; only the program's own
+    // timers should wake it. The first seconds let what the openings started (fades, deferred
+    // deletions) run out.
     runFor(5);
     const char* idleSetting = std::getenv("ORDALUX_MEASURE_IDLE_SECONDS");
     const int idleSeconds = idleSetting ? std::max(1, std::atoi(idleSetting)) : 60;
@@ -147,7 +208,8 @@ int main(int argc, char** argv) {
         if (thread == mainThread) mainWakes = woke;
     }
 
-    const double readyMs = std::chrono::duration<double, std::milli>(ready - processStart).count();
+    const double readyMs =
+        std::chrono::duration<double, std::milli>(ready - processStart - welcomeTime).count();
     std::printf("backend: %s (Qt platform %s)\n", backend == Backend::x11 ? "X11" : "simulated desktop",
                 qPrintable(QGuiApplication::platformName()));
     std::printf("resident memory before Qt:                %6.1f MiB\n", beforeQt / 1024.0);
@@ -158,6 +220,18 @@ int main(int argc, char** argv) {
                 afterOpenings / 1024.0);
     std::printf("proportional set size (Pss) at that point:  %6.1f MiB\n", proportional / 1024.0);
     std::printf("start of the process to an open panel:    %6.0f ms\n", readyMs);
+    if (welcomeAnimating && welcomeClosed) {
+        std::printf(
+            "welcome window looping, over %.0f s:        %6.1f %% of a core, %7.1f wake-ups a second "
+            "(goal: under 5 %%)\n",
+            welcomeSeconds, welcomeAnimating->processor, welcomeAnimating->wakeUps);
+        std::printf(
+            "welcome window closed, over %.0f s:         %6.1f %% of a core, %7.1f wake-ups a second\n",
+            welcomeSeconds, welcomeClosed->processor, welcomeClosed->wakeUps);
+        std::printf("resident memory after the welcome window: %6.1f MiB\n", afterWelcome / 1024.0);
+    } else {
+        std::printf("welcome window: not shown (onboarding was done before)\n");
+    }
     std::printf("wake-ups while idle, main thread:         %6.1f a minute (goal: at most 2; over %d s)\n",
                 mainWakes * perMinute, idleSeconds);
     std::printf("wake-ups while idle, all threads:         %6.1f a minute\n", allWakes * perMinute);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,10 @@
 #include "core/async/ManualMainLoop.h"
 #include "engine/spaces/MissionControlCheck.h"
 #include "platform/sim/SimAnalytics.h"
+#include "platform/sim/SimPreferenceDomains.h"
 #include "platform/sim/SimUrlOpener.h"
 #include "platform/sim/SimWallClock.h"
+#include "platform/sim/SimWorld.h"
 #include "support/ComposeTestSupport.h"
 #include "support/TestDataHome.h"
 #include "ui/kit/BuildInfo.h"
@@ -79,6 +82,48 @@ TEST_F(SettingsCompositionTest, ThePanelOpensOneSettingsWindowBuiltWithTheDeskto
     if (!analytics->profile().empty()) {
         EXPECT_EQ(analytics->profile().at("app_version"), AnalyticsValue(BuildInfo::version()));
     }
+}
+
+// The General pane asks the simulated desktop's Spaces setting afresh each time it is shown:
+// after the setting changed, coming back to General shows the new state.
+TEST_F(SettingsCompositionTest, ComingBackToGeneralShowsAChangedMissionControlSetting) {
+    AppController* controller = launch();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(program->world(), nullptr);
+    SimPreferenceDomains& preferences = program->world()->preferences();
+    auto rowText = [&] {
+        auto* settings = dynamic_cast<SettingsWindowController*>(controller->settingsWindow());
+        QWidget* row =
+            settings && settings->view()
+                ? settings->view()->pane()->findChild<QWidget*>(QStringLiteral("missionControlRow"))
+                : nullptr;
+        QStringList texts;
+        if (row)
+            for (QLabel* label : row->findChildren<QLabel*>())
+                if (!label->text().isEmpty()) texts << label->text();
+        return texts.join(QStringLiteral(" | ")).toStdString();
+    };
+    const std::string separate = "Mission Control is set up so layouts survive display changes.";
+    const std::string spanning = "Mission Control is set the way that loses layouts.";
+
+    preferences.store(MissionControlCheck::domain, MissionControlCheck::spansDisplaysKey, false);
+    program->delegate().panelModel().onOpenSettings();
+    auto* settings = dynamic_cast<SettingsWindowController*>(controller->settingsWindow());
+    ASSERT_NE(settings, nullptr);
+    settings->show(SettingsSection::general);
+    EXPECT_NE(rowText().find(separate), std::string::npos) << rowText();
+
+    // The user turns "Displays have separate Spaces" off in the system, then comes back.
+    preferences.store(MissionControlCheck::domain, MissionControlCheck::spansDisplaysKey, true);
+    settings->show(SettingsSection::about);
+    settings->show(SettingsSection::general);
+    EXPECT_NE(rowText().find(spanning), std::string::npos) << rowText();
+
+    // ... and on again.
+    preferences.store(MissionControlCheck::domain, MissionControlCheck::spansDisplaysKey, false);
+    settings->show(SettingsSection::displays);
+    settings->show(SettingsSection::general);
+    EXPECT_NE(rowText().find(separate), std::string::npos) << rowText();
 }
 
 // The panel's "Layouts…" opens the one Layouts window, on the Desks pane.

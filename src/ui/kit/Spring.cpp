@@ -1,11 +1,7 @@
 #include "ui/kit/Spring.h"
 
-#include <QTimer>
-
 #include <cmath>
 #include <numbers>
-
-#include "ui/kit/Motion.h"
 
 namespace ordalux::Motion {
 
@@ -36,41 +32,6 @@ double springSeconds(DampedSpring spring) {
     if (zeta >= 1.0) return criticalSettleX / omega;
     // The envelope of the ringing, e^(−ζωt) / √(1 − ζ²), inside the band.
     return std::log(1.0 / (settledWithin * std::sqrt(1.0 - zeta * zeta))) / (zeta * omega);
-}
-
-AnimationClock::AnimationClock(std::function<void(double)> onTick, QObject* parent)
-    : QObject(parent), onTick_(std::move(onTick)), timer_(new QTimer(this)) {
-    timer_->setInterval(16);
-    timer_->setTimerType(Qt::PreciseTimer);
-    connect(timer_, &QTimer::timeout, this, [this] {
-        if (onTick_) onTick_(seconds());
-    });
-}
-
-void AnimationClock::start() {
-    if (running_ || Motion::instant()) return;
-    running_ = true;
-    elapsed_.start();
-    timer_->start();
-}
-
-void AnimationClock::stop() {
-    if (!running_) return;
-    offset_ = seconds();
-    running_ = false;
-    timer_->stop();
-}
-
-bool AnimationClock::isRunning() const { return running_; }
-
-void AnimationClock::reset() {
-    offset_ = 0;
-    if (running_) elapsed_.restart();
-}
-
-void AnimationClock::advance(double s) {
-    offset_ += s;
-    if (onTick_) onTick_(seconds());
 }
 
 }  // namespace ordalux::Motion

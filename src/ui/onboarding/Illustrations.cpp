@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "ui/kit/Brand.h"
+#include "ui/kit/FrameClock.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/Spring.h"
 #include "ui/kit/TextStyle.h"
@@ -22,6 +23,8 @@ using namespace OnboardingArt;
 namespace {
 
 constexpr double forever = std::numeric_limits<double>::infinity();
+// How long the badge's symbol bounces after a grant.
+constexpr double badgeBounceSeconds = 0.35;
 
 QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0) * colour.alphaF()));
@@ -38,17 +41,23 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
-struct Palette {
-    QColor primary;
-    QColor accent;
-    QColor accentDim;
-    QColor material;
-};
-
-Palette paletteOf(const QWidget* widget) {
+DrawingColours coloursOf(const QWidget* widget) {
     QColor material = widget->palette().color(QPalette::Window);
     material.setAlphaF(0.85f);
-    return {foregroundColor(Foreground::primary, widget), brand::accent(), brand::accentDim(), material};
+    return {foregroundColor(Foreground::primary, widget), foregroundColor(Foreground::secondary, widget),
+            brand::accent(), brand::accentDim(), material};
+}
+
+// A frame's key: each drawn value in steps finer than the eye tells apart. Positions and sizes
+// in quarter points, angles in twentieths of a degree, scales in 1/512, opacities and colour
+// blends in 1/256.
+long step(double value, double size) { return std::lround(value / size); }
+
+void addKey(std::vector<long>& key, const std::vector<double>& look) {
+    static constexpr double steps[] = {0.25,      0.25, 0.25, 0.25,      0.05,
+                                       1.0 / 512, 0.25, 0.25, 1.0 / 256, 1.0 / 256};
+    for (std::size_t i = 0; i < look.size(); ++i)
+        key.push_back(step(look[i], steps[std::min<std::size_t>(i, 9)]));
 }
 
 std::vector<double> toValues(const WindowLook& look) {
@@ -70,7 +79,8 @@ WindowLook fromValues(const std::vector<double>& v, double* scene) {
 }
 
 // One application window of the drawing; `scene` blends the plain style (0) into the scene's (1).
-void drawMiniWindow(QPainter& p, const QSizeF& size, double scene, const char* glyph, const Palette& c) {
+void drawMiniWindow(QPainter& p, const QSizeF& size, double scene, const char* glyph,
+                    const DrawingColours& c) {
     const QRectF r(QPointF(0, 0), size);
     QPainterPath outline;
     outline.addRoundedRect(r, 4, 4);
@@ -125,50 +135,96 @@ void drawMiniWindow(QPainter& p, const QSizeF& size, double scene, const char* g
     p.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset), 4 - inset, 4 - inset);
 }
 
-void drawWindowAt(QPainter& p, const WindowLook& look, double scene, const char* glyph, const Palette& c) {
+// Room around a window's picture for its shadow.
+constexpr double shadowMargin = 4;
+
+// Window looks are drawn from pictures of the windows at rest (full size, upright, shadow
+// around), painted once per size, style and glyph: a window's dozen shapes cost one picture
+// placed with its transform.
+void drawWindowAt(QPainter& p, const WindowLook& look, double scene, const char* glyph,
+                  const DrawingColours& c, SpriteCache& sprites) {
     if (look.opacity <= 0.001 || look.scale <= 0.001) return;
+    const QSizeF size(look.frame.width, look.frame.height);
+    auto picture = [&](bool sceneStyle) -> const QImage& {
+        const std::string key = "window " + std::to_string(std::lround(size.width() * 4)) + "x" +
+                                std::to_string(std::lround(size.height() * 4)) +
+                                (sceneStyle ? " scene " : " plain ") + (glyph ? glyph : "");
+        return sprites.get(key, size + QSizeF(2 * shadowMargin, 2 * shadowMargin), [&](QPainter& q) {
+            q.setRenderHint(QPainter::Antialiasing);
+            q.translate(shadowMargin, shadowMargin);
+            drawMiniWindow(q, size, sceneStyle ? 1 : 0, glyph, c);
+        });
+    };
+    scene = std::clamp(scene, 0.0, 1.0);
     p.save();
-    p.setOpacity(p.opacity() * look.opacity);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double opacity = p.opacity() * look.opacity;
+    p.setOpacity(opacity);
     p.translate(look.frame.midX() + look.dx, look.frame.midY() + look.dy);
     p.rotate(look.rotation);
     p.scale(look.scale, look.scale);
-    p.translate(-look.frame.width / 2, -look.frame.height / 2);
-    drawMiniWindow(p, QSizeF(look.frame.width, look.frame.height), scene, glyph, c);
+    p.translate(-size.width() / 2 - shadowMargin, -size.height() / 2 - shadowMargin);
+    // Between the styles the scene's fades in over the plain one.
+    if (scene < 1) p.drawImage(QPointF(0, 0), picture(false));
+    if (scene > 0) {
+        p.setOpacity(opacity * scene);
+        p.drawImage(QPointF(0, 0), picture(true));
+    }
     p.restore();
 }
 
 // The drawn display: background, menu bar (with an accessory at its right), the content,
-// the Dock, and its edge; `dimmed` blends into the disconnected look.
-void drawMiniDisplay(QPainter& p, double dimmed, const Palette& c,
+// the Dock, and its edge; `dimmed` blends into the disconnected look. The background and the
+// Dock are pictures painted once.
+void drawMiniDisplay(QPainter& p, double dimmed, const DrawingColours& c, SpriteCache& sprites,
                      const std::function<void(const QRectF&)>& accessory,
                      const std::function<void()>& content) {
     dimmed = std::clamp(dimmed, 0.0, 1.0);
     const QRectF r(0, 0, displayWidth, displayHeight);
-    QPainterPath shape;
-    shape.addRoundedRect(r, 12, 12);
+    auto shape = [&r] {
+        QPainterPath path;
+        path.addRoundedRect(r, 12, 12);
+        return path;
+    };
+    const QImage& background = sprites.get("display background", r.size(), [&](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(r.topLeft(), r.bottomLeft());
+        gradient.setColorAt(0, withAlpha(c.accent, 0.10));
+        gradient.setColorAt(1, withAlpha(c.accent, 0.03));
+        q.fillPath(shape(), gradient);
+        q.setClipPath(shape());
+        q.fillRect(QRectF(0, 0, displayWidth, 15), withAlpha(c.primary, 0.06));
+    });
+    const QImage& dock = sprites.get("display dock", r.size(), [&](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        const double tiles = 6 * 10 + 5 * 4;
+        const QRectF tray((displayWidth - tiles - 12) / 2, displayHeight - 5 - 16, tiles + 12, 16);
+        QPainterPath trayShape;
+        trayShape.addRoundedRect(tray, 8, 8);
+        q.fillPath(trayShape, withAlpha(c.primary, 0.06));
+        q.setPen(Qt::NoPen);
+        q.setBrush(withAlpha(c.primary, 0.13));
+        for (int i = 0; i < 6; ++i)
+            q.drawRoundedRect(QRectF(tray.left() + 6 + i * 14, tray.top() + 3, 10, 10), 2.5, 2.5);
+    });
+    const QImage& mask = sprites.get("display shape", r.size(), [&](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        q.fillPath(shape(), Qt::black);
+    });
     p.save();
     p.setOpacity(p.opacity() * lerp(1.0, 0.55, dimmed));
-    p.setClipPath(shape);
-    QLinearGradient background(r.topLeft(), r.bottomLeft());
-    background.setColorAt(0, withAlpha(c.accent, 0.10));
-    background.setColorAt(1, withAlpha(c.accent, 0.03));
-    p.fillPath(shape, background);
-    const QRectF bar(0, 0, displayWidth, 15);
-    p.fillRect(bar, withAlpha(c.primary, 0.06));
-    if (accessory) accessory(bar.adjusted(8, 0, -8, 0));
+    p.setClipRect(r, Qt::IntersectClip);
+    p.drawImage(QPointF(0, 0), background);
+    if (accessory) accessory(QRectF(0, 0, displayWidth, 15).adjusted(8, 0, -8, 0));
     if (content) content();
-    // The Dock.
-    const double tiles = 6 * 10 + 5 * 4;
-    const QRectF dock((displayWidth - tiles - 12) / 2, displayHeight - 5 - 16, tiles + 12, 16);
-    QPainterPath dockShape;
-    dockShape.addRoundedRect(dock, 8, 8);
-    p.fillPath(dockShape, withAlpha(c.primary, 0.06));
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(c.primary, 0.13));
-    for (int i = 0; i < 6; ++i)
-        p.drawRoundedRect(QRectF(dock.left() + 6 + i * 14, dock.top() + 3, 10, 10), 2.5, 2.5);
+    p.drawImage(QPointF(0, 0), dock);
+    // What reached into the rounded corners is cut away.
+    p.setOpacity(1);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(QPointF(0, 0), mask);
     p.restore();
     p.save();
+    p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(p.opacity() * lerp(1.0, 0.55, dimmed));
     QPen edge(mix(withAlpha(c.primary, 0.18), withAlpha(c.primary, 0.08), dimmed), 1);
     if (dimmed >= 0.5) edge.setDashPattern({4, 3});
@@ -178,13 +234,24 @@ void drawMiniDisplay(QPainter& p, double dimmed, const Palette& c,
     p.restore();
 }
 
-// The "9:00" chip in the menu bar; `fired` blends idle (0) into fired (1), overshooting with its spring.
-void drawTriggerChip(QPainter& p, const QRectF& bar, double fired, const Palette& c) {
-    QFont font = systemFont(8, QFont::DemiBold);
-    font.setFamily(brand::dataFont().family());
-    const QFontMetricsF metrics(font);
-    const double textWidth = metrics.horizontalAdvance(QStringLiteral("9:00"));
-    const QSizeF size(6 + 8 + 3 + textWidth + 6, metrics.height() + 3);
+// The "9:00" chip in the menu bar; `fired` blends idle (0) into fired (1), overshooting with its
+// spring. Its text is laid out once.
+void drawTriggerChip(QPainter& p, const QRectF& bar, double fired, const DrawingColours& c, ChipText& text) {
+    if (!text.laidOut) {
+        QFont font = systemFont(8, QFont::DemiBold);
+        font.setFamily(brand::dataFont().family());
+        const QFontMetricsF metrics(font);
+        text.font = font;
+        text.width = metrics.horizontalAdvance(QStringLiteral("9:00"));
+        text.height = metrics.height();
+        text.ascent = metrics.ascent();
+        text.text = QStaticText(QStringLiteral("9:00"));
+        text.text.setTextFormat(Qt::PlainText);
+        text.text.prepare(QTransform(), font);
+        text.laidOut = true;
+    }
+    const double textWidth = text.width;
+    const QSizeF size(6 + 8 + 3 + textWidth + 6, text.height + 3);
     const QRectF chip(bar.right() - size.width(), bar.center().y() - size.height() / 2, size.width(),
                       size.height());
     const double f = std::clamp(fired, 0.0, 1.0);
@@ -196,13 +263,12 @@ void drawTriggerChip(QPainter& p, const QRectF& bar, double fired, const Palette
     QPainterPath capsule;
     capsule.addRoundedRect(local, local.height() / 2, local.height() / 2);
     p.fillPath(capsule, mix(withAlpha(c.primary, 0.08), c.accent, f));
-    const QColor ink = mix(foregroundColor(Foreground::secondary), QColor(Qt::white), f);
+    const QColor ink = mix(c.secondary, QColor(Qt::white), f);
     drawOnboardingSymbol(p, QStringLiteral("clock"), QRectF(local.left() + 6, local.center().y() - 4, 8, 8),
                          ink, 1.3);
     p.setPen(ink);
-    p.setFont(font);
-    p.drawText(QRectF(local.left() + 6 + 8 + 3, local.top(), textWidth + 1, local.height()), Qt::AlignVCenter,
-               QStringLiteral("9:00"));
+    p.setFont(text.font);
+    p.drawStaticText(QPointF(local.left() + 6 + 8 + 3, local.center().y() - text.height / 2), text.text);
     // The outline that grows away and fades as it fires.
     const double ringScale = lerp(1.0, 1.6, fired);
     p.scale(ringScale / scale, ringScale / scale);
@@ -213,6 +279,26 @@ void drawTriggerChip(QPainter& p, const QRectF& bar, double fired, const Palette
 }
 
 }  // namespace
+
+void SpriteCache::setPixelRatio(qreal ratio) {
+    if (ratio == ratio_) return;
+    ratio_ = ratio;
+    images_.clear();
+}
+
+const QImage& SpriteCache::get(const std::string& key, QSizeF size,
+                               const std::function<void(QPainter&)>& paint) {
+    auto found = images_.find(key);
+    if (found != images_.end()) return found->second;
+    QImage image((size * ratio_).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio_);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        paint(painter);
+    }
+    return images_.emplace(key, std::move(image)).first->second;
+}
 
 double curveProgress(const Curve& curve, double since) {
     const double t = since - curve.delay;
@@ -300,12 +386,12 @@ std::vector<double> PhaseLoop::values(double seconds, const std::function<std::v
 
 // ---- LoopingIllustration
 
-LoopingIllustration::LoopingIllustration(std::array<Curve, phaseCount> entering,
+LoopingIllustration::LoopingIllustration(MainLoop& loop, std::array<Curve, phaseCount> entering,
                                          std::function<bool()> reduceMotion, QWidget* parent)
     : QWidget(parent),
       loop_(entering),
       reduceMotion_(std::move(reduceMotion)),
-      clock_(new Motion::AnimationClock([this](double) { update(); }, this)) {
+      clock_(new Motion::FrameClock(loop, this, [this](double s) { frame(s); })) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     wasStill_ = isStill();
 }
@@ -314,14 +400,31 @@ LoopingIllustration::~LoopingIllustration() = default;
 
 bool LoopingIllustration::isStill() const { return reduceMotion_ && reduceMotion_(); }
 bool LoopingIllustration::isLooping() const { return !isStill() && clock_->isRunning(); }
+bool LoopingIllustration::isTicking() const { return !isStill() && clock_->isTicking(); }
 double LoopingIllustration::seconds() const { return clock_->seconds(); }
 
 int LoopingIllustration::phase() const { return isStill() ? phaseCount - 1 : loop_.phaseAt(seconds()); }
 
 void LoopingIllustration::advance(double s) { clock_->advance(s); }
 
+void LoopingIllustration::frame(double s) {
+    if (isStill()) return;
+    // Only a frame that shows something else is drawn: the rests between the changes (the
+    // hold, a spring's last invisible fraction) cost no painting.
+    std::vector<long> key = frameKey(s);
+    if (key == shownKey_) return;
+    shownKey_ = std::move(key);
+    frameSeconds_ = s;
+    ++framesAskedFor_;
+    frame_.invalidate();
+    update();
+}
+
 void LoopingIllustration::showEvent(QShowEvent* event) {
     clock_->reset();
+    shownKey_.clear();
+    frameSeconds_ = 0;
+    frame_.invalidate();
     if (!isStill()) clock_->start();
     QWidget::showEvent(event);
 }
@@ -337,15 +440,30 @@ void LoopingIllustration::paintEvent(QPaintEvent*) {
         // The setting changed while shown: a still picture, or the loop afresh from its start.
         wasStill_ = still;
         clock_->reset();
+        shownKey_.clear();
+        frameSeconds_ = 0;
+        frame_.invalidate();
         if (still)
             clock_->stop();
         else if (isVisible())
             clock_->start();
     }
+    const double at = still ? forever : frameSeconds_;
+    const DrawingColours colours = coloursOf(this);
+    if (colours != shownColours_) {
+        // The appearance changed.
+        shownColours_ = colours;
+        sprites_.clear();
+        frame_.invalidate();
+    }
+    sprites_.setPixelRatio(devicePixelRatioF());
+    const int left = (width() - static_cast<int>(displayWidth)) / 2;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate((width() - displayWidth) / 2, 0);
-    paintAt(painter, still ? forever : seconds(), still);
+    frame_.draw(this, painter, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(left, 0);
+        paintAt(p, at, still, colours);
+    });
 }
 
 // ---- StagingIllustration
@@ -369,13 +487,21 @@ SnapBackPhase snapBack(int phase) { return static_cast<SnapBackPhase>(phase); }
 
 }  // namespace
 
-StagingIllustration::StagingIllustration(std::function<bool()> reduceMotion, QWidget* parent)
-    : LoopingIllustration(stagingCurves(), std::move(reduceMotion), parent) {
+StagingIllustration::StagingIllustration(MainLoop& loop, std::function<bool()> reduceMotion, QWidget* parent)
+    : LoopingIllustration(loop, stagingCurves(), std::move(reduceMotion), parent) {
     setFixedSize(static_cast<int>(displayWidth), static_cast<int>(displayHeight));
 }
 
 WindowLook StagingIllustration::clutterAt(int i, double seconds) const {
-    if (isStill() || seconds == forever) return clutterWindow(i, StagingPhase::hold);
+    return clutterLook(i, isStill() ? forever : seconds);
+}
+
+WindowLook StagingIllustration::sceneAt(int i, double seconds) const {
+    return sceneLook(i, isStill() ? forever : seconds);
+}
+
+WindowLook StagingIllustration::clutterLook(int i, double seconds) const {
+    if (seconds == forever) return clutterWindow(i, StagingPhase::hold);
     return fromValues(loop().values(
                           seconds, [i](int p) { return toValues(clutterWindow(i, staging(p))); },
                           [i](int from, int to) {
@@ -386,8 +512,8 @@ WindowLook StagingIllustration::clutterAt(int i, double seconds) const {
                       nullptr);
 }
 
-WindowLook StagingIllustration::sceneAt(int i, double seconds) const {
-    if (isStill() || seconds == forever) return sceneWindow(i, StagingPhase::hold);
+WindowLook StagingIllustration::sceneLook(int i, double seconds) const {
+    if (seconds == forever) return sceneWindow(i, StagingPhase::hold);
     return fromValues(loop().values(
                           seconds, [i](int p) { return toValues(sceneWindow(i, staging(p))); },
                           [i](int from, int to) {
@@ -398,34 +524,53 @@ WindowLook StagingIllustration::sceneAt(int i, double seconds) const {
                       nullptr);
 }
 
-void StagingIllustration::paintAt(QPainter& p, double seconds, bool still) {
-    const Palette c = paletteOf(this);
-    double fired = 1;
-    if (!still) {
-        fired = loop().values(
-            seconds, [](int phase) { return std::vector<double>{chipFired(staging(phase)) ? 1.0 : 0.0}; },
-            [](int, int to) { return stagingPhaseCurve(staging(to)); })[0];
+double StagingIllustration::firedAt(double seconds) const {
+    if (seconds == forever) return 1;
+    return loop().values(
+        seconds, [](int phase) { return std::vector<double>{chipFired(staging(phase)) ? 1.0 : 0.0}; },
+        [](int, int to) { return stagingPhaseCurve(staging(to)); })[0];
+}
+
+std::vector<long> StagingIllustration::frameKey(double seconds) const {
+    std::vector<long> key{step(firedAt(seconds), 1.0 / 256)};
+    for (int i = 0; i < windowCount; ++i) {
+        addKey(key, toValues(clutterLook(i, seconds)));
+        addKey(key, toValues(sceneLook(i, seconds)));
     }
+    return key;
+}
+
+void StagingIllustration::paintAt(QPainter& p, double seconds, bool, const DrawingColours& c) const {
+    // Away from the view: `seconds` alone says whether the picture is the still one.
+    const double fired = firedAt(seconds);
     drawMiniDisplay(
-        p, 0, c, [&](const QRectF& bar) { drawTriggerChip(p, bar, fired, c); },
+        p, 0, c, sprites(), [&](const QRectF& bar) { drawTriggerChip(p, bar, fired, c, chipText_); },
         [&] {
-            for (int i = 0; i < windowCount; ++i) drawWindowAt(p, clutterAt(i, seconds), 0, nullptr, c);
-            for (int i = 0; i < windowCount; ++i) {
-                const WindowLook look = sceneAt(i, seconds);
-                drawWindowAt(p, look, 1, sceneGlyphs[i], c);
-            }
+            for (int i = 0; i < windowCount; ++i)
+                drawWindowAt(p, clutterLook(i, seconds), 0, nullptr, c, sprites());
+            for (int i = 0; i < windowCount; ++i)
+                drawWindowAt(p, sceneLook(i, seconds), 1, sceneGlyphs[i], c, sprites());
         });
 }
 
 // ---- SnapBackIllustration
 
-SnapBackIllustration::SnapBackIllustration(std::function<bool()> reduceMotion, QWidget* parent)
-    : LoopingIllustration(snapBackCurves(), std::move(reduceMotion), parent) {
+SnapBackIllustration::SnapBackIllustration(MainLoop& loop, std::function<bool()> reduceMotion,
+                                           QWidget* parent)
+    : LoopingIllustration(loop, snapBackCurves(), std::move(reduceMotion), parent) {
     setFixedSize(static_cast<int>(displayWidth), static_cast<int>(displayHeight) + 10 + 16);
 }
 
 WindowLook SnapBackIllustration::windowAt(int i, double seconds) const {
-    if (isStill() || seconds == forever) return snapBackWindow(i, SnapBackPhase::hold);
+    if (isStill()) return snapBackWindow(i, SnapBackPhase::hold);
+    return windowAt(i, seconds, nullptr);
+}
+
+WindowLook SnapBackIllustration::windowAt(int i, double seconds, double* scene) const {
+    if (seconds == forever) {
+        if (scene) *scene = 1;
+        return snapBackWindow(i, SnapBackPhase::hold);
+    }
     return fromValues(loop().values(
                           seconds, [i](int p) { return toValues(snapBackWindow(i, snapBack(p))); },
                           [i](int from, int to) {
@@ -433,44 +578,44 @@ WindowLook SnapBackIllustration::windowAt(int i, double seconds) const {
                                          ? snapBackWindowCurve(i, snapBack(to))
                                          : snapBackPhaseCurve(snapBack(to));
                           }),
-                      nullptr);
+                      scene);
+}
+
+double SnapBackIllustration::dimmedAt(double seconds) const {
+    if (seconds == forever) return 0;
+    return loop().values(
+        seconds, [](int phase) { return std::vector<double>{displayDimmed(snapBack(phase)) ? 1.0 : 0.0}; },
+        [](int, int to) { return snapBackPhaseCurve(snapBack(to)); })[0];
 }
 
 StatusLabel SnapBackIllustration::label() const { return statusLabel(snapBack(phase())); }
 
-void SnapBackIllustration::paintAt(QPainter& p, double seconds, bool still) {
-    const Palette c = paletteOf(this);
-    double dimmed = 0;
-    if (!still) {
-        dimmed = loop().values(
-            seconds,
-            [](int phase) { return std::vector<double>{displayDimmed(snapBack(phase)) ? 1.0 : 0.0}; },
-            [](int, int to) { return snapBackPhaseCurve(snapBack(to)); })[0];
+StatusLabel SnapBackIllustration::labelAt(double seconds) const {
+    return statusLabel(seconds == forever ? SnapBackPhase::hold : snapBack(loop().phaseAt(seconds)));
+}
+
+std::vector<long> SnapBackIllustration::frameKey(double seconds) const {
+    std::vector<long> key{step(dimmedAt(seconds), 1.0 / 256), labelAt(seconds).accent ? 1L : 0L};
+    for (int i = 0; i < windowCount; ++i) {
+        double scene = 0;
+        std::vector<double> values = toValues(windowAt(i, seconds, &scene));
+        values.back() = scene;
+        addKey(key, values);
     }
-    drawMiniDisplay(p, dimmed, c, {}, [&] {
+    return key;
+}
+
+void SnapBackIllustration::paintAt(QPainter& p, double seconds, bool, const DrawingColours& c) const {
+    drawMiniDisplay(p, dimmedAt(seconds), c, sprites(), {}, [&] {
         for (int i = 0; i < windowCount; ++i) {
             double scene = 0;
-            WindowLook look;
-            if (still) {
-                look = snapBackWindow(i, SnapBackPhase::hold);
-                scene = 1;
-            } else {
-                look =
-                    fromValues(loop().values(
-                                   seconds, [i](int ph) { return toValues(snapBackWindow(i, snapBack(ph))); },
-                                   [i](int from, int to) {
-                                       return heaped(snapBack(from)) != heaped(snapBack(to))
-                                                  ? snapBackWindowCurve(i, snapBack(to))
-                                                  : snapBackPhaseCurve(snapBack(to));
-                                   }),
-                               &scene);
-            }
-            drawWindowAt(p, look, scene, nullptr, c);
+            const WindowLook look = windowAt(i, seconds, &scene);
+            drawWindowAt(p, look, scene, nullptr, c, sprites());
         }
     });
     // The status label under the display.
-    const StatusLabel status = label();
-    const QColor ink = status.accent ? c.accent : foregroundColor(Foreground::secondary, this);
+    const StatusLabel status = labelAt(seconds);
+    const QColor ink = status.accent ? c.accent : c.secondary;
     const QFont font = brand::dataFont();
     const QFontMetricsF metrics(font);
     const double textWidth = metrics.horizontalAdvance(QString::fromStdString(status.text));
@@ -486,11 +631,17 @@ void SnapBackIllustration::paintAt(QPainter& p, double seconds, bool still) {
 
 // ---- PermissionBadge
 
-PermissionBadge::PermissionBadge(bool granted, std::function<bool()> reduceMotion, QWidget* parent)
+PermissionBadge::PermissionBadge(MainLoop& loop, bool granted, std::function<bool()> reduceMotion,
+                                 QWidget* parent)
     : QWidget(parent),
       granted_(granted),
       reduceMotion_(std::move(reduceMotion)),
-      clock_(new Motion::AnimationClock([this](double) { update(); }, this)) {
+      clock_(new Motion::FrameClock(loop, this, [this](double) {
+          // Once every change has played out, the badge rests: no more frames.
+          if (settled()) clock_->stop();
+          frame_.invalidate();
+          update();
+      })) {
     setFixedSize(140, 120);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     from_ = look();
@@ -515,62 +666,80 @@ void PermissionBadge::setGranted(bool granted) {
         burstAt_ = clock_->seconds();
     }
     clock_->start();
+    frame_.invalidate();
     update();
 }
 
 void PermissionBadge::advance(double s) { clock_->advance(s); }
 
+bool PermissionBadge::isAnimating() const { return clock_->isRunning(); }
+
 double PermissionBadge::since(double at) const {
     return clock_->isRunning() || !Motion::instant() ? clock_->seconds() - at : forever;
 }
 
+bool PermissionBadge::settled() const {
+    const double burstLength =
+        std::max({curveSeconds(badgeBurstCurve()), curveSeconds(sparkCurve()), badgeBounceSeconds});
+    return since(grantChangedAt_) >= curveSeconds(badgeGrantCurve()) && since(burstAt_) >= burstLength;
+}
+
 void PermissionBadge::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const Palette c = paletteOf(this);
+    const DrawingColours c = coloursOf(this);
+    if (c != shownColours_) {
+        shownColours_ = c;
+        frame_.invalidate();
+    }
+    const BadgeLook from = from_;
     const BadgeLook to = look();
+    const int bursts = burst_;
     const double grant = curveProgress(badgeGrantCurve(), since(grantChangedAt_));
     const double burst = std::clamp(curveProgress(badgeBurstCurve(), since(burstAt_)), 0.0, 1.0);
-    const QPointF centre(width() / 2.0, height() / 2.0);
-    // The disc.
-    const double discScale = lerp(from_.discScale, to.discScale, grant);
-    const double discOpacity = lerp(from_.discOpacity, to.discOpacity, std::clamp(grant, 0.0, 1.0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(c.accent, discOpacity));
-    p.drawEllipse(centre, 46 * discScale, 46 * discScale);
-    // The outline ring: it fades with the grant and grows away with the burst.
-    const double ringOpacity =
-        lerp(from_.ringOpacity, to.ringOpacity, burst_ > 0 ? burst : std::clamp(grant, 0.0, 1.0));
-    const double ringScale = lerp(from_.ringScale, to.ringScale, burst);
-    if (ringOpacity > 0.001) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(withAlpha(c.accent, 0.35 * ringOpacity), 1));
-        p.drawEllipse(centre, 45.5 * ringScale, 45.5 * ringScale);
-    }
-    // The sparks of the last burst.
-    if (to.showsBurst) {
-        const double out = std::clamp(curveProgress(sparkCurve(), since(burstAt_)), 0.0, 1.0);
-        for (int i = 0; i < sparkCount; ++i) {
-            const Spark before = spark(i, false);
-            const Spark after = spark(i, true);
-            const double opacity = lerp(before.opacity, after.opacity, out);
-            if (opacity <= 0.001) continue;
-            p.save();
-            p.translate(centre + QPointF(lerp(before.dx, after.dx, out), lerp(before.dy, after.dy, out)));
-            p.rotate(before.angle + 90);
-            p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(before.dim ? c.accentDim : c.accent, opacity));
-            p.drawRoundedRect(QRectF(-1.5, -before.length / 2, 3, before.length), 1.5, 1.5);
-            p.restore();
-        }
-    }
-    // The symbol, which bounces once per burst.
+    const double out = std::clamp(curveProgress(sparkCurve(), since(burstAt_)), 0.0, 1.0);
     const double bounceTime = since(burstAt_);
-    const double bounce =
-        burst_ > 0 && bounceTime < 0.35 ? 1 + 0.15 * std::sin(M_PI * bounceTime / 0.35) : 1.0;
-    const double side = 48 * bounce;
-    drawOnboardingSymbol(p, QString::fromStdString(to.symbol),
-                         QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), c.accent, 0.9);
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    QPainter onto(this);
+    frame_.draw(this, onto, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        // The disc.
+        const double discScale = lerp(from.discScale, to.discScale, grant);
+        const double discOpacity = lerp(from.discOpacity, to.discOpacity, std::clamp(grant, 0.0, 1.0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(c.accent, discOpacity));
+        p.drawEllipse(centre, 46 * discScale, 46 * discScale);
+        // The outline ring: it fades with the grant and grows away with the burst.
+        const double ringOpacity =
+            lerp(from.ringOpacity, to.ringOpacity, bursts > 0 ? burst : std::clamp(grant, 0.0, 1.0));
+        const double ringScale = lerp(from.ringScale, to.ringScale, burst);
+        if (ringOpacity > 0.001) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(withAlpha(c.accent, 0.35 * ringOpacity), 1));
+            p.drawEllipse(centre, 45.5 * ringScale, 45.5 * ringScale);
+        }
+        // The sparks of the last burst.
+        if (to.showsBurst) {
+            for (int i = 0; i < sparkCount; ++i) {
+                const Spark before = spark(i, false);
+                const Spark after = spark(i, true);
+                const double opacity = lerp(before.opacity, after.opacity, out);
+                if (opacity <= 0.001) continue;
+                p.save();
+                p.translate(centre + QPointF(lerp(before.dx, after.dx, out), lerp(before.dy, after.dy, out)));
+                p.rotate(before.angle + 90);
+                p.setPen(Qt::NoPen);
+                p.setBrush(withAlpha(before.dim ? c.accentDim : c.accent, opacity));
+                p.drawRoundedRect(QRectF(-1.5, -before.length / 2, 3, before.length), 1.5, 1.5);
+                p.restore();
+            }
+        }
+        // The symbol, which bounces once per burst.
+        const double bounce = bursts > 0 && bounceTime < badgeBounceSeconds
+                                  ? 1 + 0.15 * std::sin(M_PI * bounceTime / badgeBounceSeconds)
+                                  : 1.0;
+        const double side = 48 * bounce;
+        drawOnboardingSymbol(p, QString::fromStdString(to.symbol),
+                             QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), c.accent, 0.9);
+    });
 }
 
 }  // namespace ordalux

@@ -1,5 +1,6 @@
 #include "ui/onboarding/OnboardingView.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -442,9 +443,9 @@ QWidget* OnboardingView::makeIntroPage(int index) {
     layout->setContentsMargins(0, 30, 0, 0);
     layout->setSpacing(0);
     if (index == 0)
-        illustration_ = new StagingIllustration(inputs_.reduceMotion);
+        illustration_ = new StagingIllustration(inputs_.loop, inputs_.reduceMotion);
     else
-        illustration_ = new SnapBackIllustration(inputs_.reduceMotion);
+        illustration_ = new SnapBackIllustration(inputs_.loop, inputs_.reduceMotion);
     layout->addWidget(illustration_, 0, Qt::AlignHCenter);
 
     auto* eyebrow = new Eyebrow(QString::fromStdString(text.eyebrow).toUpper());
@@ -476,7 +477,7 @@ QWidget* OnboardingView::makePermissionPage() {
     layout->setContentsMargins(40, 24, 40, 0);
     layout->setSpacing(14);
     layout->addStretch(1);
-    badge_ = new PermissionBadge(flow_->granted(), inputs_.reduceMotion);
+    badge_ = new PermissionBadge(inputs_.loop, flow_->granted(), inputs_.reduceMotion);
     permissionTitle_ = wrapped(QString(), sized(22, QFont::DemiBold, -0.3), Foreground::primary, 520);
     permissionBody_ = bodyLabel(QString(), 440);
 
@@ -632,26 +633,63 @@ void OnboardingView::keyPressEvent(QKeyEvent* event) {
 }
 
 void OnboardingView::mousePressEvent(QMouseEvent* event) {
-    // The window moves by dragging its background.
-    if (event->button() == Qt::LeftButton && window()->windowHandle()) {
-        window()->windowHandle()->startSystemMove();
+    // The window moves by dragging its background. A press only arms the move: a click (a tap,
+    // a press and release with no time between) must never hand the pointer to the window
+    // manager, which would then move the window with no button held until the next click.
+    if (event->button() == Qt::LeftButton) {
+        pressedAt_ = event->globalPosition().toPoint();
         event->accept();
         return;
     }
     QWidget::mousePressEvent(event);
 }
 
+void OnboardingView::mouseMoveEvent(QMouseEvent* event) {
+    if (pressedAt_ && !(event->buttons() & Qt::LeftButton)) pressedAt_.reset();
+    if (pressedAt_ && (event->globalPosition().toPoint() - *pressedAt_).manhattanLength() >=
+                          QApplication::startDragDistance()) {
+        pressedAt_.reset();
+        startWindowMove();
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void OnboardingView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) pressedAt_.reset();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void OnboardingView::startWindowMove() {
+    if (inputs_.startWindowMove) {
+        inputs_.startWindowMove();
+        return;
+    }
+    if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
+}
+
 void OnboardingView::paintEvent(QPaintEvent*) {
-    // The accent wash from the top fading out by the middle.
-    QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Window));
-    QLinearGradient wash(0, 0, 0, height() / 2.0);
+    // The accent wash from the top fading out by the middle. Kept as a picture: the drawings in
+    // front of it repaint it behind them at every frame.
+    const QColor window = palette().color(QPalette::Window);
+    const QRectF whole(rect());
     QColor accent = brand::accent();
-    accent.setAlphaF(0.08f);
-    wash.setColorAt(0, accent);
-    accent.setAlphaF(0);
-    wash.setColorAt(1, accent);
-    p.fillRect(QRectF(0, 0, width(), height() / 2.0), wash);
+    // Painted afresh when the appearance changed.
+    if (std::pair{window, accent} != backgroundColours_) {
+        backgroundColours_ = {window, accent};
+        background_.invalidate();
+    }
+    QPainter onto(this);
+    background_.draw(this, onto, [&](QPainter& p) {
+        p.fillRect(whole, window);
+        QLinearGradient wash(0, 0, 0, whole.height() / 2.0);
+        accent.setAlphaF(0.08f);
+        wash.setColorAt(0, accent);
+        accent.setAlphaF(0);
+        wash.setColorAt(1, accent);
+        p.fillRect(QRectF(0, 0, whole.width(), whole.height() / 2.0), wash);
+    });
 }
 
 }  // namespace ordalux

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/onboarding/OnboardingFlow.h"
 #include "core/async/MainLoop.h"
+#include "ui/kit/FrameImage.h"
 
 class QLabel;
 class QTimer;
@@ -58,6 +62,8 @@ class OnboardingView final : public QWidget {
         std::function<bool()> hasAccessibility;
         std::function<void()> grantAccessibility;
         std::function<bool()> reduceMotion;
+        // Hands the window to the window manager's move; absent: the window's own system move.
+        std::function<void()> startWindowMove;
     };
 
     static constexpr int viewWidth = 600;
@@ -85,6 +91,8 @@ class OnboardingView final : public QWidget {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:
@@ -96,8 +104,14 @@ class OnboardingView final : public QWidget {
     void refreshPermissionPage();
     void refreshFooter();
     bool reduced() const { return inputs_.reduceMotion && inputs_.reduceMotion(); }
+    void startWindowMove();
 
     Inputs inputs_;
+    // Where the left button went down on the background, until it is released or the drag
+    // has become a window move.
+    std::optional<QPoint> pressedAt_;
+    FrameImage background_;
+    std::pair<QColor, QColor> backgroundColours_;
     std::unique_ptr<OnboardingFlow> flow_;
     Signal<>::ScopedConnection flowConnection_;
     SplashView* splash_ = nullptr;

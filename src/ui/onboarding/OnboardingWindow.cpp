@@ -58,7 +58,8 @@ void QtOnboardingWindowController::open(OnboardingSession::ViewInputs inputs) {
                                                     .onDone = std::move(inputs.onDone),
                                                     .hasAccessibility = services_.hasAccessibility,
                                                     .grantAccessibility = services_.grantAccessibility,
-                                                    .reduceMotion = services_.reduceMotion},
+                                                    .reduceMotion = services_.reduceMotion,
+                                                    .startWindowMove = {}},
                              [session] {
                                  if (auto s = session.lock()) s->windowWillClose();
                              });

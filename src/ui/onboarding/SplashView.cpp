@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/kit/Brand.h"
+#include "ui/kit/FrameClock.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/Spring.h"
 #include "ui/kit/Symbol.h"
@@ -31,14 +32,17 @@ SplashView::SplashView(MainLoop& loop, std::function<void()> onFinished, std::fu
       loop_(loop),
       timing_(std::move(onFinished)),
       reduceMotion_(std::move(reduceMotion)),
-      clock_(new Motion::AnimationClock(
-          [this](double seconds) {
-              place();
-              update();
-              // Settled: nothing moves any more.
-              if (seconds > 3) clock_->stop();
-          },
-          this)),
+      clock_(new Motion::FrameClock(loop, this,
+                                    [this](double seconds) {
+                                        place();
+                                        update();
+                                        // Settled: nothing moves any more.
+                                        const bool rm = reduced();
+                                        if (seconds >
+                                            std::max(curveSeconds(OnboardingArt::splashIconCurve(rm)),
+                                                     curveSeconds(OnboardingArt::splashTextCurve(rm))))
+                                            clock_->stop();
+                                    })),
       icon_(new AppIconView(iconSide, this)),
       text_(new QWidget(this)),
       name_(new StyledLabel(QStringLiteral("Ordalux"), systemFont(36, QFont::Bold))),

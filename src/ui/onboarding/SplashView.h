@@ -14,7 +14,7 @@ namespace ordalux {
 class AppIconView;
 class StyledLabel;
 namespace Motion {
-class AnimationClock;
+class FrameClock;
 }
 
 // The first thing the welcome window shows: the icon on an accent glow, the name and the
@@ -44,7 +44,7 @@ class SplashView final : public QWidget {
     MainLoop& loop_;
     SplashTiming timing_;
     std::function<bool()> reduceMotion_;
-    Motion::AnimationClock* clock_;
+    Motion::FrameClock* clock_;
     AppIconView* icon_;
     QWidget* text_;
     StyledLabel* name_;

@@ -257,7 +257,22 @@ TEST_P(SeparateSpaces, IsTheOppositeOfSpansDisplays) {
     SimUrlOpener urls(loop);
     prefs.store(spacesDomain, "spans-displays", GetParam().stored);
     EXPECT_EQ(MissionControlCheck(prefs, urls).separateSpacesEnabled(), GetParam().expected);
-    EXPECT_EQ(prefs.synchronizeCount(spacesDomain), 0u);
+}
+
+// Every answer is read afresh: a setting changed by the system after the first read shows at
+// the next one, also when this process had loaded the domain before.
+TEST_F(SpacesReaderTest, SeparateSpacesFollowsTheSettingBetweenTwoReads) {
+    MissionControlCheck check(prefs, urls);
+    prefs.store(spacesDomain, "spans-displays", true);
+    (void)prefs.copyValue("spans-displays", spacesDomain);  // the domain is in this process's cache
+    EXPECT_EQ(check.separateSpacesEnabled(), false);
+    prefs.store(spacesDomain, "spans-displays", false);
+    EXPECT_EQ(check.separateSpacesEnabled(), true);
+    prefs.store(spacesDomain, "spans-displays", std::nullopt);
+    EXPECT_EQ(check.separateSpacesEnabled(), true);
+    prefs.store(spacesDomain, "spans-displays", true);
+    EXPECT_EQ(check.separateSpacesEnabled(), false);
+    EXPECT_EQ(prefs.readCount(spacesDomain, "spans-displays"), 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SeparateSpaces,

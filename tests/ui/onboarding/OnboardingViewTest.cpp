@@ -1,6 +1,8 @@
 #include "ui/onboarding/OnboardingView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,7 @@ class OnboardingViewTest : public ::testing::Test {
             .hasAccessibility = [this] { return permission; },
             .grantAccessibility = [this] { ++grants; },
             .reduceMotion = [this] { return reduceMotion; },
+            .startWindowMove = [this] { ++moves; },
         });
         view->show();
         QCoreApplication::processEvents();
@@ -61,6 +64,7 @@ class OnboardingViewTest : public ::testing::Test {
     bool permission = true;
     bool reduceMotion = false;
     int grants = 0;
+    int moves = 0;
     DemoCompletion pending;
     std::vector<std::string> reasons;
     std::unique_ptr<OnboardingView> view;
@@ -165,9 +169,52 @@ TEST_F(OnboardingViewTest, AClickAnywhereEndsTheSplashOnce) {
     EXPECT_EQ(splash.look(), splashLook(true, true, false)) << "instant: the entrance is over";
 }
 
+// The background moves the window only once a press has become a drag: a click, however
+// quick, never starts a move, which would leave the window following the pointer.
+TEST_F(OnboardingViewTest, OnlyADragPastTheDragDistanceMovesTheWindow) {
+    make();
+    toPages();
+    const int distance = QApplication::startDragDistance();
+    ASSERT_GT(distance, 1);
+    // A point of the background, under the page's (mouse-transparent) drawing column.
+    const QPoint at(20, 200);
+    QWidget* target = view->childAt(at) ? view->childAt(at) : view.get();
+    auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButton button, Qt::MouseButtons held) {
+        const QPoint local = target->mapFrom(view.get(), at + offset);
+        QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+
+    // A press and release with no time between, and one with a small wobble.
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {}, Qt::LeftButton, Qt::NoButton);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(view.get(), at));
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(distance - 1, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(distance - 1, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(moves, 0);
+    // Moving on after the release, with no button held, is no drag either.
+    send(QEvent::MouseMove, QPoint(4 * distance, 0), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(moves, 0);
+    // The right button never moves the window.
+    send(QEvent::MouseButtonPress, {}, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, QPoint(4 * distance, 0), Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, QPoint(4 * distance, 0), Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(moves, 0);
+
+    // A drag past the distance with the left button held starts one move, once.
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(0, distance), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(moves, 1);
+    send(QEvent::MouseMove, QPoint(0, 3 * distance), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(0, 3 * distance), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(moves, 1);
+}
+
 // The loop's phases follow the changes entering them, and start afresh with each showing.
 TEST_F(OnboardingViewTest, TheIllustrationsLoopThroughTheirPhases) {
-    StagingIllustration staging([] { return false; });
+    StagingIllustration staging(loop, [] { return false; });
     staging.show();
     std::vector<int> phases;
     double at = 0;
@@ -179,7 +226,7 @@ TEST_F(OnboardingViewTest, TheIllustrationsLoopThroughTheirPhases) {
     }
     EXPECT_EQ(phases, (std::vector<int>{1, 2, 3, 4, 0, 1}));
     // Well into the hold: the clutter sits in the Dock, gone; the scene in place.
-    StagingIllustration again([] { return false; });
+    StagingIllustration again(loop, [] { return false; });
     again.show();
     const double clearedAt = curveSeconds(stagingPhaseCurve(StagingPhase::triggered));
     const double heldAt = clearedAt + curveSeconds(stagingPhaseCurve(StagingPhase::cleared)) +
@@ -195,7 +242,7 @@ TEST_F(OnboardingViewTest, TheIllustrationsLoopThroughTheirPhases) {
     EXPECT_EQ(again.clutterAt(0, again.seconds()), clutterWindow(0, StagingPhase::cluttered));
 
     // The heap: the windows lean, the display is unplugged.
-    SnapBackIllustration snapBack([] { return false; });
+    SnapBackIllustration snapBack(loop, [] { return false; });
     snapBack.show();
     snapBack.advance(curveSeconds(snapBackPhaseCurve(SnapBackPhase::unplugged)) +
                      curveSeconds(snapBackPhaseCurve(SnapBackPhase::heap)) - 0.01);
@@ -204,11 +251,60 @@ TEST_F(OnboardingViewTest, TheIllustrationsLoopThroughTheirPhases) {
     EXPECT_NEAR(snapBack.windowAt(0, snapBack.seconds()).rotation, -4, 0.05);
 }
 
+// On the display's beat, the loop asks only for the frames that change the picture: none
+// through the hold, where nothing moves, and none while its window cannot be seen.
+TEST_F(OnboardingViewTest, TheLoopDrawsOnlyChangedFramesAtTheDisplaysRateWhileSeen) {
+    Motion::setInstant(false);
+    QWidget window;
+    auto* staging = new StagingIllustration(
+        loop, [] { return false; }, &window);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(staging->isTicking());
+    auto run = [&](double seconds) {
+        const int before = staging->framesAskedFor();
+        for (double t = 0; t < seconds - 1e-9; t += 0.004) {
+            loop.advance(ordalux::seconds(std::min(0.004, seconds - t)));
+            QCoreApplication::processEvents();
+        }
+        return staging->framesAskedFor() - before;
+    };
+    double rate = staging->screen()->refreshRate();
+    if (rate < 1) rate = 60;
+
+    // Up to the hold: every second at most the display's rate.
+    const double clearedAt = curveSeconds(stagingPhaseCurve(StagingPhase::triggered));
+    const double heldAt = clearedAt + curveSeconds(stagingPhaseCurve(StagingPhase::cleared)) +
+                          curveSeconds(stagingPhaseCurve(StagingPhase::staged));
+    int moving = 0;
+    for (int second = 0; second < static_cast<int>(heldAt); ++second) {
+        const int frames = run(1);
+        EXPECT_LE(frames, static_cast<int>(rate)) << "second " << second;
+        moving += frames;
+    }
+    EXPECT_GT(moving, 40);
+    // Well into the hold, nothing changes: no frame.
+    run(heldAt - std::floor(heldAt) + 0.2);
+    EXPECT_EQ(staging->phase(), static_cast<int>(StagingPhase::hold));
+    EXPECT_EQ(run(1.0), 0);
+    // The repaints in between (the window exposed again) paint nothing afresh.
+    const int painted = staging->framesPainted();
+    staging->repaint();
+    staging->repaint();
+    EXPECT_LE(staging->framesPainted(), painted + 1);
+
+    // Minimised: no frames, and the loop's time stands still until it is back.
+    window.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(staging->isTicking());
+    EXPECT_EQ(run(3), 0);
+}
+
 TEST_F(OnboardingViewTest, ReducedMotionShowsStillPictures) {
     reduceMotion = true;
     auto reduced = [this] { return reduceMotion; };
-    StagingIllustration staging(reduced);
-    SnapBackIllustration snapBack(reduced);
+    StagingIllustration staging(loop, reduced);
+    SnapBackIllustration snapBack(loop, reduced);
     for (LoopingIllustration* drawing :
          {static_cast<LoopingIllustration*>(&staging), static_cast<LoopingIllustration*>(&snapBack)}) {
         drawing->show();
@@ -230,17 +326,17 @@ TEST_F(OnboardingViewTest, ReducedMotionShowsStillPictures) {
 
     // The badge still changes its symbol and bounces, without sparks or the growing ring.
     reduceMotion = true;
-    PermissionBadge badge(false, reduced);
+    PermissionBadge badge(loop, false, reduced);
     badge.setGranted(true);
     EXPECT_EQ(badge.bounces(), 1);
     EXPECT_EQ(badge.look(), (BadgeLook{0.18, 1.06, 0, 1, "checkmark.shield.fill", false}));
 }
 
 TEST_F(OnboardingViewTest, TheBadgeBurstsOnEachGrantWhileShown) {
-    PermissionBadge shownGranted(true, {});
+    PermissionBadge shownGranted(loop, true, {});
     EXPECT_EQ(shownGranted.burst(), 0);
     EXPECT_FALSE(shownGranted.look().showsBurst);
-    PermissionBadge badge(false, {});
+    PermissionBadge badge(loop, false, {});
     for (bool granted : {true, true, false, true}) badge.setGranted(granted);
     EXPECT_EQ(badge.burst(), 2);
     EXPECT_EQ(badge.bounces(), 2);
