@@ -118,7 +118,8 @@ bool Composition::buildDesktop(std::string* error) {
         pictureDecoder_ = std::make_unique<QtPictureDecoder>();
         x11_->rootBackground().setDecoder(pictureDecoder_.get());
         const char* currentDesktop = std::getenv("XDG_CURRENT_DESKTOP");
-        desktopPictures_ = LinuxDesktopPictures::forDesktop(currentDesktop ? currentDesktop : "");
+        desktopPictures_ =
+            LinuxDesktopPictures::forDesktop(currentDesktop ? currentDesktop : "", pictureDecoder_.get());
         if (desktopPictures_) x11_->workspace().setDesktopPictures(desktopPictures_.get());
         ownInstalledApplications_ = std::make_unique<XdgInstalledApplications>();
         installedApplications_ = ownInstalledApplications_.get();
