@@ -157,7 +157,10 @@ void Composition::buildServices() {
     if (options_.wallClock) {
         wallClock_ = options_.wallClock;
     } else {
-        ownWallClock_ = std::make_unique<LinuxWallClock>(loop_);
+        // Only the real desktop has logind wait for it before a sleep; a simulated one sees
+        // the sleep at wake.
+        ownWallClock_ = std::make_unique<LinuxWallClock>(
+            loop_, real ? LinuxWallClock::SleepNotice::logind : LinuxWallClock::SleepNotice::none);
         wallClock_ = ownWallClock_.get();
     }
     // The user's calendars on the real desktop; the service is reached only when a calendar
