@@ -119,7 +119,8 @@ bool Composition::buildDesktop(std::string* error) {
         pictureDecoder_ = std::make_unique<QtPictureDecoder>();
         x11_->rootBackground().setDecoder(pictureDecoder_.get());
         const char* currentDesktop = std::getenv("XDG_CURRENT_DESKTOP");
-        desktopPictures_ = LinuxDesktopPictures::forDesktop(currentDesktop ? currentDesktop : "");
+        desktopPictures_ =
+            LinuxDesktopPictures::forDesktop(currentDesktop ? currentDesktop : "", pictureDecoder_.get());
         if (desktopPictures_) x11_->workspace().setDesktopPictures(desktopPictures_.get());
         ownInstalledApplications_ = std::make_unique<XdgInstalledApplications>();
         installedApplications_ = ownInstalledApplications_.get();
@@ -157,7 +158,10 @@ void Composition::buildServices() {
     if (options_.wallClock) {
         wallClock_ = options_.wallClock;
     } else {
-        ownWallClock_ = std::make_unique<LinuxWallClock>(loop_);
+        // Only the real desktop has logind wait for it before a sleep; a simulated one sees
+        // the sleep at wake.
+        ownWallClock_ = std::make_unique<LinuxWallClock>(
+            loop_, real ? LinuxWallClock::SleepNotice::logind : LinuxWallClock::SleepNotice::none);
         wallClock_ = ownWallClock_.get();
     }
     // The user's calendars on the real desktop; the service is reached only when a calendar

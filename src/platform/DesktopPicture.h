@@ -26,6 +26,11 @@ class PictureDecoder {
     // evenly on both sides); nothing, with the reason in `error`, when it cannot be read.
     virtual std::optional<PicturePixels> decodeToFill(const std::string& path, int width, int height,
                                                       std::string* error) = 0;
+    // Whether the file is a picture this reader can decode; the reason in `error` when not.
+    // Desktops that are handed the file's name check it with this before taking it.
+    virtual bool canDecode(const std::string& path, std::string* error) {
+        return decodeToFill(path, 1, 1, error).has_value();
+    }
 };
 
 // One screen a desktop picture is meant for.
@@ -36,7 +41,8 @@ struct PictureScreen {
 };
 
 // Puts a picture file (already found readable) on a screen's desktop, the way the running
-// desktop keeps it; false, with a log line, when it could not.
+// desktop keeps it; false, with a log line, when it could not. A file that is not a decodable
+// picture is refused by every setter, before anything changes.
 class DesktopPictureSetter {
   public:
     virtual ~DesktopPictureSetter() = default;

@@ -169,6 +169,17 @@ void AppLog::log(const std::string& message) {
     enqueue(Item{Item::Kind::line, formatLine(now, message), nullptr});
 }
 
+void AppLog::logWriteFailure(const std::string& message) {
+    log(message);
+    if (toldWriteFailure_.exchange(true)) return;
+    const std::string line = escapedMessage(message) + '\n';
+    if (options_.failureOutput) {
+        options_.failureOutput(line);
+        return;
+    }
+    writeAll(STDERR_FILENO, line);
+}
+
 void AppLog::installTap(std::shared_ptr<LogBuffer> buffer) {
     enqueue(Item{Item::Kind::tap, {}, std::move(buffer)});
 }

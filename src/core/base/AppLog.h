@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -34,6 +35,9 @@ class AppLog final {
         std::optional<std::filesystem::path> folder;
         // Receives every line without its line feed, on the log's queue, before the file write.
         std::function<void(const std::string&)> sink;
+        // Where the first failure to write in the data folder is told besides the file (the
+        // message and a line feed); standard error when empty.
+        std::function<void(const std::string&)> failureOutput;
     };
 
     // The trim at first use: a file above `trimCap` bytes is cut to its last `trimKeep` bytes.
@@ -58,6 +62,11 @@ class AppLog final {
     // Appends one line "[<ISO time>] <message>". Never blocks on the disk, never fails.
     // Line breaks inside the message are written as \r and \n so one call is one line.
     void log(const std::string& message);
+
+    // Logs a failure to write in the data folder. The file sits in that same folder, where a
+    // full or read-only disk may swallow the line too, so the first such failure of this log's
+    // life also goes to standard error, as one line of the same text.
+    void logWriteFailure(const std::string& message);
 
     // Feeds every line queued after this call to `buffer` (replacing an earlier tap).
     void installTap(std::shared_ptr<LogBuffer> buffer);
@@ -119,6 +128,7 @@ class AppLog final {
     std::uint64_t submitted_ = 0;
     std::uint64_t completed_ = 0;
     bool stopping_ = false;
+    std::atomic<bool> toldWriteFailure_{false};
 
     // Touched only on the worker thread.
     std::shared_ptr<LogBuffer> tap_;

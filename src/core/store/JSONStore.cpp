@@ -75,8 +75,8 @@ void JSONStoreFile::setAside(const std::string& description, bool unreadable) {
         if (error != std::errc::file_exists) break;
     }
     protectsBadFile_ = true;
-    AppLog::shared().log(what + "left in place (" + description + "); moving it aside failed (" + moveError +
-                         "), so it will not be saved over");
+    AppLog::shared().logWriteFailure(what + "left in place (" + description + "); moving it aside failed (" +
+                                     moveError + "), so it will not be saved over");
 }
 
 void JSONStoreFile::noteRepairedText() {
@@ -106,7 +106,7 @@ void JSONStoreFile::write(const std::function<std::string()>& encode) {
     SaveQueue::shared().enqueue(
         url_.string(), [files = options_.files, url = url_, name = name(), bytes = std::move(bytes)] {
             if (auto error = files->writeAtomically(url, bytes))
-                AppLog::shared().log("store: failed to save " + name + ": " + *error);
+                AppLog::shared().logWriteFailure("store: failed to save " + name + ": " + *error);
         });
 }
 

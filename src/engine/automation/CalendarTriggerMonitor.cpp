@@ -43,6 +43,14 @@ void CalendarTriggerMonitor::start() {
     storeObserver_ = calendars_.addStoreChangedObserver([weak, &loop = loop_] {
         loop.post([weak] {
             auto self = weak.lock();
+            // A poll that found no access is made once the store tells of a change with
+            // access: a store that is reached only after the monitor started (the calendar
+            // service being found) would otherwise lose the whole first minute.
+            if (self && self->missedForAccess_ &&
+                self->calendars_.authorizationStatus() == CalendarStore::fullAccess) {
+                self->tick();
+                return;
+            }
             if (self && self->onCalendarChanged) {
                 auto changed = self->onCalendarChanged;
                 changed();
@@ -73,8 +81,12 @@ void CalendarTriggerMonitor::tick() {
     std::vector<TriggerRecord> triggers;
     for (const TriggerRecord& record : store_->all())
         if (record.enabled && record.kind.isCalendarVideo()) triggers.push_back(record);
+    missedForAccess_ = false;
     if (triggers.empty()) return;
-    if (calendars_.authorizationStatus() != CalendarStore::fullAccess) return;
+    if (calendars_.authorizationStatus() != CalendarStore::fullAccess) {
+        missedForAccess_ = true;
+        return;
+    }
 
     // The meeting already followed is looked at before anything new fires.
     if (onCalendarChanged) {

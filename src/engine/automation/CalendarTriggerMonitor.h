@@ -72,6 +72,7 @@ class CalendarTriggerMonitor final : public std::enable_shared_from_this<Calenda
     TimerHandle timer_;
     std::optional<std::uint64_t> storeObserver_;
     FiredMeetings fired_;
+    bool missedForAccess_ = false;  // the last poll found triggers but no access
 };
 
 }  // namespace ordalux

@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 #include <libecal/libecal.h>
 #include <libedataserver/libedataserver.h>
+#include <sdbus-c++/sdbus-c++.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -79,11 +81,45 @@ const Eds* edsLibrary(std::string* why) {
 
 Date dateOf(std::int64_t seconds) { return dateFromUnixSeconds(seconds); }
 
+// Why the source registry cannot be reached on the session bus, if it cannot: it is neither
+// running nor started by the bus on the first call. Without it the registry's client still
+// comes up, empty, as if there were no calendars at all. The bus names the registry with a
+// version ("Sources5"), which is not part of the client's interface, hence the prefix. A bus
+// that does not answer the question says nothing: the registry's own connection then tells
+// what is wrong.
+std::optional<std::string> registryMissing() {
+    std::unique_ptr<sdbus::IConnection> bus;
+    try {
+        bus = sdbus::createSessionBusConnection();
+    } catch (const sdbus::Error& error) {
+        return "there is no session bus (" + error.getMessage() + ")";
+    }
+    try {
+        auto daemon = sdbus::createProxy(*bus, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        const auto isRegistry = [](const std::string& name) {
+            return name.rfind("org.gnome.evolution.dataserver.Sources", 0) == 0;
+        };
+        for (const char* list : {"ListNames", "ListActivatableNames"}) {
+            std::vector<std::string> names;
+            daemon->callMethod(list)
+                .onInterface("org.freedesktop.DBus")
+                .withTimeout(std::chrono::seconds(1))
+                .storeResultsTo(names);
+            if (std::any_of(names.begin(), names.end(), isRegistry)) return std::nullopt;
+        }
+        return "its source registry is not running, and the session bus cannot start it";
+    } catch (const sdbus::Error&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
-// The connection to the service. A thread of its own runs a GLib main context on which the
-// registry's and the calendars' change signals arrive; questions are asked from the main thread
-// with the service's synchronous calls.
+// The connection to the service, made on a thread of its own so that the main loop never
+// waits for it: the service may have to be started first, or may not answer at all, and the
+// libraries take a moment to load. That thread then runs a GLib main context on which the
+// registry's and the calendars' change signals arrive. Progress reaches the store on the main
+// loop; questions are asked from the main thread with the service's synchronous calls.
 struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore::Service> {
     struct Calendar {
         std::string uid;
@@ -91,84 +127,130 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
         ECalClientView* view = nullptr;
     };
 
-    Service(const Eds& eds, MainLoop& loop) : eds(eds), loop(loop) {}
+    // How long the owner waits for the thread to end when it closes the connection.
+    static constexpr std::chrono::seconds closeWait{1};
+
+    explicit Service(MainLoop& loop) : loop(loop) {}
+    // After the thread ended (or let go), on whichever thread drops the last reference.
     ~Service() {
-        if (cancellable) eds.g_cancellable_cancel(cancellable);
-        bool failed = false;
-        {
-            std::lock_guard lock(mutex);
-            failed = state == State::failed;
-        }
-        if (thread.joinable()) {
-            if (glibLoop && !failed) {
-                eds.g_main_context_invoke_full(
-                    context, G_PRIORITY_DEFAULT,
-                    [](gpointer data) -> gboolean {
-                        auto* self = static_cast<Service*>(data);
-                        self->eds.g_main_loop_quit(self->glibLoop);
-                        return G_SOURCE_REMOVE;
-                    },
-                    this, nullptr);
-            }
-            thread.join();
-        }
-        // A thread that found no registry ended without running its loop.
-        if (failed && glibLoop) eds.g_main_loop_unref(glibLoop);
-        if (failed && context) eds.g_main_context_unref(context);
-        if (cancellable) eds.g_object_unref(cancellable);
+        if (thread.joinable()) thread.detach();
+        if (glibLoop) eds->g_main_loop_unref(glibLoop);
+        if (context) eds->g_main_context_unref(context);
+        if (cancellable) eds->g_object_unref(cancellable);
     }
 
-    // Starts the thread; true once the registry answered within the wait. The calendars
-    // open in parallel; the wait also covers their first opening, so that the first question
-    // finds them, unless one of them takes longer.
-    bool connect(std::chrono::milliseconds wait) {
-        context = eds.g_main_context_new();
-        cancellable = eds.g_cancellable_new();
-        glibLoop = eds.g_main_loop_new(context, FALSE);
-        thread = std::thread([this] { run(); });
-        std::unique_lock lock(mutex);
-        changed.wait_for(lock, wait, [&] {
-            return state == State::failed || (state == State::connected && opening.empty());
+    // Starts the thread; its progress is told through `onProgress`. The thread holds the
+    // service too, so that a thread the owner had to let go still finds what it uses.
+    void start() {
+        thread = std::thread([self = shared_from_this()] {
+            self->run();
+            {
+                std::lock_guard lock(self->mutex);
+                self->finished = true;
+            }
+            self->ended.notify_all();
         });
-        return state == State::connected;
+    }
+
+    // Asks the thread to end and waits a moment for it (main thread). A registry that holds
+    // its name but never answers keeps its client waiting for the bus's own time-out, which
+    // cannot be cancelled: such a thread is let go, and tells nobody anything any more.
+    void close() {
+        onProgress = nullptr;
+        observers.clear();
+        std::unique_lock lock(mutex);
+        closing = true;
+        if (cancellable) eds->g_cancellable_cancel(cancellable);
+        // Runs once the thread's loop does; a thread that ended before it never does.
+        if (context)
+            eds->g_main_context_invoke_full(
+                context, G_PRIORITY_DEFAULT,
+                [](gpointer data) -> gboolean {
+                    auto* self = static_cast<Service*>(data);
+                    self->eds->g_main_loop_quit(self->glibLoop);
+                    return G_SOURCE_REMOVE;
+                },
+                this, nullptr);
+        const bool done = ended.wait_for(lock, closeWait, [&] { return finished; });
+        lock.unlock();
+        if (done) {
+            thread.join();
+        } else {
+            thread.detach();
+        }
+    }
+
+    // Hands a block to the main loop unless the owner closed the connection (from any thread):
+    // once closed, the loop may be gone.
+    void toMainLoop(std::function<void(Service&)> block) {
+        std::weak_ptr<Service> weak = weak_from_this();
+        std::lock_guard lock(mutex);
+        if (closing) return;
+        loop.post([weak, block = std::move(block)] {
+            if (auto self = weak.lock()) block(*self);
+        });
+    }
+
+    // Tells the store on the main loop that the state may have changed.
+    void progressed() {
+        toMainLoop([](Service& self) {
+            if (self.onProgress) self.onProgress();
+        });
+    }
+
+    void fail(const std::string& why) {
+        {
+            std::lock_guard lock(mutex);
+            state = State::failed;
+            failure = why;
+        }
+        progressed();
     }
 
     void run() {
-        eds.g_main_context_push_thread_default(context);
-        GError* error = nullptr;
-        ESourceRegistry* found = eds.e_source_registry_new_sync(cancellable, &error);
+        std::string why;
+        const Eds* found = edsLibrary(&why);
         if (!found) {
-            const std::string why = error && error->message ? error->message : "no answer";
-            if (error) eds.g_error_free(error);
-            {
-                std::lock_guard lock(mutex);
-                state = State::failed;
-                failure = why;
-            }
-            changed.notify_all();
-            AppLog::shared().log("calendars: Evolution Data Server's source registry does not answer: " +
-                                 why);
-            eds.g_main_context_pop_thread_default(context);
+            fail("Evolution Data Server is not installed (" + why + ")");
             return;
         }
-        registry = found;
-        for (const char* signal : {"source-added", "source-removed", "source-enabled", "source-disabled"})
-            eds.g_signal_connect_data(registry, signal, G_CALLBACK(+[](gpointer, gpointer, gpointer data) {
-                                          static_cast<Service*>(data)->sourcesChanged();
-                                      }),
-                                      this, nullptr, GConnectFlags(0));
-        // The calendars start opening before the state changes, so that a question waiting
-        // for them sees them on their way.
-        openCalendars();
-        bool late = false;
+        if (auto missing = registryMissing()) {
+            fail("Evolution Data Server is not available: " + *missing);
+            return;
+        }
         {
             std::lock_guard lock(mutex);
-            late = state == State::connecting && givenUp;
+            if (closing) return;
+            eds = found;
+            context = eds->g_main_context_new();
+            cancellable = eds->g_cancellable_new();
+            glibLoop = eds->g_main_loop_new(context, FALSE);
+        }
+        eds->g_main_context_push_thread_default(context);
+        GError* error = nullptr;
+        ESourceRegistry* opened = eds->e_source_registry_new_sync(cancellable, &error);
+        if (!opened) {
+            why = error && error->message ? error->message : "no answer";
+            if (error) eds->g_error_free(error);
+            eds->g_main_context_pop_thread_default(context);
+            fail("Evolution Data Server's source registry does not answer (" + why + ")");
+            return;
+        }
+        registry = opened;
+        for (const char* signal : {"source-added", "source-removed", "source-enabled", "source-disabled"})
+            eds->g_signal_connect_data(registry, signal, G_CALLBACK(+[](gpointer, gpointer, gpointer data) {
+                                           static_cast<Service*>(data)->sourcesChanged();
+                                       }),
+                                       this, nullptr, GConnectFlags(0));
+        // The calendars start opening before the state changes, so that the store, told of the
+        // registry, waits for them too.
+        openCalendars();
+        {
+            std::lock_guard lock(mutex);
             state = State::connected;
         }
-        changed.notify_all();
-        if (late) announce();
-        eds.g_main_loop_run(glibLoop);
+        progressed();
+        eds->g_main_loop_run(glibLoop);
 
         std::vector<Calendar> open;
         {
@@ -176,21 +258,20 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
             open.swap(calendars);
         }
         for (Calendar& calendar : open) close(calendar);
-        eds.g_signal_handlers_disconnect_matched(registry, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
-        eds.g_object_unref(registry);
-        eds.g_main_loop_unref(glibLoop);
-        eds.g_main_context_pop_thread_default(context);
-        eds.g_main_context_unref(context);
+        eds->g_signal_handlers_disconnect_matched(registry, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                                  this);
+        eds->g_object_unref(registry);
+        eds->g_main_context_pop_thread_default(context);
     }
 
     void close(Calendar& calendar) {
         if (calendar.view) {
-            eds.g_signal_handlers_disconnect_matched(calendar.view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
-                                                     nullptr, this);
-            eds.e_cal_client_view_stop(calendar.view, nullptr);
-            eds.g_object_unref(calendar.view);
+            eds->g_signal_handlers_disconnect_matched(calendar.view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
+                                                      nullptr, this);
+            eds->e_cal_client_view_stop(calendar.view, nullptr);
+            eds->g_object_unref(calendar.view);
         }
-        if (calendar.client) eds.g_object_unref(calendar.client);
+        if (calendar.client) eds->g_object_unref(calendar.client);
     }
 
     // Opens the enabled calendars not open yet and closes those no longer enabled (on the
@@ -201,10 +282,10 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
             std::lock_guard lock(mutex);
             before = calendars;
         }
-        GList* sources = eds.e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_CALENDAR);
+        GList* sources = eds->e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_CALENDAR);
         for (GList* item = sources; item; item = item->next) {
             ESource* source = static_cast<ESource*>(item->data);
-            const char* uidText = eds.e_source_get_uid(source);
+            const char* uidText = eds->e_source_get_uid(source);
             const std::string uid = uidText ? uidText : "";
             auto kept =
                 std::find_if(before.begin(), before.end(), [&](const Calendar& c) { return c.uid == uid; });
@@ -216,9 +297,9 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
                 std::lock_guard lock(mutex);
                 if (!opening.insert(uid).second) continue;  // on its way already
             }
-            const char* name = eds.e_source_get_display_name(source);
+            const char* name = eds->e_source_get_display_name(source);
             auto* request = new OpenRequest{this, uid, name ? name : uid};
-            eds.e_cal_client_connect(
+            eds->e_cal_client_connect(
                 source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 2, cancellable,
                 [](GObject*, GAsyncResult* result, gpointer data) {
                     std::unique_ptr<OpenRequest> request(static_cast<OpenRequest*>(data));
@@ -226,7 +307,7 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
                 },
                 request);
         }
-        eds.g_list_free_full(sources, eds.g_object_unref);
+        eds->g_list_free_full(sources, eds->g_object_unref);
         {
             std::lock_guard lock(mutex);
             // Those no longer enabled go; those opened since the list was read stay.
@@ -248,23 +329,23 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
     // A calendar finished opening (on the service's thread).
     void opened(const OpenRequest& request, GAsyncResult* result) {
         GError* error = nullptr;
-        EClient* client = eds.e_cal_client_connect_finish(result, &error);
+        EClient* client = eds->e_cal_client_connect_finish(result, &error);
         if (!client) {
-            if (!eds.g_cancellable_is_cancelled(cancellable))
+            if (!eds->g_cancellable_is_cancelled(cancellable))
                 AppLog::shared().log("calendars: cannot open \u201c" + request.name +
                                      "\u201d: " + (error && error->message ? error->message : "no answer"));
-            if (error) eds.g_error_free(error);
+            if (error) eds->g_error_free(error);
         } else {
             Calendar calendar{request.uid, reinterpret_cast<ECalClient*>(client), nullptr};
             ECalClientView* view = nullptr;
-            if (eds.e_cal_client_get_view_sync(calendar.client, "#t", &view, nullptr, nullptr) && view) {
+            if (eds->e_cal_client_get_view_sync(calendar.client, "#t", &view, nullptr, nullptr) && view) {
                 for (const char* signal : {"objects-added", "objects-modified", "objects-removed"})
-                    eds.g_signal_connect_data(view, signal,
-                                              G_CALLBACK(+[](gpointer, gpointer, gpointer data) {
-                                                  static_cast<Service*>(data)->announce();
-                                              }),
-                                              this, nullptr, GConnectFlags(0));
-                eds.e_cal_client_view_start(view, nullptr);
+                    eds->g_signal_connect_data(view, signal,
+                                               G_CALLBACK(+[](gpointer, gpointer, gpointer data) {
+                                                   static_cast<Service*>(data)->announce();
+                                               }),
+                                               this, nullptr, GConnectFlags(0));
+                eds->e_cal_client_view_start(view, nullptr);
                 calendar.view = view;
             }
             std::lock_guard lock(mutex);
@@ -274,7 +355,7 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
             std::lock_guard lock(mutex);
             opening.erase(request.uid);
         }
-        changed.notify_all();
+        progressed();
         if (client) announce();
     }
 
@@ -285,13 +366,10 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
 
     // Tells the observers on the main loop (from any thread).
     void announce() {
-        std::weak_ptr<Service> weak = weak_from_this();
-        loop.post([weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            auto current = self->observers;  // a handler may remove itself
+        toMainLoop([](Service& self) {
+            auto current = self.observers;  // a handler may remove itself
             for (auto& [token, handler] : current)
-                if (self->observers.count(token)) handler();
+                if (self.observers.count(token)) handler();
         });
     }
 
@@ -300,25 +378,25 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
         {
             std::lock_guard lock(mutex);
             for (const Calendar& calendar : calendars)
-                clients.push_back(static_cast<ECalClient*>((eds.g_object_ref)(calendar.client)));
+                clients.push_back(static_cast<ECalClient*>((eds->g_object_ref)(calendar.client)));
         }
         ICalTimezone* zone = zoneName == "UTC" || zoneName == "Etc/UTC"
-                                 ? eds.i_cal_timezone_get_utc_timezone()
-                                 : eds.i_cal_timezone_get_builtin_timezone(zoneName.c_str());
-        if (!zone) zone = eds.i_cal_timezone_get_utc_timezone();
+                                 ? eds->i_cal_timezone_get_utc_timezone()
+                                 : eds->i_cal_timezone_get_builtin_timezone(zoneName.c_str());
+        if (!zone) zone = eds->i_cal_timezone_get_utc_timezone();
         struct Gather {
             const Eds* eds;
             ICalTimezone* zone;
             Date from, to;
             std::vector<CalendarEvent> found;
-        } gather{&eds, zone, from, to, {}};
+        } gather{eds, zone, from, to, {}};
         const auto seconds = [](Date d) {
             return static_cast<time_t>(
                 std::chrono::floor<std::chrono::seconds>(d).time_since_epoch().count());
         };
         for (ECalClient* client : clients) {
-            eds.e_cal_client_set_default_timezone(client, zone);
-            eds.e_cal_client_generate_instances_sync(
+            eds->e_cal_client_set_default_timezone(client, zone);
+            eds->e_cal_client_generate_instances_sync(
                 client, seconds(from), seconds(to) + 1, nullptr,
                 [](ICalComponent* component, ICalTime* start, ICalTime* end, gpointer data, GCancellable*,
                    GError**) -> gboolean {
@@ -349,28 +427,32 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
                     return TRUE;
                 },
                 &gather);
-            eds.g_object_unref(client);
+            eds->g_object_unref(client);
         }
         return std::move(gather.found);
     }
 
     enum class State { connecting, connected, failed };
 
-    const Eds& eds;
     MainLoop& loop;
+    std::thread thread;
+    // Set by the thread before the libraries are used; read by the owner only once joined or
+    // under the mutex.
+    const Eds* eds = nullptr;
     GMainContext* context = nullptr;
     GMainLoop* glibLoop = nullptr;
     GCancellable* cancellable = nullptr;
-    std::thread thread;
     ESourceRegistry* registry = nullptr;
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable ended;
     State state = State::connecting;
-    bool givenUp = false;           // the first question stopped waiting
+    bool closing = false;
+    bool finished = false;
     std::set<std::string> opening;  // calendars on their way
     std::string failure;
     std::vector<Calendar> calendars;
     // Main thread only.
+    std::function<void()> onProgress;
     std::map<std::uint64_t, std::function<void()>> observers;
     std::uint64_t lastToken = 0;
 };
@@ -378,45 +460,83 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
 EdsCalendarStore::EdsCalendarStore(MainLoop& loop, std::function<std::string()> zoneName)
     : loop_(loop), zoneName_(std::move(zoneName)) {}
 
-EdsCalendarStore::~EdsCalendarStore() = default;
+EdsCalendarStore::~EdsCalendarStore() {
+    wait_.cancel();
+    if (service_) service_->close();
+}
 
-EdsCalendarStore::Service* EdsCalendarStore::service() const {
-    if (!tried_) {
-        tried_ = true;
-        std::string why;
-        const Eds* eds = edsLibrary(&why);
-        if (!eds) {
-            AppLog::shared().log("calendars: Evolution Data Server is not installed (" + why +
-                                 "); calendars are unavailable");
-            return nullptr;
-        }
-        auto service = std::make_shared<Service>(*eds, loop_);
-        if (!service->connect(registryWait)) {
-            std::lock_guard lock(service->mutex);
-            if (service->state == Service::State::failed) {
-                AppLog::shared().log("calendars: calendars are unavailable");
-            } else {
-                service->givenUp = true;
-                AppLog::shared().log(
-                    "calendars: Evolution Data Server did not answer in time; calendars are unavailable "
-                    "until it does");
-            }
-        }
-        service_ = std::move(service);
+void EdsCalendarStore::begin() const {
+    if (service_) return;
+    service_ = std::make_shared<Service>(loop_);
+    service_->onProgress = [this] { settle(); };
+    service_->start();
+    wait_ = loop_.after(registryWait, [this] {
+        waitOver_ = true;
+        settle();
+    });
+}
+
+void EdsCalendarStore::settle() const {
+    Service::State state;
+    bool calendarsOpening = false;
+    std::string failure;
+    {
+        std::lock_guard lock(service_->mutex);
+        state = service_->state;
+        calendarsOpening = !service_->opening.empty();
+        failure = service_->failure;
     }
-    return service_.get();
+    const Phase before = phase_;
+    if (state == Service::State::failed) {
+        if (!toldFailure_) {
+            toldFailure_ = true;
+            AppLog::shared().log("calendars: " + failure + "; calendars are unavailable");
+        }
+        phase_ = Phase::unavailable;
+    } else if (state == Service::State::connected && (!calendarsOpening || waitOver_)) {
+        // The wait also covers the calendars' first opening, so that the first question finds
+        // them, unless one of them takes longer.
+        if (phase_ == Phase::available) return;
+        if (phase_ == Phase::unavailable)
+            AppLog::shared().log("calendars: Evolution Data Server answered at last");
+        phase_ = Phase::available;
+        // Those who found no access before look again.
+        service_->announce();
+    } else if (waitOver_ && phase_ == Phase::waiting) {
+        phase_ = Phase::unavailable;
+        AppLog::shared().log(
+            "calendars: Evolution Data Server did not answer in time; calendars are unavailable until it "
+            "does");
+    }
+    if (phase_ == before || phase_ == Phase::waiting) return;
+    wait_.cancel();
+    auto answers = std::move(pending_);
+    pending_.clear();
+    const bool granted = phase_ == Phase::available;
+    for (auto& completion : answers)
+        if (completion) completion(granted, std::nullopt);
 }
 
 int EdsCalendarStore::authorizationStatus() const {
-    Service* s = service();
-    if (!s) return restricted;
-    std::lock_guard lock(s->mutex);
-    return s->state == Service::State::connected ? fullAccess : restricted;
+    begin();
+    switch (phase_) {
+        case Phase::waiting:
+            return notDetermined;
+        case Phase::available:
+            return fullAccess;
+        case Phase::unavailable:
+            break;
+    }
+    return restricted;
 }
 
 void EdsCalendarStore::requestFullAccess(std::function<void(bool, std::optional<std::string>)> completion) {
-    const bool granted = authorizationStatus() == fullAccess;
-    loop_.post([completion = std::move(completion), granted] {
+    begin();
+    if (phase_ == Phase::waiting) {
+        pending_.push_back(std::move(completion));
+        return;
+    }
+    loop_.post([completion = std::move(completion), granted = phase_ == Phase::available] {
         if (completion) completion(granted, std::nullopt);
     });
 }
@@ -427,10 +547,9 @@ std::vector<CalendarEvent> EdsCalendarStore::events(Date from, Date to) {
 }
 
 std::uint64_t EdsCalendarStore::addStoreChangedObserver(std::function<void()> handler) {
-    Service* s = service();
-    if (!s) return 0;
-    s->observers[++s->lastToken] = std::move(handler);
-    return s->lastToken;
+    begin();
+    service_->observers[++service_->lastToken] = std::move(handler);
+    return service_->lastToken;
 }
 
 void EdsCalendarStore::removeStoreChangedObserver(std::uint64_t token) {

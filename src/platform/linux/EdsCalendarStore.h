@@ -19,9 +19,11 @@ namespace ordalux {
 // at start-up, so a program without calendar triggers never loads them.
 //
 // There is nothing to grant on Linux: the store is fullAccess when the source registry
-// answers, and restricted when the service is not installed or does not answer within
-// `registryWait`. Changes (events added, changed or removed; calendars added, removed,
-// enabled or disabled) reach the observers on the main loop.
+// answers, and restricted when the service is not installed, cannot be reached on the session
+// bus or does not answer within `registryWait`; the log says why. The answer is awaited off the
+// main loop: until it comes the store is notDetermined, and an access request is answered
+// once it comes. Changes (events added, changed or removed; calendars added, removed, enabled
+// or disabled; the service answering) reach the observers on the main loop.
 class EdsCalendarStore final : public CalendarStore {
   public:
     static constexpr std::chrono::milliseconds registryWait{3000};
@@ -33,7 +35,7 @@ class EdsCalendarStore final : public CalendarStore {
     EdsCalendarStore& operator=(const EdsCalendarStore&) = delete;
 
     int authorizationStatus() const override;
-    // Answers at once (on the next turn of the loop) with the state: no prompt exists.
+    // Answers with the state once the service answered or the wait is over: no prompt exists.
     void requestFullAccess(
         std::function<void(bool granted, std::optional<std::string> error)> completion) override;
     std::vector<CalendarEvent> events(Date from, Date to) override;
@@ -42,13 +44,20 @@ class EdsCalendarStore final : public CalendarStore {
 
   private:
     struct Service;
-    // Connects on first use; null when the service is unavailable.
-    Service* service() const;
+    enum class Phase { waiting, available, unavailable };
+    // Starts the connection on first use.
+    void begin() const;
+    // Follows the service's progress and the end of the wait (on the main loop).
+    void settle() const;
 
     MainLoop& loop_;
     std::function<std::string()> zoneName_;
     mutable std::shared_ptr<Service> service_;
-    mutable bool tried_ = false;
+    mutable Phase phase_ = Phase::waiting;
+    mutable TimerHandle wait_;
+    mutable bool waitOver_ = false;
+    mutable bool toldFailure_ = false;
+    mutable std::vector<std::function<void(bool, std::optional<std::string>)>> pending_;
 };
 
 }  // namespace ordalux

@@ -31,6 +31,20 @@ void logFailure(const std::string& path, const std::string& why) {
     AppLog::shared().log("desktop picture: could not set \u201c" + path + "\u201d: " + why);
 }
 
+// The desktop is handed only the file's name and would show whatever it finds there, or
+// nothing: a file that is not a picture is refused here, as the root window's painter refuses
+// it, so a bad file changes no setting.
+bool isPicture(PictureDecoder* decoder, const std::string& path) {
+    if (!decoder) {
+        logFailure(path, "no picture reader");
+        return false;
+    }
+    std::string error;
+    if (decoder->canDecode(path, &error)) return true;
+    logFailure(path, error.empty() ? "the picture cannot be read" : error);
+    return false;
+}
+
 // GVariant's text for a string.
 std::string variantText(const std::string& text) {
     std::string out = "'";
@@ -120,6 +134,8 @@ std::vector<GSettingsDesktopPicture::Write> GSettingsDesktopPicture::writes(Desk
 
 bool GSettingsDesktopPicture::set(const std::string& path, const PictureScreen& screen) {
     if (screen.index > 0 && lastSet_ == path) return true;
+    lastSet_.reset();
+    if (!isPicture(decoder_, path)) return false;
     for (const Write& write : writes(desktop_, path)) {
         const ToolRun run = runTool({program_, "set", write.schema, write.key, write.value});
         if (run.ran && run.status == 0) continue;
@@ -147,6 +163,7 @@ XfconfDesktopPicture::~XfconfDesktopPicture() = default;
 bool XfconfDesktopPicture::set(const std::string& path, const PictureScreen& screen) {
     static const std::string channel = "xfce4-desktop";
     static const std::string interface = "org.xfce.Xfconf";
+    if (!isPicture(decoder_, path)) return false;
     try {
         if (!bus_) {
             auto bus = std::make_unique<Bus>();
@@ -201,7 +218,7 @@ bool XfconfDesktopPicture::set(const std::string& path, const PictureScreen& scr
 
 namespace LinuxDesktopPictures {
 
-std::unique_ptr<DesktopPictureSetter> forDesktop(std::string_view currentDesktop) {
+std::unique_ptr<DesktopPictureSetter> forDesktop(std::string_view currentDesktop, PictureDecoder* decoder) {
     std::vector<std::string> names;
     std::string name;
     for (char c : std::string(currentDesktop) + ":") {
@@ -213,13 +230,20 @@ std::unique_ptr<DesktopPictureSetter> forDesktop(std::string_view currentDesktop
         }
     }
     using Desktop = GSettingsDesktopPicture::Desktop;
+    const auto gsettings = [decoder](Desktop desktop) {
+        auto setter = std::make_unique<GSettingsDesktopPicture>(desktop);
+        setter->setDecoder(decoder);
+        return setter;
+    };
     for (const std::string& n : names) {
-        if (n == "GNOME" || n == "BUDGIE" || n == "UNITY")
-            return std::make_unique<GSettingsDesktopPicture>(Desktop::gnome);
-        if (n == "X-CINNAMON" || n == "CINNAMON")
-            return std::make_unique<GSettingsDesktopPicture>(Desktop::cinnamon);
-        if (n == "MATE") return std::make_unique<GSettingsDesktopPicture>(Desktop::mate);
-        if (n == "XFCE") return std::make_unique<XfconfDesktopPicture>();
+        if (n == "GNOME" || n == "BUDGIE" || n == "UNITY") return gsettings(Desktop::gnome);
+        if (n == "X-CINNAMON" || n == "CINNAMON") return gsettings(Desktop::cinnamon);
+        if (n == "MATE") return gsettings(Desktop::mate);
+        if (n == "XFCE") {
+            auto setter = std::make_unique<XfconfDesktopPicture>();
+            setter->setDecoder(decoder);
+            return setter;
+        }
     }
     return nullptr;
 }

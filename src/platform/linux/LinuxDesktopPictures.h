@@ -23,6 +23,8 @@ class GSettingsDesktopPicture final : public DesktopPictureSetter {
     explicit GSettingsDesktopPicture(Desktop desktop, std::string program = "gsettings")
         : desktop_(desktop), program_(std::move(program)) {}
 
+    // The reader that checks a file is a picture before the desktop is given its name.
+    void setDecoder(PictureDecoder* decoder) { decoder_ = decoder; }
     // The first screen's call writes the keys; the later screens' calls find the picture set.
     bool set(const std::string& path, const PictureScreen& screen) override;
 
@@ -32,6 +34,7 @@ class GSettingsDesktopPicture final : public DesktopPictureSetter {
   private:
     Desktop desktop_;
     std::string program_;
+    PictureDecoder* decoder_ = nullptr;
     std::optional<std::string> lastSet_;
 };
 
@@ -43,6 +46,8 @@ class XfconfDesktopPicture final : public DesktopPictureSetter {
     explicit XfconfDesktopPicture(std::optional<std::string> address = std::nullopt);
     ~XfconfDesktopPicture() override;
 
+    // The reader that checks a file is a picture before the desktop is given its name.
+    void setDecoder(PictureDecoder* decoder) { decoder_ = decoder; }
     // Sets the picture of every workspace the monitor has settings for (the first one when it
     // has none yet), scaled to fill.
     bool set(const std::string& path, const PictureScreen& screen) override;
@@ -50,6 +55,7 @@ class XfconfDesktopPicture final : public DesktopPictureSetter {
   private:
     struct Bus;
     std::optional<std::string> address_;
+    PictureDecoder* decoder_ = nullptr;
     std::unique_ptr<Bus> bus_;  // connected at the first picture
 };
 
@@ -57,7 +63,8 @@ namespace LinuxDesktopPictures {
 
 // The setter for the desktop XDG_CURRENT_DESKTOP names (a list such as "ubuntu:GNOME"); null
 // for a desktop without a picture of its own, whose root window background is the picture.
-std::unique_ptr<DesktopPictureSetter> forDesktop(std::string_view currentDesktop);
+// `decoder` checks each file before the desktop takes it.
+std::unique_ptr<DesktopPictureSetter> forDesktop(std::string_view currentDesktop, PictureDecoder* decoder);
 
 }  // namespace LinuxDesktopPictures
 

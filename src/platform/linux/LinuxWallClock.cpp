@@ -12,6 +12,7 @@
 
 #include "core/automation/CalendarZone.h"
 #include "core/base/AppLog.h"
+#include "platform/linux/LogindSleep.h"
 
 namespace ordalux {
 
@@ -27,7 +28,8 @@ Duration readClock(clockid_t id) {
 
 Duration LinuxWallClock::suspendedTime() { return readClock(CLOCK_BOOTTIME) - readClock(CLOCK_MONOTONIC); }
 
-LinuxWallClock::LinuxWallClock(MainLoop& loop) : loop_(loop), lastSuspended_(suspendedTime()) {
+LinuxWallClock::LinuxWallClock(MainLoop& loop, SleepNotice sleepNotice)
+    : loop_(loop), lastSuspended_(suspendedTime()) {
     timerFd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd_ >= 0 && armTimer()) {
         timerWatch_ = loop_.watchReadable(timerFd_, [this] { clockReadable(); });
@@ -45,9 +47,15 @@ LinuxWallClock::LinuxWallClock(MainLoop& loop) : loop_(loop), lastSuspended_(sus
         close(inotifyFd_);
         inotifyFd_ = -1;
     }
+    if (sleepNotice == SleepNotice::logind) {
+        sleepNotice_ = std::make_unique<LogindSleep>(
+            loop_, LogindSleep::Handlers{[this] { willSleep(); }, [this] { didWake(); }});
+        if (!sleepNotice_->isWatching()) sleepNotice_.reset();
+    }
 }
 
 LinuxWallClock::~LinuxWallClock() {
+    sleepNotice_.reset();
     timerWatch_.cancel();
     zoneWatch_.cancel();
     if (timerFd_ >= 0) close(timerFd_);
@@ -70,7 +78,27 @@ void LinuxWallClock::clockReadable() {
     const Duration suspended = suspendedTime();
     const bool slept = suspended - lastSuspended_ > sleepThreshold;
     lastSuspended_ = suspended;
+    if (slept) sleeping_ = false;
     announce(slept ? WallClockChange::wake : WallClockChange::clockStep);
+}
+
+bool LinuxWallClock::watchesSleep() const { return sleepNotice_ && sleepNotice_->isWatching(); }
+
+bool LinuxWallClock::holdsSleepLock() const { return sleepNotice_ && sleepNotice_->holdsLock(); }
+
+void LinuxWallClock::willSleep() {
+    sleeping_ = true;
+    announce(WallClockChange::willSleep);
+}
+
+void LinuxWallClock::didWake() {
+    // The clock's own jump may have told the wake already; a sleep that was called off told
+    // nothing else. The suspended time read here makes the clock's jump, when it comes after,
+    // a step rather than a second wake.
+    if (!sleeping_) return;
+    sleeping_ = false;
+    lastSuspended_ = suspendedTime();
+    announce(WallClockChange::wake);
 }
 
 void LinuxWallClock::zoneReadable() {

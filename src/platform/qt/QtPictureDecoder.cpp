@@ -40,4 +40,18 @@ std::optional<PicturePixels> QtPictureDecoder::decodeToFill(const std::string& p
     return out;
 }
 
+bool QtPictureDecoder::canDecode(const std::string& path, std::string* error) {
+    QImageReader reader(QString::fromStdString(path));
+    // The whole file is decoded, but into a small image where the format can (JPEG decodes at
+    // a fraction of its size): a large photo needs no full-size buffer just to be checked.
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > 256 || size.height() > 256))
+        reader.setScaledSize(size.scaled(256, 256, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    if (reader.read().isNull()) {
+        if (error) *error = reader.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace ordalux

@@ -11,6 +11,7 @@ class QtPictureDecoder final : public PictureDecoder {
   public:
     std::optional<PicturePixels> decodeToFill(const std::string& path, int width, int height,
                                               std::string* error) override;
+    bool canDecode(const std::string& path, std::string* error) override;
 };
 
 }  // namespace ordalux

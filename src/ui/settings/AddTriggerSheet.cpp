@@ -173,6 +173,11 @@ QAbstractButton* AddTriggerSheet::dayButton(int weekday) const {
     return nullptr;
 }
 
+void AddTriggerSheet::setPromptNote(const QString& text) {
+    promptNote_->setText(text);
+    refresh();
+}
+
 void AddTriggerSheet::setKind(int kind) {
     kind_ = kind;
     (kind == 0 ? timeKind_ : calendarKind_)->setChecked(true);
@@ -183,7 +188,8 @@ void AddTriggerSheet::refresh() {
     timeGroup_->setVisible(kind_ == 0);
     form_->setRowVisible(time_, kind_ == 0);
     calendarGroup_->setVisible(kind_ != 0);
-    promptNote_->setVisible(calendarAuth_ == CalendarAuthorization::notDetermined);
+    promptNote_->setVisible(calendarAuth_ == CalendarAuthorization::notDetermined &&
+                            !promptNote_->text().isEmpty());
     confirm_->setText(QString::fromStdString(addTriggerConfirmTitle(calendarAuth_, kind_ == 1)));
     confirm_->setEnabled(canConfirm());
     adjustSize();

@@ -44,6 +44,8 @@ class AddTriggerSheet final : public Sheet {
     QAbstractButton* dayButton(int weekday) const;
     QSpinBox* leadStepper() const { return lead_; }
     StyledLabel* promptNote() const { return promptNote_; }
+    // The note shown while calendar access was never asked for; empty: none at all.
+    void setPromptNote(const QString& text);
 
   private:
     void setKind(int kind);

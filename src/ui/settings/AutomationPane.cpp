@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/controller/AppController.h"
+#include "app/settings/CalendarNoticeText.h"
 #include "app/settings/EditChains.h"
 #include "app/settings/SettingsModel.h"
 #include "app/settings/SettingsSection.h"
@@ -70,11 +71,6 @@ class CalendarWarningMark final : public QWidget {
         painter.drawPoint(QPointF(cx, badge.top() + badge.height() * 0.76));
     }
 };
-
-bool blocked(CalendarAuthorization auth) {
-    return auth == CalendarAuthorization::writeOnly || auth == CalendarAuthorization::denied ||
-           auth == CalendarAuthorization::restricted;
-}
 
 }  // namespace
 
@@ -327,17 +323,12 @@ void AutomationPane::redraw() {
     slider_->setAccessibleDescription(QString::number(seconds) + QStringLiteral(" seconds"));
 
     calendarCard_->setVisible(needsCalendarAccess());
-    const bool isBlocked = blocked(calendarAuth_);
-    calendarText_->setText(
-        isBlocked ? QStringLiteral("macOS is blocking calendar access from an earlier decision — it "
-                                   "survives reinstalls. Allow Ordalux under Privacy & Security → "
-                                   "Calendars.")
-                  : QStringLiteral("Fires when a calendar event with a video link is about to start."));
-    calendarButton_->setText(isBlocked ? QStringLiteral("Open System Settings…")
-                                       : QStringLiteral("Continue"));
     // The system's settings pages exist where the desktop has them (the simulated one, which
     // also has Mission Control); elsewhere there is no page to open.
-    calendarButton_->setVisible(!isBlocked || hasSystemSettings());
+    const CalendarNoticeText notice = calendarNoticeText(calendarAuth_, hasSystemSettings());
+    calendarText_->setText(QString::fromStdString(notice.explanation));
+    calendarButton_->setText(QString::fromStdString(notice.buttonTitle));
+    calendarButton_->setVisible(!notice.buttonTitle.empty());
 }
 
 void AutomationPane::setEnabled(const Uuid& id, bool on) {
@@ -382,6 +373,7 @@ void AutomationPane::addTapped() {
     if (sheet_) return;
     sheet_ = new AddTriggerSheet(context_.window ? context_.window : window(), context_.model,
                                  context_.controller, context_.chains);
+    sheet_->setPromptNote(QString::fromStdString(calendarPromptNote(hasSystemSettings())));
     QPointer<AutomationPane> self(this);
     auto closed = [self] {
         if (self) self->sheet_ = nullptr;

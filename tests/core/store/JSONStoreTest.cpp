@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "core/store/JSONStore.h"
 #include "core/store/JSONStoreCoding.h"
 #include "core/store/LayoutStore.h"
+#include "core/store/SaveQueue.h"
 #include "core/store/SceneStore.h"
 #include "core/store/UsageStore.h"
 #include "support/PersistTestSupport.h"
@@ -315,6 +317,7 @@ class FaultyFiles : public StoreFiles {
   public:
     std::optional<std::string> readError;
     std::optional<std::errc> moveError;
+    std::optional<std::string> writeError;
     bool outOfMemory = false;
 
     ReadResult readAll(const fs::path& path) override {
@@ -326,7 +329,48 @@ class FaultyFiles : public StoreFiles {
         if (moveError) return std::make_error_code(*moveError);
         return StoreFiles::moveNoReplace(from, to);
     }
+    std::optional<std::string> writeAtomically(const fs::path& path, std::string_view bytes) override {
+        if (writeError) return writeError;
+        return StoreFiles::writeAtomically(path, bytes);
+    }
 };
+
+// A full or read-only data folder would swallow the log line about it too: the first failure
+// to write there also reaches standard error, once per run of the log.
+TEST(JSONStoreTest, TheFirstFailureToWriteInTheDataFolderAlsoGoesToStandardError) {
+    PersistEnvironment env;
+    auto files = std::make_shared<FaultyFiles>();
+    files->writeError = "No space left on device";
+    LayoutStore layouts(PersistEnvironment::options(files));
+    ::testing::internal::CaptureStderr();
+    layouts.saveLearned(sampleLayout("c1"));
+    SaveQueue::shared().drain();
+    // A second failure, of another file, stays in the log only.
+    files->writeError = "Read-only file system";
+    AppRuleStore rules(PersistEnvironment::options(files));
+    rules.set({"com.a", true, false});
+    SaveQueue::shared().drain();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "store: failed to save layouts.json: No space left on device\n");
+    const auto lines = env.logLines();
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "store: failed to save layouts.json: No space left on device"),
+        lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "store: failed to save rules.json: Read-only file system"),
+        lines.end());
+
+    // A log of its own tells its own first failure, and a line break stays inside the one line.
+    std::vector<std::string> output;
+    AppLog::Options options;
+    options.folder = env.dataDir();
+    options.failureOutput = [&output](const std::string& text) { output.push_back(text); };
+    auto log = AppLog::make(options);
+    log->logWriteFailure("store: failed to save a.json: one\ntwo");
+    log->logWriteFailure("store: failed to save b.json: three");
+    log->flush();
+    EXPECT_EQ(output, std::vector<std::string>{"store: failed to save a.json: one\\ntwo\n"});
+}
 
 TEST(JSONStoreTest, ABadFileThatCannotBeMovedAsideIsNeverSavedOver) {
     PersistEnvironment env;

@@ -198,6 +198,32 @@ TEST_F(MonitorTest, StoreChangesRunTheFollowUpWithoutPollingUntilStopped) {
     EXPECT_EQ(monitor->fired().size(), 0u);  // pruned: it started
 }
 
+TEST_F(MonitorTest, APollMissedForLackOfAccessIsMadeWhenTheStoreTellsOfAccess) {
+    addTriggers({5});
+    calendars.add(meeting(120));
+    calendars.setAuthorizationStatus(CalendarStore::notDetermined);
+    auto monitor = makeMonitor();
+    monitor->start();
+    // A change while access is still missing only runs the follow-up.
+    calendars.notifyChanged();
+    loop.runUntilIdle();
+    EXPECT_EQ(events, std::vector<std::string>{"follow-up"});
+    EXPECT_EQ(calendars.queryCount(), 0);
+
+    // The store is reached: its change notice brings the missed poll at once, not a minute on.
+    calendars.setAuthorizationStatus(CalendarStore::fullAccess);
+    calendars.notifyChanged();
+    loop.runUntilIdle();
+    EXPECT_EQ(events, (std::vector<std::string>{"follow-up", "follow-up", "fire 5"}));
+    EXPECT_EQ(calendars.queryCount(), 1);
+
+    // Later changes only run the follow-up again.
+    calendars.notifyChanged();
+    loop.runUntilIdle();
+    EXPECT_EQ(events.back(), "follow-up");
+    EXPECT_EQ(calendars.queryCount(), 1);
+}
+
 TEST_F(MonitorTest, CurrentStartFindsTheNearestOccurrenceOfTheSeries) {
     auto monitor = makeMonitor();
     const CalendarMeeting followed{"E1", "Standup", kNow + std::chrono::hours{2}, 5};

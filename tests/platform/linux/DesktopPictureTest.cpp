@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -58,6 +59,28 @@ std::optional<std::string> output(const std::vector<std::string>& argv) {
 
 void setVariable(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
 
+// Takes a file for a picture when it starts with "PICTURE"; anything else is refused with the
+// reason a picture reader would give.
+class MarkedPictures final : public PictureDecoder {
+  public:
+    std::optional<PicturePixels> decodeToFill(const std::string& path, int width, int height,
+                                              std::string* error) override {
+        std::ifstream in(path);
+        std::string head(7, '\0');
+        if (!in.read(head.data(), 7) || head != "PICTURE") {
+            if (error) *error = "Unsupported image format";
+            return std::nullopt;
+        }
+        return PicturePixels{width, height,
+                             std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), 0)};
+    }
+    int checks = 0;
+    bool canDecode(const std::string& path, std::string* error) override {
+        ++checks;
+        return PictureDecoder::canDecode(path, error);
+    }
+};
+
 class GSettingsDesktopPictureTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -80,7 +103,7 @@ class GSettingsDesktopPictureTest : public ::testing::Test {
         ASSERT_TRUE(output({"glib-compile-schemas", schemas.string()}));
         setVariable("GSETTINGS_SCHEMA_DIR", schemas.string());
         picture_ = root_ / "it's my picture.png";
-        std::ofstream(picture_) << "pixels";
+        std::ofstream(picture_) << "PICTURE pixels";
     }
     void TearDown() override {
         for (const char* name : {"GSETTINGS_BACKEND", "XDG_CONFIG_HOME", "GSETTINGS_SCHEMA_DIR"})
@@ -93,6 +116,7 @@ class GSettingsDesktopPictureTest : public ::testing::Test {
     testsupport::TestDataHome home_;
     std::filesystem::path root_;
     std::filesystem::path picture_;
+    MarkedPictures pictures_;
 };
 
 TEST_F(GSettingsDesktopPictureTest, GnomeAndMateKeepOnePictureForEveryScreen) {
@@ -103,6 +127,7 @@ TEST_F(GSettingsDesktopPictureTest, GnomeAndMateKeepOnePictureForEveryScreen) {
 
     if (get("org.gnome.desktop.background", "picture-uri")) {
         GSettingsDesktopPicture gnome(Desktop::gnome);
+        gnome.setDecoder(&pictures_);
         ASSERT_TRUE(gnome.set(picture_.string(), PictureScreen{0, "DP-1", {}}));
         EXPECT_TRUE(gnome.set(picture_.string(), PictureScreen{1, "DP-2", {}}));
         EXPECT_EQ(get("org.gnome.desktop.background", "picture-uri"), "'" + uri + "'");
@@ -112,6 +137,7 @@ TEST_F(GSettingsDesktopPictureTest, GnomeAndMateKeepOnePictureForEveryScreen) {
     }
 
     GSettingsDesktopPicture mate(Desktop::mate);
+    mate.setDecoder(&pictures_);
     ASSERT_TRUE(mate.set(picture_.string(), PictureScreen{0, "DP-1", {}}));
     // GSettings prints a text holding an apostrophe in double quotes.
     EXPECT_EQ(get("org.mate.background", "picture-filename"), "\"" + picture_.string() + "\"");
@@ -120,6 +146,7 @@ TEST_F(GSettingsDesktopPictureTest, GnomeAndMateKeepOnePictureForEveryScreen) {
 
 TEST_F(GSettingsDesktopPictureTest, ADesktopWhoseSettingsAreMissingFailsWithTheToolsReason) {
     GSettingsDesktopPicture cinnamon(GSettingsDesktopPicture::Desktop::cinnamon);
+    cinnamon.setDecoder(&pictures_);
     EXPECT_FALSE(cinnamon.set(picture_.string(), PictureScreen{0, "DP-1", {}}));
     // The later screens do not take the failed picture for set.
     EXPECT_FALSE(cinnamon.set(picture_.string(), PictureScreen{1, "DP-2", {}}));
@@ -128,15 +155,51 @@ TEST_F(GSettingsDesktopPictureTest, ADesktopWhoseSettingsAreMissingFailsWithTheT
                              "\u201d: gsettings set org.cinnamon.desktop.background picture-uri: "));
 }
 
+TEST_F(GSettingsDesktopPictureTest, AFileThatIsNoPictureFailsEachScreenAndChangesNothing) {
+    using Desktop = GSettingsDesktopPicture::Desktop;
+    const auto notAPicture = root_ / "notes.png";
+    std::ofstream(notAPicture) << "just some text";
+    const auto mateBefore = get("org.mate.background", "picture-filename");
+    const auto gnomeBefore = get("org.gnome.desktop.background", "picture-uri");
+
+    for (Desktop desktop : {Desktop::gnome, Desktop::mate}) {
+        GSettingsDesktopPicture setter(desktop);
+        setter.setDecoder(&pictures_);
+        EXPECT_FALSE(setter.set(notAPicture.string(), PictureScreen{0, "DP-1", {}}));
+        EXPECT_FALSE(setter.set(notAPicture.string(), PictureScreen{1, "DP-2", {}}));
+    }
+    EXPECT_EQ(get("org.mate.background", "picture-filename"), mateBefore);
+    EXPECT_EQ(get("org.gnome.desktop.background", "picture-uri"), gnomeBefore);
+    const std::string line =
+        "desktop picture: could not set \u201c" + notAPicture.string() + "\u201d: Unsupported image format";
+    const auto lines = home_.logLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 4) << ::testing::PrintToString(lines);
+
+    // A good picture is checked once for all screens; without a reader nothing is taken.
+    GSettingsDesktopPicture mate(Desktop::mate);
+    mate.setDecoder(&pictures_);
+    pictures_.checks = 0;
+    EXPECT_TRUE(mate.set(picture_.string(), PictureScreen{0, "DP-1", {}}));
+    EXPECT_TRUE(mate.set(picture_.string(), PictureScreen{1, "DP-2", {}}));
+    EXPECT_EQ(pictures_.checks, 1);
+    GSettingsDesktopPicture unchecked(Desktop::mate);
+    EXPECT_FALSE(unchecked.set(notAPicture.string(), PictureScreen{0, "DP-1", {}}));
+    EXPECT_EQ(get("org.mate.background", "picture-filename"), "\"" + picture_.string() + "\"");
+    EXPECT_TRUE(contains(home_.logLines(), "desktop picture: could not set \u201c" + notAPicture.string() +
+                                               "\u201d: no picture reader"));
+}
+
 TEST(DesktopPictureChoiceTest, FollowsTheCurrentDesktop) {
     const std::vector<std::pair<const char*, bool>> cases = {
         {"GNOME", true},    {"ubuntu:GNOME", true}, {"Budgie:GNOME", true}, {"X-Cinnamon", true},
         {"MATE", true},     {"XFCE", true},         {"LXQt", false},        {"", false},
         {"openbox", false},
     };
+    MarkedPictures pictures;
     for (const auto& [desktop, own] : cases)
-        EXPECT_EQ(LinuxDesktopPictures::forDesktop(desktop) != nullptr, own) << desktop;
-    EXPECT_NE(dynamic_cast<XfconfDesktopPicture*>(LinuxDesktopPictures::forDesktop("XFCE").get()), nullptr);
+        EXPECT_EQ(LinuxDesktopPictures::forDesktop(desktop, &pictures) != nullptr, own) << desktop;
+    EXPECT_NE(dynamic_cast<XfconfDesktopPicture*>(LinuxDesktopPictures::forDesktop("XFCE", &pictures).get()),
+              nullptr);
 }
 
 // Xfce's settings service as far as the desktop picture needs it: properties by name.
@@ -193,9 +256,13 @@ TEST(XfconfDesktopPictureTest, SetsEveryWorkspaceOfTheMonitorItIsFor) {
     if (!bus.available()) GTEST_SKIP() << bus.problem();
     testsupport::TestDataHome home;
     const std::string picture = (home.dataDir().parent_path() / "sea.jpg").string();
-    std::ofstream(picture) << "pixels";
+    std::ofstream(picture) << "PICTURE pixels";
+    const std::string notAPicture = (home.dataDir().parent_path() / "sea.txt").string();
+    std::ofstream(notAPicture) << "a poem about the sea";
 
+    MarkedPictures pictures;
     XfconfDesktopPicture xfconf(bus.address());
+    xfconf.setDecoder(&pictures);
     {
         // Nobody answers for xfconf yet.
         EXPECT_FALSE(xfconf.set(picture, PictureScreen{0, "DP-1", {}}));
@@ -226,6 +293,12 @@ TEST(XfconfDesktopPictureTest, SetsEveryWorkspaceOfTheMonitorItIsFor) {
     ASSERT_TRUE(xfconf.set(picture, PictureScreen{1, "DP-2", {}}));
     EXPECT_EQ(service.property("/backdrop/screen0/monitorDP-2/workspace0/last-image")->get<std::string>(),
               picture);
+
+    // A file that is not a picture changes no workspace.
+    EXPECT_FALSE(xfconf.set(notAPicture, PictureScreen{0, "DP-1", {}}));
+    EXPECT_EQ(service.property(dp1 + "workspace0/last-image")->get<std::string>(), picture);
+    EXPECT_TRUE(contains(home.logLines(), "desktop picture: could not set \u201c" + notAPicture +
+                                              "\u201d: Unsupported image format"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -282,6 +283,9 @@ const CalendarEvent* find(const std::vector<CalendarEvent>& events, const std::s
 
 TEST_F(EdsCalendarStoreTest, ListsOccurrencesAndTellsOfAMovedEvent) {
     EdsCalendarStore store(loop_, [] { return std::string("Europe/Berlin"); });
+    // The service is reached off the main loop: not known yet, then known.
+    EXPECT_EQ(store.authorizationStatus(), CalendarStore::notDetermined);
+    ASSERT_TRUE(eventually([&] { return store.authorizationStatus() != CalendarStore::notDetermined; }));
     ASSERT_EQ(store.authorizationStatus(), CalendarStore::fullAccess)
         << ::testing::PrintToString(home_.logLines());
     bool answered = false, granted = false;
@@ -386,25 +390,166 @@ TEST_F(EdsCalendarRoadTest, AMeetingFiresItsTriggerAndItsDeletionRevertsTheScene
     EXPECT_EQ(countLines("calendar trigger fired"), 1u);
 }
 
-TEST(EdsCalendarStoreMissingTest, WithoutTheServiceCalendarsAreRestrictedAtOnce) {
-    // No bus at all here: the registry cannot answer. (Each test runs in a process of its own,
-    // so no connection of another test is reused.)
+// A session bus of the test's own on which no service can be started, in a process of its
+// own: the calendar libraries reach the session bus through one connection per process, which
+// the tests above opened on the bus that has the service.
+class BusWithoutServices {
+  public:
+    BusWithoutServices() {
+        std::string pattern = (fs::temp_directory_path() / "ordalux-bus-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        folder_ = pattern;
+        std::ofstream(folder_ / "bus.conf")
+            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig><type>session</type><listen>unix:tmpdir="
+            << folder_.string()
+            << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+               "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow "
+               "own=\"*\"/>"
+               "</policy></busconfig>\n";
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            const std::string config = "--config-file=" + (folder_ / "bus.conf").string();
+            execlp("dbus-daemon", "dbus-daemon", config.c_str(), "--print-address", "--nofork", "--nopidfile",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        char c = 0;
+        while (read(out[0], &c, 1) == 1 && c != '\n') address_ += c;
+        close(out[0]);
+    }
+    ~BusWithoutServices() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    const std::string& address() const { return address_; }
+
+  private:
+    fs::path folder_;
+    pid_t pid_ = -1;
+    std::string address_;
+};
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+// Runs `body` in a fresh process (GoogleTest's death-test machinery, run again with only this
+// test) on a bus without services; the body ends the process with 0 when all went as expected.
+void inProcessOfItsOwn(const std::function<bool(const std::string& busAddress)>& body) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            BusWithoutServices bus;
+            if (bus.address().empty()) {
+                std::fprintf(stderr, "no dbus-daemon for a bus of its own\n");
+                std::_Exit(2);
+            }
+            setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+            const bool passed = body(bus.address());
+            std::fflush(stderr);
+            std::_Exit(passed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(EdsCalendarStoreMissingTest, WithoutTheServiceCalendarsAreRestricted) {
+    // No bus at all: the registry cannot answer.
     testsupport::TestDataHome home;
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ordalux-no-bus", 1);
     ManualMainLoop loop;
     EdsCalendarStore store(loop, [] { return std::string("UTC"); });
-    const auto started = steady_clock::now();
-    EXPECT_EQ(store.authorizationStatus(), CalendarStore::restricted);
-    EXPECT_LT(steady_clock::now() - started, EdsCalendarStore::registryWait + Seconds(1));
-    EXPECT_TRUE(store.events(Date{}, Date{} + hours(1)).empty());
-    bool granted = true;
+    // Asked while the answer is on its way: the request is answered with it.
+    std::optional<bool> granted;
     store.requestFullAccess([&](bool g, std::optional<std::string>) { granted = g; });
-    loop.runUntilIdle();
-    EXPECT_FALSE(granted);
-    const auto lines = home.logLines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find("calendars are unavailable") != std::string::npos;
-    }));
+    const auto deadline = steady_clock::now() + Seconds(10);
+    while (store.authorizationStatus() == CalendarStore::notDetermined && steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(20));
+        loop.runUntilIdle();
+    }
+    EXPECT_EQ(store.authorizationStatus(), CalendarStore::restricted);
+    EXPECT_EQ(granted, false);
+    EXPECT_TRUE(store.events(Date{}, Date{} + hours(1)).empty());
+    EXPECT_TRUE(hasLine(home.logLines(), "calendars are unavailable"));
+}
+
+TEST(EdsCalendarStoreMissingTest, ABusThatCannotStartTheServiceMeansRestrictedWithTheReason) {
+    if (!fs::exists("/usr/libexec/evolution-source-registry"))
+        GTEST_SKIP() << "Evolution Data Server is not installed";
+    inProcessOfItsOwn([](const std::string&) {
+        testsupport::TestDataHome home;
+        ManualMainLoop loop;
+        EdsCalendarStore store(loop, [] { return std::string("UTC"); });
+        int changes = 0;
+        store.addStoreChangedObserver([&] { ++changes; });
+        const auto deadline = steady_clock::now() + Seconds(10);
+        while (store.authorizationStatus() == CalendarStore::notDetermined &&
+               steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(milliseconds(20));
+            loop.runUntilIdle();
+        }
+        const auto lines = home.logLines();
+        const bool restricted = store.authorizationStatus() == CalendarStore::restricted;
+        const bool told =
+            hasLine(lines,
+                    "calendars: Evolution Data Server is not available: its source registry is not "
+                    "running, and the session bus cannot start it; calendars are unavailable");
+        if (!restricted || !told || changes != 0)
+            std::fprintf(stderr, "status %d, changes %d, log %s\n", store.authorizationStatus(), changes,
+                         ::testing::PrintToString(lines).c_str());
+        return restricted && told && changes == 0;
+    });
+}
+
+TEST(EdsCalendarStoreMissingTest, ARegistryThatNeverAnswersIsGivenUpOnAfterTheWaitWithoutBlocking) {
+    inProcessOfItsOwn([](const std::string& address) {
+        // Someone holds the registry's name and never reads a message.
+        auto silent = sdbus::createSessionBusConnectionWithAddress(address);
+        silent->requestName("org.gnome.evolution.dataserver.Sources5");
+        testsupport::TestDataHome home;
+        ManualMainLoop loop;
+        EdsCalendarStore store(loop, [] { return std::string("UTC"); });
+        const auto asked = steady_clock::now();
+        const int first = store.authorizationStatus();
+        const auto answeredIn = steady_clock::now() - asked;
+        std::optional<bool> granted;
+        store.requestFullAccess([&](bool g, std::optional<std::string>) { granted = g; });
+        // The wait runs on the main loop's clock; the service's thread stays blocked meanwhile.
+        std::this_thread::sleep_for(milliseconds(300));
+        loop.advance(EdsCalendarStore::registryWait - milliseconds(1));
+        const int during = store.authorizationStatus();
+        const bool waited = !granted.has_value();
+        loop.advance(milliseconds(1));
+        const int after = store.authorizationStatus();
+        const auto lines = home.logLines();
+        const bool told = hasLine(lines,
+                                  "calendars: Evolution Data Server did not answer in time; calendars are "
+                                  "unavailable until it does");
+        std::fprintf(stderr, "first answer after %lld us\n",
+                     static_cast<long long>(
+                         std::chrono::duration_cast<std::chrono::microseconds>(answeredIn).count()));
+        const bool passed = first == CalendarStore::notDetermined && during == CalendarStore::notDetermined &&
+                            waited && after == CalendarStore::restricted && granted == false && told;
+        if (!passed)
+            std::fprintf(stderr, "first %d, during %d, after %d, log %s\n", first, during, after,
+                         ::testing::PrintToString(lines).c_str());
+        // The holder goes: the bus answers the waiting client that nobody will.
+        silent.reset();
+        return passed;
+    });
 }
 
 }  // namespace

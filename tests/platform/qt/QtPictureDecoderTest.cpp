@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <iterator>
 
 #include "platform/qt/QtPictureDecoder.h"
 
@@ -56,12 +57,33 @@ TEST(QtPictureDecoderTest, SaysWhyAFileIsNoPicture) {
     QTemporaryDir dir;
     const std::string text = dir.filePath("notes.png").toStdString();
     std::ofstream(text) << "not a picture";
+    // A real picture cut short after its header: its size reads, its pixels do not.
+    QImage big(1200, 800, QImage::Format_RGB32);
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1200; ++x)
+            big.setPixel(x, y, static_cast<QRgb>(0xFF000000u | (x * 7919u + y * 104729u)));
+    const std::string whole = dir.filePath("whole.png").toStdString();
+    ASSERT_TRUE(big.save(QString::fromStdString(whole)));
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string cut = dir.filePath("cut.png").toStdString();
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 3);
+
     QtPictureDecoder decoder;
-    for (const std::string& path : {text, dir.filePath("missing.png").toStdString()}) {
+    for (const std::string& path : {text, dir.filePath("missing.png").toStdString(), cut}) {
         std::string error;
         EXPECT_FALSE(decoder.decodeToFill(path, 100, 100, &error)) << path;
         EXPECT_FALSE(error.empty()) << path;
+        error.clear();
+        EXPECT_FALSE(decoder.canDecode(path, &error)) << path;
+        EXPECT_FALSE(error.empty()) << path;
     }
+    std::string error;
+    EXPECT_TRUE(decoder.canDecode(whole, &error)) << error;
+    EXPECT_TRUE(decoder.canDecode(writePicture(dir), &error)) << error;
 }
 
 }  // namespace

@@ -316,12 +316,24 @@ TEST_F(EditingPanesTest, ACalendarTriggerNeverAskedAboutAsksAfterItIsStoredAndRe
     addTwoScenes();
     auto* pane = show<AutomationPane>();
     loop.advanceSeconds(1);
+    // On X11 nobody shows a request for calendar access: no note says one comes.
+    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
+    ASSERT_NE(pane->openSheet(), nullptr);
+    pane->openSheet()->kindButton(1)->click();
+    EXPECT_EQ(pane->openSheet()->confirmButton()->text(), "Continue");
+    EXPECT_FALSE(pane->openSheet()->promptNote()->isVisibleTo(pane->openSheet()));
+    QTest::keyClick(pane->openSheet(), Qt::Key_Escape);
+    settle();
+    ASSERT_EQ(pane->openSheet(), nullptr);
+
+    env->systemSettingsPages = true;  // the simulated desktop's
     QTest::mouseClick(pane->addButton(), Qt::LeftButton);
     AddTriggerSheet* sheet = pane->openSheet();
     ASSERT_NE(sheet, nullptr);
     sheet->kindButton(1)->click();
     EXPECT_EQ(sheet->confirmButton()->text(), "Continue");
     EXPECT_TRUE(sheet->promptNote()->isVisibleTo(sheet));
+    EXPECT_EQ(sheet->promptNote()->text(), "macOS will ask for calendar access next.");
     sheet->leadStepper()->setValue(40);  // the stepper stops at 30
     QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
     settle();
@@ -373,8 +385,17 @@ TEST_F(EditingPanesTest, BlockedCalendarAccessOffersThePrivacyPageOnlyWhereTheDe
             pane->readCalendarAccess();
         }
         EXPECT_TRUE(pane->calendarCard()->isVisibleTo(pane));  // a disabled calendar trigger counts
-        EXPECT_TRUE(pane->calendarText()->text().startsWith("macOS is blocking calendar access"));
-        EXPECT_EQ(pane->calendarButton()->text(), "Open System Settings…");
+        if (simulatedDesktop) {
+            EXPECT_TRUE(pane->calendarText()->text().startsWith("macOS is blocking calendar access"));
+            EXPECT_EQ(pane->calendarButton()->text(), "Open System Settings…");
+        } else {
+            // On X11 the calendars come from Evolution Data Server: the notice says what to
+            // install, and names no setting of another system.
+            EXPECT_TRUE(pane->calendarText()->text().startsWith(
+                "Calendars come from Evolution Data Server, which is not available here."));
+            EXPECT_FALSE(pane->calendarText()->text().contains("macOS"));
+            EXPECT_FALSE(pane->calendarText()->text().contains("Privacy"));
+        }
         EXPECT_EQ(pane->calendarButton()->isVisibleTo(pane), simulatedDesktop);
     }
     QTest::mouseClick(show<AutomationPane>()->calendarButton(), Qt::LeftButton);

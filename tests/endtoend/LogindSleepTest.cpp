@@ -1,0 +1,179 @@
+// Notice before sleep against a stand-in for logind on a private bus of the test's own, given
+// to this process as its system bus: the wall clock holds logind's delay lock while awake, says
+// "will sleep" while it still holds it, then closes it, and takes a new one after the wake.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sdbus-c++/sdbus-c++.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/async/ManualMainLoop.h"
+#include "platform/WallClock.h"
+#include "platform/linux/LinuxWallClock.h"
+#include "support/PrivateSessionBus.h"
+#include "support/TestDataHome.h"
+
+namespace ordalux {
+namespace {
+
+// One end of a pipe per lock handed out: the other end stays here, so the test sees when the
+// holder closed the lock (the read end then reads end of file).
+class StandInLogindManager {
+  public:
+    explicit StandInLogindManager(const std::string& address, bool refuseLocks = false)
+        : connection_(sdbus::createSessionBusConnectionWithAddress(address)) {
+        connection_->requestName("org.freedesktop.login1");
+        manager_ = sdbus::createObject(*connection_, "/org/freedesktop/login1");
+        manager_->registerMethod("Inhibit")
+            .onInterface("org.freedesktop.login1.Manager")
+            .implementedAs([this, refuseLocks](const std::string& what, const std::string& who,
+                                               const std::string&, const std::string& mode) {
+                if (refuseLocks) throw sdbus::Error("org.freedesktop.DBus.Error.AccessDenied", "not for you");
+                int ends[2];
+                if (pipe2(ends, O_CLOEXEC) != 0)
+                    throw sdbus::Error("org.freedesktop.DBus.Error.Failed", "no pipe");
+                std::lock_guard lock(mutex_);
+                requests_.push_back(what + "/" + who + "/" + mode);
+                readEnds_.push_back(ends[0]);
+                return sdbus::UnixFd(ends[1], sdbus::adopt_fd);
+            });
+        manager_->registerSignal("PrepareForSleep")
+            .onInterface("org.freedesktop.login1.Manager")
+            .withParameters<bool>();
+        manager_->finishRegistration();
+        connection_->enterEventLoopAsync();
+    }
+    ~StandInLogindManager() {
+        connection_->leaveEventLoop();
+        for (int fd : readEnds_) close(fd);
+    }
+
+    void prepareForSleep(bool sleeping) {
+        manager_->emitSignal("PrepareForSleep")
+            .onInterface("org.freedesktop.login1.Manager")
+            .withArguments(sleeping);
+    }
+    std::vector<std::string> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+    // Whether the holder of the lock handed out `index`th has closed it.
+    bool released(std::size_t index) {
+        std::lock_guard lock(mutex_);
+        if (index >= readEnds_.size()) return false;
+        pollfd p{readEnds_[index], POLLIN, 0};
+        if (poll(&p, 1, 0) != 1) return false;
+        char byte;
+        return (p.revents & POLLHUP) || read(readEnds_[index], &byte, 1) == 0;
+    }
+
+  private:
+    std::unique_ptr<sdbus::IConnection> connection_;
+    std::unique_ptr<sdbus::IObject> manager_;
+    std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::vector<int> readEnds_;
+};
+
+class LogindSleepTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto& bus = testsupport::PrivateSessionBus::shared();
+        if (!bus.available()) GTEST_SKIP() << bus.problem();
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
+    }
+    void TearDown() override { unsetenv("DBUS_SYSTEM_BUS_ADDRESS"); }
+
+    // The bus is read on the loop's turns (a second apart on the virtual clock): turn it until
+    // `done` holds, for a few seconds of real time at most.
+    bool turnUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            loop_.advanceSeconds(1);
+        }
+        return true;
+    }
+
+    testsupport::TestDataHome home_;
+    ManualMainLoop loop_;
+};
+
+TEST_F(LogindSleepTest, HoldsALockWhileAwakeAndClosesItOnceTheSleepWasHandled) {
+    StandInLogindManager logind(testsupport::PrivateSessionBus::shared().address());
+    LinuxWallClock clock(loop_, LinuxWallClock::SleepNotice::logind);
+    ASSERT_TRUE(clock.watchesSleep());
+    ASSERT_TRUE(turnUntil([&] { return clock.holdsSleepLock(); }));
+    EXPECT_EQ(logind.requests(), std::vector<std::string>{"sleep/Ordalux/delay"});
+
+    std::vector<WallClockChange> seen;
+    bool heldWhileTold = false;
+    clock.addChangeObserver([&](WallClockChange change) {
+        seen.push_back(change);
+        if (change == WallClockChange::willSleep)
+            heldWhileTold = clock.holdsSleepLock() && !logind.released(0);
+    });
+
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(turnUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, std::vector<WallClockChange>{WallClockChange::willSleep});
+    EXPECT_TRUE(heldWhileTold);
+    ASSERT_TRUE(turnUntil([&] { return logind.released(0); }));
+    EXPECT_FALSE(clock.holdsSleepLock());
+
+    // The wake (here without a jump of the clock, as when the sleep was called off) is told
+    // once, and a new lock is taken for the next sleep.
+    logind.prepareForSleep(false);
+    ASSERT_TRUE(turnUntil([&] { return clock.holdsSleepLock(); }));
+    EXPECT_EQ(seen, (std::vector<WallClockChange>{WallClockChange::willSleep, WallClockChange::wake}));
+    EXPECT_EQ(logind.requests().size(), 2u);
+    EXPECT_FALSE(logind.released(1));
+
+    // A second wake notice without a sleep tells nothing.
+    logind.prepareForSleep(false);
+    loop_.advanceSeconds(3);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(logind.requests().size(), 2u);
+}
+
+TEST_F(LogindSleepTest, ARefusedLockStillTellsTheSleep) {
+    StandInLogindManager logind(testsupport::PrivateSessionBus::shared().address(), /*refuseLocks=*/true);
+    LinuxWallClock clock(loop_, LinuxWallClock::SleepNotice::logind);
+    ASSERT_TRUE(turnUntil([&] {
+        const auto lines = home_.logLines();
+        return std::find(lines.begin(), lines.end(), "sleep: logind gives no delay lock (not for you)") !=
+               lines.end();
+    }));
+    std::vector<WallClockChange> seen;
+    clock.addChangeObserver([&](WallClockChange change) { seen.push_back(change); });
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(turnUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, std::vector<WallClockChange>{WallClockChange::willSleep});
+    EXPECT_FALSE(clock.holdsSleepLock());
+}
+
+TEST_F(LogindSleepTest, WithoutLogindOrASystemBusNothingIsWatched) {
+    {
+        // A bus on which nobody is logind: the first answer ends the watch.
+        LinuxWallClock clock(loop_, LinuxWallClock::SleepNotice::logind);
+        ASSERT_TRUE(turnUntil([&] { return !clock.watchesSleep(); }));
+        EXPECT_FALSE(clock.holdsSleepLock());
+    }
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/ordalux-no-bus", 1);
+    LinuxWallClock clock(loop_, LinuxWallClock::SleepNotice::logind);
+    EXPECT_FALSE(clock.watchesSleep());
+    EXPECT_TRUE(home_.logLines().empty());
+}
+
+}  // namespace
+}  // namespace ordalux
