@@ -298,6 +298,7 @@ void Composition::buildServices() {
                 if (auto flow = grant.lock()) flow->begin();
             },
         .reduceMotion = [workspace] { return workspace->accessibilityDisplayShouldReduceMotion(); },
+        .keyNames = keyNameStyle(),
     });
 
     if (options_.servesActions && !headless) serveActions();

@@ -458,7 +458,7 @@ QWidget* OnboardingView::makeIntroPage(int index) {
         auto* row = new QHBoxLayout(footnote);
         row->setContentsMargins(0, 6, 0, 0);
         row->setSpacing(8);
-        row->addWidget(new Keycap(QStringLiteral("\u2325\u21e7S")), 0, Qt::AlignVCenter);
+        row->addWidget(new Keycap(QString::fromStdString(inputs_.stashKey)), 0, Qt::AlignVCenter);
         row->addWidget(
             new StyledLabel(QStringLiteral("Stash clears your screen. Press again to bring it back."),
                             textFont(TextStyle::callout), Foreground::secondary),

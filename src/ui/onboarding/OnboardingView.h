@@ -64,6 +64,8 @@ class OnboardingView final : public QWidget {
         std::function<bool()> reduceMotion;
         // Hands the window to the window manager's move; absent: the window's own system move.
         std::function<void()> startWindowMove;
+        // The stash hot key as the desktop names it, for the key cap on the snap-back page.
+        std::string stashKey = "\u2325\u21e7S";
     };
 
     static constexpr int viewWidth = 600;

@@ -59,7 +59,8 @@ void QtOnboardingWindowController::open(OnboardingSession::ViewInputs inputs) {
                                                     .hasAccessibility = services_.hasAccessibility,
                                                     .grantAccessibility = services_.grantAccessibility,
                                                     .reduceMotion = services_.reduceMotion,
-                                                    .startWindowMove = {}},
+                                                    .startWindowMove = {},
+                                                    .stashKey = services_.stashKey},
                              [session] {
                                  if (auto s = session.lock()) s->windowWillClose();
                              });

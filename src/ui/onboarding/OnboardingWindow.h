@@ -42,6 +42,7 @@ class QtOnboardingWindowController final : public OnboardingWindowController {
         std::function<bool()> hasAccessibility;
         std::function<void()> grantAccessibility;
         std::function<bool()> reduceMotion;
+        std::string stashKey = "\u2325\u21e7S";  // the stash hot key as the desktop names it
     };
 
     explicit QtOnboardingWindowController(Services services);

@@ -138,6 +138,7 @@ AppDelegate::AppDelegate(Passkey, Services services) : services_(std::move(servi
             .hasAccessibility = [permission] { return permission->hasAccessibility(); },
             .grantAccessibility = services_.grantAccessibility,
             .reduceMotion = services_.reduceMotion,
+            .stashKey = hotKeyLabel(Prefs::defaultStashHotKey, services_.keyNames),
         });
     }
 }

@@ -8,6 +8,7 @@
 
 #include "app/panel/PanelModel.h"
 #include "core/async/MainLoop.h"
+#include "core/model/KeyNames.h"
 #include "platform/Application.h"
 #include "ui/onboarding/OnboardingWindowController.h"
 
@@ -56,6 +57,7 @@ class AppDelegate final : public std::enable_shared_from_this<AppDelegate> {
         // desktop's reduce-motion setting (none: motion is not reduced).
         std::function<void()> grantAccessibility;
         std::function<bool()> reduceMotion;
+        KeyNameStyle keyNames = KeyNameStyle::symbols;  // how the welcome window names hot keys
     };
 
     static std::shared_ptr<AppDelegate> create(Services services);

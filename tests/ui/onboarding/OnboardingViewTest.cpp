@@ -127,6 +127,24 @@ TEST_F(OnboardingViewTest, TheSplashThenThePagesTurnedByTheArrowsTheDotsAndRetur
     EXPECT_EQ(reasons, std::vector<std::string>{"finish"});
 }
 
+TEST_F(OnboardingViewTest, TheStashKeyCapNamesTheKeyAsTheDesktopDoes) {
+    RunDemo run;
+    view = std::make_unique<OnboardingView>(OnboardingView::Inputs{
+        .loop = loop,
+        .runDemo = run,
+        .onDone = {},
+        .hasAccessibility = [] { return true; },
+        .grantAccessibility = {},
+        .reduceMotion = [] { return true; },
+        .startWindowMove = {},
+        .stashKey = "Shift+Alt+S",
+    });
+    view->show();
+    toPages();
+    key(Qt::Key_Return);
+    EXPECT_NE(joined().find("| Shift+Alt+S | Stash clears your screen."), std::string::npos) << joined();
+}
+
 TEST_F(OnboardingViewTest, AWithdrawnPermissionBringsBackTheGrantStepWithinASecond) {
     make();
     toPages();
