@@ -239,8 +239,14 @@ void Composition::buildServices() {
     else
         overlays_ = std::make_unique<QtOverlayHost>(QtOverlayHost::Options{
             .primaryScreenGeometry = {},
-            .makeView = [cards = countdownCardViews({}), labels = displayLabelViews()](
-                            const std::shared_ptr<OverlayContent>& content, QWidget* window) -> QWidget* {
+            .makeView = [cards = countdownCardViews(
+                             {.animate = true,
+                              .reduceMotion =
+                                  [workspace = &platform_->workspace] {
+                                      return workspace->accessibilityDisplayShouldReduceMotion();
+                                  }}),
+                         labels = displayLabelViews()](const std::shared_ptr<OverlayContent>& content,
+                                                       QWidget* window) -> QWidget* {
                 if (QWidget* card = cards(content, window)) return card;
                 return labels(content, window);
             }});

@@ -10,6 +10,7 @@ X11Platform::X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connecti
       connection_(std::move(connection)),
       monitors_(*connection_),
       presence_(*connection_),
+      settings_(*connection_),
       windows_(*connection_, monitors_),
       accessibility_(windows_),
       windowList_(windows_),
@@ -23,6 +24,7 @@ X11Platform::X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connecti
       pump_(loop, *connection_) {
     workspace_.setDesktopPictures(&rootBackground_);
     workspace_.setPresence(&presence_);
+    workspace_.setDesktopSettings(&settings_);
 }
 
 std::unique_ptr<X11Platform> X11Platform::open(MainLoop& loop, const std::string& displayName,

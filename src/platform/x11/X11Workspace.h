@@ -11,6 +11,7 @@
 #include "platform/linux/DesktopEntries.h"
 #include "platform/x11/X11Presence.h"
 #include "platform/x11/X11Windows.h"
+#include "platform/x11/X11XSettings.h"
 
 namespace ordalux {
 
@@ -29,7 +30,8 @@ class X11Workspace final : public Workspace {
     Pid currentProcessID() override;
     std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) override;
     void openApplication(const std::string& location, bool activates) override;
-    bool accessibilityDisplayShouldReduceMotion() override { return false; }
+    // The desktop's own switch (XSETTINGS: animations off); motion stays on without one.
+    bool accessibilityDisplayShouldReduceMotion() override { return settings_ && settings_->reducesMotion(); }
     // Runs when one of this program's own windows becomes the active window.
     void addDidBecomeActiveObserver(std::function<void()> handler) override;
     // Launches and quits are read from the window manager's client list: a process whose
@@ -54,6 +56,7 @@ class X11Workspace final : public Workspace {
     void setDesktopPictures(DesktopPictureSetter* setter) { pictures_ = setter; }
     // Lists the other copies the presence sees, and tells of their launches and quits.
     void setPresence(X11Presence* presence);
+    void setDesktopSettings(const X11XSettings* settings) { settings_ = settings; }
     // The local path a file URL names (percent escapes decoded); nothing for any other URL.
     static std::optional<std::string> pathOfFileURL(const std::string& url);
 
@@ -91,6 +94,7 @@ class X11Workspace final : public Workspace {
     int handler_ = 0;
     DesktopPictureSetter* pictures_ = nullptr;
     X11Presence* presence_ = nullptr;
+    const X11XSettings* settings_ = nullptr;
 };
 
 }  // namespace ordalux
