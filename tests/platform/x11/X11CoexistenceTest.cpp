@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "FacilityFixture.h"
+#include "X11TestFixture.h"
 #include "engine/windows/CoexistenceMonitor.h"
 #include "platform/linux/ProcessLauncher.h"
 
@@ -25,14 +25,34 @@ std::string hostName() {
     return name;
 }
 
-class X11CoexistenceTest : public x11test::FacilityTest {
+class X11CoexistenceTest : public x11test::X11DesktopTest {
   protected:
+    std::unique_ptr<X11Platform> secondCopy() {
+        std::string error;
+        auto platform = makeX11Platform(loop_, server_->display(), &error);
+        EXPECT_TRUE(platform) << error;
+        return platform;
+    }
+    std::unique_ptr<x11test::OtherProgram> otherProgram() {
+        return std::make_unique<x11test::OtherProgram>(server_->display());
+    }
+    // Delivers the events of both copies until `done` holds; false when it never did within
+    // a few seconds.
+    bool eventuallyBoth(X11Platform& other, const std::function<bool()>& done) {
+        return eventually([&] {
+            other.connection().sync();
+            other.pump().drain();
+            loop_.runUntilIdle();
+            return done();
+        });
+    }
+
     // Another copy as it shows itself: a window of its own naming its process, machine and
     // identifier, owning one of the selections. It ends with the returned connection.
-    std::unique_ptr<x11test::OtherClient> otherCopy(const std::string& selection, Pid pid,
-                                                    const std::string& identifier,
-                                                    const std::string& machine = hostName()) {
-        auto copy = otherClient();
+    std::unique_ptr<x11test::OtherProgram> otherCopy(const std::string& selection, Pid pid,
+                                                     const std::string& identifier,
+                                                     const std::string& machine = hostName()) {
+        auto copy = otherProgram();
         const xcb_window_t w = copy->makeWindow();
         const auto number = static_cast<std::uint32_t>(pid);
         copy->setProperty(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, 1, &number);
@@ -45,7 +65,7 @@ class X11CoexistenceTest : public x11test::FacilityTest {
     }
 
     // What the owner of a selection says of its process: its _NET_WM_PID.
-    std::optional<std::uint32_t> ownerPid(x11test::OtherClient& eyes, const std::string& selection) {
+    std::optional<std::uint32_t> ownerPid(x11test::OtherProgram& eyes, const std::string& selection) {
         const xcb_window_t owner = eyes.ownerOf(selection);
         if (owner == XCB_NONE) return std::nullopt;
         auto r = xcb_get_property_reply(
@@ -62,19 +82,18 @@ class X11CoexistenceTest : public x11test::FacilityTest {
 };
 
 TEST_F(X11CoexistenceTest, EachCopyTakesItsOwnSelectionAndSeesTheOthersUntilTheyEnd) {
-    auto eyes = otherClient();
+    auto eyes = otherProgram();
     ASSERT_TRUE(x11_->presence().claim(ownID));
     EXPECT_EQ(x11_->presence().slot(), 0);
     EXPECT_EQ(slot(0), "_ORDALUX_S0");
     EXPECT_EQ(ownerPid(*eyes, slot(0)), static_cast<std::uint32_t>(::getpid()));
 
-    auto second = openPlatform();
+    auto second = secondCopy();
     ASSERT_TRUE(second);
     ASSERT_TRUE(second->presence().claim(ownID));
     EXPECT_EQ(second->presence().slot(), 1);
     EXPECT_EQ(ownerPid(*eyes, slot(1)), static_cast<std::uint32_t>(::getpid()));
-    ASSERT_TRUE(
-        eventually([&] { return x11_->presence().others().size() == 1; }, {x11_.get(), second.get()}));
+    ASSERT_TRUE(eventuallyBoth(*second, [&] { return x11_->presence().others().size() == 1; }));
     const X11Presence::Copy seen = x11_->presence().others().front();
     EXPECT_EQ(seen.pid, static_cast<Pid>(::getpid()));
     EXPECT_EQ(seen.identifier, ownID);
@@ -129,12 +148,12 @@ TEST_F(X11CoexistenceTest, TheLaterCopyPausesWhileTheOtherRunsAndResumesWhenItEn
             EXPECT_EQ(listed->bundleIdentifier, c.identifier) << c.name;
             EXPECT_EQ(listed->activationPolicy, ActivationPolicy::accessory) << c.name;
 
-            copy->disconnect();
+            copy->end();
             EXPECT_TRUE(eventually([&] { return !answers.back(); })) << c.name;
         } else {
-            deliverEvents(*x11_);
+            deliverEvents();
             EXPECT_EQ(std::count(answers.begin(), answers.end(), true), 0) << c.name;
-            copy->disconnect();
+            copy->end();
             EXPECT_TRUE(eventually([&] { return x11_->presence().others().empty(); })) << c.name;
         }
     }
@@ -145,7 +164,7 @@ TEST_F(X11CoexistenceTest, ACopyThatLosesItsSelectionToARacingOneTakesAnother) {
     ASSERT_EQ(x11_->presence().slot(), 0);
     auto racer = otherCopy(slot(0), static_cast<Pid>(::getppid()), ownID);
     ASSERT_TRUE(eventually([&] { return x11_->presence().slot() == 1; }));
-    auto eyes = otherClient();
+    auto eyes = otherProgram();
     EXPECT_EQ(ownerPid(*eyes, slot(1)), static_cast<std::uint32_t>(::getpid()));
     ASSERT_EQ(x11_->presence().others().size(), 1u);
     EXPECT_EQ(x11_->presence().others().front().pid, static_cast<Pid>(::getppid()));

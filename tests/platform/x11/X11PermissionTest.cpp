@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "FacilityFixture.h"
+#include "X11TestFixture.h"
 #include "engine/windows/PermissionCenter.h"
 
 namespace ordalux {
 namespace {
 
-using X11PermissionTest = x11test::FacilityTest;
+using namespace x11test;
 
-TEST_F(X11PermissionTest, WithNoOtherApplicationWindowAccessCountsAsWorking) {
+TEST_F(X11DesktopTest, WithNoOtherApplicationWindowAccessCountsAsWorking) {
     Platform platform = x11_->platform();
     // No program but the window manager: nothing to try access on.
     ASSERT_TRUE(platform.workspace.runningApplications().empty());

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FacilityFixture.h"
+#include "X11TestFixture.h"
 #include "platform/x11/XSettings.h"
 
 namespace ordalux {
@@ -189,7 +189,7 @@ TEST(XSettingsParse, SurvivesGarbage) {
 // settings, until it ends.
 class SettingsManager {
   public:
-    explicit SettingsManager(std::unique_ptr<x11test::OtherClient> client) : client_(std::move(client)) {
+    explicit SettingsManager(std::unique_ptr<x11test::OtherProgram> client) : client_(std::move(client)) {
         window_ = client_->makeWindow();
     }
     void publish(const Bytes& bytes) {
@@ -198,14 +198,19 @@ class SettingsManager {
                              static_cast<std::uint32_t>(bytes.size()), bytes.data());
     }
     void start() { client_->own("_XSETTINGS_S0", window_); }
-    void end() { client_->disconnect(); }
+    void end() { client_->end(); }
 
   private:
-    std::unique_ptr<x11test::OtherClient> client_;
+    std::unique_ptr<x11test::OtherProgram> client_;
     xcb_window_t window_ = XCB_NONE;
 };
 
-using X11XSettingsTest = x11test::FacilityTest;
+class X11XSettingsTest : public x11test::X11DesktopTest {
+  protected:
+    std::unique_ptr<SettingsManager> newManager() {
+        return std::make_unique<SettingsManager>(std::make_unique<x11test::OtherProgram>(server_->display()));
+    }
+};
 
 TEST_F(X11XSettingsTest, ReduceMotionFollowsTheDesktopsAnimationsSwitch) {
     Workspace& workspace = x11_->workspace();
@@ -214,7 +219,7 @@ TEST_F(X11XSettingsTest, ReduceMotionFollowsTheDesktopsAnimationsSwitch) {
     EXPECT_FALSE(x11_->desktopSettings().managerRuns());
     EXPECT_FALSE(workspace.accessibilityDisplayShouldReduceMotion());
 
-    auto manager = std::make_unique<SettingsManager>(otherClient());
+    auto manager = newManager();
     manager->publish(animations(0));
     manager->start();
     EXPECT_TRUE(eventually([&] { return workspace.accessibilityDisplayShouldReduceMotion(); }));
@@ -244,7 +249,7 @@ TEST_F(X11XSettingsTest, ReduceMotionFollowsTheDesktopsAnimationsSwitch) {
     manager->end();
     EXPECT_TRUE(eventually([&] { return !x11_->desktopSettings().managerRuns(); }));
     EXPECT_FALSE(workspace.accessibilityDisplayShouldReduceMotion());
-    manager = std::make_unique<SettingsManager>(otherClient());
+    manager = newManager();
     manager->publish(animations(0));
     manager->start();
     EXPECT_TRUE(eventually([&] { return workspace.accessibilityDisplayShouldReduceMotion(); }));
