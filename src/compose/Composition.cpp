@@ -64,6 +64,11 @@ namespace ordalux {
 
 namespace {
 
+// This build's identifier among the program's builds, as the simulated desktop's own
+// application carries it; on X11 the other copies see this copy under it. The other
+// distribution channel's build is CoexistenceMonitor::otherBundleID.
+constexpr const char* ownBundleID = "com.quorvane.ordalux.direct";
+
 std::optional<std::filesystem::path> temporaryDataHome() {
     std::string pattern = (std::filesystem::temp_directory_path() / "ordalux-simulated-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
@@ -108,6 +113,8 @@ bool Composition::buildDesktop(std::string* error) {
     if (options_.backend == Backend::x11) {
         x11_ = makeX11Platform(loop_, "", error);
         if (!x11_) return false;
+        // Shown to other copies on the display before anything asks whether one runs.
+        x11_->presence().claim(ownBundleID);
         platform_.emplace(x11_->platform());
         mouse_ = &x11_->mouseMonitors();
         hotKeys_ = &x11_->hotKeys();
@@ -236,8 +243,14 @@ void Composition::buildServices() {
     else
         overlays_ = std::make_unique<QtOverlayHost>(QtOverlayHost::Options{
             .primaryScreenGeometry = {},
-            .makeView = [cards = countdownCardViews({}), labels = displayLabelViews()](
-                            const std::shared_ptr<OverlayContent>& content, QWidget* window) -> QWidget* {
+            .makeView = [cards = countdownCardViews(
+                             {.animate = true,
+                              .reduceMotion =
+                                  [workspace = &platform_->workspace] {
+                                      return workspace->accessibilityDisplayShouldReduceMotion();
+                                  }}),
+                         labels = displayLabelViews()](const std::shared_ptr<OverlayContent>& content,
+                                                       QWidget* window) -> QWidget* {
                 if (QWidget* card = cards(content, window)) return card;
                 return labels(content, window);
             }});
@@ -270,7 +283,15 @@ void Composition::buildServices() {
         urls_ = simUrls_.get();
         missionControl_ = std::make_unique<MissionControlCheck>(platform.preferences, *urls_);
     }
-    coexistence_ = CoexistenceMonitor::create(loop_, platform.workspace);
+    if (real) {
+        // Copies are ordered by their processes' start times, this one's read as the others'.
+        coexistence_ = CoexistenceMonitor::create(
+            loop_, platform.workspace,
+            platform.processes.processStartTime(platform.workspace.currentProcessID()),
+            std::string(ownBundleID));
+    } else {
+        coexistence_ = CoexistenceMonitor::create(loop_, platform.workspace);
+    }
 
     const UpdaterCenter::Services updaterServices{.loop = loop_,
                                                   .framework = *updates_,

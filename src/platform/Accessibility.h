@@ -168,6 +168,10 @@ class Accessibility {
     virtual bool isProcessTrusted() = 0;
     // AXIsProcessTrustedWithOptions with the prompt option: may show the system's prompt.
     virtual bool isProcessTrustedWithOptions(bool prompt) = 0;
+    // Whether every program may read and move other programs' windows, with no permission
+    // the system could withhold (an X server serves every client alike). Where it holds,
+    // window access works even when no other application is there to try it on.
+    virtual bool accessIsUnconditional() { return false; }
 };
 
 }  // namespace ordalux

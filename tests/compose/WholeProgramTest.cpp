@@ -128,5 +128,53 @@ TEST(WholeProgramTest, OnX11RestoreNowFromThePanelPutsAMovedWindowBack) {
         unsetenv("DISPLAY");
 }
 
+// Sets DISPLAY for the composition, which reaches the X server the session names, and puts
+// back what was there.
+class ScopedDisplay {
+  public:
+    explicit ScopedDisplay(const std::string& display) {
+        if (const char* now = std::getenv("DISPLAY")) previous_ = now;
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~ScopedDisplay() {
+        if (previous_)
+            setenv("DISPLAY", previous_->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+
+  private:
+    std::optional<std::string> previous_;
+};
+
+// At login this program often starts before any other: an empty desk is no sign of a
+// withheld permission, and nothing may send the user to another system's settings.
+TEST(WholeProgramTest, OnAnEmptyX11DeskThePanelIsReadyAndRestoreNowNamesNoPermission) {
+    std::string whyNot;
+    x11test::XServer* server = x11test::XServer::shared(true, &whyNot);
+    if (!server) GTEST_SKIP() << whyNot;
+    testsupport::TestDataHome home;
+    ScopedDisplay display(server->display());
+    ManualMainLoop loop;
+    std::string error;
+    auto program = Composition::make(loop, wholeProgram(Backend::x11, nullptr), &error);
+    ASSERT_NE(program, nullptr) << error;
+    program->launch();
+    loop.advanceSeconds(3);
+    ASSERT_NE(program->delegate().controller(), nullptr);
+    ASSERT_TRUE(program->platform().workspace.runningApplications().empty());
+
+    PanelModel& panel = program->delegate().panelModel();
+    EXPECT_TRUE(panel.accessibilityGranted());
+    EXPECT_TRUE(panel.hasPermission());
+    panel.onRestoreNow();
+    loop.advanceSeconds(1);
+    for (const std::string& text : {panel.lastAction(), panel.restoreNote()}) {
+        EXPECT_EQ(text.find("ermission"), std::string::npos) << text;
+        EXPECT_EQ(text.find("macOS"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(panel.lastAction().empty());
+}
+
 }  // namespace
 }  // namespace ordalux

@@ -39,7 +39,12 @@ void PermissionCenter::installActivationObserverIfNeeded() {
 
 void PermissionCenter::probe() {
     auto target = probeTargetApp();
-    if (!target) return;
+    if (!target) {
+        // An empty desk (the usual case at login, when this program starts first) proves
+        // nothing where no permission can be withheld: access works.
+        if (accessibility_.accessIsUnconditional()) cachedAXFunctional_ = true;
+        return;
+    }
     AXElement app = accessibility_.createApplication(target->pid);
     // Any successful answer counts, an empty window list included.
     if (accessibility_.copyAttributeValue(app, AXAttribute::windows).error == AXError::success)

@@ -36,6 +36,7 @@ class X11Accessibility final : public Accessibility {
     RemoteTokenFunction createWithRemoteToken() override { return {}; }
     bool isProcessTrusted() override { return true; }
     bool isProcessTrustedWithOptions(bool) override { return true; }
+    bool accessIsUnconditional() override { return true; }
 
   private:
     AXCopyResult copyApplicationAttribute(Pid pid, std::string_view attribute);

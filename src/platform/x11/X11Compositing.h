@@ -28,7 +28,6 @@ class X11Compositing {
 
     X11Connection& x_;
     xcb_atom_t selection_ = XCB_ATOM_NONE;
-    std::uint8_t xfixesFirstEvent_ = 0;
     int handler_ = 0;
     bool active_ = false;
 };

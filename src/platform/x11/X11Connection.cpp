@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <xcb/randr.h>
 #include <xcb/res.h>
+#include <xcb/xfixes.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -119,7 +120,7 @@ bool X11Connection::serverAnswers(const std::string& displayName) {
     return answers;
 }
 
-X11Connection::X11Connection(xcb_connection_t* c, int screenNumber) : c_(c) {
+X11Connection::X11Connection(xcb_connection_t* c, int screenNumber) : c_(c), screenNumber_(screenNumber) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
     for (int i = 0; it.rem && i < screenNumber; ++i) xcb_screen_next(&it);
     if (!it.rem) return;
@@ -245,6 +246,39 @@ void X11Connection::refreshWindowManager() {
                 "x11: the window manager does not follow EWMH; windows are found through ICCCM and moved "
                 "with configure requests");
     }
+}
+
+xcb_window_t X11Connection::selectionOwner(xcb_atom_t selection) {
+    auto reply = xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr);
+    const xcb_window_t owner = reply ? reply->owner : static_cast<xcb_window_t>(XCB_NONE);
+    std::free(reply);
+    collectQueued();
+    return owner;
+}
+
+std::uint8_t X11Connection::selectionNotifyType() {
+    if (!xfixesFirstEvent_) {
+        xfixesFirstEvent_ = 0;
+        if (const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c_, &xcb_xfixes_id);
+            ext && ext->present) {
+            // The version must be asked before any other XFIXES request.
+            auto version = xcb_xfixes_query_version_reply(c_, xcb_xfixes_query_version(c_, 1, 0), nullptr);
+            if (version)
+                xfixesFirstEvent_ = static_cast<std::uint8_t>(ext->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+            std::free(version);
+        }
+        collectQueued();
+    }
+    return *xfixesFirstEvent_;
+}
+
+bool X11Connection::watchSelectionOwner(xcb_atom_t selection) {
+    if (!selectionNotifyType()) return false;
+    xcb_xfixes_select_selection_input(c_, root_, selection,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    return true;
 }
 
 int X11Connection::addEventHandler(EventHandler handler) {

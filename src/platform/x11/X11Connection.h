@@ -91,6 +91,8 @@ class X11Connection {
     xcb_connection_t* xcb() const { return c_; }
     xcb_window_t root() const { return root_; }
     const xcb_screen_t& screen() const { return *screen_; }
+    // The screen's number, as selection names per screen carry it ("WM_S0").
+    int screenNumber() const { return screenNumber_; }
     int fd() const { return xcb_get_file_descriptor(c_); }
     bool broken() const { return xcb_connection_has_error(c_) != 0; }
     xcb_atom_t atom(X11Atom a) const { return atoms_[static_cast<std::size_t>(a)]; }
@@ -111,6 +113,14 @@ class X11Connection {
     // the shape problem is logged once under `what`).
     std::optional<std::vector<std::uint32_t>> cardinals(const std::optional<X11Property>& p, const char* what,
                                                         xcb_window_t window);
+
+    // ----- Selections -----
+    xcb_window_t selectionOwner(xcb_atom_t selection);
+    // Has XFIXES report every change of the selection's owner (a new owner, its window
+    // destroyed, its client gone) as an event of selectionNotifyType(); false without XFIXES.
+    bool watchSelectionOwner(xcb_atom_t selection);
+    // The event type of XFIXES's selection notifications; 0 without XFIXES.
+    std::uint8_t selectionNotifyType();
 
     // ----- What the window manager supports -----
     // Reads _NET_SUPPORTED and the supporting window again (after a window manager change).
@@ -184,6 +194,8 @@ class X11Connection {
     std::string wmName_;
     std::uint8_t randrFirstEvent_ = 0;
     bool hasRes_ = false;
+    int screenNumber_ = 0;
+    std::optional<std::uint8_t> xfixesFirstEvent_;
     std::deque<Event> queued_;
     std::uint64_t eventsRead_ = 0;
     std::map<int, EventHandler> handlers_;

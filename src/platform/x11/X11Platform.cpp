@@ -9,6 +9,8 @@ X11Platform::X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connecti
     : loop_(loop),
       connection_(std::move(connection)),
       monitors_(*connection_),
+      presence_(*connection_),
+      settings_(*connection_),
       windows_(*connection_, monitors_),
       accessibility_(windows_),
       windowList_(windows_),
@@ -21,6 +23,8 @@ X11Platform::X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connecti
       rootBackground_(displayName),
       pump_(loop, *connection_) {
     workspace_.setDesktopPictures(&rootBackground_);
+    workspace_.setPresence(&presence_);
+    workspace_.setDesktopSettings(&settings_);
 }
 
 std::unique_ptr<X11Platform> X11Platform::open(MainLoop& loop, const std::string& displayName,

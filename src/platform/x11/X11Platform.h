@@ -14,6 +14,7 @@
 #include "platform/x11/X11GlobalHotKeys.h"
 #include "platform/x11/X11Monitors.h"
 #include "platform/x11/X11MouseMonitors.h"
+#include "platform/x11/X11Presence.h"
 #include "platform/x11/X11RootBackground.h"
 #include "platform/x11/X11SyntheticInput.h"
 #include "platform/x11/X11Unsupported.h"
@@ -21,6 +22,7 @@
 #include "platform/x11/X11WindowList.h"
 #include "platform/x11/X11Windows.h"
 #include "platform/x11/X11Workspace.h"
+#include "platform/x11/X11XSettings.h"
 
 namespace ordalux {
 
@@ -53,6 +55,11 @@ class X11Platform {
     X11MouseMonitors& mouseMonitors() { return mouseMonitors_; }
     X11GlobalHotKeys& hotKeys() { return hotKeys_; }
     X11Compositing& compositing() { return compositing_; }
+    // The copies of this program on the display; the workspace lists the others as running
+    // applications. This copy shows itself once the composition claims its place.
+    X11Presence& presence() { return presence_; }
+    // The desktop's settings (reduce motion), for the workspace.
+    X11XSettings& desktopSettings() { return settings_; }
     // The desktop picture where no desktop program keeps one; the workspace's setter unless
     // another is handed to it.
     X11RootBackground& rootBackground() { return rootBackground_; }
@@ -64,6 +71,8 @@ class X11Platform {
     MainLoop& loop_;
     std::unique_ptr<X11Connection> connection_;
     X11Monitors monitors_;
+    X11Presence presence_;
+    X11XSettings settings_;
     X11Windows windows_;
     X11Accessibility accessibility_;
     X11WindowList windowList_;

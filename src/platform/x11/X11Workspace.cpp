@@ -27,7 +27,16 @@ X11Workspace::X11Workspace(X11Windows& windows, DesktopEntries entries)
     handler_ = windows_.connection().addEventHandler([this](const xcb_generic_event_t& e) { onEvent(e); });
 }
 
-X11Workspace::~X11Workspace() { windows_.connection().removeEventHandler(handler_); }
+X11Workspace::~X11Workspace() {
+    windows_.connection().removeEventHandler(handler_);
+    if (presence_) presence_->onChange = nullptr;
+}
+
+void X11Workspace::setPresence(X11Presence* presence) {
+    if (presence_) presence_->onChange = nullptr;
+    presence_ = presence;
+    if (presence_) presence_->onChange = [this] { noticeClientListChange(); };
+}
 
 bool X11Workspace::rescanAfterMiss() {
     const auto now = std::chrono::steady_clock::now();
@@ -49,7 +58,22 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
         if (!byPid.count(*f.pid)) order.push_back(*f.pid);
         byPid[*f.pid].push_back(&f);
     }
-    std::erase_if(launchDates_, [&](const auto& entry) { return !byPid.count(entry.first); });
+    // Other copies of this program, whether or not they show a window.
+    std::map<Pid, std::string> copies;
+    if (presence_)
+        for (const X11Presence::Copy& copy : presence_->others())
+            if (copy.pid && *copy.pid != currentProcessID() && !copy.identifier.empty())
+                copies.emplace(*copy.pid, copy.identifier);
+    std::erase_if(launchDates_,
+                  [&](const auto& entry) { return !byPid.count(entry.first) && !copies.count(entry.first); });
+    // A process that owns windows or a presence is alive, so its number names the same
+    // process until they are gone: the start time read once stays true.
+    auto launchDate = [this](Pid pid) {
+        auto known = launchDates_.find(pid);
+        if (known == launchDates_.end())
+            known = launchDates_.emplace(pid, ProcessLauncher::startTime(pid)).first;
+        return known->second;
+    };
     std::vector<RunningApplication> out;
     bool rescanned = false;
     for (Pid pid : order) {
@@ -76,12 +100,7 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
             app.bundleIdentifier = named->className;
             app.localizedName = named->className;
         }
-        // A process that owns windows is alive, so its number names the same process until
-        // its windows are gone: the start time read once stays true.
-        auto known = launchDates_.find(pid);
-        if (known == launchDates_.end())
-            known = launchDates_.emplace(pid, ProcessLauncher::startTime(pid)).first;
-        app.launchDate = known->second;
+        app.launchDate = launchDate(pid);
         const bool ordinary = std::any_of(windows.begin(), windows.end(), [](const X11WindowFacts* w) {
             return (w->type == X11WindowType::none || w->type == X11WindowType::normal ||
                     w->type == X11WindowType::dialog) &&
@@ -96,6 +115,21 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
                                    ? ActivationPolicy::regular
                                    : (system ? ActivationPolicy::prohibited : ActivationPolicy::accessory);
         out.push_back(std::move(app));
+    }
+    for (const auto& [pid, identifier] : copies) {
+        auto listed =
+            std::find_if(out.begin(), out.end(), [pid](const RunningApplication& a) { return a.pid == pid; });
+        if (listed == out.end()) {
+            RunningApplication app;
+            app.pid = pid;
+            app.launchDate = launchDate(pid);
+            // Its tray icon and its windows on demand, as this program is.
+            app.activationPolicy = ActivationPolicy::accessory;
+            listed = out.insert(out.end(), std::move(app));
+        }
+        // The identifier the copy gives wins over what its windows' classes suggest.
+        listed->bundleIdentifier = identifier;
+        listed->localizedName = "Ordalux";
     }
     return out;
 }

@@ -9,14 +9,18 @@
 #include "platform/DesktopPicture.h"
 #include "platform/Workspace.h"
 #include "platform/linux/DesktopEntries.h"
+#include "platform/x11/X11Presence.h"
 #include "platform/x11/X11Windows.h"
+#include "platform/x11/X11XSettings.h"
 
 namespace ordalux {
 
 // Running applications are the processes owning client windows. Each is known by its
 // desktop entry (found from the window's class names): the entry's id stands for the bundle
 // identifier, its Name= for the name and its file for the location. A program without an
-// entry is known by its window class. Opening an application runs its entry's Exec line.
+// entry is known by its window class. Other copies of this program are running applications
+// too, with or without windows, known by the identifier their presence on the display
+// gives. Opening an application runs its entry's Exec line.
 class X11Workspace final : public Workspace {
   public:
     X11Workspace(X11Windows& windows, DesktopEntries entries = DesktopEntries{});
@@ -26,11 +30,13 @@ class X11Workspace final : public Workspace {
     Pid currentProcessID() override;
     std::optional<std::string> urlForApplication(const std::string& bundleIdentifier) override;
     void openApplication(const std::string& location, bool activates) override;
-    bool accessibilityDisplayShouldReduceMotion() override { return false; }
+    // The desktop's own switch (XSETTINGS: animations off); motion stays on without one.
+    bool accessibilityDisplayShouldReduceMotion() override { return settings_ && settings_->reducesMotion(); }
     // Runs when one of this program's own windows becomes the active window.
     void addDidBecomeActiveObserver(std::function<void()> handler) override;
     // Launches and quits are read from the window manager's client list: a process whose
-    // first window appears has launched, one whose last window went has quit.
+    // first window appears has launched, one whose last window went has quit. Another copy
+    // of this program launches and quits with its presence on the display.
     std::uint64_t addApplicationObserver(WorkspaceNotification notification,
                                          ApplicationNotificationHandler handler) override;
     // The owner of the active window.
@@ -48,6 +54,9 @@ class X11Workspace final : public Workspace {
     // file, or a screen that does not exist, fails with a log line and changes nothing.
     bool setDesktopImage(const std::string& fileURL, std::size_t screenIndex) override;
     void setDesktopPictures(DesktopPictureSetter* setter) { pictures_ = setter; }
+    // Lists the other copies the presence sees, and tells of their launches and quits.
+    void setPresence(X11Presence* presence);
+    void setDesktopSettings(const X11XSettings* settings) { settings_ = settings; }
     // The local path a file URL names (percent escapes decoded); nothing for any other URL.
     static std::optional<std::string> pathOfFileURL(const std::string& url);
 
@@ -84,6 +93,8 @@ class X11Workspace final : public Workspace {
     std::map<Pid, std::vector<xcb_window_t>> hiddenByUs_;
     int handler_ = 0;
     DesktopPictureSetter* pictures_ = nullptr;
+    X11Presence* presence_ = nullptr;
+    const X11XSettings* settings_ = nullptr;
 };
 
 }  // namespace ordalux

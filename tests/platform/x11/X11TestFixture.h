@@ -94,6 +94,60 @@ class Probe {
     xcb_window_t root_ = 0;
 };
 
+// Another program's connection to the server, standing for a selection owner (a settings
+// manager, another copy of this program): what it owns goes when it ends.
+class OtherProgram {
+  public:
+    explicit OtherProgram(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+    ~OtherProgram() { end(); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    xcb_connection_t* c() const { return c_; }
+    // Closes the connection, as the program's end does.
+    void end() {
+        if (c_) xcb_disconnect(c_);
+        c_ = nullptr;
+    }
+
+    xcb_atom_t atom(const std::string& name) {
+        auto r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+        xcb_atom_t a = r ? r->atom : 0;
+        std::free(r);
+        return a;
+    }
+    void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+    // An unmapped window, as selection owners keep them.
+    xcb_window_t makeWindow() {
+        const xcb_window_t w = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        return w;
+    }
+    void setProperty(xcb_window_t w, const std::string& name, xcb_atom_t type, std::uint8_t format,
+                     std::uint32_t count, const void* data) {
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom(name), type, format, count, data);
+        sync();
+    }
+    void own(const std::string& selection, xcb_window_t owner) {
+        xcb_set_selection_owner(c_, owner, atom(selection), XCB_CURRENT_TIME);
+        sync();
+    }
+    xcb_window_t ownerOf(const std::string& selection) {
+        auto r = xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atom(selection)), nullptr);
+        const xcb_window_t owner = r ? r->owner : static_cast<xcb_window_t>(XCB_NONE);
+        std::free(r);
+        return owner;
+    }
+
+  private:
+    xcb_connection_t* c_;
+    xcb_window_t root_ = 0;
+};
+
 class X11DesktopTest : public ::testing::Test {
   protected:
     void start(bool withWindowManager) {

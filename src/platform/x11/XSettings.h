@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace ordalux::XSettings {
+
+// A colour setting: 16 bits per channel.
+struct Colour {
+    std::uint16_t red = 0, green = 0, blue = 0, alpha = 0;
+    bool operator==(const Colour&) const = default;
+};
+
+using Value = std::variant<std::int32_t, std::string, Colour>;
+
+// The desktop's settings as its XSETTINGS manager publishes them (the _XSETTINGS_SETTINGS
+// property of the _XSETTINGS_S<screen> selection's owner).
+struct Table {
+    std::uint32_t serial = 0;
+    std::map<std::string, Value> settings;
+
+    std::optional<std::int32_t> integer(const std::string& name) const;
+};
+
+// Reads the property's bytes in either byte order. Another program wrote them: anything
+// malformed (an unknown byte order or type, a length past the end, a name given twice)
+// refuses the whole table, with the reason in `whyNot`. Bytes after the last setting are
+// ignored.
+std::optional<Table> parse(const std::uint8_t* data, std::size_t size, std::string* whyNot = nullptr);
+
+}  // namespace ordalux::XSettings
