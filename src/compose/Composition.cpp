@@ -355,8 +355,8 @@ void Composition::serveActions() {
     std::string why;
     actions_ = DBusActionService::start(loop_, &why);
     if (!actions_) {
-        // Another copy holds the name, or there is no session bus: the program runs without
-        // its actions.
+        // No session bus (or the bus refused the name): the program runs without its actions.
+        // Another copy holding the name is not this: the service then waits in line for it.
         AppLog::shared().log("actions: not served on the session bus (" + why + ")");
         return;
     }

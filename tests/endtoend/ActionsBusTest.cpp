@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <sstream>
@@ -176,13 +177,42 @@ TEST_F(ActionsBusTest, FailuresReachTheCallerAsNamedErrorsWithTheirTextsAndTheCl
     EXPECT_EQ(message, "That scene no longer exists in Ordalux.");
 }
 
-TEST_F(ActionsBusTest, ASecondCopyCannotTakeTheNameAndTheFirstKeepsServing) {
-    ManualMainLoop otherLoop;
+// A second copy in the session waits in line for the name while the first serves, and the
+// bus hands the name over when the first quits: the actions then reach the copy that is left.
+TEST_F(ActionsBusTest, ASecondCopyWaitsForTheNameAndServesOnceTheFirstQuits) {
+    auto secondController = std::make_shared<FakeIntentController>(loop);
     std::string error;
-    EXPECT_EQ(DBusActionService::start(otherLoop, &error), nullptr);
-    EXPECT_FALSE(error.empty());
+    std::unique_ptr<DBusActionService> second = DBusActionService::start(loop, &error);
+    ASSERT_NE(second, nullptr) << error;
+    EXPECT_TRUE(service->ownsName());
+    EXPECT_FALSE(second->ownsName());
+    IntentHostContext context{
+        &loop,
+        [secondController]() -> std::shared_ptr<IntentController> { return secondController; },
+        [] { return std::string("desk-a"); },
+        {}};
+    ActionEndpoint::bind(*second, context);
     controllerUp = true;
     EXPECT_EQ(command({"stash"}).out.str(), "Desk stashed\n");
+    EXPECT_EQ(controller->calls, std::vector<std::string>{"toggleStash"});
+    EXPECT_TRUE(secondController->calls.empty());
+
+    // The first copy quits; the fixture now drives the second.
+    service = std::move(second);
+    pumpUntil([&] { return service->ownsName(); });
+    ASSERT_TRUE(service->ownsName()) << "the name was never handed over";
+    ClientRun& after = command({"stash"});
+    EXPECT_EQ(after.status, ActionCommand::succeeded) << after.err.str();
+    EXPECT_EQ(after.out.str(), "Desk stashed\n");
+    EXPECT_EQ(secondController->calls, std::vector<std::string>{"toggleStash"});
+    EXPECT_EQ(controller->calls.size(), 1u);
+
+    const std::vector<std::string> lines = home.logLines();
+    const auto logged = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(logged("actions: another copy of Ordalux holds org.ordalux.Ordalux; waiting for it to quit"));
+    EXPECT_TRUE(logged("actions: now serving as org.ordalux.Ordalux (the copy that held it has quit)"));
 }
 
 TEST_F(ActionsBusTest, TheCommandLineAppliesByNameSavesAndListsScenes) {

@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "core/base/AppLog.h"
@@ -85,7 +86,7 @@ std::unique_ptr<DBusActionService> DBusActionService::start(MainLoop& loop, std:
         auto service = std::make_unique<DBusActionService>(Passkey{}, loop, std::move(connection));
         service->registerMethods();
         // The object is served before the name is taken, so a caller that finds the name finds it.
-        service->connection_->requestName(DBusActions::busName);
+        service->requestName();
         service->watch_ =
             loop.watchReadable(service->descriptor(), [s = service.get()] { s->processPending(); });
         // A loop that cannot watch descriptors (the virtual clock) polls instead. Where the
@@ -111,12 +112,53 @@ DBusActionService::~DBusActionService() {
     poll_.cancel();
     timeout_.cancel();
     object_.reset();
+    busDriver_.reset();
     if (connection_) {
         try {
             connection_->releaseName(DBusActions::busName);
         } catch (const sdbus::Error&) {
-            // The bus is gone already; the name went with it.
+            // The bus is gone already; the name (or our place in its queue) went with it.
         }
+    }
+}
+
+void DBusActionService::requestName() {
+    // Asked of the bus itself rather than through sdbus-c++'s requestName, which refuses to
+    // queue: a second copy of the program waits in line, and the bus hands it the name when
+    // the copy that holds it quits. NameAcquired says when that happens; it is watched before
+    // the request so that a hand-over right after the answer is not missed.
+    busDriver_ = sdbus::createProxy(*connection_, busDriverName, busDriverPath);
+    busDriver_->uponSignal("NameAcquired").onInterface(busDriverName).call([this](const std::string& name) {
+        if (name != DBusActions::busName || owner_) return;
+        owner_ = true;
+        if (queued_) {
+            queued_ = false;
+            AppLog::shared().log(std::string("actions: now serving as ") + DBusActions::busName +
+                                 " (the copy that held it has quit)");
+        }
+    });
+    busDriver_->finishRegistration();
+
+    constexpr std::uint32_t queueIfOwned = 0;  // no replacing, no being replaced, wait in line
+    std::uint32_t reply = 0;
+    busDriver_->callMethod("RequestName")
+        .onInterface(busDriverName)
+        .withArguments(std::string(DBusActions::busName), queueIfOwned)
+        .storeResultsTo(reply);
+    switch (reply) {
+        case primaryOwner:
+        case alreadyOwner:
+            owner_ = true;
+            break;
+        case inQueue:
+            queued_ = true;
+            AppLog::shared().log(std::string("actions: another copy of Ordalux holds ") +
+                                 DBusActions::busName + "; waiting for it to quit");
+            break;
+        default:
+            throw sdbus::Error("org.freedesktop.DBus.Error.Failed", "the bus refused the name " +
+                                                                        std::string(DBusActions::busName) +
+                                                                        " (" + std::to_string(reply) + ")");
     }
 }
 

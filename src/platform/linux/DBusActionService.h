@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 namespace sdbus {
 class IConnection;
 class IObject;
+class IProxy;
 }  // namespace sdbus
 
 namespace ordalux {
@@ -53,8 +55,9 @@ class DBusActionService final : public ActionRequests {
     static constexpr Duration writeRetry = seconds(0.01);
 
     // Connects to the session bus (the address from the environment, or the one given), serves
-    // the object and takes the bus name. Nothing when that fails (no session bus, or another
-    // copy of the program owns the name); `error` then says why.
+    // the object and asks for the bus name. When another copy of the program owns the name this
+    // one waits in the bus's queue for it and takes it over when that copy quits. Nothing when
+    // the service cannot run (no session bus, or the bus refuses); `error` then says why.
     static std::unique_ptr<DBusActionService> start(MainLoop& loop, std::string* error = nullptr,
                                                     const std::optional<std::string>& address = std::nullopt);
     ~DBusActionService() override;
@@ -68,6 +71,8 @@ class DBusActionService final : public ActionRequests {
     // The connection's descriptor, for callers that wait on it themselves.
     int descriptor() const;
     bool watchesDescriptor() const { return static_cast<bool>(watch_); }
+    // Whether this copy owns the bus name now (not only waits in line for it).
+    bool ownsName() const { return owner_; }
 
   private:
     struct Passkey {};
@@ -76,19 +81,31 @@ class DBusActionService final : public ActionRequests {
     DBusActionService(Passkey, MainLoop& loop, std::unique_ptr<sdbus::IConnection> connection);
 
   private:
+    static constexpr const char* busDriverName = "org.freedesktop.DBus";
+    static constexpr const char* busDriverPath = "/org/freedesktop/DBus";
+    // RequestName's answers.
+    static constexpr std::uint32_t primaryOwner = 1;
+    static constexpr std::uint32_t inQueue = 2;
+    static constexpr std::uint32_t alreadyOwner = 4;
+
     void registerMethods();
+    void requestName();
     void receive(ActionRequest request, ActionResponder respond);
     void armTimeout();
 
     MainLoop& loop_;
     std::unique_ptr<sdbus::IConnection> connection_;
     std::unique_ptr<sdbus::IObject> object_;
+    // The bus itself, on our connection: asks for the name and says when it is ours.
+    std::unique_ptr<sdbus::IProxy> busDriver_;
     Handler handler_;
     std::vector<std::pair<ActionRequest, ActionResponder>> waiting_;
     TimerHandle watch_;
     TimerHandle poll_;
     TimerHandle timeout_;
     bool broken_ = false;
+    bool owner_ = false;
+    bool queued_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
