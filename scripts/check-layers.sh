@@ -26,7 +26,21 @@ declare -A allowed=(
   [platform/x11]="core/* platform platform/linux platform/x11"
   [platform/qt]="core/* platform platform/linux platform/qt"
   [cli]="core/* platform platform/linux cli"
-  [app]="core/* platform engine/* app app/*"
+  # Each app folder names the app folders it builds on; the controller sits above its parts
+  # (learning, automation, panel, prefs, analytics), and only the folders above it may include it.
+  [app]="core/* platform engine/* app"
+  [app/base]="core/* platform app/base"
+  [app/prefs]="core/* platform app/prefs"
+  [app/panel]="core/* platform app/panel"
+  [app/install]="core/* platform app/install"
+  [app/updates]="core/* platform app/updates"
+  [app/permission]="core/* platform engine/* app/permission"
+  [app/analytics]="core/* platform app/prefs app/analytics"
+  [app/learning]="core/* platform engine/* app/learning"
+  [app/automation]="core/* platform engine/* app/base app/automation"
+  [app/controller]="core/* platform engine/* app/base app/prefs app/panel app/analytics app/learning app/automation app/controller"
+  [app/actions]="core/* platform engine/* app/base app/prefs app/controller app/actions"
+  [app/hotkeys]="core/* platform engine/* app/prefs app/controller app/hotkeys"
   # The Layouts window's models: plain data in, texts and geometry out; no engine, no other app folder.
   [app/layouts]="core/* platform app/layouts"
   [ui]="core/* platform platform/qt engine/* app app/* ui ui/*"

@@ -1,21 +1,18 @@
 #include "app/automation/MeetingFollowUp.h"
 
 #include "app/automation/TriggerCountdownController.h"
-#include "app/controller/AppController.h"
-#include "app/panel/PanelModel.h"
-#include "app/prefs/Prefs.h"
 #include "core/base/AppLog.h"
 #include "engine/automation/CalendarTriggerMonitor.h"
 #include "engine/windows/WindowSnapshotter.h"
 
 namespace ordalux {
 
-MeetingFollowUp::MeetingFollowUp(Platform platform, std::weak_ptr<AppController> controller)
-    : platform_(std::move(platform)), controller_(std::move(controller)) {}
+MeetingFollowUp::MeetingFollowUp(Platform platform, std::weak_ptr<Host> host)
+    : platform_(std::move(platform)), host_(std::move(host)) {}
 
-// Only called while the controller runs: it owns this object, and every delayed step checks
-// that it still exists before coming here.
-AppController& MeetingFollowUp::controller() const { return *controller_.lock(); }
+// Only called while the host exists: its owner owns this object, and every delayed step checks
+// that the host still exists before coming here.
+MeetingFollowUp::Host& MeetingFollowUp::host() const { return *host_.lock(); }
 
 bool MeetingFollowUp::isCurrent(const std::optional<Follow>& follow) const {
     return follow && follow_ && follow_->token == follow->token;
@@ -28,10 +25,10 @@ void MeetingFollowUp::stopFollowing(const std::optional<Follow>& follow) {
 void MeetingFollowUp::fired(const TriggerRecord& record, const SceneRecord& scene,
                             const std::optional<std::string>& eventTitle,
                             const std::optional<CalendarMeeting>& meeting) {
-    AppController& c = controller();
-    TriggerCountdownController* countdownCard = c.triggerCountdown();
+    Host& c = host();
+    TriggerCountdownController* countdownCard = c.countdownCard();
     // Without overlay windows there is no card to count down on: the scene is applied at once.
-    const bool countdown = c.prefs().triggerCountdown() && countdownCard;
+    const bool countdown = c.countdownWanted() && countdownCard;
     std::optional<Follow> follow;
     if (meeting) {
         follow = Follow{Uuid::random(), *meeting, scene.id,
@@ -48,16 +45,15 @@ void MeetingFollowUp::fired(const TriggerRecord& record, const SceneRecord& scen
     const Uuid sceneID = scene.id;
     const std::string sceneName = scene.name;
     countdownCard->show(
-        TriggerAnnouncement::fired(record.kind, eventTitle, sceneName),
-        static_cast<int>(c.prefs().triggerCountdownSeconds()),
-        [this, weak = controller_, sceneID, follow] {
+        TriggerAnnouncement::fired(record.kind, eventTitle, sceneName), c.countdownSeconds(),
+        [this, weak = host_, sceneID, follow] {
             if (auto self = weak.lock()) proceed(sceneID, follow);
         },
-        [this, weak = controller_, follow, sceneName] {
+        [this, weak = host_, follow, sceneName] {
             auto self = weak.lock();
             if (!self) return;
             stopFollowing(follow);
-            self->panelModel().setLastAction("Canceled trigger: " + sceneName);
+            self->setLastAction("Canceled trigger: " + sceneName);
             self->refreshPanel();
         });
 }
@@ -73,11 +69,11 @@ void MeetingFollowUp::proceed(const Uuid& sceneID, const std::optional<Follow>& 
 }
 
 void MeetingFollowUp::applyTriggered(const Uuid& sceneID, const std::optional<Follow>& follow) {
-    AppController& c = controller();
+    Host& c = host();
     const std::int64_t applyNumber = c.applyCount() + 1;
     if (isCurrent(follow)) follow_->stage = Follow::Applying{};
 
-    auto placed = [this, weak = controller_, follow, applyNumber](const RestoreReport&) {
+    auto placed = [this, weak = host_, follow, applyNumber](const RestoreReport&) {
         auto self = weak.lock();
         if (!self || !isCurrent(follow)) return;
         // Another scene application started in between: the follow stays applying.
@@ -85,20 +81,18 @@ void MeetingFollowUp::applyTriggered(const Uuid& sceneID, const std::optional<Fo
         follow_->stage = Follow::Applied{applyNumber};
         captureDeskBaseline(follow->token, baselineAttempts);
     };
-    if (c.applyScene(sceneID, true, "trigger", std::move(placed)) !=
-        AppController::SceneApplyOutcome::started)
-        stopFollowing(follow);
+    if (!c.applyTriggeredScene(sceneID, std::move(placed))) stopFollowing(follow);
 }
 
 void MeetingFollowUp::captureDeskBaseline(const Uuid& token, int attemptsLeft) {
     if (!follow_ || follow_->token != token) return;
     if (follow_->deskBaseline || attemptsLeft < 1) return;
-    AppController& c = controller();
-    if (!(c.hasSceneApplier() && c.sceneApplier().isSettling())) {
+    Host& c = host();
+    if (!c.sceneSettling()) {
         follow_->deskBaseline = WindowSnapshotter::fingerprint(platform_);
         return;
     }
-    platform_.loop.after(baselineRetryInterval, [this, weak = controller_, token, attemptsLeft] {
+    platform_.loop.after(baselineRetryInterval, [this, weak = host_, token, attemptsLeft] {
         if (auto self = weak.lock()) captureDeskBaseline(token, attemptsLeft - 1);
     });
 }
@@ -109,12 +103,11 @@ void MeetingFollowUp::follow() {
     Follow copy = *follow_;
     if (std::holds_alternative<Follow::Applying>(copy.stage)) return;
 
-    AppController& c = controller();
+    Host& c = host();
     CalendarFollowUp::Phase phase = CalendarFollowUp::Phase::countdown();
     if (const auto* applied = std::get_if<Follow::Applied>(&copy.stage)) {
-        const bool stillActive = applied->applyNumber == c.applyCount() && c.hasSceneApplier() &&
-                                 c.sceneApplier().activeSceneID() == copy.sceneID;
-        const bool settling = c.hasSceneApplier() && c.sceneApplier().isSettling();
+        const bool stillActive = applied->applyNumber == c.applyCount() && c.activeSceneID() == copy.sceneID;
+        const bool settling = c.sceneSettling();
         // A baseline taken in this very step counts as settling: it cannot show that the user
         // left the scene's windows alone, so it never authorises a revert by itself.
         std::optional<Fingerprint> newBaseline;
@@ -131,9 +124,7 @@ void MeetingFollowUp::follow() {
     const auto action =
         CalendarFollowUp::decide(phase, copy.meeting.start, currentStart, now, copy.meeting.leadMinutes);
     const std::string word = currentStart ? "moved" : "cancelled";
-    const auto scene = c.scenes().scene(copy.sceneID);
-    const std::string sceneName = scene ? scene->name : "scene";
-    auto& panel = c.panelModel();
+    const std::string sceneName = c.sceneName(copy.sceneID).value_or("scene");
 
     switch (action.kind) {
         case Action::Case::keep: {
@@ -149,8 +140,8 @@ void MeetingFollowUp::follow() {
             return;
         case Action::Case::cancelCountdown:
             follow_.reset();
-            if (auto* card = c.triggerCountdown()) card->dismiss();
-            panel.setLastAction("Meeting " + word + ": " + sceneName + " not applied");
+            if (auto* card = c.countdownCard()) card->dismiss();
+            c.setLastAction("Meeting " + word + ": " + sceneName + " not applied");
             break;
         case Action::Case::revert:
             follow_.reset();
@@ -158,7 +149,7 @@ void MeetingFollowUp::follow() {
             break;
         case Action::Case::leaveAlone:
             follow_.reset();
-            panel.setLastAction("Meeting " + word + ": kept your windows");
+            c.setLastAction("Meeting " + word + ": kept your windows");
             break;
     }
     AppLog::shared().log("calendar follow-up: “" + copy.meeting.title + "” " + word + ", " +
@@ -168,40 +159,37 @@ void MeetingFollowUp::follow() {
 
 void MeetingFollowUp::revertForMeeting(const Follow& follow, const std::string& sceneName, bool cancelled) {
     if (!std::holds_alternative<Follow::Applied>(follow.stage) || !follow.deskBaseline) return;
-    AppController& c = controller();
-    TriggerCountdownController* countdownCard = c.triggerCountdown();
-    if (!c.prefs().triggerCountdown() || !countdownCard) {
+    Host& c = host();
+    TriggerCountdownController* countdownCard = c.countdownCard();
+    if (!c.countdownWanted() || !countdownCard) {
         revertStep(follow, sceneName, cancelled);
         return;
     }
     countdownCard->show(
-        TriggerAnnouncement::reverting(follow.meeting.title, cancelled, sceneName),
-        static_cast<int>(c.prefs().triggerCountdownSeconds()),
-        [this, weak = controller_, follow, sceneName, cancelled] {
+        TriggerAnnouncement::reverting(follow.meeting.title, cancelled, sceneName), c.countdownSeconds(),
+        [this, weak = host_, follow, sceneName, cancelled] {
             if (auto self = weak.lock()) revertStep(follow, sceneName, cancelled);
         },
-        [weak = controller_, sceneName] {
+        [weak = host_, sceneName] {
             auto self = weak.lock();
             if (!self) return;
-            self->panelModel().setLastAction("Kept " + sceneName);
+            self->setLastAction("Kept " + sceneName);
             self->refreshPanel();
         });
 }
 
 void MeetingFollowUp::revertStep(const Follow& follow, const std::string& sceneName, bool cancelled) {
-    AppController& c = controller();
+    Host& c = host();
     const auto applyNumber = std::get<Follow::Applied>(follow.stage).applyNumber;
-    const bool latest = applyNumber == c.applyCount() && c.hasSceneApplier() &&
-                        c.sceneApplier().activeSceneID() == follow.sceneID;
+    const bool latest = applyNumber == c.applyCount() && c.activeSceneID() == follow.sceneID;
     if (latest &&
         CalendarFollowUp::deskUnchanged(*follow.deskBaseline, WindowSnapshotter::fingerprint(platform_))) {
         c.revertScene();
-        c.panelModel().setLastAction("Reverted " + sceneName + ": meeting " +
-                                     (cancelled ? "cancelled" : "moved"));
+        c.setLastAction("Reverted " + sceneName + ": meeting " + (cancelled ? "cancelled" : "moved"));
         return;
     }
     AppLog::shared().log("calendar follow-up: desk changed during the card, kept " + sceneName);
-    c.panelModel().setLastAction("Kept " + sceneName + ": your windows changed");
+    c.setLastAction("Kept " + sceneName + ": your windows changed");
     c.refreshPanel();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,20 +11,50 @@
 #include "core/automation/TriggerStore.h"
 #include "core/base/Uuid.h"
 #include "core/model/LearnGate.h"
+#include "core/model/RestoreReport.h"
 #include "core/model/SceneRecord.h"
 #include "platform/CalendarStore.h"
 #include "platform/Platform.h"
 
 namespace ordalux {
 
-class AppController;
+class CalendarTriggerMonitor;
+class TriggerCountdownController;
 
 // A fired trigger's way to its scene (the countdown card, the staged application) and, for a
 // calendar trigger, the follow-up of the meeting until it starts: when the meeting is moved or
 // cancelled, the countdown is called off or the scene reverted, unless the user changed the
-// windows since. Owned by the controller, which it acts through.
+// windows since. It acts only through its Host, so it never depends on who owns it.
 class MeetingFollowUp final {
   public:
+    // What the follow-up reads and does outside itself; its owner provides it.
+    class Host {
+      public:
+        virtual ~Host() = default;
+        // The countdown card; none when there are no overlay windows.
+        virtual TriggerCountdownController* countdownCard() = 0;
+        // Whether the user wants a countdown before a triggered scene, and how long it runs.
+        virtual bool countdownWanted() = 0;
+        virtual int countdownSeconds() = 0;
+        // How many scene applications have started so far.
+        virtual std::int64_t applyCount() = 0;
+        // Applies the scene staged, for a trigger; false when it did not start. `placed` gets the
+        // placement report once it is placed, while the host exists.
+        virtual bool applyTriggeredScene(const Uuid& sceneID,
+                                         std::function<void(const RestoreReport&)> placed) = 0;
+        // The scene last applied and not reverted, and whether its placement is still settling;
+        // never builds the scene applier.
+        virtual std::optional<Uuid> activeSceneID() = 0;
+        virtual bool sceneSettling() = 0;
+        virtual CalendarTriggerMonitor& calendarMonitor() = 0;
+        // The stored scene's name; none when it is gone.
+        virtual std::optional<std::string> sceneName(const Uuid& sceneID) = 0;
+        virtual void revertScene() = 0;
+        // The panel's last-action line, and the panel's refresh.
+        virtual void setLastAction(const std::string& text) = 0;
+        virtual void refreshPanel() = 0;
+    };
+
     // The meeting whose scene is being followed until it starts.
     struct Follow {
         struct Applied {
@@ -50,7 +81,8 @@ class MeetingFollowUp final {
     static constexpr int baselineAttempts = 60;
     static constexpr Duration baselineRetryInterval = std::chrono::milliseconds(500);
 
-    MeetingFollowUp(Platform platform, std::weak_ptr<AppController> controller);
+    // Every delayed step holds the host weakly and does nothing once it is gone.
+    MeetingFollowUp(Platform platform, std::weak_ptr<Host> host);
     MeetingFollowUp(const MeetingFollowUp&) = delete;
     MeetingFollowUp& operator=(const MeetingFollowUp&) = delete;
 
@@ -63,7 +95,7 @@ class MeetingFollowUp final {
     const std::optional<Follow>& current() const { return follow_; }
 
   private:
-    AppController& controller() const;
+    Host& host() const;
     void proceed(const Uuid& sceneID, const std::optional<Follow>& follow);
     void applyTriggered(const Uuid& sceneID, const std::optional<Follow>& follow);
     void captureDeskBaseline(const Uuid& token, int attemptsLeft);
@@ -73,7 +105,7 @@ class MeetingFollowUp final {
     void revertStep(const Follow& follow, const std::string& sceneName, bool cancelled);
 
     Platform platform_;
-    std::weak_ptr<AppController> controller_;
+    std::weak_ptr<Host> host_;
     std::optional<Follow> follow_;
 };
 

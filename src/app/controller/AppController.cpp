@@ -30,11 +30,45 @@ std::string utcText(Date when) {
     return text;
 }
 
+// The meeting follow-up's view of the controller.
+class FollowUpHost final : public MeetingFollowUp::Host {
+  public:
+    explicit FollowUpHost(AppController& controller) : c_(controller) {}
+
+    TriggerCountdownController* countdownCard() override { return c_.triggerCountdown(); }
+    bool countdownWanted() override { return c_.prefs().triggerCountdown(); }
+    int countdownSeconds() override { return static_cast<int>(c_.prefs().triggerCountdownSeconds()); }
+    std::int64_t applyCount() override { return c_.applyCount(); }
+    bool applyTriggeredScene(const Uuid& sceneID, std::function<void(const RestoreReport&)> placed) override {
+        return c_.applyScene(sceneID, true, "trigger", std::move(placed)) ==
+               AppController::SceneApplyOutcome::started;
+    }
+    std::optional<Uuid> activeSceneID() override {
+        return c_.hasSceneApplier() ? c_.sceneApplier().activeSceneID() : std::nullopt;
+    }
+    bool sceneSettling() override { return c_.hasSceneApplier() && c_.sceneApplier().isSettling(); }
+    CalendarTriggerMonitor& calendarMonitor() override { return c_.calendarMonitor(); }
+    std::optional<std::string> sceneName(const Uuid& sceneID) override {
+        const auto scene = c_.scenes().scene(sceneID);
+        return scene ? std::optional<std::string>(scene->name) : std::nullopt;
+    }
+    void revertScene() override { c_.revertScene(); }
+    void setLastAction(const std::string& text) override { c_.panelModel().setLastAction(text); }
+    void refreshPanel() override { c_.refreshPanel(); }
+
+  private:
+    AppController& c_;
+};
+
 }  // namespace
 
 std::shared_ptr<AppController> AppController::create(Services services) {
     auto controller = std::make_shared<AppController>(Passkey{}, std::move(services));
-    controller->followUp_ = std::make_unique<MeetingFollowUp>(controller->services_.platform, controller);
+    controller->followUpHost_ = std::make_unique<FollowUpHost>(*controller);
+    // The host's weak handle shares the controller's count: it expires with the controller.
+    controller->followUp_ = std::make_unique<MeetingFollowUp>(
+        controller->services_.platform,
+        std::shared_ptr<MeetingFollowUp::Host>(controller, controller->followUpHost_.get()));
     return controller;
 }
 

@@ -298,6 +298,8 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     std::shared_ptr<TimeTriggerScheduler> timeTriggers_;
     std::unique_ptr<CalendarStore> noCalendars_;
     std::shared_ptr<CalendarTriggerMonitor> calendarMonitor_;
+    // What the meeting follow-up acts through; it shares the controller's lifetime.
+    std::unique_ptr<MeetingFollowUp::Host> followUpHost_;
     std::unique_ptr<MeetingFollowUp> followUp_;
     std::int64_t applyCount_ = 0;
     std::optional<std::string> currentApplySource_;
