@@ -48,8 +48,11 @@ declare -A allowed=(
   # the permission, the preferences and analytics; its window only through its own model.
   [app/onboarding]="core/* platform engine/* app/analytics app/controller app/prefs app/onboarding"
   [ui/onboarding]="core/* app/onboarding ui/kit ui/onboarding"
-  [app/settings]="core/* platform engine/* app/base app/controller app/prefs app/analytics app/settings"
-  [ui/settings]="core/* platform platform/qt engine/* app/* ui/kit ui/settings"
+  # The editor of the Settings and Layouts windows: it speaks to the controller for them.
+  [app/editing]="core/* platform engine/* app/base app/prefs app/analytics app/controller app/hotkeys app/layouts app/editing"
+  # The two windows reach the program only through the editor (no controller, engine or store).
+  [ui/settings]="core/base core/async core/model core/windows core/spaces core/presets core/automation platform platform/qt app/base app/prefs app/updates app/hotkeys app/layouts app/editing ui/kit ui/settings"
+  [ui/layouts]="core/base core/async core/model core/windows core/spaces core/presets core/automation platform app/base app/prefs app/layouts app/editing ui/kit ui/settings ui/layouts"
   [compose]="core/* platform platform/* engine/* app app/* ui ui/* compose"
 )
 

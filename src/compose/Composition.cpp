@@ -8,11 +8,11 @@
 #include "app/actions/AppControllerIntents.h"
 #include "app/analytics/Analytics.h"
 #include "app/controller/AppController.h"
+#include "app/editing/Editor.h"
 #include "app/install/InstallGuard.h"
 #include "app/layouts/PresetEnvironment.h"
 #include "app/permission/AccessibilityGrant.h"
 #include "app/prefs/Prefs.h"
-#include "app/settings/SettingsModel.h"
 #include "app/updates/UpdaterCenter.h"
 #include "compose/DemoDesk.h"
 #include "core/automation/CalendarZone.h"
@@ -389,23 +389,22 @@ std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
             [grant] {
                 if (auto flow = grant.lock()) flow->begin();
             },
-        .makeSettingsWindow = [this](AppController& controller,
+        .makeSettingsWindow = [this](AppController&,
                                      SettingsModelHook* hook) -> std::unique_ptr<SectionWindow> {
-            // The model is always the one makeSettingsModel below builds.
-            auto* model = dynamic_cast<SettingsModel*>(hook);
-            if (!model) return nullptr;
-            return std::make_unique<SettingsWindowController>(controller, *model, settingsEnvironment());
+            // The hook is always the editor makeSettingsModel below builds.
+            auto* editor = dynamic_cast<Editor*>(hook);
+            if (!editor) return nullptr;
+            return std::make_unique<SettingsWindowController>(*editor, settingsEnvironment());
         },
-        .makeLayoutsWindow = [this](AppController& controller,
+        .makeLayoutsWindow = [this](AppController&,
                                     SettingsModelHook* hook) -> std::unique_ptr<SectionWindow> {
-            auto* model = dynamic_cast<SettingsModel*>(hook);
-            if (!model) return nullptr;
+            auto* editor = dynamic_cast<Editor*>(hook);
+            if (!editor) return nullptr;
             return std::make_unique<LayoutsWindowController>(
-                controller, *model,
-                LayoutsWindowController::Environment{.prefs = *prefs_,
-                                                     .defaults = *defaults_,
-                                                     .application = application_.get(),
-                                                     .applications = installedApplications_});
+                *editor, LayoutsWindowController::Environment{.prefs = *prefs_,
+                                                              .defaults = *defaults_,
+                                                              .application = application_.get(),
+                                                              .applications = installedApplications_});
         },
         .storeOptions = storeOptions_,
         .desktopMover = {},
@@ -415,15 +414,15 @@ std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
         .overlays = overlays_.get(),
         .makeSettingsModel = [this](AppController& controller) -> std::unique_ptr<SettingsModelHook> {
             // A stamped window is named as the presets name it: the installed application's name.
-            return std::make_unique<SettingsModel>(
-                controller, SettingsModel::Services{.defaults = *defaults_,
-                                                    .loop = loop_,
-                                                    .notifications = &notifications_,
-                                                    .appName = [this](const std::string& bundleID) {
-                                                        return PresetEnvironment(*installedApplications_,
-                                                                                 platform_->workspace)
-                                                            .appName(bundleID);
-                                                    }});
+            return std::make_unique<Editor>(
+                controller, Editor::Services{.defaults = *defaults_,
+                                             .loop = loop_,
+                                             .notifications = &notifications_,
+                                             .appName = [this](const std::string& bundleID) {
+                                                 return PresetEnvironment(*installedApplications_,
+                                                                          platform_->workspace)
+                                                     .appName(bundleID);
+                                             }});
         },
     };
     auto controller = AppController::create(std::move(services));

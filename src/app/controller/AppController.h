@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/automation/MeetingFollowUp.h"
+#include "app/base/HotKeyIDs.h"
+#include "app/base/SectionWindow.h"
 #include "app/learning/DeskLearner.h"
 #include "core/async/MainLoop.h"
 #include "core/automation/CalendarFollowUp.h"
@@ -50,29 +52,6 @@ class TriggerCountdownController;
 class PanelModel;
 class Prefs;
 
-// A window the controller opens on request (Settings, Layouts); built by a later part of the
-// program, handed in as a factory and made on first use.
-class SectionWindow {
-  public:
-    virtual ~SectionWindow() = default;
-    // Shows the window, on the given section when one is named.
-    virtual void show(const std::optional<std::string>& section) = 0;
-    // Puts the window away (kept for the next show).
-    virtual void orderOut() {}
-    virtual bool isVisible() const { return false; }
-    virtual bool isMiniaturized() const { return false; }
-    // Brings the window to the front even while another application is active.
-    virtual void orderFrontRegardless() {}
-};
-
-// The model the Settings and Layouts windows share; the controller builds it on first use and
-// asks it to reload after it added a scene.
-class SettingsModelHook {
-  public:
-    virtual ~SettingsModelHook() = default;
-    virtual void refresh() = 0;
-};
-
 // The one object that owns the stores, engines, watchers and timers of the running program
 // and turns each event into an action. Main thread only. Made with create(), then start()
 // wires it: every callback it hands out holds it weakly and does nothing once it is gone.
@@ -108,15 +87,8 @@ class AppController final : public std::enable_shared_from_this<AppController> {
 
     enum class SceneApplyOutcome { started, paused, sceneMissing };
 
-    // A global hot key the system refused at the last reload; the id keeps its previous
-    // combination when it had one.
-    struct HotKeyRefusal {
-        std::string id;
-        std::string name;
-        HotKeyCombo combo;
-        std::optional<HotKeyCombo> kept;
-        bool operator==(const HotKeyRefusal&) const = default;
-    };
+    // A global hot key the system refused at the last reload.
+    using HotKeyRefusal = ordalux::HotKeyRefusal;
 
     // The meeting whose scene is being followed until it starts.
     using CalendarFollow = MeetingFollowUp::Follow;

@@ -9,7 +9,6 @@ namespace ordalux {
 
 namespace {
 
-constexpr const char* scenePrefix = "scene:";
 constexpr const char* standardIDs[] = {"stash", "restore", "savelayout", "undo"};
 
 }  // namespace
@@ -20,7 +19,7 @@ std::vector<AppController::HotKeyRefusal> AppController::reloadHotKeys() {
     if (!center) return refusals;
     if (isPaused_) {
         for (const char* id : standardIDs) center->unregister(id);
-        center->unregisterAll(scenePrefix);
+        center->unregisterAll(sceneHotKeyPrefix);
         return refusals;
     }
 
@@ -60,10 +59,10 @@ std::vector<AppController::HotKeyRefusal> AppController::reloadHotKeys() {
         });
     }
 
-    center->unregisterAll(scenePrefix);
+    center->unregisterAll(sceneHotKeyPrefix);
     for (const auto& scene : scenes_->allScenes()) {
         if (!scene.hotKey) continue;
-        add(scenePrefix + scene.id.uuidString(), scene.name, *scene.hotKey, [weak, id = scene.id] {
+        add(sceneHotKeyID(scene.id), scene.name, *scene.hotKey, [weak, id = scene.id] {
             if (auto self = weak.lock()) self->applyScene(id, false, "hotkey");
         });
     }

@@ -1,6 +1,29 @@
 #include "app/hotkeys/HotKeyRecording.h"
 
+#include "engine/automation/HotKeyCenter.h"
+
 namespace ordalux {
+
+namespace {
+
+class CenterListening final : public HotKeyListening {
+  public:
+    explicit CenterListening(HotKeyCenter& center) : center_(center) {}
+    void suspend() override { center_.suspend(); }
+    void resume() override { center_.resume(); }
+    std::optional<std::uint32_t> keyCodeOfNativeKey(std::uint32_t nativeKey) const override {
+        return center_.keyCodeOfNativeKey(nativeKey);
+    }
+
+  private:
+    HotKeyCenter& center_;
+};
+
+}  // namespace
+
+std::unique_ptr<HotKeyListening> listeningThrough(HotKeyCenter& center) {
+    return std::make_unique<CenterListening>(center);
+}
 
 std::uint32_t HotKeyRecording::carbonMask(Modifiers modifiers) {
     std::uint32_t mask = 0;

@@ -1,12 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "core/async/MainLoop.h"
 #include "core/model/HotKeyCombo.h"
 
 namespace ordalux {
+
+class HotKeyCenter;
+
+// What a hot-key recorder listens through: the program's global hot keys let go while it
+// records (counted), and the system's own reading of a native key.
+class HotKeyListening {
+  public:
+    virtual ~HotKeyListening() = default;
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
+    virtual std::optional<std::uint32_t> keyCodeOfNativeKey(std::uint32_t nativeKey) const = 0;
+};
+
+// Listening through the program's hot-key centre, which must outlive the result.
+std::unique_ptr<HotKeyListening> listeningThrough(HotKeyCenter& center);
 
 // The decisions of the hot-key recorder, apart from any toolkit: when a click starts a
 // recording and what one key press does to the combination being edited.

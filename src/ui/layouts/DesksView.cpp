@@ -8,11 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/controller/AppController.h"
+#include "app/editing/Editor.h"
 #include "app/layouts/DesksPane.h"
-#include "app/settings/SettingsModel.h"
-#include "core/store/LayoutStore.h"
-#include "engine/windows/DisplayWatcher.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
@@ -26,11 +23,6 @@ namespace ordalux {
 namespace {
 
 QString deskText(const std::string& text) { return QString::fromStdString(text); }
-
-std::vector<DisplayInfo> liveDisplays(AppController& controller) {
-    if (auto* watcher = controller.displayWatcher()) return watcher->displays();
-    return {};
-}
 
 QString lastSeen(Date savedAt) {
     const QDateTime when = QDateTime::fromSecsSinceEpoch(unixSeconds(savedAt));
@@ -52,7 +44,7 @@ void DeskNameField::keyPressEvent(QKeyEvent* event) {
 DesksView::DesksView(LayoutsPaneContext& context, QWidget* parent)
     : QWidget(parent), context_(context), scroll_(new PaneScroll(this)) {
     setObjectName(QStringLiteral("desksPane"));
-    modelConnection_ = context_.model.refreshed.connect([this] { redraw(); });
+    modelConnection_ = context_.editor.refreshed.connect([this] { redraw(); });
     redraw();
 }
 
@@ -81,10 +73,10 @@ void DesksView::redraw() {
 }
 
 QWidget* DesksView::makeCurrentDeskCard() {
-    AppController& controller = context_.controller;
-    const std::string& configID = context_.model.currentConfigID();
-    const Layout* current = DesksPane::currentLayout(context_.model.layouts(), configID);
-    const auto displays = liveDisplays(controller);
+    Editor& editor = context_.editor;
+    const std::string& configID = editor.currentConfigID();
+    const Layout* current = DesksPane::currentLayout(editor.layouts(), configID);
+    const auto displays = editor.liveDisplays();
 
     auto* card = new SettingsCard;
     card->setObjectName(QStringLiteral("currentDeskCard"));
@@ -116,8 +108,8 @@ QWidget* DesksView::makeCurrentDeskCard() {
         names->addWidget(field_);
     } else {
         field_ = nullptr;
-        auto* name = new StyledLabel(deskText(controller.layouts().deskName(configID)),
-                                     textFont(TextStyle::body, QFont::DemiBold));
+        auto* name =
+            new StyledLabel(deskText(editor.deskName(configID)), textFont(TextStyle::body, QFont::DemiBold));
         name->setObjectName(QStringLiteral("deskName"));
         name->setTextFormat(Qt::PlainText);
         name->setFixedHeight(nameHeight);
@@ -156,7 +148,7 @@ QWidget* DesksView::makeCurrentDeskCard() {
     actions->addWidget(count);
     actions->addStretch(1);
     auto* apply = new LinkButton(QStringLiteral("Apply"));
-    connect(apply, &QAbstractButton::clicked, this, [this] { context_.controller.restoreNow("manual"); });
+    connect(apply, &QAbstractButton::clicked, this, [this] { context_.editor.applyCurrentDesk(); });
     auto* rename = new LinkButton(QStringLiteral("Rename…"));
     rename->setObjectName(QStringLiteral("renameDesk"));
     connect(rename, &QAbstractButton::clicked, this, [this] { beginRename(); });
@@ -199,7 +191,7 @@ QWidget* DesksView::makeCurrentDeskCard() {
 }
 
 QWidget* DesksView::makeOtherDesks() {
-    const auto others = DesksPane::otherDesks(context_.model.layouts(), context_.model.currentConfigID());
+    const auto others = DesksPane::otherDesks(context_.editor.layouts(), context_.editor.currentConfigID());
     if (others.empty()) return nullptr;
     auto* group = new QWidget;
     auto* stack = new QVBoxLayout(group);
@@ -226,22 +218,15 @@ QWidget* DesksView::makeOtherDesks() {
 }
 
 void DesksView::beginRename() {
-    newName_ = deskText(context_.controller.layouts().deskName(context_.model.currentConfigID()));
+    newName_ = deskText(context_.editor.currentDeskName());
     renaming_ = true;
     redraw();
 }
 
 void DesksView::commitRename() {
-    const auto name = DesksPane::renamed(newName_.toStdString());
     renaming_ = false;
-    if (name) {
-        // The rename's refresh redraws the pane, the field gone.
-        context_.controller.layouts().renameDesk(context_.model.currentConfigID(), *name);
-        context_.controller.refreshPanel();
-        context_.model.refresh();
-    } else {
-        redraw();
-    }
+    // A rename's refresh redraws the pane, the field gone.
+    if (!context_.editor.renameCurrentDesk(newName_.toStdString())) redraw();
 }
 
 void DesksView::endRename() {
@@ -257,14 +242,10 @@ void DesksView::askToForgetCurrent() {
                            QStringLiteral("Its layout is removed. Windows on your desk stay where they are."),
                            QStringLiteral("Forget desk"), [self] {
                                // The desk in front of the user when the button is pressed.
-                               if (self) self->forget(self->context_.model.currentConfigID());
+                               if (self) self->forget(self->context_.editor.currentConfigID());
                            });
 }
 
-void DesksView::forget(const std::string& configID) {
-    context_.controller.layouts().forgetDesk(configID);
-    context_.controller.refreshPanel();
-    context_.model.refresh();
-}
+void DesksView::forget(const std::string& configID) { context_.editor.forgetDesk(configID); }
 
 }  // namespace ordalux

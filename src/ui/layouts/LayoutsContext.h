@@ -4,19 +4,14 @@ class QWidget;
 
 namespace ordalux {
 
-class AppController;
-class EditChains;
+class Editor;
 class InstalledApplications;
 class Prefs;
-class SettingsModel;
 
-// What a Layouts pane is built with. Panes read the model's snapshot, the stores and the live
-// displays when they draw; every edit writes through the controller's store and then runs the
-// matching edit chain.
+// What a Layouts pane is built with. Panes read the editor's snapshot and its reads of the
+// running program when they draw; every edit is one of the editor's verbs.
 struct LayoutsPaneContext {
-    SettingsModel& model;
-    AppController& controller;
-    EditChains& chains;
+    Editor& editor;
     Prefs& prefs;
     // Names and icons of installed applications; null where none are known.
     InstalledApplications* applications = nullptr;

@@ -5,9 +5,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "app/controller/AppController.h"
+#include "app/editing/Editor.h"
 #include "app/prefs/Prefs.h"
-#include "app/settings/SettingsModel.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
@@ -123,10 +122,10 @@ LayoutsView::LayoutsView(LayoutsPaneContext& context, QWidget* parent) : QWidget
     column->addLayout(body_, 1);
     column->addWidget(new Divider);
     column->addWidget(makeFooter());
-    modelConnection_ = context_.model.changed.connect([this](SettingsModelField field) {
-        if (field == SettingsModelField::layoutsSection) showSection(context_.model.layoutsSection());
+    modelConnection_ = context_.editor.changed.connect([this](SettingsModelField field) {
+        if (field == SettingsModelField::layoutsSection) showSection(context_.editor.layoutsSection());
     });
-    showSection(context_.model.layoutsSection());
+    showSection(context_.editor.layoutsSection());
 }
 
 QWidget* LayoutsView::makeSidebar() {
@@ -152,17 +151,15 @@ QWidget* LayoutsView::makeSidebar() {
     for (const auto& section : allLayoutsSections()) {
         auto* row = new LayoutsSidebarRow(section.section);
         connect(row, &QAbstractButton::clicked, this,
-                [this, which = section.section] { context_.model.setLayoutsSection(which); });
+                [this, which = section.section] { context_.editor.setLayoutsSection(which); });
         rows_.push_back(row);
         stack->addWidget(pad(row, QMargins(6, 0, 6, 0)));
     }
     stack->addStretch(1);
     stack->addWidget(pad(new Divider, QMargins(12, 0, 12, 0)));
     settings_ = new LayoutsSettingsButton;
-    AppController* controller = &context_.controller;
-    connect(settings_, &QAbstractButton::clicked, this, [controller] {
-        if (auto* window = controller->settingsWindow()) window->show(std::nullopt);
-    });
+    Editor* editor = &context_.editor;
+    connect(settings_, &QAbstractButton::clicked, this, [editor] { editor->openSettings(); });
     stack->addWidget(pad(settings_, QMargins(6, 6, 6, 6)));
     return sidebar;
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/settings/SettingsSection.h"
+#include "app/editing/SettingsSection.h"
 #include "core/base/Signal.h"
 
 class QHBoxLayout;

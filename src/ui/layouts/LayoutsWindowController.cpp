@@ -1,18 +1,16 @@
 #include "ui/layouts/LayoutsWindowController.h"
 
-#include "app/settings/SettingsModel.h"
+#include "app/editing/Editor.h"
 #include "platform/Application.h"
 #include "ui/kit/WindowFrames.h"
 #include "ui/layouts/LayoutsView.h"
 
 namespace ordalux {
 
-LayoutsWindowController::LayoutsWindowController(AppController& controller, SettingsModel& model,
-                                                 Environment environment)
-    : model_(model),
+LayoutsWindowController::LayoutsWindowController(Editor& editor, Environment environment)
+    : editor_(editor),
       environment_(environment),
-      chains_(controller),
-      context_{model_, controller, chains_, environment_.prefs, environment_.applications, nullptr},
+      context_{editor_, environment_.prefs, environment_.applications, nullptr},
       window_(environment_.defaults, {frameName, "layoutsWindow", title, QSize(width, height)}) {}
 
 LayoutsWindowController::~LayoutsWindowController() = default;
@@ -22,8 +20,8 @@ void LayoutsWindowController::show(const std::optional<std::string>& section) {
 }
 
 void LayoutsWindowController::show(std::optional<LayoutsSection> section) {
-    model_.refresh();
-    if (section) model_.setLayoutsSection(*section);
+    editor_.refresh();
+    if (section) editor_.setLayoutsSection(*section);
     window_.build([this](QWidget& window) {
         context_.window = &window;
         return view_ = new LayoutsView(context_);

@@ -4,9 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "app/controller/AppController.h"
-#include "app/settings/EditChains.h"
-#include "app/settings/SettingsSection.h"
+#include "app/base/SectionWindow.h"
+#include "app/editing/SettingsSection.h"
 #include "ui/kit/WindowFrames.h"
 #include "ui/layouts/LayoutsContext.h"
 
@@ -15,6 +14,9 @@ class QWidget;
 namespace ordalux {
 
 class Application;
+class Editor;
+class InstalledApplications;
+class Prefs;
 class LayoutsView;
 class UserDefaults;
 
@@ -35,14 +37,14 @@ class LayoutsWindowController final : public SectionWindow {
         InstalledApplications* applications = nullptr;
     };
 
-    LayoutsWindowController(AppController& controller, SettingsModel& model, Environment environment);
+    LayoutsWindowController(Editor& editor, Environment environment);
     ~LayoutsWindowController() override;
     LayoutsWindowController(const LayoutsWindowController&) = delete;
     LayoutsWindowController& operator=(const LayoutsWindowController&) = delete;
 
     // A section's name ("desks", "scenes", "rules") selects it first; an unknown name is ignored.
     void show(const std::optional<std::string>& section) override;
-    // In order: the model's refresh, the section (when given), the window (built once), the
+    // In order: the editor's refresh, the section (when given), the window (built once), the
     // application activated, the window in front with the keyboard.
     void show(std::optional<LayoutsSection> section);
     void orderOut() override { window_.orderOut(); }
@@ -55,9 +57,8 @@ class LayoutsWindowController final : public SectionWindow {
     LayoutsView* view() const { return view_; }
 
   private:
-    SettingsModel& model_;
+    Editor& editor_;
     Environment environment_;
-    EditChains chains_;
     LayoutsPaneContext context_;
     SingleWindow window_;
     LayoutsView* view_ = nullptr;

@@ -10,13 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/controller/AppController.h"
+#include "app/editing/Editor.h"
 #include "app/layouts/PresetEnvironment.h"
 #include "app/layouts/PresetGallery.h"
-#include "app/settings/SettingsModel.h"
 #include "core/model/OwnSurfaces.h"
 #include "core/presets/PresetCatalog.h"
-#include "engine/windows/DisplayWatcher.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Symbol.h"
@@ -34,14 +32,13 @@ QString presetText(const std::string& text) { return QString::fromStdString(text
 void finishPick(LayoutsPaneContext& context, const PresetGalleryView::OnCustomize& onCustomize,
                 const ScenePreset& preset, const std::map<std::string, std::string>& assignments,
                 bool customize) {
-    const auto scene = context.model.stampPreset(preset, assignments);
+    const auto scene = context.editor.stampPreset(preset, assignments);
     if (!scene) return;
     if (customize) {
         if (onCustomize) onCustomize(*scene);
         return;
     }
-    context.controller.applyScene(scene->id, false, std::string(OwnSurfaces::layoutsSource));
-    context.model.refresh();
+    context.editor.applyScene(scene->id);
 }
 
 StyledLabel* roleLabel(const std::string& role) {
@@ -144,7 +141,7 @@ PresetGalleryView::PresetGalleryView(LayoutsPaneContext& context, OnCustomize on
     cards->setContentsMargins(0, 1, 0, 1);
     cards->setSpacing(10);
     std::size_t displayCount = 0;
-    if (auto* watcher = context_.controller.displayWatcher()) displayCount = watcher->displays().size();
+    displayCount = context_.editor.liveDisplays().size();
     for (const auto& preset : PresetGallery::visiblePresets(PresetCatalog::all(), displayCount)) {
         auto* card = new PresetCard(preset);
         card->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -185,7 +182,7 @@ namespace {
 void pickPreset(LayoutsPaneContext& context, const PresetGalleryView::OnCustomize& onCustomize,
                 const ScenePreset& preset, bool customize) {
     if (!context.applications || !context.window) return;
-    PresetEnvironment environment(*context.applications, context.controller.workspace());
+    PresetEnvironment environment(*context.applications, context.editor.workspace());
     const auto chosen = PresetGallery::pick(preset, environment);
     if (!chosen.needsGapSheet) {
         finishPick(context, onCustomize, preset, chosen.resolution.assignments, customize);
@@ -259,7 +256,7 @@ void PresetGalleryView::preview(const ScenePreset& preset) {
     sheet->contentLayout()->addWidget(blurb);
     sheet->contentLayout()->addWidget(new PresetThumbnail(preset, QSize(340, 190)));
     if (context_.applications) {
-        PresetEnvironment environment(*context_.applications, context_.controller.workspace());
+        PresetEnvironment environment(*context_.applications, context_.editor.workspace());
         for (const auto& slot : preset.slots) {
             auto* row = new QHBoxLayout;
             row->addWidget(roleLabel(slot.role));

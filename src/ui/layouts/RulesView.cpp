@@ -6,10 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/controller/AppController.h"
-#include "app/settings/EditChains.h"
-#include "app/settings/SettingsModel.h"
-#include "core/store/AppRuleStore.h"
+#include "app/editing/Editor.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/ToggleSwitch.h"
@@ -40,13 +37,13 @@ RulesView::RulesView(LayoutsPaneContext& context, QWidget* parent)
     // from inside one of its own items.
     connect(menu_, &QMenu::aboutToShow, this, &RulesView::fillMenu);
     fillMenu();
-    modelConnection_ = context_.model.refreshed.connect([this] { redraw(); });
+    modelConnection_ = context_.editor.refreshed.connect([this] { redraw(); });
     redraw();
 }
 
 void RulesView::fillMenu() {
     menu_->clear();
-    for (const AppChoice& app : RulesPane::knownApps(context_.model.layouts())) {
+    for (const AppChoice& app : RulesPane::knownApps(context_.editor.layouts())) {
         QMenu* submenu = menu_->addMenu(QString::fromStdString(app.name));
         submenu->addAction(QStringLiteral("Skip this app in restores"), this,
                            [this, id = app.bundleID] { set(id, RulesPane::RuleFlag::ignored, true); });
@@ -61,10 +58,9 @@ void RulesView::redraw() {
     stack->addWidget(new PaneTitle(QStringLiteral("Rules"), add_));
     add_->show();
 
-    AppRuleStore& store = context_.controller.rules();
-    const auto withRules =
-        RulesPane::appsWithRules(RulesPane::knownApps(context_.model.layouts()),
-                                 [&store](const std::string& id) { return store.rule(id); });
+    Editor& editor = context_.editor;
+    const auto withRules = RulesPane::appsWithRules(
+        RulesPane::knownApps(editor.layouts()), [&editor](const std::string& id) { return editor.rule(id); });
     if (withRules.empty()) {
         auto* card = new SettingsCard;
         card->setObjectName(QStringLiteral("rulesEmpty"));
@@ -80,7 +76,7 @@ void RulesView::redraw() {
 }
 
 QWidget* RulesView::makeCard(const AppChoice& app) {
-    const AppRule rule = context_.controller.rules().rule(app.bundleID);
+    const AppRule rule = context_.editor.rule(app.bundleID);
     auto* card = new SettingsCard;
     card->setObjectName(QStringLiteral("ruleCard"));
     card->setProperty("bundleID", QString::fromStdString(app.bundleID));
@@ -122,7 +118,7 @@ QWidget* RulesView::makeCard(const AppChoice& app) {
     }
     auto* remove = new LinkButton(QStringLiteral("Remove"), LinkButton::Role::destructive);
     connect(remove, &QAbstractButton::clicked, this, [this, id = app.bundleID] {
-        context_.chains.setRule(AppRule{id, false, false});
+        context_.editor.setRule(AppRule{id, false, false});
     });
     row->addWidget(remove);
     card->addWidget(body);
@@ -130,7 +126,7 @@ QWidget* RulesView::makeCard(const AppChoice& app) {
 }
 
 void RulesView::set(const std::string& bundleID, RulesPane::RuleFlag flag, bool value) {
-    context_.chains.setRule(RulesPane::withFlag(context_.controller.rules().rule(bundleID), flag, value));
+    context_.editor.setRule(RulesPane::withFlag(context_.editor.rule(bundleID), flag, value));
 }
 
 }  // namespace ordalux

@@ -8,19 +8,13 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "app/controller/AppController.h"
+#include "app/editing/Editor.h"
 #include "app/layouts/SceneStudioModel.h"
 #include "app/layouts/ScenesPane.h"
 #include "app/prefs/Prefs.h"
-#include "app/settings/EditChains.h"
-#include "app/settings/SettingsModel.h"
 #include "core/model/OwnSurfaces.h"
 #include "core/presets/PresetStamper.h"
-#include "core/store/LayoutStore.h"
-#include "core/store/SceneStore.h"
-#include "engine/windows/DisplayWatcher.h"
 #include "platform/InstalledApplications.h"
-#include "platform/Workspace.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Symbol.h"
@@ -34,22 +28,6 @@
 #include "ui/settings/PaneParts.h"
 
 namespace ordalux {
-
-namespace {
-
-std::vector<DisplayInfo> sceneLiveDisplays(AppController& controller) {
-    if (auto* watcher = controller.displayWatcher()) return watcher->displays();
-    return {};
-}
-
-std::function<bool(const std::string&)> runningCheck(AppController& controller) {
-    Workspace* workspace = &controller.workspace();
-    return [workspace](const std::string& bundleID) {
-        return !workspace->runningApplicationsWithBundleIdentifier(bundleID).empty();
-    };
-}
-
-}  // namespace
 
 SceneChip::SceneChip(const QString& name, bool selected, QWidget* parent)
     : QAbstractButton(parent), selected_(selected) {
@@ -83,15 +61,15 @@ ScenesView::ScenesView(LayoutsPaneContext& context, QWidget* parent)
     : QWidget(parent), context_(context), scroll_(new PaneScroll(this)) {
     setObjectName(QStringLiteral("scenesPane"));
     // Shown: the desk's first scene.
-    const auto scenes = ScenesPane::deskScenes(context_.model.scenes(), context_.model.currentConfigID());
+    const auto scenes = ScenesPane::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID());
     if (!scenes.empty()) selectedID_ = scenes.front().id;
-    modelConnection_ = context_.model.refreshed.connect([this] { redraw(); });
+    modelConnection_ = context_.editor.refreshed.connect([this] { redraw(); });
     redraw();
 }
 
 std::optional<SceneRecord> ScenesView::selectedScene() const {
     return ScenesPane::selected(
-        ScenesPane::deskScenes(context_.model.scenes(), context_.model.currentConfigID()), selectedID_);
+        ScenesPane::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID()), selectedID_);
 }
 
 Sheet* ScenesView::deleteConfirmation() const { return confirmation_; }
@@ -125,7 +103,7 @@ void ScenesView::redraw() {
         failure->setWordWrap(true);
         stack->addWidget(failure);
     }
-    if (!sceneLiveDisplays(context_.controller).empty()) {
+    if (!context_.editor.liveDisplays().empty()) {
         // A scene stamped for customising is selected and opened in Scene Studio.
         QPointer<ScenesView> self(this);
         stack->addWidget(new PresetGalleryView(context_, [self](const SceneRecord& scene) {
@@ -161,11 +139,9 @@ QWidget* ScenesView::makeHeader(const std::optional<SceneRecord>& selected) {
     title->setObjectName(QStringLiteral("sceneTitle"));
     title->setTextFormat(Qt::PlainText);
     column->addWidget(title);
-    auto* subtitle =
-        new StyledLabel(QString::fromStdString(ScenesPane::subtitle(
-                            context_.controller.layouts().deskName(context_.model.currentConfigID()),
-                            sceneLiveDisplays(context_.controller))),
-                        textFont(TextStyle::subheadline), Foreground::secondary);
+    auto* subtitle = new StyledLabel(QString::fromStdString(ScenesPane::subtitle(
+                                         context_.editor.currentDeskName(), context_.editor.liveDisplays())),
+                                     textFont(TextStyle::subheadline), Foreground::secondary);
     subtitle->setTextFormat(Qt::PlainText);
     column->addWidget(subtitle);
     if (!selected) return texts;
@@ -217,7 +193,7 @@ class SceneDot final : public QAbstractButton {
 };
 
 QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
-    const auto scenes = ScenesPane::deskScenes(context_.model.scenes(), context_.model.currentConfigID());
+    const auto scenes = ScenesPane::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID());
     auto* strip = new SceneChipStrip;
     strip->setObjectName(QStringLiteral("sceneChips"));
     auto* row = new QWidget;
@@ -232,8 +208,9 @@ QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
     auto* add = new LinkButton(QStringLiteral("+ New"));
     add->setObjectName(QStringLiteral("newScene"));
     connect(add, &QAbstractButton::clicked, this, [this] {
-        context_.model.addSceneFromCurrentWindows();
-        const auto scenes = ScenesPane::deskScenes(context_.model.scenes(), context_.model.currentConfigID());
+        context_.editor.addSceneFromCurrentWindows();
+        const auto scenes =
+            ScenesPane::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID());
         // The new scene is selected; an open editor stays on its own scene.
         if (scenes.empty()) return;
         selectedID_ = scenes.back().id;
@@ -279,7 +256,7 @@ QWidget* ScenesView::makePreview(const SceneRecord& scene) {
         canvas = studioCanvas_;
     } else {
         canvas = new DeskCanvasView({scene.layout.displays, scene.layout.windows, true},
-                                    context_.applications, runningCheck(context_.controller));
+                                    context_.applications, context_.editor.runningCheck());
     }
     canvas->setMinimumHeight(160);
     card->addWidget(pad(canvas, QMargins(10, 10, 10, 10)));
@@ -298,7 +275,7 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
     auto* actions = new QHBoxLayout;
     actions->setSpacing(12);
     auto* summary =
-        new StyledLabel(QString::fromStdString(ScenesPane::summary(scene, runningCheck(context_.controller))),
+        new StyledLabel(QString::fromStdString(ScenesPane::summary(scene, context_.editor.runningCheck())),
                         textFont(TextStyle::callout), Foreground::secondary);
     summary->setObjectName(QStringLiteral("sceneSummary"));
     actions->addWidget(summary);
@@ -310,9 +287,8 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
         gaps->setFont(textFont(TextStyle::subheadline));
         for (const char* title : {"None", "Minimal", "Big"}) gaps->addItem(QString::fromUtf8(title));
         gaps->setCurrentIndex(static_cast<int>(scene.gutter));
-        connect(gaps, &QComboBox::activated, this, [this, scene](int index) {
-            context_.chains.updateScene(
-                PresetStamper::reGutter(scene, allPresetGutters.at(static_cast<std::size_t>(index))));
+        connect(gaps, &QComboBox::activated, this, [this, id = scene.id](int index) {
+            context_.editor.setSceneGutter(id, allPresetGutters.at(static_cast<std::size_t>(index)));
         });
         actions->addWidget(gaps);
     }
@@ -320,13 +296,10 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
     remove->setObjectName(QStringLiteral("deleteScene"));
     connect(remove, &QAbstractButton::clicked, this, [this, scene] { askToDelete(scene); });
     actions->addWidget(remove);
-    if (context_.model.activeSceneID() == scene.id) {
+    if (context_.editor.activeSceneID() == scene.id) {
         auto* revert = pushButton(QString::fromStdString(ScenesPane::revertTitle(scene)));
         revert->setObjectName(QStringLiteral("revertScene"));
-        connect(revert, &QPushButton::clicked, this, [this] {
-            context_.controller.revertScene();
-            context_.model.refresh();
-        });
+        connect(revert, &QPushButton::clicked, this, [this] { context_.editor.revertScene(); });
         actions->addWidget(revert);
     }
     auto* apply = pushButton(QString::fromStdString(ScenesPane::applyTitle(scene)));
@@ -335,10 +308,7 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
     prominent.setColor(QPalette::Button, brand::accent());
     prominent.setColor(QPalette::ButtonText, foregroundColor(Foreground::onAccent, apply));
     apply->setPalette(prominent);
-    connect(apply, &QPushButton::clicked, this, [this, id = scene.id] {
-        context_.controller.applyScene(id, false, std::string(OwnSurfaces::layoutsSource));
-        context_.model.refresh();
-    });
+    connect(apply, &QPushButton::clicked, this, [this, id = scene.id] { context_.editor.applyScene(id); });
     actions->addWidget(apply);
     column->addLayout(actions);
 
@@ -347,10 +317,12 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
     struct Option {
         const char* title;
         bool SceneRecord::*field;
+        Editor::SceneOption option;
     };
-    const Option all[] = {{"Open missing apps", &SceneRecord::opensMissingApps},
-                          {"Hide other apps", &SceneRecord::hidesOtherApps},
-                          {"Close other apps", &SceneRecord::closesOtherApps}};
+    const Option all[] = {
+        {"Open missing apps", &SceneRecord::opensMissingApps, Editor::SceneOption::opensMissingApps},
+        {"Hide other apps", &SceneRecord::hidesOtherApps, Editor::SceneOption::hidesOtherApps},
+        {"Close other apps", &SceneRecord::closesOtherApps, Editor::SceneOption::closesOtherApps}};
     for (const auto& option : all) {
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
@@ -358,11 +330,10 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
         toggle->setObjectName(QStringLiteral("sceneOption"));
         toggle->setAccessibleName(QString::fromUtf8(option.title));
         toggle->setChecked(scene.*option.field);
-        connect(toggle, &QAbstractButton::toggled, this, [this, scene, field = option.field](bool on) {
-            SceneRecord changed = scene;
-            changed.*field = on;
-            context_.chains.updateScene(changed);
-        });
+        connect(toggle, &QAbstractButton::toggled, this,
+                [this, id = scene.id, which = option.option](bool on) {
+                    context_.editor.setSceneOption(id, which, on);
+                });
         row->addWidget(toggle);
         row->addWidget(new StyledLabel(QString::fromUtf8(option.title), textFont(TextStyle::callout),
                                        Foreground::secondary));
@@ -389,7 +360,7 @@ QWidget* ScenesView::makeEmptyState() {
     column->addWidget(text);
     auto* add = new LinkButton(QStringLiteral("+ Add scene from current windows"));
     add->setObjectName(QStringLiteral("addSceneFromWindows"));
-    connect(add, &QAbstractButton::clicked, this, [this] { context_.model.addSceneFromCurrentWindows(); });
+    connect(add, &QAbstractButton::clicked, this, [this] { context_.editor.addSceneFromCurrentWindows(); });
     column->addWidget(add, 0, Qt::AlignHCenter);
     card->addWidget(body);
     return card;
@@ -402,19 +373,8 @@ void ScenesView::select(const Uuid& id) {
 }
 
 void ScenesView::startEditing(const SceneRecord& scene) {
-    AppController& controller = context_.controller;
-    EditChains& chains = context_.chains;
     const std::string ownID = context_.applications ? context_.applications->ownID() : std::string();
-    // Done lays the edits over the scene as stored then; a scene deleted meanwhile gets nothing.
-    const bool desktops = context_.prefs.flag(PrefKey::experimentalDesktops);
-    studio_ = std::make_shared<SceneStudioModel>(
-        scene, desktops, desktops ? controller.liveSpaces() : std::vector<SpaceInfo>(),
-        SceneStudioModel::Services{controller.workspace(), controller.loop(), ownID},
-        [&controller, &chains](const SceneRecord& edited) {
-            auto result = SceneStudioModel::storeEdits(controller.scenes(), edited);
-            if (result.outcome == SceneStudioModel::SaveResult::Outcome::stored) chains.sceneEdited();
-            return result;
-        });
+    studio_ = context_.editor.openStudio(scene, context_.prefs.flag(PrefKey::experimentalDesktops), ownID);
     saveFailure_.reset();
     redraw();
 }
@@ -430,7 +390,8 @@ void ScenesView::toggleEdit() {
         if (const auto scene = selectedScene()) startEditing(*scene);
         return;
     }
-    const auto result = studio_->save();
+    // Done lays the edits over the scene as stored then; a scene deleted meanwhile gets nothing.
+    const auto result = context_.editor.saveStudio(*studio_);
     if (result.outcome == SceneStudioModel::SaveResult::Outcome::refused) {
         // Nothing was stored: the studio stays open with every edit, and says why.
         saveFailure_ = result.message;
@@ -438,7 +399,6 @@ void ScenesView::toggleEdit() {
         return;
     }
     stopEditing();
-    context_.model.refresh();
 }
 
 void ScenesView::askToDelete(const SceneRecord& scene) {
@@ -449,9 +409,9 @@ void ScenesView::askToDelete(const SceneRecord& scene) {
         QStringLiteral("The scene is removed. Windows on your desk stay where they are."),
         QStringLiteral("Delete scene"), [self, id = scene.id] {
             if (!self) return;
-            self->context_.chains.removeScene(id);
-            const auto scenes =
-                ScenesPane::deskScenes(self->context_.model.scenes(), self->context_.model.currentConfigID());
+            self->context_.editor.removeScene(id);
+            const auto scenes = ScenesPane::deskScenes(self->context_.editor.scenes(),
+                                                       self->context_.editor.currentConfigID());
             self->selectedID_ = scenes.empty() ? std::nullopt : std::optional<Uuid>(scenes.front().id);
             self->redraw();
         });

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/settings/SettingsModel.h"
+#include "app/editing/Editor.h"
 #include "app/updates/UpdaterCenter.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/BuildInfo.h"
@@ -16,8 +16,6 @@
 namespace ordalux {
 
 namespace {
-
-QString digits(std::int64_t n) { return QString::number(static_cast<qlonglong>(n)); }
 
 // "ordalux" with the accent full stop, in title-3 semibold.
 QWidget* wordmark() {
@@ -37,16 +35,6 @@ QWidget* wordmark() {
 }
 
 }  // namespace
-
-QString AboutPane::usageSentence(std::int64_t windowsPutBack, std::int64_t restores) {
-    return QStringLiteral("So far, Ordalux has put back ") + digits(windowsPutBack) +
-           QStringLiteral(" windows across ") + digits(restores) + QStringLiteral(" restores.");
-}
-
-QString AboutPane::usageLine(std::int64_t sceneSwitches, std::int64_t stashUses, std::int64_t desks) {
-    return digits(sceneSwitches) + QString::fromUtf8(" scene switches \u00b7 ") + digits(stashUses) +
-           QString::fromUtf8(" stashes \u00b7 ") + digits(desks) + QStringLiteral(" desks");
-}
 
 AboutPane::AboutPane(SettingsPaneContext& context)
     : context_(context),
@@ -106,14 +94,12 @@ AboutPane::AboutPane(SettingsPaneContext& context)
     add(privacy);
 
     redrawUsage();
-    modelConnection_ = context_.model.refreshed.connect([this] { redrawUsage(); });
+    modelConnection_ = context_.editor.refreshed.connect([this] { redrawUsage(); });
 }
 
 void AboutPane::redrawUsage() {
-    const UsageData data = context_.controller.usage().data();
-    sentence_->setText(usageSentence(data.windowsPutBack, data.restores));
-    totals_->setText(
-        usageLine(data.sceneSwitches, data.stashUses, static_cast<std::int64_t>(data.deskIDs.size())));
+    sentence_->setText(QString::fromStdString(context_.editor.usageSentence()));
+    totals_->setText(QString::fromStdString(context_.editor.usageLine()));
 }
 
 QWidget* makeAboutPane(SettingsPaneContext& context) { return new AboutPane(context); }

@@ -18,10 +18,6 @@ class AboutPane final : public SettingsPaneStack {
   public:
     explicit AboutPane(SettingsPaneContext& context);
 
-    // The two usage lines as they read now.
-    static QString usageSentence(std::int64_t windowsPutBack, std::int64_t restores);
-    static QString usageLine(std::int64_t sceneSwitches, std::int64_t stashUses, std::int64_t desks);
-
   private:
     void redrawUsage();
 

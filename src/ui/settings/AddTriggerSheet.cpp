@@ -9,11 +9,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "app/controller/AppController.h"
-#include "app/settings/EditChains.h"
-#include "app/settings/SettingsModel.h"
+#include "app/editing/Editor.h"
 #include "core/automation/TriggerRecord.h"
-#include "engine/automation/CalendarTriggerMonitor.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
@@ -42,9 +39,8 @@ void markChosenWithAccent(QAbstractButton* button) {
 
 }  // namespace
 
-AddTriggerSheet::AddTriggerSheet(QWidget* window, SettingsModel& model, AppController& controller,
-                                 EditChains& chains)
-    : Sheet(window), model_(model), controller_(controller), chains_(chains) {
+AddTriggerSheet::AddTriggerSheet(QWidget* window, Editor& editor) : Sheet(window), editor_(editor) {
+    const TriggerDraft draft = editor_.newTrigger();
     setWindowTitle(QStringLiteral("New trigger"));
     setFixedWidth(sheetWidth);
     layout()->setContentsMargins(20, 20, 20, 20);
@@ -82,15 +78,15 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, SettingsModel& model, AppContr
 
     // Scene: every scene of every desk, titled with its desk's name.
     scenes_ = new QComboBox;
-    for (const SceneRecord& scene : model_.scenes()) {
+    for (const SceneRecord& scene : editor_.scenes()) {
         const QString title = QString::fromStdString(scene.name) + QStringLiteral(" — ") +
-                              QString::fromStdString(controller_.layouts().deskName(scene.configID));
+                              QString::fromStdString(editor_.deskName(scene.configID));
         scenes_->addItem(title, QString::fromStdString(scene.id.uuidString()));
     }
-    if (!model_.scenes().empty()) sceneID_ = model_.scenes().front().id;
+    sceneID_ = draft.sceneID;
     connect(scenes_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(model_.scenes().size()))
-            sceneID_ = model_.scenes()[static_cast<std::size_t>(index)].id;
+        if (index >= 0 && index < static_cast<int>(editor_.scenes().size()))
+            sceneID_ = editor_.scenes()[static_cast<std::size_t>(index)].id;
         refresh();
     });
     form->addRow(QStringLiteral("Scene"), scenes_);
@@ -100,7 +96,7 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, SettingsModel& model, AppContr
     auto* timeColumn = new QVBoxLayout(timeGroup_);
     timeColumn->setContentsMargins(0, 0, 0, 0);
     timeColumn->setSpacing(16);
-    time_ = new QTimeEdit(QTime(9, 0));
+    time_ = new QTimeEdit(QTime(static_cast<int>(draft.hour), static_cast<int>(draft.minute)));
     time_->setDisplayFormat(QStringLiteral("H:mm"));
     time_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // In the form, so its label lines up with the others.
@@ -137,7 +133,7 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, SettingsModel& model, AppContr
     lead_ = new QSpinBox;
     lead_->setRange(1, 30);
     lead_->setSingleStep(1);
-    lead_->setValue(5);
+    lead_->setValue(static_cast<int>(draft.leadMinutes));
     lead_->setPrefix(QStringLiteral("Apply "));
     lead_->setSuffix(QStringLiteral(" min before the meeting"));
     calendarColumn->addWidget(lead_, 0, Qt::AlignLeft);
@@ -163,7 +159,7 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, SettingsModel& model, AppContr
     setDefaultButton(confirm_);
 
     // Read once, when the sheet is shown: the confirm title and the note follow this reading.
-    calendarAuth_ = controller_.calendarMonitor().authorizationState();
+    calendarAuth_ = editor_.calendarAccess();
     setKind(0);
 }
 
@@ -197,14 +193,17 @@ void AddTriggerSheet::refresh() {
 
 void AddTriggerSheet::add() {
     if (!sceneID_) return;
-    const QTime time = time_->time();
-    const TriggerKind kind = kind_ != 0 ? TriggerKind::calendarVideo(lead_->value())
-                                        : TriggerKind::time(time.isValid() ? time.hour() : 9,
-                                                            time.isValid() ? time.minute() : 0, weekdays_);
-    chains_.addTrigger(TriggerRecord{Uuid::random(), *sceneID_, kind, true});
-    // Read now: the system asks the user after the trigger is stored; the sheet does not wait.
-    if (promptFollowsAdd(controller_.calendarMonitor().authorizationState(), kind_ == 1))
-        controller_.calendarMonitor().requestAccess([](bool) {});
+    TriggerDraft draft = editor_.newTrigger();
+    draft.calendar = kind_ != 0;
+    draft.sceneID = sceneID_;
+    // An unreadable time keeps the draft's own.
+    if (const QTime time = time_->time(); time.isValid()) {
+        draft.hour = time.hour();
+        draft.minute = time.minute();
+    }
+    draft.weekdays = weekdays_;
+    draft.leadMinutes = lead_->value();
+    editor_.addTrigger(draft);
     accept();
 }
 

@@ -15,9 +15,7 @@ class QTimeEdit;
 
 namespace ordalux {
 
-class AppController;
-class EditChains;
-class SettingsModel;
+class Editor;
 class StyledLabel;
 
 // The "New trigger" sheet: when (a time of day on chosen weekdays, or minutes before a video
@@ -29,7 +27,7 @@ class AddTriggerSheet final : public Sheet {
   public:
     static constexpr int sheetWidth = 420;
 
-    AddTriggerSheet(QWidget* window, SettingsModel& model, AppController& controller, EditChains& chains);
+    AddTriggerSheet(QWidget* window, Editor& editor);
 
     // Stores the trigger (when a scene is chosen) and closes the sheet.
     void add();
@@ -51,9 +49,7 @@ class AddTriggerSheet final : public Sheet {
     void setKind(int kind);
     void refresh();
 
-    SettingsModel& model_;
-    AppController& controller_;
-    EditChains& chains_;
+    Editor& editor_;
     int kind_ = 0;
     std::optional<Uuid> sceneID_;
     std::set<std::int64_t> weekdays_;

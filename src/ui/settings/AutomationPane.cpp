@@ -11,14 +11,11 @@
 
 #include <algorithm>
 
-#include "app/controller/AppController.h"
-#include "app/settings/CalendarNoticeText.h"
-#include "app/settings/EditChains.h"
-#include "app/settings/SettingsModel.h"
-#include "app/settings/SettingsSection.h"
+#include "app/editing/CalendarNoticeText.h"
+#include "app/editing/Editor.h"
+#include "app/editing/SettingsSection.h"
 #include "core/automation/TriggerAnnouncement.h"
 #include "core/automation/TriggerRecord.h"
-#include "engine/automation/CalendarTriggerMonitor.h"
 #include "platform/UrlOpener.h"
 #include "ui/kit/SettingsForm.h"
 #include "ui/kit/Sheets.h"
@@ -212,11 +209,11 @@ AutomationPane::AutomationPane(SettingsPaneContext& context, QWidget* parent)
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) readCalendarAccess();
     });
-    modelConnection_ = context_.model.refreshed.connect([this] { redraw(); });
+    modelConnection_ = context_.editor.refreshed.connect([this] { redraw(); });
     prefsConnection_ = prefs.changed.connect([this](PrefKey key) {
         if (key == PrefKey::triggerCountdown || key == PrefKey::triggerCountdownSeconds) redraw();
     });
-    calendarAuth_ = context_.controller.calendarMonitor().authorizationState();
+    calendarAuth_ = context_.editor.calendarAccess();
     rebuild();
 }
 
@@ -228,7 +225,7 @@ void AutomationPane::showEvent(QShowEvent* event) {
 }
 
 void AutomationPane::readCalendarAccess() {
-    calendarAuth_ = context_.controller.calendarMonitor().authorizationState();
+    calendarAuth_ = context_.editor.calendarAccess();
     redraw();
 }
 
@@ -240,13 +237,6 @@ std::optional<AutomationPane::RowParts> AutomationPane::row(const Uuid& id) cons
 
 bool AutomationPane::hasSystemSettings() const {
     return context_.environment.urls && context_.environment.systemSettingsPages;
-}
-
-bool AutomationPane::needsCalendarAccess() const {
-    if (calendarAuth_ == CalendarAuthorization::fullAccess) return false;
-    const auto& triggers = context_.model.triggers();
-    return std::any_of(triggers.begin(), triggers.end(),
-                       [](const TriggerRecord& t) { return t.kind.isCalendarVideo(); });
 }
 
 void AutomationPane::scheduleRebuild() { rebuildLater_.request(); }
@@ -267,7 +257,7 @@ void AutomationPane::rebuild() {
         w->deleteLater();
     }
     int at = 2;
-    for (const TriggerRecord& trigger : context_.model.triggers()) {
+    for (const TriggerRecord& trigger : context_.editor.triggers()) {
         ids_.push_back(trigger.id);
         auto* r = new TriggerRow(trigger.id);
         const Uuid id = trigger.id;
@@ -281,31 +271,24 @@ void AutomationPane::rebuild() {
 }
 
 void AutomationPane::redraw() {
-    const auto& triggers = context_.model.triggers();
+    const auto& triggers = context_.editor.triggers();
     std::vector<Uuid> ids;
     for (const TriggerRecord& t : triggers) ids.push_back(t.id);
     if (ids != ids_) {
         scheduleRebuild();
         return;
     }
-    AppController& controller = context_.controller;
     for (TriggerRow* r : rows_) {
         for (const TriggerRecord& t : triggers) {
             if (t.id != r->id) continue;
-            const auto scene = controller.scenes().scene(t.sceneID);
-            r->title->setText(scene ? QString::fromStdString(scene->name) : QStringLiteral("Missing scene"));
+            r->title->setText(QString::fromStdString(context_.editor.triggerTitle(t)));
             r->kind->setText(QString::fromStdString(t.kind.description()));
             r->enabled->setChecked(t.enabled);
         }
     }
     empty_->parentWidget()->setVisible(triggers.empty());
     emptyDivider_->setVisible(triggers.empty());
-    footnote_->setText(
-        context_.model.scenes().empty()
-            ? QStringLiteral("Create a scene first — a trigger can only apply a scene you already "
-                             "saved. Add trigger takes you there.")
-            : QStringLiteral("A trigger only applies scenes you saved, and the panel notes it so you "
-                             "know it happened."));
+    footnote_->setText(QString::fromStdString(context_.editor.triggerFootnote()));
 
     const Prefs& prefs = context_.environment.prefs;
     const bool countdown = prefs.triggerCountdown();
@@ -322,7 +305,7 @@ void AutomationPane::redraw() {
     lengthText_->setText(QString::number(seconds) + QStringLiteral("s"));
     slider_->setAccessibleDescription(QString::number(seconds) + QStringLiteral(" seconds"));
 
-    calendarCard_->setVisible(needsCalendarAccess());
+    calendarCard_->setVisible(context_.editor.needsCalendarAccess(calendarAuth_));
     // The system's settings pages exist where the desktop has them (the simulated one, which
     // also has Mission Control); elsewhere there is no page to open.
     const CalendarNoticeText notice = calendarNoticeText(calendarAuth_, hasSystemSettings());
@@ -331,24 +314,14 @@ void AutomationPane::redraw() {
     calendarButton_->setVisible(!notice.buttonTitle.empty());
 }
 
-void AutomationPane::setEnabled(const Uuid& id, bool on) {
-    for (const TriggerRecord& t : context_.model.triggers()) {
-        if (t.id != id) continue;
-        TriggerRecord copy = t;
-        copy.enabled = on;
-        context_.chains.updateTrigger(copy);
-        return;
-    }
-    // Gone meanwhile: nothing to write, the chain runs all the same.
-    context_.chains.triggerEdited();
-}
+void AutomationPane::setEnabled(const Uuid& id, bool on) { context_.editor.setTriggerEnabled(id, on); }
 
 void AutomationPane::requestRemove(const Uuid& id) {
     if (confirmDelete_) return;
     confirmDelete_ = id;
     // The answer comes after the question closed; the pane may be gone by then.
     QPointer<AutomationPane> self(this);
-    EditChains* chains = &context_.chains;
+    Editor* editor = &context_.editor;
     auto closed = [self] {
         if (!self) return;
         self->confirmDelete_.reset();
@@ -357,22 +330,21 @@ void AutomationPane::requestRemove(const Uuid& id) {
     confirmation_ = confirmDestructive(
         context_.window ? context_.window : window(), QStringLiteral("Delete this trigger?"), QString(),
         QStringLiteral("Delete trigger"),
-        [chains, id, closed] {
+        [editor, id, closed] {
             closed();
-            chains->removeTrigger(id);
+            editor->removeTrigger(id);
         },
         closed);
 }
 
 void AutomationPane::addTapped() {
-    if (context_.model.scenes().empty()) {
+    if (context_.editor.scenes().empty()) {
         // The window shows the Scenes section instead (this pane goes later).
-        context_.model.setSelectedSection(SettingsSection::scenes);
+        context_.editor.setSelectedSection(SettingsSection::scenes);
         return;
     }
     if (sheet_) return;
-    sheet_ = new AddTriggerSheet(context_.window ? context_.window : window(), context_.model,
-                                 context_.controller, context_.chains);
+    sheet_ = new AddTriggerSheet(context_.window ? context_.window : window(), context_.editor);
     sheet_->setPromptNote(QString::fromStdString(calendarPromptNote(hasSystemSettings())));
     QPointer<AutomationPane> self(this);
     auto closed = [self] {
@@ -387,7 +359,7 @@ void AutomationPane::calendarButtonTapped() {
     switch (buttonAction(calendarAuth_)) {
         case CalendarAccessAction::requestPermission: {
             QPointer<AutomationPane> self(this);
-            context_.controller.calendarMonitor().requestAccess([self](bool) {
+            context_.editor.requestCalendarAccess([self](bool) {
                 if (self) self->readCalendarAccess();
             });
             break;

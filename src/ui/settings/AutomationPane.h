@@ -72,7 +72,6 @@ class AutomationPane final : public QWidget {
     void requestRemove(const Uuid& id);
     void addTapped();
     void calendarButtonTapped();
-    bool needsCalendarAccess() const;
     bool hasSystemSettings() const;
 
     SettingsPaneContext& context_;

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/settings/DisplayIdentifier.h"
+#include "app/editing/DisplayIdentifier.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/WindowShape.h"
 

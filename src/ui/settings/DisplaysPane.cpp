@@ -4,10 +4,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/editing/DisplayIdentifier.h"
+#include "app/editing/Editor.h"
 #include "app/prefs/Prefs.h"
-#include "app/settings/DisplayIdentifier.h"
-#include "app/settings/SettingsModel.h"
-#include "engine/windows/DisplayWatcher.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/PaneParts.h"
 #include "ui/settings/SettingsContext.h"
@@ -30,8 +29,7 @@ DisplaysPane::DisplaysPane(SettingsPaneContext& context)
     identify_->setObjectName(QStringLiteral("identifyDisplays"));
     add(new PaneTitle(QStringLiteral("Displays"), identify_));
     connect(identify_, &LinkButton::clicked, this, [this] {
-        auto* watcher = context_.controller.displayWatcher();
-        if (context_.displayIdentifier && watcher) context_.displayIdentifier->flash(watcher->displays());
+        if (context_.displayIdentifier) context_.displayIdentifier->flash(context_.editor.liveDisplays());
     });
 
     auto* heading = new GroupHeading(QStringLiteral("Connected now"));
@@ -54,21 +52,19 @@ DisplaysPane::DisplaysPane(SettingsPaneContext& context)
                              picker_)});
 
     redrawDisplays();
-    modelConnection_ = context_.model.refreshed.connect([this] {
+    modelConnection_ = context_.editor.refreshed.connect([this] {
         redrawDisplays();
         showStoredDelay();
     });
 }
 
 void DisplaysPane::setSettleSeconds(double seconds) {
-    context_.environment.prefs.setDisplaySettleSeconds(seconds);
-    // A settle already pending keeps the delay it was scheduled with.
-    if (auto* watcher = context_.controller.displayWatcher()) watcher->settleSeconds = seconds;
+    context_.editor.setSettleDelay(seconds);
     showStoredDelay();
 }
 
 void DisplaysPane::showStoredDelay() {
-    const double stored = context_.environment.prefs.displaySettleSeconds();
+    const double stored = context_.editor.settleDelay();
     int index = -1;
     for (int i = 0; i < picker_->count(); ++i)
         if (picker_->itemData(i).toDouble() == stored) index = i;
@@ -82,8 +78,8 @@ void DisplaysPane::redrawDisplays() {
         displaysCard_->deleteLater();
     }
     std::vector<QWidget*> rows;
-    if (auto* watcher = context_.controller.displayWatcher()) {
-        for (const auto& display : watcher->displays()) {
+    {
+        for (const auto& display : context_.editor.liveDisplays()) {
             auto* row = new SettingsRow(
                 QString::fromStdString(display.name),
                 display.isBuiltin ? std::optional(QStringLiteral("Built-in")) : std::nullopt, nullptr);

@@ -5,10 +5,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/settings/SettingsModel.h"
+#include "app/editing/DeskFacts.h"
+#include "app/editing/Editor.h"
 #include "app/updates/UpdaterCenter.h"
-#include "engine/spaces/MissionControlCheck.h"
-#include "engine/windows/PermissionCenter.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
@@ -126,7 +125,7 @@ GeneralPane::GeneralPane(SettingsPaneContext& context) : context_(context) {
         syncSwitches();
         redrawConditionalParts();
     });
-    modelConnection_ = context_.model.refreshed.connect([this] { redrawConditionalParts(); });
+    modelConnection_ = context_.editor.refreshed.connect([this] { redrawConditionalParts(); });
 }
 
 QWidget* GeneralPane::boundRow(const QString& title, std::optional<QString> subtitle,
@@ -147,12 +146,13 @@ void GeneralPane::syncSwitches() {
 }
 
 void GeneralPane::redrawConditionalParts() {
-    if (auto* check = context_.environment.missionControl) showMissionControl(check->separateSpacesEnabled());
+    if (auto* check = context_.environment.missionControl) showMissionControl(separateSpacesEnabled(*check));
     auto state = BannerState::none;
     if (auto* permission = context_.environment.permission) {
-        if (!permission->hasAccessibility())
+        const auto access = accessibilityState(*permission);
+        if (access == AccessibilityState::notGranted)
             state = BannerState::needsGrant;
-        else if (!permission->axIsFunctional())
+        else if (access == AccessibilityState::notWorking)
             state = BannerState::notWorking;
     }
     showBanner(state);
@@ -200,7 +200,7 @@ void GeneralPane::showMissionControl(std::optional<bool> separate) {
         auto* open = smallPushButton(QStringLiteral("Open Mission Control settings"));
         open->setObjectName(QStringLiteral("openMissionControl"));
         const MissionControlCheck* check = context_.environment.missionControl;
-        connect(open, &QPushButton::clicked, this, [check] { check->openSettings(); });
+        connect(open, &QPushButton::clicked, this, [check] { openMissionControlSettings(*check); });
         stack->addWidget(open, 0, Qt::AlignLeft);
     }
     missionControlContent_ = content;

@@ -4,8 +4,6 @@
 
 #include <unordered_map>
 
-#include "engine/automation/HotKeyCenter.h"
-
 namespace ordalux {
 
 namespace {
@@ -77,7 +75,7 @@ std::optional<std::uint32_t> hotKeyCodeOfQtKey(int qtKey) {
     return std::nullopt;
 }
 
-std::optional<std::uint32_t> hotKeyCodeOf(const QKeyEvent& event, const HotKeyCenter* center) {
+std::optional<std::uint32_t> hotKeyCodeOf(const QKeyEvent& event, const HotKeyListening* center) {
     if (center && event.nativeScanCode() != 0)
         if (auto code = center->keyCodeOfNativeKey(event.nativeScanCode())) return code;
     return hotKeyCodeOfQtKey(event.key());

@@ -9,15 +9,13 @@ class QKeyEvent;
 
 namespace ordalux {
 
-class HotKeyCenter;
-
 // The hot-key key code of a Qt key, as on a US keyboard; a shifted symbol counts as its key
 // ("!" is the key 1). Nothing for a key without a code.
 std::optional<std::uint32_t> hotKeyCodeOfQtKey(int qtKey);
 
 // The key of a key press: the windowing system's own reading of the key (through the hot-key
 // centre, unshifted) when it has one, else the Qt key through the table above.
-std::optional<std::uint32_t> hotKeyCodeOf(const QKeyEvent& event, const HotKeyCenter* center);
+std::optional<std::uint32_t> hotKeyCodeOf(const QKeyEvent& event, const HotKeyListening* center);
 
 // The modifiers of a key press: Super is Command, Alt is Option; Caps Lock, the keypad and
 // the like add nothing.

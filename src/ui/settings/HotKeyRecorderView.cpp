@@ -9,7 +9,6 @@
 
 #include <chrono>
 
-#include "engine/automation/HotKeyCenter.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/HotKeyKeys.h"

@@ -16,7 +16,6 @@ class QKeyEvent;
 
 namespace ordalux {
 
-class HotKeyCenter;
 class MainLoop;
 class StyledLabel;
 
@@ -29,8 +28,8 @@ class HotKeyRecorderView final : public QWidget {
     Q_OBJECT
   public:
     struct Context {
-        HotKeyCenter* hotKeys = nullptr;  // lets the keys go and reads native keys; may be none
-        MainLoop* loop = nullptr;         // the clock of the restart guard; none: the steady clock
+        HotKeyListening* hotKeys = nullptr;  // lets the keys go and reads native keys; may be none
+        MainLoop* loop = nullptr;            // the clock of the restart guard; none: the steady clock
         KeyNameStyle keyNames = KeyNameStyle::symbols;  // how combinations are named
     };
 

@@ -2,16 +2,14 @@
 
 #include <QHBoxLayout>
 
-#include "app/controller/AppController.h"
-#include "engine/automation/HotKeyCenter.h"
+#include "app/editing/Editor.h"
 #include "ui/kit/Widgets.h"
 
 namespace ordalux {
 
-HotKeyRecorderView::Context recorderContext(AppController& controller) {
-    HotKeyCenter* center = controller.hotKeys();
-    return {center, center ? &center->loop() : nullptr,
-            center ? center->keyNameStyle() : KeyNameStyle::symbols};
+HotKeyRecorderView::Context recorderContext(Editor& editor) {
+    HotKeyListening* listening = editor.hotKeyListening();
+    return {listening, listening ? &editor.loop() : nullptr, editor.keyNameStyle()};
 }
 
 HotKeyTrailing::HotKeyTrailing(HotKeyRecorderView::Context context, int spacing, QWidget* parent)

@@ -10,11 +10,11 @@
 
 namespace ordalux {
 
-class AppController;
+class Editor;
 class KeycapBadge;
 
-// The recorders' context of a controller: its hot keys and their loop's clock.
-HotKeyRecorderView::Context recorderContext(AppController& controller);
+// The recorders' context of the editor: the program's hot keys and the loop's clock.
+HotKeyRecorderView::Context recorderContext(Editor& editor);
 
 // The trailing part of a hot-key row: the working combination on a key cap (when there is one)
 // beside a compact recorder. Updated in place, so a recorder survives its own setter's redraw.

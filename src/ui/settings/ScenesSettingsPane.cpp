@@ -6,11 +6,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/controller/AppController.h"
+#include "app/editing/Editor.h"
 #include "app/hotkeys/HotKeyStatus.h"
-#include "app/settings/EditChains.h"
-#include "app/settings/SettingsModel.h"
-#include "core/base/Text.h"
 #include "ui/kit/SettingsForm.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Symbol.h"
@@ -118,23 +115,14 @@ ScenesSettingsPane::ScenesSettingsPane(SettingsPaneContext& context, QWidget* pa
     stack->add(new GroupHeading(QStringLiteral("Saved scenes")));
     card_ = new SettingsCard;
     add_ = new AddRowButton(QStringLiteral("Add scene from current windows"));
-    connect(add_, &QAbstractButton::clicked, this, [this] { context_.model.addSceneFromCurrentWindows(); });
+    connect(add_, &QAbstractButton::clicked, this, [this] { context_.editor.addSceneFromCurrentWindows(); });
     card_->addWidget(add_);
     stack->add(card_);
     rebuild();
-    modelConnection_ = context_.model.refreshed.connect([this] { redraw(); });
+    modelConnection_ = context_.editor.refreshed.connect([this] { redraw(); });
 }
 
 ScenesSettingsPane::~ScenesSettingsPane() = default;
-
-std::string ScenesSettingsPane::cleanedName(const std::string& typed) {
-    const std::string trimmed = Text::trimmedOfWhiteSpace(typed);
-    const auto characters = Text::graphemes(trimmed);
-    if (characters.size() <= nameLimit) return trimmed;
-    std::string cut;
-    for (std::size_t i = 0; i < nameLimit; ++i) cut += characters[i];
-    return cut;
-}
 
 std::optional<ScenesSettingsPane::RowParts> ScenesSettingsPane::row(const Uuid& id) const {
     for (SceneRow* r : rows_) {
@@ -165,13 +153,12 @@ void ScenesSettingsPane::rebuild() {
     rows_.clear();
     dividers_.clear();
     ids_.clear();
-    const auto& scenes = context_.model.scenes();
+    const auto& scenes = context_.editor.scenes();
     if (renamingID_ && !findScene(scenes, *renamingID_)) renamingID_.reset();
-    AppController& controller = context_.controller;
     int at = 0;
     for (const SceneRecord& scene : scenes) {
         ids_.push_back(scene.id);
-        auto* r = new SceneRow(scene.id, recorderContext(controller));
+        auto* r = new SceneRow(scene.id, recorderContext(context_.editor));
         const Uuid id = scene.id;
         connect(r->rename, &QAbstractButton::clicked, this, [this, id] { beginRename(id); });
         connect(r->remove, &QAbstractButton::clicked, this, [this, id] { requestDelete(id); });
@@ -181,11 +168,7 @@ void ScenesSettingsPane::rebuild() {
             connect(r->switches[i], &QAbstractButton::clicked, this,
                     [this, id, i](bool on) { setOption(id, i, on); });
         r->hotKey->recorder()->onChange = [this, id](std::optional<HotKeyCombo> combo) {
-            if (const SceneRecord* held = findScene(context_.model.scenes(), id)) {
-                SceneRecord copy = *held;
-                copy.hotKey = combo;
-                context_.chains.updateScene(copy);
-            }
+            context_.editor.setSceneHotKey(id, combo);
         };
         card_->contentLayout()->insertWidget(at++, r);
         rows_.push_back(r);
@@ -198,14 +181,13 @@ void ScenesSettingsPane::rebuild() {
 }
 
 void ScenesSettingsPane::redraw() {
-    const auto& scenes = context_.model.scenes();
+    const auto& scenes = context_.editor.scenes();
     std::vector<Uuid> ids;
     for (const SceneRecord& scene : scenes) ids.push_back(scene.id);
     if (ids != ids_) {
         scheduleRebuild();
         return;
     }
-    AppController& controller = context_.controller;
     for (SceneRow* r : rows_) {
         const SceneRecord* scene = findScene(scenes, r->id);
         if (!scene) continue;
@@ -215,12 +197,12 @@ void ScenesSettingsPane::redraw() {
         r->field->setVisible(renaming);
         const bool values[3] = {scene->opensMissingApps, scene->hidesOtherApps, scene->closesOtherApps};
         for (int i = 0; i < 3; ++i) r->switches[i]->setChecked(values[i]);
-        r->hotKey->apply(HotKeyStatus::of(controller, "scene:" + scene->id.uuidString(), scene->hotKey));
+        r->hotKey->apply(context_.editor.hotKeyStatus(*scene));
     }
 }
 
 void ScenesSettingsPane::beginRename(const Uuid& id) {
-    const SceneRecord* scene = findScene(context_.model.scenes(), id);
+    const SceneRecord* scene = findScene(context_.editor.scenes(), id);
     if (!scene) return;
     renamingID_ = id;
     for (SceneRow* r : rows_)
@@ -243,22 +225,17 @@ void ScenesSettingsPane::commitRename(const Uuid& id) {
     for (SceneRow* r : rows_)
         if (r->id == id) typed = r->field->text().toStdString();
     renamingID_.reset();
-    const SceneRecord* scene = findScene(context_.model.scenes(), id);
-    const std::string name = cleanedName(typed);
-    if (scene && !name.empty() && name != scene->name) {
-        SceneRecord copy = *scene;
-        copy.name = name;
-        context_.chains.updateScene(copy);
-    }
+    context_.editor.renameScene(id, typed);
     redraw();
 }
 
 void ScenesSettingsPane::setOption(const Uuid& id, int which, bool on) {
-    const SceneRecord* scene = findScene(context_.model.scenes(), id);
-    if (!scene) return;
-    SceneRecord copy = *scene;
-    (which == 0 ? copy.opensMissingApps : which == 1 ? copy.hidesOtherApps : copy.closesOtherApps) = on;
-    context_.chains.updateScene(copy);
+    using Option = Editor::SceneOption;
+    context_.editor.setSceneOption(id,
+                                   which == 0   ? Option::opensMissingApps
+                                   : which == 1 ? Option::hidesOtherApps
+                                                : Option::closesOtherApps,
+                                   on);
 }
 
 void ScenesSettingsPane::requestDelete(const Uuid& id) {
@@ -266,7 +243,7 @@ void ScenesSettingsPane::requestDelete(const Uuid& id) {
     confirmDelete_ = id;
     // The answer comes after the question closed; the pane may be gone by then.
     QPointer<ScenesSettingsPane> self(this);
-    EditChains* chains = &context_.chains;
+    Editor* editor = &context_.editor;
     auto closed = [self] {
         if (!self) return;
         self->confirmDelete_.reset();
@@ -276,9 +253,9 @@ void ScenesSettingsPane::requestDelete(const Uuid& id) {
         context_.window ? context_.window : window(), QStringLiteral("Delete this scene?"),
         QStringLiteral("The scene is removed. Windows on your desk stay where they are."),
         QStringLiteral("Delete scene"),
-        [chains, id, closed] {
+        [editor, id, closed] {
             closed();
-            chains->removeScene(id);
+            editor->removeScene(id);
         },
         closed);
 }

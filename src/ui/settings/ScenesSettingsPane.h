@@ -27,18 +27,12 @@ QWidget* makeScenesSettingsPane(SettingsPaneContext& context);
 
 // The "Scenes" section: every saved scene of every desk in one card, each with its name (and
 // a rename field), Delete after a confirmation, its three options and its hot key; and "Add
-// scene from current windows". Every edit writes the whole record and runs the scene chain.
+// scene from current windows". Every edit is one of the editor's scene verbs.
 class ScenesSettingsPane final : public QWidget {
     Q_OBJECT
   public:
-    static constexpr std::size_t nameLimit = 30;
-
     explicit ScenesSettingsPane(SettingsPaneContext& context, QWidget* parent = nullptr);
     ~ScenesSettingsPane() override;
-
-    // A typed name as it is stored: white space and line breaks trimmed at both ends, then at
-    // most 30 user-perceived characters.
-    static std::string cleanedName(const std::string& typed);
 
     // The parts of a scene's row; null when the scene has no row.
     struct RowParts {

@@ -6,16 +6,14 @@ class QWidget;
 
 namespace ordalux {
 
-class AppController;
 class DisplayIdentifier;
 class Application;
-class EditChains;
+class Editor;
 class MainLoop;
 class MissionControlCheck;
 class OverlayHost;
 class PermissionCenter;
 class Prefs;
-class SettingsModel;
 class UpdaterCenter;
 class UrlOpener;
 class UserDefaults;
@@ -44,12 +42,10 @@ struct SettingsEnvironment {
     OverlayHost* overlays = nullptr;  // the display identification windows
 };
 
-// What a pane is built with. Panes read the model, the stores and the preferences when they
-// draw; every edit writes through the controller's store and runs one of the edit chains.
+// What a pane is built with. Panes read the editor and the preferences when they draw, and
+// every edit is one of the editor's verbs.
 struct SettingsPaneContext {
-    SettingsModel& model;
-    AppController& controller;
-    EditChains& chains;
+    Editor& editor;
     const SettingsEnvironment& environment;
     // The Settings window: the parent of the pane's sheets and confirmations.
     QWidget* window = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/SettingsSection.h"
+#include "app/editing/SettingsSection.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/settings/SettingsModel.h"
+#include "app/editing/Editor.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/settings/SettingsContext.h"
@@ -87,10 +87,10 @@ SettingsView::SettingsView(SettingsPaneContext& context, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(sidebar_);
     connect(sidebar_, &QListWidget::itemSelectionChanged, this, &SettingsView::sidebarChanged);
-    modelConnection_ = context_.model.changed.connect([this](SettingsModel::Field field) {
-        if (field == SettingsModel::Field::selectedSection) showSection(context_.model.selectedSection());
+    modelConnection_ = context_.editor.changed.connect([this](Editor::Field field) {
+        if (field == Editor::Field::selectedSection) showSection(context_.editor.selectedSection());
     });
-    showSection(context_.model.selectedSection());
+    showSection(context_.editor.selectedSection());
 }
 
 void SettingsView::sidebarChanged() {
@@ -101,7 +101,7 @@ void SettingsView::sidebarChanged() {
     if (!selected.isEmpty())
         section = settingsSectionFromRaw(selected.front()->data(Qt::UserRole).toString().toStdString())
                       .value_or(SettingsSection::general);
-    context_.model.setSelectedSection(section);
+    context_.editor.setSelectedSection(section);
 }
 
 void SettingsView::showSection(SettingsSection section) {

@@ -3,7 +3,7 @@
 #include <QListWidget>
 #include <QWidget>
 
-#include "app/settings/SettingsSection.h"
+#include "app/editing/SettingsSection.h"
 #include "core/base/Signal.h"
 
 class QScrollArea;

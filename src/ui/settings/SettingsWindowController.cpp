@@ -1,30 +1,22 @@
 #include "ui/settings/SettingsWindowController.h"
 
-#include "app/settings/DisplayIdentifier.h"
-#include "app/settings/SettingsModel.h"
-#include "core/windows/CoordSpace.h"
-#include "engine/windows/DisplayWatcher.h"
+#include "app/editing/DisplayIdentifier.h"
+#include "app/editing/Editor.h"
 #include "platform/Application.h"
 #include "ui/kit/WindowFrames.h"
 #include "ui/settings/SettingsView.h"
 
 namespace ordalux {
 
-SettingsWindowController::SettingsWindowController(AppController& controller, SettingsModel& model,
-                                                   SettingsEnvironment environment)
-    : model_(model),
+SettingsWindowController::SettingsWindowController(Editor& editor, SettingsEnvironment environment)
+    : editor_(editor),
       environment_(std::move(environment)),
-      chains_(controller),
-      context_{model_, controller, chains_, environment_, nullptr, nullptr},
+      context_{editor_, environment_, nullptr, nullptr},
       window_(environment_.defaults, {frameName, "settingsWindow", title, QSize(width, height)}) {
     if (environment_.overlays) {
-        AppController* owner = &controller;
-        identifier_ = std::make_unique<DisplayIdentifier>(*environment_.overlays, environment_.loop, [owner] {
-            std::vector<Rect> frames;
-            if (auto* watcher = owner->displayWatcher())
-                for (const auto& display : watcher->displays()) frames.push_back(display.frame);
-            return CoordSpace::primaryHeight(frames);
-        });
+        Editor* owner = &editor_;
+        identifier_ = std::make_unique<DisplayIdentifier>(*environment_.overlays, environment_.loop,
+                                                          [owner] { return owner->primaryHeight(); });
         context_.displayIdentifier = identifier_.get();
     }
 }
@@ -36,8 +28,8 @@ void SettingsWindowController::show(const std::optional<std::string>& section) {
 }
 
 void SettingsWindowController::show(std::optional<SettingsSection> section) {
-    if (section) model_.setSelectedSection(*section);
-    model_.refresh();
+    if (section) editor_.setSelectedSection(*section);
+    editor_.refresh();
     window_.build([this](QWidget& window) {
         context_.window = &window;
         return view_ = new SettingsView(context_);

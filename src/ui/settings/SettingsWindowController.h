@@ -4,9 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "app/controller/AppController.h"
-#include "app/settings/EditChains.h"
-#include "app/settings/SettingsSection.h"
+#include "app/base/SectionWindow.h"
+#include "app/editing/SettingsSection.h"
 #include "ui/kit/WindowFrames.h"
 #include "ui/settings/SettingsContext.h"
 
@@ -15,7 +14,7 @@ class QWidget;
 namespace ordalux {
 
 class DisplayIdentifier;
-class SettingsModel;
+class Editor;
 class SettingsView;
 
 // The one Settings window of the run: built at the first show, kept (closing only hides it)
@@ -28,15 +27,14 @@ class SettingsWindowController final : public SectionWindow {
     static constexpr int width = 900;
     static constexpr int height = 620;
 
-    SettingsWindowController(AppController& controller, SettingsModel& model,
-                             SettingsEnvironment environment);
+    SettingsWindowController(Editor& editor, SettingsEnvironment environment);
     ~SettingsWindowController() override;
     SettingsWindowController(const SettingsWindowController&) = delete;
     SettingsWindowController& operator=(const SettingsWindowController&) = delete;
 
     // A section's stored name selects it first; an unknown name is ignored.
     void show(const std::optional<std::string>& section) override;
-    // In order: the section (stored), the model's refresh, the window (built once), the
+    // In order: the section (stored), the editor's refresh, the window (built once), the
     // application activated, the window in front with the keyboard.
     void show(std::optional<SettingsSection> section);
     void orderOut() override { window_.orderOut(); }
@@ -47,12 +45,10 @@ class SettingsWindowController final : public SectionWindow {
     // Null before the first show.
     QWidget* window() const { return window_.window(); }
     SettingsView* view() const { return view_; }
-    EditChains& chains() { return chains_; }
 
   private:
-    SettingsModel& model_;
+    Editor& editor_;
     SettingsEnvironment environment_;
-    EditChains chains_;
     std::unique_ptr<DisplayIdentifier> identifier_;
     SettingsPaneContext context_;
     SingleWindow window_;

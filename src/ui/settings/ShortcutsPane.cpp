@@ -4,10 +4,8 @@
 
 #include <optional>
 
-#include "app/controller/AppController.h"
+#include "app/editing/Editor.h"
 #include "app/hotkeys/HotKeyStatus.h"
-#include "app/settings/EditChains.h"
-#include "app/settings/SettingsModel.h"
 #include "ui/kit/SettingsForm.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/HotKeyTrailing.h"
@@ -31,8 +29,6 @@ constexpr DeskActionText undoText{DeskAction::undo, "Undo last restore",
                                   "Puts the desk back the way it was right before the last restore."};
 constexpr DeskActionText stashText{DeskAction::stash, "Stash desk",
                                    "Hides every window; press again to bring the desk back."};
-
-std::string sceneHotKeyID(const Uuid& id) { return "scene:" + id.uuidString(); }
 
 }  // namespace
 
@@ -58,10 +54,10 @@ ShortcutsPane::ShortcutsPane(SettingsPaneContext& context, QWidget* parent)
     stack_->add(new PaneTitle(QStringLiteral("Shortcuts")));
 
     auto deskRow = [&](const DeskActionText& text) {
-        auto* trailing = new HotKeyTrailing(recorderContext(context_.controller), 8);
+        auto* trailing = new HotKeyTrailing(recorderContext(context_.editor), 8);
         const DeskAction action = text.action;
         trailing->recorder()->onChange = [this, action](std::optional<HotKeyCombo> combo) {
-            context_.chains.setDeskHotKey(action, combo);
+            context_.editor.setDeskHotKey(action, combo);
             redraw();
         };
         deskRows_.push_back(std::make_unique<DeskRow>(DeskRow{action, trailing}));
@@ -85,7 +81,7 @@ ShortcutsPane::ShortcutsPane(SettingsPaneContext& context, QWidget* parent)
             key == PrefKey::saveLayoutHotKey || key == PrefKey::undoHotKey)
             redraw();
     });
-    modelConnection_ = context_.model.refreshed.connect([this] { redraw(); });
+    modelConnection_ = context_.editor.refreshed.connect([this] { redraw(); });
 }
 
 ShortcutsPane::~ShortcutsPane() = default;
@@ -103,18 +99,12 @@ HotKeyTrailing* ShortcutsPane::sceneRow(const Uuid& id) const {
 }
 
 void ShortcutsPane::redraw() {
-    AppController& controller = context_.controller;
-    const Prefs& prefs = context_.environment.prefs;
-    for (const auto& row : deskRows_)
-        row->trailing->apply(
-            HotKeyStatus::of(controller, hotKeyIdentifier(row->action), deskHotKey(prefs, row->action)));
+    Editor& editor = context_.editor;
+    for (const auto& row : deskRows_) row->trailing->apply(editor.hotKeyStatus(row->action));
     // Read when drawn: the pane is not told when the desk is stashed or brought back.
-    stashStatus_->setText(
-        controller.stash().isStashed()
-            ? QStringLiteral("A desk is stashed right now — press the shortcut to bring it back.")
-            : QStringLiteral("Nothing stashed right now. Press the shortcut to tuck the current desk away."));
+    stashStatus_->setText(QString::fromStdString(editor.stashStatus()));
 
-    const auto& scenes = context_.model.scenes();
+    const auto& scenes = context_.editor.scenes();
     std::vector<Uuid> ids;
     for (const SceneRecord& scene : scenes) ids.push_back(scene.id);
     if (ids != sceneIDs_) {
@@ -127,8 +117,8 @@ void ShortcutsPane::redraw() {
             if (scene.id != row->id) continue;
             row->row->titleLabel()->setText(QString::fromStdString(scene.name));
             if (auto* subtitle = row->row->subtitleLabel())
-                subtitle->setText(QString::fromStdString(controller.layouts().deskName(scene.configID)));
-            row->trailing->apply(HotKeyStatus::of(controller, sceneHotKeyID(scene.id), scene.hotKey));
+                subtitle->setText(QString::fromStdString(editor.deskName(scene.configID)));
+            row->trailing->apply(editor.hotKeyStatus(scene));
         }
     }
 }
@@ -143,11 +133,11 @@ void ShortcutsPane::rebuildScenes() {
     }
     sceneRows_.clear();
     sceneIDs_.clear();
-    const auto& scenes = context_.model.scenes();
+    const auto& scenes = context_.editor.scenes();
     for (const SceneRecord& scene : scenes) sceneIDs_.push_back(scene.id);
     if (scenes.empty()) return;
 
-    AppController& controller = context_.controller;
+    Editor& editor = context_.editor;
     scenesSection_ = new QWidget;
     auto* section = new QVBoxLayout(scenesSection_);
     section->setContentsMargins(0, 6, 0, 0);
@@ -155,21 +145,13 @@ void ShortcutsPane::rebuildScenes() {
     section->addWidget(new GroupHeading(QStringLiteral("Scenes")));
     std::vector<QWidget*> rows;
     for (const SceneRecord& scene : scenes) {
-        auto* trailing = new HotKeyTrailing(recorderContext(controller), 8);
+        auto* trailing = new HotKeyTrailing(recorderContext(editor), 8);
         const Uuid id = scene.id;
         trailing->recorder()->onChange = [this, id](std::optional<HotKeyCombo> combo) {
-            // The record as the model holds it now; a scene gone meanwhile is not written.
-            for (const SceneRecord& held : context_.model.scenes()) {
-                if (held.id != id) continue;
-                SceneRecord copy = held;
-                copy.hotKey = combo;
-                context_.chains.updateScene(copy);
-                return;
-            }
+            context_.editor.setSceneHotKey(id, combo);
         };
-        auto* row =
-            new SettingsRow(QString::fromStdString(scene.name),
-                            QString::fromStdString(controller.layouts().deskName(scene.configID)), trailing);
+        auto* row = new SettingsRow(QString::fromStdString(scene.name),
+                                    QString::fromStdString(editor.deskName(scene.configID)), trailing);
         sceneRows_.push_back(std::make_unique<SceneRow>(SceneRow{id, row, trailing}));
         rows.push_back(row);
     }

@@ -45,11 +45,10 @@ class LayoutsWindowTest : public settingstest::SettingsWindowTest {
     LayoutsWindowController& openLayouts() {
         if (!controller) launch();
         layoutsWindow = std::make_unique<LayoutsWindowController>(
-            *controller, model(),
-            LayoutsWindowController::Environment{.prefs = prefs,
-                                                 .defaults = defaults,
-                                                 .application = &application,
-                                                 .applications = &world.installedApplications()});
+            editor(), LayoutsWindowController::Environment{.prefs = prefs,
+                                                           .defaults = defaults,
+                                                           .application = &application,
+                                                           .applications = &world.installedApplications()});
         layoutsWindow->show(std::optional<std::string>());
         return *layoutsWindow;
     }
@@ -66,7 +65,7 @@ class LayoutsWindowTest : public settingstest::SettingsWindowTest {
         other.name = name;
         controller->layouts().saveLearned(other);
         controller->layouts().renameDesk(configID, name);
-        model().refresh();
+        editor().refresh();
     }
     std::unique_ptr<LayoutsWindowController> layoutsWindow;
 };
@@ -110,17 +109,16 @@ TEST_F(LayoutsWindowTest, TheDockSwitchWritesThePreference) {
     EXPECT_TRUE(prefs.showDockIcon());
 }
 
+// How a typed desk name is cleaned is the editor's (tests/app/editing); here: the field's way there.
 TEST_F(LayoutsWindowTest, ARenameStoresTheTrimmedNameOrNothing) {
     openLayouts();
-    const std::string configID = model().currentConfigID();
+    const std::string configID = editor().currentConfigID();
     struct Case {
         const char* typed;
         std::string stored;
     };
     const Case cases[] = {
-        {"  Home \n", "Home"},
-        {"   ", "Home"},  // only blanks: nothing stored
-        {"A name that is much longer than thirty characters", "A name that is much longer tha"},
+        {"  Home \n", "Home"}, {"   ", "Home"},  // only blanks: nothing stored
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -138,7 +136,7 @@ TEST_F(LayoutsWindowTest, ARenameStoresTheTrimmedNameOrNothing) {
     QTest::keyClicks(named<DeskNameField>("deskNameField"), QStringLiteral("x"));
     QTest::keyClick(named<DeskNameField>("deskNameField"), Qt::Key_Escape);
     EXPECT_EQ(named<DeskNameField>("deskNameField"), nullptr);
-    EXPECT_EQ(controller->layouts().deskName(configID), "A name that is much longer tha");
+    EXPECT_EQ(controller->layouts().deskName(configID), "Home");
 }
 
 TEST_F(LayoutsWindowTest, TheDeskCardsHeaderKeepsItsHeightWhileRenaming) {
@@ -408,7 +406,7 @@ TEST_F(LayoutsWindowTest, AnAppAddedBeyondTheNumbersLosesNoEditOfTheSession) {
     scene.layout.displays.front().frame = Rect::make(1.7e308, 0, 1.7e308, 900);
     scene.layout.displays.front().visibleFrame = scene.layout.displays.front().frame;
     ASSERT_TRUE(controller->scenes().update(scene));
-    model().refresh();
+    editor().refresh();
 
     named<QPushButton>("editScene")->click();
     auto* scenes = dynamic_cast<ScenesView*>(pane());
@@ -606,7 +604,7 @@ TEST_F(LayoutsWindowTest, ARefreshInTheMiddleOfADragLeavesTheGestureUnderThePoin
     ASSERT_TRUE(box->dragActive());
 
     // Another window's edit reloads the model: the pane redraws around the editor.
-    model().refresh();
+    editor().refresh();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(scenes->studioCanvas(), canvas.data());

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/DisplayIdentifier.h"
+#include "app/editing/DisplayIdentifier.h"
 #include "platform/qt/QtOverlayHost.h"
 
 namespace ordalux {

@@ -15,7 +15,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/settings/EditChains.h"
 #include "engine/automation/CalendarTriggerMonitor.h"
 #include "engine/spaces/MissionControlCheck.h"
 #include "ui/kit/Sheets.h"
@@ -46,10 +45,8 @@ class EditingPanesTest : public settingstest::SettingsWindowTest {
         if (!controller) launch();
         delete host;  // one pane at a time: the one before goes with its context
         env = std::make_unique<SettingsEnvironment>(environment());
-        chains = std::make_unique<EditChains>(*controller);
         host = new QWidget;
-        context = std::make_unique<SettingsPaneContext>(
-            SettingsPaneContext{model(), *controller, *chains, *env, host});
+        context = std::make_unique<SettingsPaneContext>(SettingsPaneContext{editor(), *env, host});
         auto* pane = new Pane(*context, host);
         host->resize(640, 900);
         pane->resize(640, 900);
@@ -83,11 +80,10 @@ class EditingPanesTest : public settingstest::SettingsWindowTest {
         launch();
         addScene("Focus", Rect::make(0, 0, 800, 600), editingFocusID);
         addScene("Calls", Rect::make(0, 0, 800, 600), editingCallsID);
-        model().refresh();
+        editor().refresh();
     }
 
     std::unique_ptr<SettingsEnvironment> env;
-    std::unique_ptr<EditChains> chains;
     std::unique_ptr<SettingsPaneContext> context;
     QWidget* host = nullptr;
 };
@@ -180,7 +176,7 @@ TEST_F(EditingPanesTest, ShortcutsListEveryScenesKeyUnderItsDeskAndStoreTheWhole
     SceneRecord renamed = *scene(editingFocusID);
     renamed.hidesOtherApps = true;
     controller->scenes().update(renamed);
-    model().refresh();
+    editor().refresh();
 
     record(focus, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(scene(editingFocusID)->hotKey,
@@ -192,24 +188,21 @@ TEST_F(EditingPanesTest, ShortcutsListEveryScenesKeyUnderItsDeskAndStoreTheWhole
 
     // A scene removed elsewhere drops out at the next refresh.
     controller->scenes().remove(*Uuid::fromString(editingCallsID));
-    model().refresh();
+    editor().refresh();
     settle();
     EXPECT_EQ(pane->sceneRow(*Uuid::fromString(editingCallsID)), nullptr);
     EXPECT_NE(pane->sceneRow(*Uuid::fromString(editingFocusID)), nullptr);
 }
 
-TEST_F(EditingPanesTest, ARenameIsTrimmedAndCutToThirtyCharactersAndNothingIsWrittenForNoChange) {
+// How a typed name is cleaned is the editor's (tests/app/editing); here: the field's way there.
+TEST_F(EditingPanesTest, ARenameFieldOpensWithTheNameStoresOnReturnAndClosesOnEscape) {
     struct Case {
         QString typed;
         std::string stored;
     };
-    const std::string forty(40, 'x');
     const Case cases[] = {
         {QStringLiteral("   Deep work   "), "Deep work"},
-        {QStringLiteral("\nCalls\t"), "Calls"},
-        {QString::fromStdString(forty), std::string(30, 'x')},
-        {QString::fromUtf8("Tea 🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵"), "Tea 🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵"},
-        {QStringLiteral("    "), "Tea 🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵🍵"},  // blank: unchanged
+        {QStringLiteral("    "), "Deep work"},  // blank: unchanged
     };
     addTwoScenes();
     auto* pane = show<ScenesSettingsPane>();
@@ -233,7 +226,7 @@ TEST_F(EditingPanesTest, ARenameIsTrimmedAndCutToThirtyCharactersAndNothingIsWri
     parts.field->setText(QStringLiteral("Elsewhere"));
     QTest::keyClick(parts.field, Qt::Key_Escape);
     EXPECT_FALSE(parts.field->isVisibleTo(pane));
-    EXPECT_EQ(scene(editingFocusID)->name, cases[4].stored);
+    EXPECT_EQ(scene(editingFocusID)->name, cases[1].stored);
 }
 
 TEST_F(EditingPanesTest, ASceneOptionWritesOnlyItsFieldAndDeletingAsksFirst) {
@@ -288,11 +281,11 @@ TEST_F(EditingPanesTest, AddTriggerWithoutScenesGoesToTheScenesSectionAndAnUntou
     EXPECT_TRUE(pane->emptyText()->isVisibleTo(pane));
     QTest::mouseClick(pane->addButton(), Qt::LeftButton);
     EXPECT_EQ(pane->openSheet(), nullptr);
-    EXPECT_EQ(model().selectedSection(), SettingsSection::scenes);
-    EXPECT_EQ(defaults.stringValue(SettingsModel::selectedSectionKey), "scenes");
+    EXPECT_EQ(editor().selectedSection(), SettingsSection::scenes);
+    EXPECT_EQ(defaults.stringValue(Editor::selectedSectionKey), "scenes");
 
     addScene("Focus", Rect::make(0, 0, 800, 600), editingFocusID);
-    model().refresh();
+    editor().refresh();
     QTest::mouseClick(pane->addButton(), Qt::LeftButton);
     AddTriggerSheet* sheet = pane->openSheet();
     ASSERT_NE(sheet, nullptr);
@@ -373,7 +366,7 @@ TEST_F(EditingPanesTest, BlockedCalendarAccessOffersThePrivacyPageOnlyWhereTheDe
                                              *Uuid::fromString(editingFocusID), TriggerKind::calendarVideo(5),
                                              false});
     calendars.setAuthorizationStatus(2);  // denied
-    model().refresh();
+    editor().refresh();
     MissionControlCheck missionControl(world.preferences(), urls);
     for (const bool simulatedDesktop : {false, true}) {
         SCOPED_TRACE(simulatedDesktop);
@@ -415,7 +408,7 @@ TEST_F(EditingPanesTest, ContinueAsksForCalendarAccessAndReadsTheAnswerWhenItCom
     controller->triggers().add(TriggerRecord{*Uuid::fromString(editingCallsID),
                                              *Uuid::fromString(editingFocusID), TriggerKind::calendarVideo(5),
                                              true});
-    model().refresh();
+    editor().refresh();
     auto* pane = show<AutomationPane>();
     ASSERT_TRUE(pane->calendarCard()->isVisibleTo(pane));
     EXPECT_EQ(pane->calendarText()->text(),

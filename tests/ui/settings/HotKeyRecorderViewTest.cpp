@@ -30,7 +30,7 @@ class HotKeyRecorderViewTest : public ::testing::Test {
         center->registerKey("stash", "Stash", HotKeyCombo{1, shiftOption}, [this] { ++stashes; });
         auto* layout = new QVBoxLayout(&window);
         field = new QLineEdit(&window);
-        recorder = new HotKeyRecorderView(HotKeyCombo{15, 0x300}, true, {center.get(), &loop}, &window);
+        recorder = new HotKeyRecorderView(HotKeyCombo{15, 0x300}, true, {listening.get(), &loop}, &window);
         recorder->onChange = [this](std::optional<HotKeyCombo> combo) { written.push_back(combo); };
         layout->addWidget(field);
         layout->addWidget(recorder);
@@ -46,6 +46,7 @@ class HotKeyRecorderViewTest : public ::testing::Test {
     ManualMainLoop loop;
     SimGlobalHotKeys system;
     std::shared_ptr<HotKeyCenter> center = HotKeyCenter::make(system, loop);
+    std::unique_ptr<HotKeyListening> listening = listeningThrough(*center);
     QWidget window;
     QLineEdit* field = nullptr;
     HotKeyRecorderView* recorder = nullptr;
@@ -167,7 +168,7 @@ TEST_F(HotKeyRecorderViewTest, LabelsAndCaptionsFollowTheComboAndTheOwnersTexts)
 }
 
 TEST_F(HotKeyRecorderViewTest, OnALinuxDesktopKeysAreNamedAsItsMenusNameThem) {
-    const HotKeyRecorderView::Context names{center.get(), &loop, KeyNameStyle::linuxNames};
+    const HotKeyRecorderView::Context names{listening.get(), &loop, KeyNameStyle::linuxNames};
     HotKeyTrailing trailing(names, 8);
     trailing.apply(HotKeyStatus{HotKeyCombo{15, HotKeyCombo::shiftBit | HotKeyCombo::commandBit},
                                 HotKeyCombo{1, shiftOption}, std::nullopt});
@@ -178,7 +179,7 @@ TEST_F(HotKeyRecorderViewTest, OnALinuxDesktopKeysAreNamedAsItsMenusNameThem) {
     EXPECT_EQ(full.button()->text(), "Ctrl+Alt+U");
 
     // The glyphs stay where the context says nothing (the simulated desktop).
-    HotKeyTrailing glyphs({center.get(), &loop}, 8);
+    HotKeyTrailing glyphs({listening.get(), &loop}, 8);
     glyphs.apply(HotKeyStatus{HotKeyCombo{15, HotKeyCombo::shiftBit | HotKeyCombo::commandBit}, std::nullopt,
                               std::nullopt});
     EXPECT_EQ(glyphs.badgeText(), "\u21E7\u2318R");

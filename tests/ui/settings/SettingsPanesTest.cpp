@@ -38,7 +38,7 @@ class SettingsPanesTest : public settingstest::SettingsWindowTest {
             env.permission = permission.get();
             env.missionControl = missionControl.get();
             env.desktopMoves = desktopMoves;
-            window = std::make_unique<SettingsWindowController>(*controller, model(), env);
+            window = std::make_unique<SettingsWindowController>(editor(), env);
         }
         window->show(section);
         return window->view()->pane();
@@ -154,7 +154,7 @@ TEST_F(SettingsPanesTest, LaunchAtLoginShowsWhatTheSystemReallyHas) {
                                  .missionControl = nullptr,
                                  .urls = nullptr,
                                  .overlays = nullptr};
-    window = std::make_unique<SettingsWindowController>(*controller, model(), withItem);
+    window = std::make_unique<SettingsWindowController>(editor(), withItem);
     window->show(SettingsSection::general);
     auto* toggle = switchNamed(window->view()->pane(), QStringLiteral("Launch at login"));
 
@@ -226,7 +226,7 @@ TEST_F(SettingsPanesTest, MissionControlRowAndAccessibilityBannerFollowTheirServ
     EXPECT_EQ(urls.opened()[0].url, MissionControlCheck::settingsURL);
     world.settings.trusted = true;
     EXPECT_EQ(pane->bannerState(), Banner::needsGrant);
-    model().refresh();
+    editor().refresh();
     EXPECT_EQ(pane->bannerState(), Banner::none);
 }
 
@@ -235,11 +235,9 @@ TEST_F(SettingsPanesTest, AboutCountsInPlainDigitsAndRedrawsWithTheModel) {
     controller->usage().record(UsageEvent::restore(12345));
     auto* sentence = pane->findChild<StyledLabel*>(QStringLiteral("usageSentence"));
     EXPECT_EQ(sentence->text(), QStringLiteral("So far, Ordalux has put back 0 windows across 0 restores."));
-    model().refresh();
+    editor().refresh();
     EXPECT_EQ(sentence->text(),
               QStringLiteral("So far, Ordalux has put back 12345 windows across 1 restores."));
-    EXPECT_EQ(AboutPane::usageLine(1, 23456, 2),
-              QString::fromUtf8("1 scene switches \u00b7 23456 stashes \u00b7 2 desks"));
     // The update button's title keeps clear of both its edges.
     QPushButton* check = nullptr;
     for (auto* button : pane->findChildren<QPushButton*>())
@@ -253,7 +251,7 @@ TEST_F(SettingsPanesTest, DisplaysListsTheDesksDisplaysAndTheDelayGoesToPreferen
     world.display(Rect::make(1920, -200, 1280, 800)).name("Studio");
     auto* pane = static_cast<DisplaysPane*>(showSection(SettingsSection::displays));
     loop.runUntilIdle();
-    model().refresh();
+    editor().refresh();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::vector<std::string> rows;
     for (auto* row : pane->findChildren<SettingsRow*>(QStringLiteral("displayRow")))
@@ -267,9 +265,9 @@ TEST_F(SettingsPanesTest, DisplaysListsTheDesksDisplaysAndTheDelayGoesToPreferen
         labels.push_back(pane->settlePicker()->itemText(i).toStdString());
     EXPECT_THAT(labels, ::testing::ElementsAre("0.5 seconds", "1 second", "1.5 seconds", "2 seconds"));
     EXPECT_EQ(pane->settlePicker()->currentText(), QStringLiteral("1.5 seconds"));
+    // Where the delay goes is the editor's (tests/app/editing); the picker shows the stored one.
     pane->setSettleSeconds(2.0);
     EXPECT_EQ(defaults.stored("displaySettleSeconds"), DefaultsValue(2.0));
-    EXPECT_EQ(controller->displayWatcher()->settleSeconds, 2.0);
     EXPECT_EQ(pane->settlePicker()->currentText(), QStringLiteral("2 seconds"));
 
     // Identify: one click-through window per display, gone 2 s later.

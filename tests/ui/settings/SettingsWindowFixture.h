@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/controller/ControllerTestFixture.h"
-#include "app/settings/SettingsModel.h"
+#include "app/editing/Editor.h"
 #include "platform/sim/SimApplication.h"
 #include "platform/sim/SimUrlOpener.h"
 #include "ui/settings/SettingsContext.h"
@@ -17,7 +17,7 @@
 
 namespace ordalux::settingstest {
 
-// The controller on a simulated desk with the real settings model and the real Settings
+// The controller on a simulated desk with the real editor and the real Settings
 // window on Qt's offscreen screen.
 class SettingsWindowTest : public controllertest::AppControllerTest {
   public:
@@ -26,9 +26,8 @@ class SettingsWindowTest : public controllertest::AppControllerTest {
 
     SettingsWindowTest() {
         makeSettingsModel = [this](AppController& owner) -> std::unique_ptr<SettingsModelHook> {
-            return std::make_unique<SettingsModel>(
-                owner,
-                SettingsModel::Services{.defaults = defaults, .loop = loop, .notifications = &notifications});
+            return std::make_unique<Editor>(
+                owner, Editor::Services{.defaults = defaults, .loop = loop, .notifications = &notifications});
         };
     }
     ~SettingsWindowTest() override {
@@ -48,11 +47,11 @@ class SettingsWindowTest : public controllertest::AppControllerTest {
                                    .urls = &urls,
                                    .overlays = &overlays};
     }
-    SettingsModel& model() { return *static_cast<SettingsModel*>(controller->settingsModel()); }
+    Editor& editor() { return *static_cast<Editor*>(controller->settingsModel()); }
     // Launches the controller and makes the window's controller (no window yet).
     SettingsWindowController& open() {
         if (!controller) launch();
-        window = std::make_unique<SettingsWindowController>(*controller, model(), environment());
+        window = std::make_unique<SettingsWindowController>(editor(), environment());
         return *window;
     }
     // Every text a label of the widget shows, in widget order.

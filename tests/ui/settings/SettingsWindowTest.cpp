@@ -23,7 +23,7 @@ namespace {
 using settingstest::SettingsWindowTest;
 
 TEST_F(SettingsWindowTest, TheFirstShowBuildsOneCentredWindowOnTheStoredSection) {
-    defaults.set(SettingsModel::selectedSectionKey, std::string("displays"));
+    defaults.set(Editor::selectedSectionKey, std::string("displays"));
     auto& controllerOfWindow = open();
     EXPECT_EQ(controllerOfWindow.window(), nullptr);
     controller->scenes().add(SceneRecord{});
@@ -39,10 +39,10 @@ TEST_F(SettingsWindowTest, TheFirstShowBuildsOneCentredWindowOnTheStoredSection)
     EXPECT_EQ(controllerOfWindow.view()->shownSection(), SettingsSection::displays);
     EXPECT_EQ(controllerOfWindow.view()->sidebar()->currentRow(), 1);
     // Shown: the model was refreshed, the application activated, and nothing stored yet.
-    EXPECT_EQ(model().scenes().size(), 1u);
+    EXPECT_EQ(editor().scenes().size(), 1u);
     ASSERT_FALSE(application.events().empty());
     EXPECT_TRUE(application.events().back().ignoringOtherApps);
-    EXPECT_EQ(defaults.stored(SettingsModel::selectedSectionKey), DefaultsValue(std::string("displays")));
+    EXPECT_EQ(defaults.stored(Editor::selectedSectionKey), DefaultsValue(std::string("displays")));
 
     // The same window again, where the user left it, on a section given by name.
     shown->move(shown->pos() + QPoint(40, 30));
@@ -52,7 +52,7 @@ TEST_F(SettingsWindowTest, TheFirstShowBuildsOneCentredWindowOnTheStoredSection)
     EXPECT_EQ(controllerOfWindow.window(), shown);
     EXPECT_EQ(shown->pos(), moved);
     EXPECT_EQ(controllerOfWindow.view()->shownSection(), SettingsSection::about);
-    EXPECT_EQ(defaults.stored(SettingsModel::selectedSectionKey), DefaultsValue(std::string("about")));
+    EXPECT_EQ(defaults.stored(Editor::selectedSectionKey), DefaultsValue(std::string("about")));
 }
 
 TEST_F(SettingsWindowTest, TheSidebarSelectsStoresAndBuildsAFreshPaneAndNoSelectionMeansGeneral) {
@@ -72,9 +72,8 @@ TEST_F(SettingsWindowTest, TheSidebarSelectsStoresAndBuildsAFreshPaneAndNoSelect
         QWidget* before = view->pane();
         sidebar->setCurrentRow(row);
         const auto section = allSettingsSections()[static_cast<std::size_t>(row)];
-        EXPECT_EQ(model().selectedSection(), section.section);
-        EXPECT_EQ(defaults.stored(SettingsModel::selectedSectionKey),
-                  DefaultsValue(std::string(section.rawValue)));
+        EXPECT_EQ(editor().selectedSection(), section.section);
+        EXPECT_EQ(defaults.stored(Editor::selectedSectionKey), DefaultsValue(std::string(section.rawValue)));
         EXPECT_EQ(view->pane()->objectName().toStdString(), std::string(section.rawValue) + "Pane");
         if (row != sidebar->count() - 1) {
             EXPECT_NE(view->pane(), before);
@@ -84,14 +83,14 @@ TEST_F(SettingsWindowTest, TheSidebarSelectsStoresAndBuildsAFreshPaneAndNoSelect
 
     sidebar->setCurrentRow(4);
     sidebar->clearSelection();
-    EXPECT_EQ(model().selectedSection(), SettingsSection::general);
-    EXPECT_EQ(defaults.stored(SettingsModel::selectedSectionKey), DefaultsValue(std::string("general")));
+    EXPECT_EQ(editor().selectedSection(), SettingsSection::general);
+    EXPECT_EQ(defaults.stored(Editor::selectedSectionKey), DefaultsValue(std::string("general")));
     EXPECT_EQ(sidebar->currentRow(), 0);
 
     // A pane that jumps to another section from inside its own handler is deleted later, not
     // under its own feet.
     QPointer<QWidget> old = view->pane();
-    model().setSelectedSection(SettingsSection::scenes);
+    editor().setSelectedSection(SettingsSection::scenes);
     EXPECT_FALSE(old.isNull());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());

@@ -1,4 +1,4 @@
-#include "app/settings/DisplayIdentifier.h"
+#include "app/editing/DisplayIdentifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/controller/ControllerTestFixture.h"
-#include "app/settings/EditChains.h"
-#include "app/settings/SettingsModel.h"
+#include "app/editing/EditorFixture.h"
 #include "engine/automation/CalendarTriggerMonitor.h"
 #include "support/PresetTestSupport.h"
 
@@ -11,28 +9,8 @@ namespace ordalux {
 namespace {
 
 using ::testing::ElementsAre;
-using Field = SettingsModel::Field;
-
-// The controller on a simulated desk with the real settings model.
-class SettingsModelTest : public controllertest::AppControllerTest {
-  public:
-    SettingsModelTest() {
-        makeSettingsModel = [this](AppController& owner) -> std::unique_ptr<SettingsModelHook> {
-            return std::make_unique<SettingsModel>(
-                owner,
-                SettingsModel::Services{.defaults = defaults, .loop = loop, .notifications = &notifications});
-        };
-    }
-    SettingsModel& model() { return *static_cast<SettingsModel*>(controller->settingsModel()); }
-    std::string deskID() { return controller->displayWatcher()->configID(); }
-    SceneRecord sceneNamed(const std::string& name, const std::string& configID) {
-        SceneRecord scene;
-        scene.id = Uuid::random();
-        scene.name = name;
-        scene.configID = configID;
-        return scene;
-    }
-};
+using Field = Editor::Field;
+using editortest::EditorTest;
 
 TEST(SettingsSectionTest, TheSixSectionsInSidebarOrderAndTheirExactNames) {
     std::vector<std::string> rows;
@@ -44,7 +22,7 @@ TEST(SettingsSectionTest, TheSixSectionsInSidebarOrderAndTheirExactNames) {
     for (const auto& s : allSettingsSections()) EXPECT_EQ(settingsSectionFromRaw(s.rawValue), s.section);
 }
 
-TEST_F(SettingsModelTest, TheStoredSectionIsReadExactlyAndWrittenOnlyWhenChosen) {
+TEST_F(EditorTest, TheStoredSectionIsReadExactlyAndWrittenOnlyWhenChosen) {
     struct Case {
         std::optional<std::string> stored;
         SettingsSection expected;
@@ -57,54 +35,53 @@ TEST_F(SettingsModelTest, TheStoredSectionIsReadExactlyAndWrittenOnlyWhenChosen)
     launch();
     for (const auto& c : table) {
         if (c.stored)
-            defaults.set(SettingsModel::selectedSectionKey, *c.stored);
+            defaults.set(Editor::selectedSectionKey, *c.stored);
         else
-            defaults.remove(SettingsModel::selectedSectionKey);
-        SettingsModel fresh(*controller, {.defaults = defaults, .loop = loop});
+            defaults.remove(Editor::selectedSectionKey);
+        Editor fresh(*controller, {.defaults = defaults, .loop = loop});
         EXPECT_EQ(fresh.selectedSection(), c.expected) << c.stored.value_or("(absent)");
         // Reading never writes the key back, not even a bad value.
         if (c.stored)
-            EXPECT_EQ(defaults.stored(SettingsModel::selectedSectionKey), DefaultsValue(*c.stored));
+            EXPECT_EQ(defaults.stored(Editor::selectedSectionKey), DefaultsValue(*c.stored));
         else
-            EXPECT_FALSE(defaults.stored(SettingsModel::selectedSectionKey));
+            EXPECT_FALSE(defaults.stored(Editor::selectedSectionKey));
     }
 
     // Every assignment is stored and announced, a repeated one too; the next run starts there.
-    SettingsModel chosen(*controller, {.defaults = defaults, .loop = loop});
+    Editor chosen(*controller, {.defaults = defaults, .loop = loop});
     std::vector<Field> seen;
     auto connection = chosen.changed.connect([&](Field f) { seen.push_back(f); });
     chosen.setSelectedSection(SettingsSection::automation);
-    defaults.set(SettingsModel::selectedSectionKey, std::string("elsewhere"));
+    defaults.set(Editor::selectedSectionKey, std::string("elsewhere"));
     chosen.setSelectedSection(SettingsSection::automation);
-    EXPECT_EQ(defaults.stored(SettingsModel::selectedSectionKey), DefaultsValue(std::string("automation")));
+    EXPECT_EQ(defaults.stored(Editor::selectedSectionKey), DefaultsValue(std::string("automation")));
     EXPECT_THAT(seen, ElementsAre(Field::selectedSection, Field::selectedSection));
     auto relaunched = defaults.relaunched();
-    SettingsModel next(*controller, {.defaults = *relaunched, .loop = loop});
+    Editor next(*controller, {.defaults = *relaunched, .loop = loop});
     EXPECT_EQ(next.selectedSection(), SettingsSection::automation);
     // The Layouts window's section is never stored and starts at the desks.
     EXPECT_EQ(next.layoutsSection(), LayoutsSection::desks);
 }
 
-TEST_F(SettingsModelTest, TheSceneStateChangeRefreshesOneLoopPassLaterAndOnlyWhileTheModelLives) {
+TEST_F(EditorTest, TheSceneStateChangeRefreshesOneLoopPassLaterAndOnlyWhileTheModelLives) {
     launch();
     loop.runUntilIdle();
     std::vector<Field> seen;
-    auto connection = model().changed.connect([&](Field f) { seen.push_back(f); });
+    auto connection = editor().changed.connect([&](Field f) { seen.push_back(f); });
     controller->scenes().add(sceneNamed("Focus", deskID()));
 
     notifications.post(ordaluxSceneStateChanged);
-    EXPECT_TRUE(model().scenes().empty());
+    EXPECT_TRUE(editor().scenes().empty());
     EXPECT_TRUE(seen.empty());
     loop.runUntilIdle();
-    ASSERT_EQ(model().scenes().size(), 1u);
+    ASSERT_EQ(editor().scenes().size(), 1u);
     EXPECT_THAT(seen, ElementsAre(Field::layouts, Field::scenes, Field::triggers, Field::currentConfigID,
                                   Field::activeSceneID));
-    EXPECT_EQ(model().currentConfigID(), deskID());
+    EXPECT_EQ(editor().currentConfigID(), deskID());
 
-    // A change posted just before a model goes does nothing once it is gone.
-    auto doomed = std::make_unique<SettingsModel>(
-        *controller,
-        SettingsModel::Services{.defaults = defaults, .loop = loop, .notifications = &notifications});
+    // A change posted just before an editor goes does nothing once it is gone.
+    auto doomed = std::make_unique<Editor>(
+        *controller, Editor::Services{.defaults = defaults, .loop = loop, .notifications = &notifications});
     const auto observers = notifications.observerCount(ordaluxSceneStateChanged);
     notifications.post(ordaluxSceneStateChanged);
     doomed.reset();
@@ -112,7 +89,7 @@ TEST_F(SettingsModelTest, TheSceneStateChangeRefreshesOneLoopPassLaterAndOnlyWhi
     loop.runUntilIdle();
 }
 
-TEST_F(SettingsModelTest, StampingStoresReportsRefreshesAndLogsOrDoesNothingAtAll) {
+TEST_F(EditorTest, StampingStoresReportsRefreshesAndLogsOrDoesNothingAtAll) {
     launch();
     loop.runUntilIdle();
     // Ten scenes on another desk count in the event's total.
@@ -121,13 +98,13 @@ TEST_F(SettingsModelTest, StampingStoresReportsRefreshesAndLogsOrDoesNothingAtAl
     const auto& preset = presettest::catalogPreset("deep-work");
     const std::map<std::string, std::string> assignments{{"Primary app", "com.example.mail"}};
 
-    auto first = model().stampPreset(preset, assignments);
-    auto second = model().stampPreset(preset, assignments);
+    auto first = editor().stampPreset(preset, assignments);
+    auto second = editor().stampPreset(preset, assignments);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->name, "Deep Work");
     EXPECT_EQ(second->name, "Deep Work 2");
     EXPECT_EQ(first->configID, deskID());
-    EXPECT_EQ(model().scenes().size(), 12u);
+    EXPECT_EQ(editor().scenes().size(), 12u);
     EXPECT_EQ(panel.scenes().size(), 2u);
     auto created = events("scene_created");
     ASSERT_EQ(created.size(), 2u);
@@ -138,35 +115,38 @@ TEST_F(SettingsModelTest, StampingStoresReportsRefreshesAndLogsOrDoesNothingAtAl
 
     // No assigned application gives no scene: nothing stored, sent, logged or refreshed.
     std::vector<Field> seen;
-    auto connection = model().changed.connect([&](Field f) { seen.push_back(f); });
-    EXPECT_FALSE(model().stampPreset(preset, {}));
+    auto connection = editor().changed.connect([&](Field f) { seen.push_back(f); });
+    EXPECT_FALSE(editor().stampPreset(preset, {}));
     EXPECT_EQ(controller->scenes().allScenes().size(), 12u);
     EXPECT_EQ(events("scene_created").size(), 2u);
     EXPECT_EQ(countLines("preset stamped: "), 2u);
     EXPECT_TRUE(seen.empty());
 }
 
-TEST_F(SettingsModelTest, AnAddedSceneIsNamedByTheScenesOfTheDeskOfTheLastRefresh) {
+TEST_F(EditorTest, AnAddedSceneIsNamedByTheScenesOfTheDeskOfTheLastRefresh) {
     launch();
     controller->scenes().add(sceneNamed("Work", deskID()));
     controller->scenes().add(sceneNamed("Scene 3", deskID()));
     controller->scenes().add(sceneNamed("Elsewhere", "other-desk"));
-    model().refresh();
+    editor().refresh();
 
-    model().addSceneFromCurrentWindows();
+    editor().addSceneFromCurrentWindows();
     const auto all = controller->scenes().scenes(deskID());
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all.back().name, "Scene 3");
-    EXPECT_EQ(model().scenes().size(), 4u);
+    EXPECT_EQ(editor().scenes().size(), 4u);
     auto created = events("scene_created");
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].properties.at("source"), AnalyticsValue(std::string("layouts")));
 }
 
-TEST_F(SettingsModelTest, EachEditChainRunsItsStepsInOrder) {
+TEST_F(EditorTest, EachEditRunsItsStepsInOrder) {
     launch();
     loop.runUntilIdle();
-    // What the model sees when it refreshes tells which steps ran before it.
+    auto scene = sceneNamed("Focus", deskID());
+    controller->scenes().add(scene);
+    editor().refresh();
+    // What the editor sees when it refreshes tells which steps ran before it.
     struct Seen {
         bool hotKeyRegistered;
         std::size_t panelScenes;
@@ -174,48 +154,47 @@ TEST_F(SettingsModelTest, EachEditChainRunsItsStepsInOrder) {
     };
     std::vector<Seen> refreshes;
     const HotKeyCombo combo{0, HotKeyCombo::controlBit | HotKeyCombo::optionBit};
-    auto connection = model().refreshed.connect([&] {
+    auto connection = editor().refreshed.connect([&] {
         refreshes.push_back({!hotKeys->collisions(combo, std::nullopt).empty(), panel.scenes().size(),
                              controller->hasCalendarMonitor() && controller->calendarMonitor().isRunning()});
     });
-    EditChains chains(*controller);
 
-    auto scene = sceneNamed("Focus", deskID());
-    controller->scenes().add(scene);
-    scene.hotKey = combo;
-    chains.updateScene(scene);
+    editor().setSceneHotKey(scene.id, combo);
     ASSERT_EQ(refreshes.size(), 1u);
     EXPECT_TRUE(refreshes[0].hotKeyRegistered);
     EXPECT_EQ(refreshes[0].panelScenes, 1u);
+    EXPECT_EQ(controller->scenes().scene(scene.id)->hotKey, combo);
 
-    // A rule edit refreshes the model only.
+    // A rule edit refreshes the snapshot only.
     const auto lastAction = panel.lastAction();
-    chains.setRule(AppRule{"com.example.mail", true, false});
+    editor().setRule(AppRule{"com.example.mail", true, false});
     EXPECT_EQ(refreshes.size(), 2u);
     EXPECT_TRUE(controller->rules().rule("com.example.mail").ignored);
 
-    // A trigger edit starts the calendar monitor before the model refreshes, and stops it again.
-    TriggerRecord trigger{Uuid::random(), scene.id, TriggerKind::calendarVideo(2), true};
-    chains.addTrigger(trigger);
+    // A trigger edit starts the calendar monitor before the snapshot is taken, and stops it again.
+    TriggerDraft draft = editor().newTrigger();
+    draft.calendar = true;
+    draft.leadMinutes = 2;
+    editor().addTrigger(draft);
     ASSERT_EQ(refreshes.size(), 3u);
     EXPECT_TRUE(refreshes[2].monitorRunning);
-    EXPECT_EQ(model().triggers().size(), 1u);
-    trigger.enabled = false;
-    chains.updateTrigger(trigger);
+    ASSERT_EQ(editor().triggers().size(), 1u);
+    const Uuid triggerID = editor().triggers()[0].id;
+    editor().setTriggerEnabled(triggerID, false);
     EXPECT_FALSE(refreshes[3].monitorRunning);
-    chains.removeTrigger(trigger.id);
-    EXPECT_TRUE(model().triggers().empty());
+    editor().removeTrigger(triggerID);
+    EXPECT_TRUE(editor().triggers().empty());
 
     // A desk action's hot key writes the preference and registers again, without a refresh.
     const auto before = refreshes.size();
     const HotKeyCombo undo{6, HotKeyCombo::commandBit | HotKeyCombo::controlBit};
-    EXPECT_TRUE(chains.setDeskHotKey(DeskAction::undo, undo).empty());
+    EXPECT_TRUE(editor().setDeskHotKey(DeskAction::undo, undo).empty());
     EXPECT_EQ(prefs.undoHotKey(), undo);
     EXPECT_THAT(hotKeys->collisions(undo, std::nullopt), ElementsAre("Undo last restore"));
     EXPECT_EQ(refreshes.size(), before);
 
-    // Deleting the scene drops its hot key, refreshes the panel and then the model.
-    chains.removeScene(scene.id);
+    // Deleting the scene drops its hot key, refreshes the panel and then the snapshot.
+    editor().removeScene(scene.id);
     EXPECT_FALSE(refreshes.back().hotKeyRegistered);
     EXPECT_EQ(refreshes.back().panelScenes, 0u);
     EXPECT_EQ(panel.lastAction(), lastAction);

@@ -1,4 +1,4 @@
-#include "app/settings/CalendarNoticeText.h"
+#include "app/editing/CalendarNoticeText.h"
 
 namespace ordalux {
 

@@ -1,4 +1,4 @@
-#include "app/settings/SettingsSection.h"
+#include "app/editing/SettingsSection.h"
 
 #include <algorithm>
 
