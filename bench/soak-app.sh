@@ -9,6 +9,8 @@
 #   bench/soak-app.sh [minutes]          (default 30)
 # With SOAK_SHOTS=DIR a screenshot of each step of the first round goes to DIR (XWD files). SOAK_WRAP runs the program under a tool, e.g.
 # SOAK_WRAP="heaptrack -o /tmp/ordalux" or SOAK_WRAP="valgrind --tool=massif".
+# SOAK_KILL=1 ends the program with SIGKILL rather than SIGTERM, so that a heap profiler's "leaked"
+# is what the program held at the end.
 # SOAK_IDLE=1 only starts the program and samples it (a baseline, or a desk to drive by hand).
 # Builds ordalux and the X11 tests' client program in build/release first; with SOAK_BUILD=DIR
 # it takes them as already built in DIR (src/ordalux, tests/ordalux_x11_test_client).
@@ -41,6 +43,8 @@ program_pid=""
 sampler_pid=""
 cleanup() {
   [ -n "$sampler_pid" ] && kill "$sampler_pid" 2>/dev/null || true
+  # Ended at once, so a heap profiler sees what the program still held (not what its quit freed).
+  [ -n "${SOAK_KILL:-}" ] && [ -n "$program_pid" ] && kill -KILL "$(measured_pid)" 2>/dev/null || true
   if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
     kill -TERM "$program_pid" 2>/dev/null || true
     for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
@@ -121,9 +125,9 @@ make_app soak-sketch SoakSketch Sketch 2100 160 800 600
 sleep 1
 
 action() { "$program" action "$@" >/dev/null 2>&1 || true; }
-start_program() {
+start_program() {  # [wrap]: the measured start runs under SOAK_WRAP
   # shellcheck disable=SC2086
-  $wrap "$program" >>"$scratch/ordalux.log" 2>&1 &
+  ${1:-} "$program" >>"$scratch/ordalux.log" 2>&1 &
   program_pid=$!
   for _ in $(seq 300); do
     "$program" action scenes >/dev/null 2>&1 && return 0
@@ -134,13 +138,22 @@ start_program() {
   cat "$scratch/ordalux.log" >&2
   exit 1
 }
-# The real process under a wrapper (heaptrack and valgrind start it as their child).
+# The real process under a wrapper (heaptrack and valgrind start it below them): the one
+# descendant running the program's file (valgrind's tools keep the program's name instead).
 measured_pid() {
-  local child
-  if [ -z "$wrap" ]; then echo "$program_pid"; return; fi
-  child="$(pgrep -P "$program_pid" -n 2>/dev/null || true)"
-  while [ -n "$child" ] && [ -n "$(pgrep -P "$child" -n 2>/dev/null || true)" ]; do child="$(pgrep -P "$child" -n)"; done
-  echo "${child:-$program_pid}"
+  local queue=("$program_pid") pid child
+  [ -n "$wrap" ] || { echo "$program_pid"; return; }
+  while [ "${#queue[@]}" -gt 0 ]; do
+    pid="${queue[0]}"
+    queue=("${queue[@]:1}")
+    if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(readlink -f "$program")" ] ||
+      [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "ordalux" ] && [ "$pid" != "$program_pid" ]; then
+      echo "$pid"
+      return
+    fi
+    for child in $(pgrep -P "$pid" 2>/dev/null || true); do queue+=("$child"); done
+  done
+  echo "$program_pid"
 }
 
 # A first run saves two scenes, one per arrangement of the windows; the measured run starts
@@ -167,7 +180,7 @@ wait "$program_pid" 2>/dev/null || true
   done
   echo "]"
 } >"$scratch/data/Ordalux/triggers.json"
-start_program
+start_program "$wrap"
 
 shot_index=0
 shot() {
