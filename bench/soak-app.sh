@@ -2,18 +2,24 @@
 # Drives the real program through a long session and prints its resident memory every minute, to
 # see whether it grows. On a private Xvfb with two RandR monitors, Openbox, a system tray (trayer)
 # and a compositing manager (xcompmgr -c), with the actions service on a private session bus.
-# Every minute it opens and closes the panel, Settings and Layouts (and drags a window in Scene
-# Studio), applies and reverts scenes, stashes the desk and brings it back, unplugs the second
-# display and plugs it back; a time trigger fires every minute. Nothing in the loop adds data
-# (no scene is saved there), so what the program holds should level off after the first minutes.
+# Every minute it opens and closes the panel, Settings (with Identify) and Layouts (and drags a
+# window in Scene Studio), applies and reverts scenes, stashes the desk and brings it back,
+# unplugs the second display and plugs it back; a time trigger fires every minute. Nothing in
+# the loop adds data (no scene is saved there), so what the program holds should level off after
+# the first minutes.
 #   bench/soak-app.sh [minutes]          (default 30)
-# With SOAK_SHOTS=DIR a screenshot of each step of the first round goes to DIR (XWD files). SOAK_WRAP runs the program under a tool, e.g.
-# SOAK_WRAP="heaptrack -o /tmp/ordalux" or SOAK_WRAP="valgrind --tool=massif".
-# SOAK_KILL=1 ends the program with SIGKILL rather than SIGTERM, so that a heap profiler's "leaked"
-# is what the program held at the end.
-# SOAK_IDLE=1 only starts the program and samples it (a baseline, or a desk to drive by hand).
-# Builds ordalux and the X11 tests' client program in build/release first; with SOAK_BUILD=DIR
-# it takes them as already built in DIR (src/ordalux, tests/ordalux_x11_test_client).
+# Settings in the environment:
+#   SOAK_SHOTS=DIR     a screenshot (XWD) of each step of the first round goes to DIR
+#   SOAK_WRAP=TOOL     runs the measured program under a tool, e.g. "heaptrack -o /tmp/ordalux"
+#                      or "valgrind --tool=massif"
+#   SOAK_KILL=1        ends the program with SIGKILL rather than SIGTERM, so that a heap
+#                      profiler's "leaked" is what the program held at the end
+#   SOAK_IDLE=1        only starts the program and samples it (a baseline, or a desk to drive
+#                      by hand)
+#   SOAK_DISPLAY=N     uses display :N (else the X server picks a free one)
+#   SOAK_KEEP=1        keeps the scratch home (logs, data files) and says where
+#   SOAK_BUILD=DIR     takes the programs as already built in DIR (src/ordalux,
+#                      tests/ordalux_x11_test_client); else they are built in build/release first
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SOAK_BUILD:-$root/build/release}"
@@ -65,7 +71,6 @@ echo '{"hasOnboarded": true}' >"$scratch/config/Ordalux/preferences.json"
 
 # Two monitors side by side on one screen, as the X11 tests lay them out.
 width_left=1920 width_right=1440
-# SOAK_DISPLAY=N takes display :N, else the server picks a free one.
 if [ -n "${SOAK_DISPLAY:-}" ]; then
   echo "$SOAK_DISPLAY" >"$scratch/display"
   Xvfb ":$SOAK_DISPLAY" -screen 0 "$((width_left + width_right))x1080x24" +extension RANDR -nolisten tcp -noreset \
@@ -258,8 +263,8 @@ close_window() {
   sleep 1
 }
 
-# Settings: every section of the sidebar in turn, then closed. (Places are relative to the
-# frame xdotool reports for the window.)
+# Settings: every section of the sidebar in turn (Identify on Displays), then closed. (Places
+# are relative to the frame xdotool reports for the window.)
 settings_round() {
   panel_row 3
   local frame
@@ -267,7 +272,11 @@ settings_round() {
   [ -n "$frame" ] || return 0
   read -r w x y _ _ <<<"$frame"
   shot settings
-  for row in 1 2 3 4 5 0; do click_at $((x + 60)) $((y - 5 + row * 32)); done
+  for row in 1 2 3 4 5 0; do
+    click_at $((x + 60)) $((y - 5 + row * 32))
+    # Displays: Identify labels every monitor for a moment.
+    [ "$row" -eq 1 ] && click_at $((x + 838)) $((y + 14)) 3
+  done
   shot settings-last
   close_window "$w"
 }
