@@ -4,9 +4,9 @@
 # and a compositing manager (xcompmgr -c), with the actions service on a private session bus.
 # Every minute it opens and closes the panel, Settings (with Identify) and Layouts (and drags a
 # window in Scene Studio), applies and reverts scenes, stashes the desk and brings it back,
-# unplugs the second display and plugs it back; a time trigger fires every minute. Nothing in
-# the loop adds data (no scene is saved there), so what the program holds should level off after
-# the first minutes.
+# unplugs the second display and plugs it back; a time trigger fires every minute; one scene sets
+# a large desktop picture. Nothing in the loop adds data (no scene is saved there), so what the
+# program holds should level off after the first minutes.
 #   bench/soak-app.sh [minutes]          (default 30)
 # Settings in the environment:
 #   SOAK_SHOTS=DIR     a screenshot (XWD) of each step of the first round goes to DIR
@@ -16,6 +16,8 @@
 #                      profiler's "leaked" is what the program held at the end
 #   SOAK_IDLE=1        only starts the program and samples it (a baseline, or a desk to drive
 #                      by hand)
+#   SOAK_PICTURE=FILE  the desktop picture the first scene sets each time it is applied (by
+#                      default a 3840 x 2160 one made for the run; "none": no picture)
 #   SOAK_DISPLAY=N     uses display :N (else the X server picks a free one)
 #   SOAK_KEEP=1        keeps the scratch home (logs, data files) and says where
 #   SOAK_BUILD=DIR     takes the programs as already built in DIR (src/ordalux,
@@ -185,6 +187,15 @@ wait "$program_pid" 2>/dev/null || true
   done
   echo "]"
 } >"$scratch/data/Ordalux/triggers.json"
+# The first scene sets a desktop picture the size of a 4K photo each time it is applied.
+picture="${SOAK_PICTURE:-$scratch/picture.ppm}"
+if [ "$picture" = "$scratch/picture.ppm" ]; then
+  { printf 'P6\n3840 2160\n255\n'; head -c $((3840 * 2160 * 3)) /dev/urandom; } >"$picture"
+fi
+if [ "$picture" != none ]; then
+  sed -i "s|\"name\": \"Soak Left\"|\"wallpaperPath\": \"$picture\", \"name\": \"Soak Left\"|" \
+    "$scratch/data/Ordalux/scenes.json"
+fi
 start_program "$wrap"
 
 shot_index=0
