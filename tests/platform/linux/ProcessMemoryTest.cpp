@@ -17,6 +17,9 @@ namespace {
 std::size_t mappedBytes() { return mallinfo2().hblkhd; }
 
 TEST(ProcessMemory, ALargeBlockFreedAfterAnotherOfItsSizeStillGoesBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator stands in for the C library's";
+#endif
     ASSERT_TRUE(ProcessMemory::returnLargeBlocksAtOnce());
     constexpr std::size_t picture = 8u << 20;  // a scaled desktop picture's pixels
     for (int round = 0; round < 3; ++round) {
