@@ -16,6 +16,7 @@
 #include "compose/Composition.h"
 #include "compose/HeadlessRoad.h"
 #include "compose/MenuBar.h"
+#include "platform/linux/ProcessMemory.h"
 #include "platform/x11/X11Connection.h"
 #include "ui/base/QtMainLoop.h"
 
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
         case CommandLine::Request::Kind::run:
             break;
     }
+
+    // A long-running program: large transient buffers (a desktop picture's pixels) go back to
+    // the system when freed.
+    ProcessMemory::returnLargeBlocksAtOnce();
 
     const BackendChoice choice = chooseBackendFromEnvironment(request.simulated, xServerAnswers);
     for (const auto& notice : choice.notices) std::cerr << "ordalux: " << notice << "\n";

@@ -4,8 +4,6 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include <cstring>
-
 namespace ordalux {
 
 std::optional<PicturePixels> QtPictureDecoder::decodeToFill(const std::string& path, int width, int height,
@@ -14,29 +12,31 @@ std::optional<PicturePixels> QtPictureDecoder::decodeToFill(const std::string& p
         if (error) *error = "no room for a picture";
         return std::nullopt;
     }
-    QImageReader reader(QString::fromStdString(path));
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        if (error) *error = reader.errorString().toStdString();
-        return std::nullopt;
-    }
-    // Scaled until it covers the whole area, then centred: the overflow is cut evenly.
-    const QImage scaled =
-        image.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    QImage filled(width, height, QImage::Format_RGB32);
-    filled.fill(Qt::black);
+    // Each step lets go of what the next no longer needs: a photo's full-size pixels are tens of
+    // megabytes, and the program keeps running long after the picture is set.
+    QImage scaled;
     {
-        QPainter painter(&filled);
-        painter.drawImage(QPoint(-(scaled.width() - width) / 2, -(scaled.height() - height) / 2), scaled);
+        QImageReader reader(QString::fromStdString(path));
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            if (error) *error = reader.errorString().toStdString();
+            return std::nullopt;
+        }
+        // Scaled until it covers the whole area, then centred: the overflow is cut evenly.
+        scaled = image.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     }
     PicturePixels out;
     out.width = width;
     out.height = height;
-    out.argb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(out.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
-                    filled.constScanLine(y), static_cast<std::size_t>(width) * 4);
+    out.argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xff000000u);
+    {
+        // Painted straight into the pixels handed back.
+        QImage filled(reinterpret_cast<uchar*>(out.argb.data()), width, height, width * 4,
+                      QImage::Format_RGB32);
+        QPainter painter(&filled);
+        painter.drawImage(QPoint(-(scaled.width() - width) / 2, -(scaled.height() - height) / 2), scaled);
+    }
     return out;
 }
 

@@ -72,8 +72,14 @@ void shapeToDrawing(QWidget* window, const QRect& outline, int radius) {
 
 void follow(QWidget* window, std::function<void()> reshape) {
     reshape();
-    followers().push_back(Follower{window, std::move(reshape)});
+    // Windows come and go for as long as the program runs (a countdown card per trigger, the
+    // display labels), while the compositor rarely changes: the gone ones are dropped here too.
+    auto& all = followers();
+    std::erase_if(all, [](const Follower& f) { return f.window.isNull(); });
+    all.push_back(Follower{window, std::move(reshape)});
 }
+
+std::size_t followerCount() { return followers().size(); }
 
 void compositingChanged() {
     auto& all = followers();

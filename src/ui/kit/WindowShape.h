@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 class QWidget;
@@ -34,6 +35,8 @@ void shapeToDrawing(QWidget* window, const QRect& outline, int radius);
 void follow(QWidget* window, std::function<void()> reshape);
 // Tells every followed window that the compositor came or went.
 void compositingChanged();
+// How many windows are followed (gone ones not yet dropped included).
+std::size_t followerCount();
 
 }  // namespace WindowShape
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPixmapCache>
 #include <QWidget>
 
 #include "core/base/AppLog.h"
@@ -29,7 +30,12 @@ class QtApplication::ShowWatcher final : public QObject {
     QtApplication& owner_;
 };
 
-QtApplication::QtApplication() = default;
+QtApplication::QtApplication() {
+    // The style and the icons keep what they drew in Qt's pixmap cache, which desktops with
+    // many windows may fill to ten megabytes; this program's few windows need far less, and
+    // over a long session the cache would otherwise fill to its limit and stay there.
+    QPixmapCache::setCacheLimit(pixmapCacheKiB);
+}
 
 QtApplication::~QtApplication() {
     if (watcher_ && QCoreApplication::instance())

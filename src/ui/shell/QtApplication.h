@@ -19,6 +19,9 @@ class QtApplication final : public Application {
     // Shows (true) or keeps out (false) one native window of the program in the task bar.
     using TaskbarPresence = std::function<void(std::uintptr_t nativeWindow, bool shown)>;
 
+    // What Qt's pixmap cache may hold for the program's drawing, in KiB (set when this is made).
+    static constexpr int pixmapCacheKiB = 1024;
+
     QtApplication();
     ~QtApplication() override;
 

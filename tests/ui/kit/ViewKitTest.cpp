@@ -21,6 +21,7 @@
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
 #include "ui/kit/WindowFrames.h"
+#include "ui/kit/WindowShape.h"
 
 namespace ordalux {
 namespace {
@@ -257,6 +258,23 @@ TEST(HorizontalStrip, AnUprightWheelScrollsTheRowWhileThereIsMoreToSee) {
     bar->setValue(bar->maximum());
     EXPECT_FALSE(turn(QPoint(0, -120)));
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST(WindowShape, WindowsThatCameAndWentAreNotFollowedForever) {
+    // A long session makes a countdown card per trigger: the list of followed windows stays as
+    // long as the windows alive, not as long as the session.
+    QWidget kept;
+    WindowShape::follow(&kept, [] {});
+    const std::size_t before = WindowShape::followerCount();
+    int reshaped = 0;
+    for (int i = 0; i < 50; ++i) {
+        auto card = std::make_unique<QWidget>();
+        WindowShape::follow(card.get(), [&reshaped] { ++reshaped; });
+    }
+    EXPECT_EQ(reshaped, 50);  // each was shaped when it came
+    EXPECT_LE(WindowShape::followerCount(), before + 1);
+    WindowShape::compositingChanged();
+    EXPECT_EQ(reshaped, 50);  // and none of the gone ones is called again
 }
 
 }  // namespace

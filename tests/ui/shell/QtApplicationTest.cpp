@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QWidget>
 
 #include <algorithm>
@@ -13,6 +15,24 @@
 
 namespace ordalux {
 namespace {
+
+TEST(QtApplicationTest, WhatTheStyleDrewIsKeptWithinASmallBound) {
+    // Pixmaps the style caches (a button's face per size and state) pile up over a long
+    // session; the cache gives the oldest back once it holds its limit.
+    QtApplication application;
+    QPixmapCache::clear();
+    QPixmap face(128, 128);  // 64 KiB at 32 bits a pixel
+    face.fill(Qt::gray);
+    const int count = 100;  // 6.4 MiB in all
+    for (int i = 0; i < count; ++i) QPixmapCache::insert(QStringLiteral("face %1").arg(i), face.copy());
+    int kept = 0;
+    QPixmap found;
+    for (int i = 0; i < count; ++i)
+        kept += QPixmapCache::find(QStringLiteral("face %1").arg(i), &found) ? 1 : 0;
+    EXPECT_GT(kept, 0);
+    EXPECT_LE(kept * 64, QtApplication::pixmapCacheKiB);
+    QPixmapCache::clear();
+}
 
 TEST(QtApplicationTest, ThePolicyDecidesWhetherOwnWindowsShowInTheTaskbar) {
     std::vector<std::pair<std::uintptr_t, bool>> applied;
