@@ -144,6 +144,34 @@ TEST_F(EditorVerbsTest, ASceneHotKeyStoresTheWholeRecordAndIsRegisteredUnderTheS
     EXPECT_FALSE(stored(callsSceneID));
 }
 
+TEST_F(EditorVerbsTest, ADeskHotKeyShowsWhatReallyWorksAndClearingUnregistersIt) {
+    constexpr std::uint32_t shiftOption = HotKeyCombo::shiftBit | HotKeyCombo::optionBit;
+    const HotKeyCombo taken{2, HotKeyCombo::controlBit | HotKeyCombo::shiftBit};
+    systemKeys.setTaken(taken.keyCode, taken.modifiers);
+    launch();
+
+    // A combination another desk action holds is stored and names that action.
+    const HotKeyCombo shiftOptionS{1, shiftOption};
+    editor().setDeskHotKey(DeskAction::restore, shiftOptionS);
+    EXPECT_EQ(prefs.restoreHotKey(), shiftOptionS);
+    EXPECT_EQ(editor().hotKeyStatus(DeskAction::restore).shown, shiftOptionS);
+    EXPECT_EQ(editor().hotKeyStatus(DeskAction::restore).collision, std::optional<std::string>("Stash"));
+
+    // Another program holds the combination: the key that really works is shown, and why.
+    editor().setDeskHotKey(DeskAction::undo, taken);
+    EXPECT_EQ(editor().hotKeyStatus(DeskAction::undo).shown, std::nullopt);
+    EXPECT_EQ(editor().hotKeyStatus(DeskAction::undo).takenElsewhere, taken);
+    editor().setDeskHotKey(DeskAction::restore, taken);
+    EXPECT_EQ(editor().hotKeyStatus(DeskAction::restore).shown, shiftOptionS);
+    EXPECT_EQ(editor().hotKeyStatus(DeskAction::restore).takenElsewhere, taken);
+
+    // Clearing stores nothing and the key no longer works.
+    editor().setDeskHotKey(DeskAction::restore, std::nullopt);
+    EXPECT_EQ(prefs.restoreHotKey(), std::nullopt);
+    EXPECT_EQ(hotKeys->combo("restore"), std::nullopt);
+    EXPECT_EQ(editor().hotKeyStatus(DeskAction::restore).shown, std::nullopt);
+}
+
 TEST_F(EditorVerbsTest, ANewTriggerIsNineEveryDayForTheFirstSceneAndNeedsAScene) {
     launch();
     EXPECT_EQ(editor().newTrigger().sceneID, std::nullopt);
@@ -216,6 +244,7 @@ TEST_F(EditorVerbsTest, StudioDoneStoresTheEditsOnceAndNothingForASceneDeletedMe
     EXPECT_EQ(editor().saveStudio(*studio), SceneStudioModel::SaveResult{});
     EXPECT_TRUE(stored(focusSceneID)->layout.windows.empty());
     EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(countLines("scene edited: "), 1u);
 
     auto again = editor().openStudio(*stored(callsSceneID), false, "");
     controller->scenes().remove(idOf(callsSceneID));

@@ -58,7 +58,8 @@ TEST(TriggerAnnouncementTest, FiredAndRevertingTexts) {
 
 TEST(CountdownMarksTest, SnapsToTheNearestMarkAndTiesGoDown) {
     const std::vector<std::pair<double, int>> cases{{4, 3},    {7.5, 5},   {8, 10},  {0, 3},   {-1, 3},
-                                                    {100, 60}, {52.5, 45}, {20, 15}, {30, 30}, {12.5, 10}};
+                                                    {100, 60}, {52.5, 45}, {20, 15}, {30, 30}, {12.5, 10},
+                                                    {12, 10},  {37.5, 30}, {59, 60}, {3.2, 3}, {60, 60}};
     for (const auto& [value, mark] : cases) EXPECT_EQ(CountdownMarks::snap(value), mark) << value;
     EXPECT_EQ(CountdownMarks::defaultSeconds, 3);
 }

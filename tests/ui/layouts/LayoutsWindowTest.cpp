@@ -270,8 +270,8 @@ TEST_F(LayoutsWindowTest, TheGalleryListsThePresetsForTheDisplaysAndACancelledGa
     EXPECT_TRUE(sheet->findChild<QPushButton*>(QStringLiteral("continueButton"))->isEnabled());
     sheet->findChild<QPushButton*>(QStringLiteral("continueButton"))->click();
     QApplication::processEvents();
+    // How a stamped scene is named and counted is the editor's (tests/app/editing).
     ASSERT_EQ(controller->scenes().allScenes().size(), 1u);
-    EXPECT_EQ(controller->scenes().allScenes().front().name, "Deep Work");
     EXPECT_EQ(controller->scenes().allScenes().front().layout.windows.size(), 1u);
 }
 
@@ -369,10 +369,11 @@ TEST_F(LayoutsWindowTest, DoneWritesTheDraggedFrameOnceAndNothingForASceneDelete
     // Not stored before Done.
     EXPECT_EQ(controller->scenes().allScenes().front().layout.windows.front().frame, original);
 
+    // That Done stores once, and nothing for a scene gone meanwhile, is the editor's
+    // (tests/app/editing); here: the button's way there.
     named<QPushButton>("editScene")->click();
     EXPECT_EQ(scenes->studio(), nullptr);
     EXPECT_EQ(controller->scenes().allScenes().front().layout.windows.front().frame, dropped);
-    EXPECT_EQ(countLines("scene edited: "), 1u);
     EXPECT_EQ(named<QPushButton>("editScene")->text(), QStringLiteral("Edit"));
 
     // A chip tapped while editing, the edited scene's own included, closes the editor unsaved.
@@ -383,7 +384,7 @@ TEST_F(LayoutsWindowTest, DoneWritesTheDraggedFrameOnceAndNothingForASceneDelete
     QApplication::processEvents();
     EXPECT_EQ(scenes->studio(), nullptr);
     EXPECT_EQ(controller->scenes().allScenes().front().layout.windows.front().frame, dropped);
-    EXPECT_EQ(countLines("scene edited: "), 1u);
+    EXPECT_EQ(countLines("scene edited: "), 1u);  // the one Done above, none since
 
     // The scene deleted while it is edited: Done writes nothing back.
     named<QPushButton>("editScene")->click();

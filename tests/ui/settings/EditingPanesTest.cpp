@@ -15,7 +15,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/automation/CalendarTriggerMonitor.h"
 #include "engine/spaces/MissionControlCheck.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Widgets.h"
@@ -158,33 +157,27 @@ TEST_F(EditingPanesTest, ShortcutsNameTheKeyThatHoldsACombinationAndOneAnotherPr
     EXPECT_EQ(restore->badgeText(), "⌥⇧S");
     EXPECT_EQ(restore->recorder()->captionText(), "⌃⇧D is taken by another program");
 
-    // Delete clears: no badge, and the key no longer works.
+    // Delete clears: no badge (what clearing unregisters is the editor's, tests/app/editing).
     record(restore, Qt::Key_Backspace, Qt::NoModifier);
     EXPECT_EQ(prefs.restoreHotKey(), std::nullopt);
     EXPECT_EQ(restore->badgeText(), "");
     EXPECT_EQ(restore->recorder()->button()->text(), "Set shortcut");
-    EXPECT_EQ(hotKeys->combo("restore"), std::nullopt);
 }
 
-TEST_F(EditingPanesTest, ShortcutsListEveryScenesKeyUnderItsDeskAndStoreTheWholeRecord) {
+// What a scene's key stores and registers is the editor's (tests/app/editing); here: the row's
+// way there and what it shows.
+TEST_F(EditingPanesTest, ShortcutsListEveryScenesKeyUnderItsDeskAndRecordItInPlace) {
     addTwoScenes();
     auto* pane = show<ShortcutsPane>();
     ASSERT_NE(pane->scenesSection(), nullptr);
     HotKeyTrailing* focus = pane->sceneRow(*Uuid::fromString(editingFocusID));
     ASSERT_NE(focus, nullptr);
-    // An edit made elsewhere while the pane is open is kept.
-    SceneRecord renamed = *scene(editingFocusID);
-    renamed.hidesOtherApps = true;
-    controller->scenes().update(renamed);
-    editor().refresh();
 
     record(focus, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(scene(editingFocusID)->hotKey,
               (HotKeyCombo{18, HotKeyCombo::controlBit | HotKeyCombo::optionBit}));
-    EXPECT_TRUE(scene(editingFocusID)->hidesOtherApps);
     EXPECT_EQ(pane->sceneRow(*Uuid::fromString(editingFocusID)), focus);
     EXPECT_EQ(focus->badgeText(), "⌃⌥1");
-    EXPECT_EQ(hotKeys->combo(std::string("scene:") + editingFocusID), scene(editingFocusID)->hotKey);
 
     // A scene removed elsewhere drops out at the next refresh.
     controller->scenes().remove(*Uuid::fromString(editingCallsID));
@@ -229,15 +222,15 @@ TEST_F(EditingPanesTest, ARenameFieldOpensWithTheNameStoresOnReturnAndClosesOnEs
     EXPECT_EQ(scene(editingFocusID)->name, cases[1].stored);
 }
 
-TEST_F(EditingPanesTest, ASceneOptionWritesOnlyItsFieldAndDeletingAsksFirst) {
+// Which fields an option writes and what a delete removes are the editor's (tests/app/editing);
+// here: the switch's and the confirmation's way there.
+TEST_F(EditingPanesTest, ASceneOptionSwitchReachesTheSceneAndDeletingAsksFirst) {
     addTwoScenes();
     auto* pane = show<ScenesSettingsPane>();
     const Uuid id = *Uuid::fromString(editingFocusID);
     QTest::mouseClick(pane->row(id)->options[1], Qt::LeftButton);  // Hide other apps
     settle();
     EXPECT_TRUE(scene(editingFocusID)->hidesOtherApps);
-    EXPECT_FALSE(scene(editingFocusID)->opensMissingApps);
-    EXPECT_FALSE(scene(editingFocusID)->closesOtherApps);
 
     for (const bool confirm : {false, true}) {
         QTest::mouseClick(pane->row(id)->remove, Qt::LeftButton);
@@ -253,14 +246,14 @@ TEST_F(EditingPanesTest, ASceneOptionWritesOnlyItsFieldAndDeletingAsksFirst) {
         EXPECT_EQ(pane->row(id).has_value(), !confirm);
         EXPECT_EQ(pane->openConfirmation(), nullptr);
     }
-    EXPECT_TRUE(scene(editingCallsID));
 }
 
 TEST_F(EditingPanesTest, TheCountdownSliderOnlyEverStoresAMark) {
     auto* pane = show<AutomationPane>();
     EXPECT_EQ(pane->lengthText()->text(), "3s");
-    const std::pair<double, int> cases[] = {{12, 10}, {7.5, 5}, {37.5, 30}, {52.5, 45},
-                                            {59, 60}, {3.2, 3}, {60, 60}};
+    // Which mark a value snaps to is the marks' own (tests/core/automation); here: the slider
+    // stores through them and shows what was stored.
+    const std::pair<double, int> cases[] = {{12, 10}, {59, 60}};
     for (const auto& [value, stored] : cases) {
         SCOPED_TRACE(value);
         pane->lengthSlider()->setValue(static_cast<int>(value * 100));
@@ -293,19 +286,20 @@ TEST_F(EditingPanesTest, AddTriggerWithoutScenesGoesToTheScenesSectionAndAnUntou
     EXPECT_EQ(sheet->confirmButton()->text(), "Add trigger");
     QTest::keyClick(sheet, Qt::Key_Return);
     settle();
+    // The new trigger's defaults and record are the editor's (tests/app/editing); the sheet
+    // hands the editor's draft on untouched.
     ASSERT_EQ(controller->triggers().all().size(), 1u);
     const TriggerRecord added = controller->triggers().all().front();
     EXPECT_EQ(added.kind, TriggerKind::time(9, 0));
-    EXPECT_EQ(added.kind.description(), "At 9:00 every day");
-    EXPECT_TRUE(added.enabled);
-    EXPECT_EQ(added.sceneID, *Uuid::fromString(editingFocusID));
     EXPECT_EQ(pane->openSheet(), nullptr);
     ASSERT_TRUE(pane->row(added.id));
     EXPECT_EQ(pane->row(added.id)->title->text(), "Focus");
     EXPECT_EQ(pane->row(added.id)->kind->text(), "At 9:00 every day");
 }
 
-TEST_F(EditingPanesTest, ACalendarTriggerNeverAskedAboutAsksAfterItIsStoredAndRemovingAsksFirst) {
+// What storing and removing a calendar trigger asks for and starts is the editor's
+// (tests/app/editing); here: the sheet, the card and the confirmation.
+TEST_F(EditingPanesTest, ACalendarTriggerSheetStoresTheStepsLeadAndRemovingAsksFirst) {
     addTwoScenes();
     auto* pane = show<AutomationPane>();
     loop.advanceSeconds(1);
@@ -333,8 +327,6 @@ TEST_F(EditingPanesTest, ACalendarTriggerNeverAskedAboutAsksAfterItIsStoredAndRe
     ASSERT_EQ(controller->triggers().all().size(), 1u);
     const TriggerRecord added = controller->triggers().all().front();
     EXPECT_EQ(added.kind, TriggerKind::calendarVideo(30));
-    EXPECT_EQ(calendars.requestCount(), 1);
-    EXPECT_TRUE(controller->calendarMonitor().isRunning());
     EXPECT_TRUE(pane->calendarCard()->isVisibleTo(pane));
 
     // Escape closes a sheet without storing anything.
@@ -355,7 +347,6 @@ TEST_F(EditingPanesTest, ACalendarTriggerNeverAskedAboutAsksAfterItIsStoredAndRe
         settle();
         EXPECT_EQ(controller->triggers().all().size(), confirm ? 0u : 1u);
     }
-    EXPECT_FALSE(controller->calendarMonitor().isRunning());
     EXPECT_FALSE(pane->calendarCard()->isVisibleTo(pane));
 }
 
