@@ -253,6 +253,31 @@ TEST_F(EditorVerbsTest, StudioDoneStoresTheEditsOnceAndNothingForASceneDeletedMe
     EXPECT_EQ(refreshes, 2);
 }
 
+// A display frame near the end of the numbers, as a hand-edited file may hold it: an application
+// added there is refused, and Done stores the session's other edits instead of losing them all.
+TEST_F(EditorVerbsTest, StudioDoneKeepsTheSessionsEditsWhenAnAddWasRefused) {
+    launch();
+    editor().addSceneFromCurrentWindows();
+    SceneRecord scene = controller->scenes().allScenes().front();
+    ASSERT_EQ(scene.layout.windows.size(), 2u);
+    scene.layout.displays.front().frame = Rect::make(1.7e308, 0, 1.7e308, 900);
+    scene.layout.displays.front().visibleFrame = scene.layout.displays.front().frame;
+    ASSERT_TRUE(controller->scenes().update(scene));
+    editor().refresh();
+
+    auto studio = editor().openStudio(*controller->scenes().scene(scene.id), false, "");
+    studio->removeBox(studio->boxes().back().id);
+    EXPECT_FALSE(studio->addApp("com.apple.finder", "Finder"));
+    EXPECT_EQ(studio->boxes().size(), 1u);
+
+    EXPECT_EQ(editor().saveStudio(*studio).outcome, SceneStudioModel::SaveResult::Outcome::stored);
+    const auto saved = controller->scenes().scene(scene.id);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->layout.windows.size(), 1u);
+    EXPECT_EQ(saved->layout.windows.front().bundleID, scene.layout.windows.front().bundleID);
+    EXPECT_EQ(countLines("scene store: "), 0u);
+}
+
 TEST_F(EditorVerbsTest, ThePanesTextsFollowTheProgram) {
     launch();
     EXPECT_EQ(Editor::usageLine(1, 23456, 2), "1 scene switches \u00b7 23456 stashes \u00b7 2 desks");

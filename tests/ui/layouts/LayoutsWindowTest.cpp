@@ -430,14 +430,14 @@ TEST_F(LayoutsWindowTest, AnAppAddedBeyondTheNumbersLosesNoEditOfTheSession) {
     picker->close();
     EXPECT_EQ(scenes->studio()->boxes().size(), 1u);
 
+    // Which edits Done keeps is the editor's (tests/app/editing); here: the picker's and the
+    // button's way there.
     named<QPushButton>("editScene")->click();
     EXPECT_EQ(scenes->studio(), nullptr);
     EXPECT_FALSE(scenes->saveFailure());
     const auto stored = controller->scenes().scene(scene.id);
     ASSERT_TRUE(stored);
-    ASSERT_EQ(stored->layout.windows.size(), 1u);
-    EXPECT_EQ(stored->layout.windows.front().bundleID, scene.layout.windows.front().bundleID);
-    EXPECT_EQ(countLines("scene store: "), 0u);
+    EXPECT_EQ(stored->layout.windows.size(), 1u);
 }
 
 TEST_F(LayoutsWindowTest, AWindowBoxResizesFromItsHandleToTheFloorAndOffersItsMenu) {
