@@ -16,6 +16,7 @@
 #include "core/presets/PresetStamper.h"
 #include "platform/InstalledApplications.h"
 #include "ui/kit/Brand.h"
+#include "ui/kit/PaneParts.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
@@ -25,7 +26,6 @@
 #include "ui/layouts/LayoutsContext.h"
 #include "ui/layouts/PresetGalleryView.h"
 #include "ui/layouts/SceneStudioCanvas.h"
-#include "ui/settings/PaneParts.h"
 
 namespace ordalux {
 
