@@ -17,13 +17,13 @@
 #include "core/automation/TriggerAnnouncement.h"
 #include "core/automation/TriggerRecord.h"
 #include "platform/UrlOpener.h"
+#include "ui/kit/PaneControls.h"
 #include "ui/kit/SettingsForm.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/AddTriggerSheet.h"
-#include "ui/settings/PaneControls.h"
 #include "ui/settings/SettingsContext.h"
 
 namespace ordalux {

@@ -8,12 +8,12 @@
 
 #include "app/editing/Editor.h"
 #include "app/hotkeys/HotKeyStatus.h"
+#include "ui/kit/PaneControls.h"
 #include "ui/kit/SettingsForm.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/HotKeyTrailing.h"
-#include "ui/settings/PaneControls.h"
 #include "ui/settings/SettingsContext.h"
 
 namespace ordalux {
