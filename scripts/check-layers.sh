@@ -52,7 +52,7 @@ declare -A allowed=(
   [app/editing]="core/* platform engine/* app/base app/prefs app/analytics app/controller app/hotkeys app/layouts app/editing"
   # The two windows reach the program only through the editor (no controller, engine or store).
   [ui/settings]="core/base core/async core/model core/windows core/spaces core/presets core/automation platform platform/qt app/base app/prefs app/updates app/hotkeys app/layouts app/editing ui/kit ui/settings"
-  [ui/layouts]="core/base core/async core/model core/windows core/spaces core/presets core/automation platform app/base app/prefs app/layouts app/editing ui/kit ui/settings ui/layouts"
+  [ui/layouts]="core/base core/async core/model core/windows core/spaces core/presets core/automation platform app/base app/prefs app/layouts app/editing ui/kit ui/layouts"
   [compose]="core/* platform platform/* engine/* app app/* ui ui/* compose"
 )
 

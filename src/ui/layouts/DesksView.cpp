@@ -11,6 +11,7 @@
 #include "app/editing/Editor.h"
 #include "app/layouts/DesksPane.h"
 #include "ui/kit/Sheets.h"
+#include "ui/kit/Strings.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
@@ -21,8 +22,6 @@
 namespace ordalux {
 
 namespace {
-
-QString deskText(const std::string& text) { return QString::fromStdString(text); }
 
 QString lastSeen(Date savedAt) {
     const QDateTime when = QDateTime::fromSecsSinceEpoch(unixSeconds(savedAt));
@@ -109,15 +108,15 @@ QWidget* DesksView::makeCurrentDeskCard() {
     } else {
         field_ = nullptr;
         auto* name =
-            new StyledLabel(deskText(editor.deskName(configID)), textFont(TextStyle::body, QFont::DemiBold));
+            new StyledLabel(qs(editor.deskName(configID)), textFont(TextStyle::body, QFont::DemiBold));
         name->setObjectName(QStringLiteral("deskName"));
         name->setTextFormat(Qt::PlainText);
         name->setFixedHeight(nameHeight);
         name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         names->addWidget(name);
     }
-    names->addWidget(new StyledLabel(deskText(DesksPane::displayLine(displays)),
-                                     textFont(TextStyle::subheadline), Foreground::secondary));
+    names->addWidget(new StyledLabel(qs(DesksPane::displayLine(displays)), textFont(TextStyle::subheadline),
+                                     Foreground::secondary));
     headerRow->addLayout(names);
     headerRow->addStretch(1);
     card->addWidget(header);
@@ -142,7 +141,7 @@ QWidget* DesksView::makeCurrentDeskCard() {
     footerStack->setContentsMargins(14, 14, 14, 14);
     footerStack->setSpacing(8);
     auto* actions = new QHBoxLayout;
-    auto* count = new StyledLabel(deskText(DesksPane::windowCount(current)), textFont(TextStyle::callout),
+    auto* count = new StyledLabel(qs(DesksPane::windowCount(current)), textFont(TextStyle::callout),
                                   Foreground::secondary);
     count->setObjectName(QStringLiteral("windowCount"));
     actions->addWidget(count);
@@ -170,16 +169,16 @@ QWidget* DesksView::makeCurrentDeskCard() {
             auto* icon = new QLabel;
             icon->setPixmap(applicationIcon(context_.applications, record.bundleID).pixmap(14, 14));
             chip->addWidget(icon);
-            auto* name = new StyledLabel(deskText(record.appName), textFont(TextStyle::subheadline),
-                                         Foreground::secondary);
+            auto* name =
+                new StyledLabel(qs(record.appName), textFont(TextStyle::subheadline), Foreground::secondary);
             name->setObjectName(QStringLiteral("appChip"));
             name->setTextFormat(Qt::PlainText);
             chip->addWidget(name);
             chipRow->addLayout(chip);
         }
         if (chips.overflow) {
-            auto* more = new StyledLabel(deskText(*chips.overflow), textFont(TextStyle::subheadline),
-                                         Foreground::tertiary);
+            auto* more =
+                new StyledLabel(qs(*chips.overflow), textFont(TextStyle::subheadline), Foreground::tertiary);
             more->setObjectName(QStringLiteral("appChipsOverflow"));
             chipRow->addWidget(more);
         }
@@ -205,10 +204,10 @@ QWidget* DesksView::makeOtherDesks() {
         auto* forgetButton = new LinkButton(QStringLiteral("Forget…"), LinkButton::Role::destructive);
         forgetButton->setObjectName(QStringLiteral("forgetOtherDesk"));
         connect(forgetButton, &QAbstractButton::clicked, this, [this, id = layout.configID] { forget(id); });
-        auto* row = new SettingsRow(deskText(layout.name),
-                                    deskText(DesksPane::otherDeskSubtitle(
-                                        layout, [](Date date) { return lastSeen(date).toStdString(); })),
-                                    forgetButton);
+        auto* row = new SettingsRow(
+            qs(layout.name),
+            qs(DesksPane::otherDeskSubtitle(layout, [](Date date) { return lastSeen(date).toStdString(); })),
+            forgetButton);
         row->setObjectName(QStringLiteral("otherDesk"));
         card->addWidget(row);
         if (i + 1 < others.size()) card->addWidget(cardInset(new Divider));
@@ -218,7 +217,7 @@ QWidget* DesksView::makeOtherDesks() {
 }
 
 void DesksView::beginRename() {
-    newName_ = deskText(context_.editor.currentDeskName());
+    newName_ = qs(context_.editor.currentDeskName());
     renaming_ = true;
     redraw();
 }

@@ -8,6 +8,7 @@
 #include "app/editing/Editor.h"
 #include "app/prefs/Prefs.h"
 #include "ui/kit/Brand.h"
+#include "ui/kit/Strings.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/ToggleSwitch.h"
@@ -20,10 +21,6 @@
 namespace ordalux {
 
 namespace {
-
-QString layoutsText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 // A row's symbol (16 wide, callout size) and title (body), 8 apart, padded 10 and 6.
 void paintSidebarLabel(QPainter& p, const QWidget& widget, const QString& symbol, const QString& title,
@@ -78,7 +75,7 @@ class LayoutsSettingsButton final : public QAbstractButton {
 
 LayoutsSidebarRow::LayoutsSidebarRow(LayoutsSection section, QWidget* parent)
     : QAbstractButton(parent), section_(section) {
-    setText(layoutsText(info(section).title));
+    setText(qs(info(section).title));
     setAccessibleName(text());
     setCursor(Qt::PointingHandCursor);
 }
@@ -99,7 +96,7 @@ void LayoutsSidebarRow::paintEvent(QPaintEvent*) {
         shape.addRoundedRect(QRectF(rect()), 6, 6);
         p.fillPath(shape, primaryAt(0.08, this));
     }
-    paintSidebarLabel(p, *this, layoutsText(info(section_).symbol), text(),
+    paintSidebarLabel(p, *this, qs(info(section_).symbol), text(),
                       selected_ ? brand::accent() : foregroundColor(Foreground::secondary, this));
 }
 

@@ -17,6 +17,7 @@
 #include "core/presets/PresetCatalog.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/Sheets.h"
+#include "ui/kit/Strings.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
@@ -25,8 +26,6 @@
 namespace ordalux {
 
 namespace {
-
-QString presetText(const std::string& text) { return QString::fromStdString(text); }
 
 // Stamps the preset, then hands the scene over for customising or applies it at once.
 void finishPick(LayoutsPaneContext& context, const PresetGalleryView::OnCustomize& onCustomize,
@@ -42,7 +41,7 @@ void finishPick(LayoutsPaneContext& context, const PresetGalleryView::OnCustomiz
 }
 
 StyledLabel* roleLabel(const std::string& role) {
-    auto* label = new StyledLabel(presetText(role), textFont(TextStyle::callout));
+    auto* label = new StyledLabel(qs(role), textFont(TextStyle::callout));
     label->setFixedWidth(110);
     return label;
 }
@@ -92,10 +91,10 @@ void PresetThumbnail::paintOutline(QPainter& p, const QRectF& outline, bool seco
 
 PresetCard::PresetCard(const ScenePreset& preset, QWidget* parent) : QAbstractButton(parent) {
     setObjectName(QStringLiteral("presetCard"));
-    setText(presetText(preset.name));
+    setText(qs(preset.name));
     setAccessibleName(text());
-    setToolTip(presetText(preset.blurb));
-    setProperty("symbol", presetText(preset.symbol));
+    setToolTip(qs(preset.blurb));
+    setProperty("symbol", qs(preset.symbol));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
@@ -194,7 +193,7 @@ void pickPreset(LayoutsPaneContext& context, const PresetGalleryView::OnCustomiz
     sheet->setObjectName(QStringLiteral("gapSheet"));
     sheet->setFixedWidth(380);
     sheet->contentLayout()->setSpacing(14);
-    sheet->contentLayout()->addWidget(new StyledLabel(presetText(PresetGallery::gapSheetTitle(preset)),
+    sheet->contentLayout()->addWidget(new StyledLabel(qs(PresetGallery::gapSheetTitle(preset)),
                                                       textFont(TextStyle::title3, QFont::DemiBold)));
     sheet->contentLayout()->addWidget(new StyledLabel(QStringLiteral("Pick apps for these roles."),
                                                       textFont(TextStyle::callout), Foreground::secondary));
@@ -212,9 +211,9 @@ void pickPreset(LayoutsPaneContext& context, const PresetGalleryView::OnCustomiz
         row->addWidget(roleLabel(slot.role));
         auto* choice = new QComboBox;
         choice->setObjectName(QStringLiteral("gapChoice"));
-        choice->setAccessibleName(presetText(slot.role));
-        choice->addItem(presetText(PresetGallery::noChoiceTitle(slot)), QString());
-        for (const auto& app : apps) choice->addItem(presetText(app.name), presetText(app.bundleID));
+        choice->setAccessibleName(qs(slot.role));
+        choice->addItem(qs(PresetGallery::noChoiceTitle(slot)), QString());
+        for (const auto& app : apps) choice->addItem(qs(app.name), qs(app.bundleID));
         QObject::connect(choice, &QComboBox::currentIndexChanged, sheet,
                          [choice, role = slot.role, picks, update](int) {
                              (*picks)[role] = choice->currentData().toString().toStdString();
@@ -244,14 +243,12 @@ void PresetGalleryView::preview(const ScenePreset& preset) {
     sheet->contentLayout()->setSpacing(14);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(6);
-    auto* symbol = new SymbolView(presetText(preset.symbol), 16, Foreground::accent);
+    auto* symbol = new SymbolView(qs(preset.symbol), 16, Foreground::accent);
     heading->addWidget(symbol);
-    heading->addWidget(
-        new StyledLabel(presetText(preset.name), textFont(TextStyle::title3, QFont::DemiBold)));
+    heading->addWidget(new StyledLabel(qs(preset.name), textFont(TextStyle::title3, QFont::DemiBold)));
     heading->addStretch(1);
     sheet->contentLayout()->addLayout(heading);
-    auto* blurb =
-        new StyledLabel(presetText(preset.blurb), textFont(TextStyle::callout), Foreground::secondary);
+    auto* blurb = new StyledLabel(qs(preset.blurb), textFont(TextStyle::callout), Foreground::secondary);
     blurb->setWrapping(true);
     sheet->contentLayout()->addWidget(blurb);
     sheet->contentLayout()->addWidget(new PresetThumbnail(preset, QSize(340, 190)));
@@ -260,7 +257,7 @@ void PresetGalleryView::preview(const ScenePreset& preset) {
         for (const auto& slot : preset.slots) {
             auto* row = new QHBoxLayout;
             row->addWidget(roleLabel(slot.role));
-            row->addWidget(new StyledLabel(presetText(PresetGallery::previewLabel(preset, slot, environment)),
+            row->addWidget(new StyledLabel(qs(PresetGallery::previewLabel(preset, slot, environment)),
                                            textFont(TextStyle::callout), Foreground::secondary),
                            1);
             sheet->contentLayout()->addLayout(row);

@@ -16,6 +16,8 @@
 #include "core/presets/PresetStamper.h"
 #include "platform/InstalledApplications.h"
 #include "ui/kit/Brand.h"
+#include "ui/kit/PageDots.h"
+#include "ui/kit/PaneParts.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
@@ -25,7 +27,6 @@
 #include "ui/layouts/LayoutsContext.h"
 #include "ui/layouts/PresetGalleryView.h"
 #include "ui/layouts/SceneStudioCanvas.h"
-#include "ui/settings/PaneParts.h"
 
 namespace ordalux {
 
@@ -171,27 +172,6 @@ class SceneChipStrip final : public HorizontalStrip {
     }
 };
 
-// A page dot: a 6 × 6 circle, the accent for the selected scene.
-class SceneDot final : public QAbstractButton {
-  public:
-    explicit SceneDot(bool selected) : selected_(selected) {
-        setFixedSize(6, 6);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(selected_ ? brand::accent() : primaryAt(0.2, this));
-        p.drawEllipse(QRectF(rect()));
-    }
-
-  private:
-    bool selected_;
-};
-
 QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
     const auto scenes = ScenesPane::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID());
     auto* strip = new SceneChipStrip;
@@ -222,18 +202,15 @@ QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
     strip->setFixedHeight(row->sizeHint().height());
 
     // The page dots, only while the chips do not fit.
-    auto* dots = new QWidget;
+    auto* dots = new PageDots(static_cast<int>(scenes.size()), PageDots::Style::round);
     dots->setObjectName(QStringLiteral("sceneDots"));
-    auto* dotRow = new QHBoxLayout(dots);
-    dotRow->setContentsMargins(0, 0, 0, 0);
-    dotRow->setSpacing(6);
-    dotRow->addStretch(1);
+    std::vector<Uuid> ids;
     for (const auto& scene : scenes) {
-        auto* dot = new SceneDot(selected && selected->id == scene.id);
-        connect(dot, &QAbstractButton::clicked, this, [this, id = scene.id] { select(id); });
-        dotRow->addWidget(dot);
+        if (selected && selected->id == scene.id) dots->setCurrent(static_cast<int>(ids.size()));
+        ids.push_back(scene.id);
     }
-    dotRow->addStretch(1);
+    connect(dots, &PageDots::picked, this,
+            [this, ids](int page) { select(ids.at(static_cast<std::size_t>(page))); });
     dots->hide();
     strip->onOverflow = [dots](bool overflows) { dots->setVisible(overflows); };
 

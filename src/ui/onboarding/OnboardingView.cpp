@@ -19,6 +19,7 @@
 
 #include "ui/kit/Brand.h"
 #include "ui/kit/Motion.h"
+#include "ui/kit/PageDots.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
 #include "ui/onboarding/Illustrations.h"
@@ -113,44 +114,6 @@ class Eyebrow final : public QLabel {
         palette.setColor(QPalette::WindowText, brand::accentDim());
         setPalette(palette);
     }
-};
-
-// A page dot: a capsule 6 high, 18 wide and accent for the current page, 6 wide otherwise.
-class PageDot final : public QAbstractButton {
-  public:
-    PageDot(int page, QWidget* parent) : QAbstractButton(parent) {
-        setAccessibleName(QStringLiteral("Page %1").arg(page + 1));
-        setFocusPolicy(Qt::NoFocus);
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(6, 6);
-    }
-    void setCurrent(bool current) {
-        if (current == current_ && width() == (current ? 18 : 6)) return;
-        current_ = current;
-        // The wide dot moves to the new page with the standard spring.
-        const int from = width();
-        const int to = current ? 18 : 6;
-        QPointer<PageDot> self(this);
-        Motion::run(this, Motion::spring(Motion::standard), [self, from, to](double t) {
-            if (self) self->setFixedSize(static_cast<int>(std::lround(from + (to - from) * t)), 6);
-        });
-        update();
-    }
-    bool isCurrent() const { return current_; }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        QColor fill = current_ ? brand::accent() : foregroundColor(Foreground::secondary, this);
-        if (!current_) fill.setAlphaF(fill.alphaF() * 0.3f);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()), 3, 3);
-    }
-
-  private:
-    bool current_ = false;
 };
 
 // A change of what a part of the view shows, drawn from pictures of both sides: the old one
@@ -343,17 +306,9 @@ OnboardingView::OnboardingView(Inputs inputs, QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(24, 8, 24, 20);
     row->setSpacing(12);
-    auto* dots = new QWidget;
-    auto* dotRow = new QHBoxLayout(dots);
-    dotRow->setContentsMargins(0, 0, 0, 0);
-    dotRow->setSpacing(5);
-    for (int i = 0; i < OnboardingFlow::pageCount; ++i) {
-        auto* dot = new PageDot(i, dots);
-        connect(dot, &QAbstractButton::clicked, this, [this, i] { flow_->go(i); });
-        dotRow->addWidget(dot, 0, Qt::AlignVCenter);
-        dots_.push_back(dot);
-    }
-    row->addWidget(dots);
+    dots_ = new PageDots(OnboardingFlow::pageCount, PageDots::Style::capsule);
+    connect(dots_, &PageDots::picked, this, [this](int page) { flow_->go(page); });
+    row->addWidget(dots_);
     back_ = new OnboardingButton(QStringLiteral("Back"), OnboardingButton::Style::plain);
     connect(back_, &QAbstractButton::clicked, this, [this] { flow_->go(flow_->page() - 1); });
     row->addWidget(back_);
@@ -536,8 +491,7 @@ void OnboardingView::refreshPermissionPage() {
 
 void OnboardingView::refreshFooter() {
     const OnboardingFooter footer = flow_->footer();
-    for (int i = 0; i < static_cast<int>(dots_.size()); ++i)
-        static_cast<PageDot*>(dots_[i])->setCurrent(i == footer.page);
+    dots_->setCurrent(footer.page);
     back_->setVisible(footer.showsBack);
     for (OnboardingButton* button : {skipForNow_, skip_, continue_, done_}) {
         const auto found = std::find_if(
@@ -569,7 +523,7 @@ QAbstractButton* OnboardingView::defaultButton() const {
     return done_;
 }
 
-QAbstractButton* OnboardingView::dot(int page) const { return dots_.at(page); }
+QAbstractButton* OnboardingView::dot(int page) const { return dots_->dot(page); }
 
 std::vector<std::string> OnboardingView::shownTexts() const {
     std::vector<std::string> texts;

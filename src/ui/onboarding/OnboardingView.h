@@ -20,6 +20,7 @@ class QTimer;
 namespace ordalux {
 
 class LoopingIllustration;
+class PageDots;
 class PermissionBadge;
 class SplashView;
 class StyledLabel;
@@ -128,7 +129,7 @@ class OnboardingView final : public QWidget {
     QWidget* grantBlock_ = nullptr;
     QWidget* demoBlock_ = nullptr;
     OnboardingButton* showMe_ = nullptr;
-    std::vector<QAbstractButton*> dots_;
+    PageDots* dots_ = nullptr;
     OnboardingButton* back_ = nullptr;
     OnboardingButton* continue_ = nullptr;
     OnboardingButton* skip_ = nullptr;

@@ -12,6 +12,7 @@
 #include "ui/kit/Brand.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Motion.h"
+#include "ui/kit/Strings.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/ToggleSwitch.h"
@@ -24,8 +25,6 @@ namespace ordalux {
 namespace {
 
 const Animation noAnimation{QEasingCurve(), 0};
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QString hotKeyText(const std::optional<HotKeyCombo>& combo, KeyNameStyle style) {
     return combo ? qs(hotKeyLabel(*combo, style)) : QString();

@@ -8,9 +8,9 @@
 #include "app/updates/UpdaterCenter.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/BuildInfo.h"
+#include "ui/kit/PaneParts.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/Widgets.h"
-#include "ui/settings/PaneParts.h"
 #include "ui/settings/SettingsContext.h"
 
 namespace ordalux {

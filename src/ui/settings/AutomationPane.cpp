@@ -17,13 +17,13 @@
 #include "core/automation/TriggerAnnouncement.h"
 #include "core/automation/TriggerRecord.h"
 #include "platform/UrlOpener.h"
+#include "ui/kit/PaneControls.h"
 #include "ui/kit/SettingsForm.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/AddTriggerSheet.h"
-#include "ui/settings/PaneControls.h"
 #include "ui/settings/SettingsContext.h"
 
 namespace ordalux {
@@ -239,15 +239,13 @@ bool AutomationPane::hasSystemSettings() const {
     return context_.environment.urls && context_.environment.systemSettingsPages;
 }
 
-void AutomationPane::scheduleRebuild() { rebuildLater_.request(); }
-
 void AutomationPane::rebuild() {
     for (TriggerRow* r : rows_) {
         r->hide();
         r->deleteLater();
     }
     rows_.clear();
-    ids_.clear();
+    std::vector<Uuid> ids;
     // Every row is followed by a divider, the last one too (before the add button).
     auto* layout = list_->contentLayout();
     while (layout->count() > 3) {
@@ -258,7 +256,7 @@ void AutomationPane::rebuild() {
     }
     int at = 2;
     for (const TriggerRecord& trigger : context_.editor.triggers()) {
-        ids_.push_back(trigger.id);
+        ids.push_back(trigger.id);
         auto* r = new TriggerRow(trigger.id);
         const Uuid id = trigger.id;
         connect(r->enabled, &QAbstractButton::clicked, this, [this, id](bool on) { setEnabled(id, on); });
@@ -267,6 +265,7 @@ void AutomationPane::rebuild() {
         layout->insertWidget(at++, cardInset(new Divider));
         rows_.push_back(r);
     }
+    shownIDs_.built(std::move(ids));
     redraw();
 }
 
@@ -274,10 +273,7 @@ void AutomationPane::redraw() {
     const auto& triggers = context_.editor.triggers();
     std::vector<Uuid> ids;
     for (const TriggerRecord& t : triggers) ids.push_back(t.id);
-    if (ids != ids_) {
-        scheduleRebuild();
-        return;
-    }
+    if (!shownIDs_.match(ids)) return;
     for (TriggerRow* r : rows_) {
         for (const TriggerRecord& t : triggers) {
             if (t.id != r->id) continue;

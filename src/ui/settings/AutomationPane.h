@@ -9,7 +9,7 @@
 #include "core/automation/CalendarAccess.h"
 #include "core/base/Signal.h"
 #include "core/base/Uuid.h"
-#include "ui/kit/LaterOnce.h"
+#include "ui/kit/RowsByID.h"
 
 class QAbstractButton;
 class QSlider;
@@ -67,7 +67,6 @@ class AutomationPane final : public QWidget {
     class TriggerRow;
     void redraw();
     void rebuild();
-    void scheduleRebuild();
     void setEnabled(const Uuid& id, bool on);
     void requestRemove(const Uuid& id);
     void addTapped();
@@ -89,12 +88,11 @@ class AutomationPane final : public QWidget {
     StyledLabel* calendarText_;
     QAbstractButton* calendarButton_;
     std::vector<TriggerRow*> rows_;
-    std::vector<Uuid> ids_;
     CalendarAuthorization calendarAuth_ = CalendarAuthorization::notDetermined;
     std::optional<Uuid> confirmDelete_;
     QWidget* confirmation_ = nullptr;
     AddTriggerSheet* sheet_ = nullptr;
-    LaterOnce rebuildLater_{this, [this] { rebuild(); }};
+    RowsByID<Uuid> shownIDs_{this, [this] { rebuild(); }};
     Signal<>::ScopedConnection modelConnection_;
     Signal<PrefKey>::ScopedConnection prefsConnection_;
 };

@@ -7,8 +7,8 @@
 #include "app/editing/DisplayIdentifier.h"
 #include "app/editing/Editor.h"
 #include "app/prefs/Prefs.h"
+#include "ui/kit/PaneParts.h"
 #include "ui/kit/Widgets.h"
-#include "ui/settings/PaneParts.h"
 #include "ui/settings/SettingsContext.h"
 
 namespace ordalux {

@@ -8,10 +8,10 @@
 #include "app/editing/DeskFacts.h"
 #include "app/editing/Editor.h"
 #include "app/updates/UpdaterCenter.h"
+#include "ui/kit/PaneParts.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
-#include "ui/settings/PaneParts.h"
 #include "ui/settings/SettingsContext.h"
 
 namespace ordalux {

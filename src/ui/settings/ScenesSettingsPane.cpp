@@ -8,12 +8,12 @@
 
 #include "app/editing/Editor.h"
 #include "app/hotkeys/HotKeyStatus.h"
+#include "ui/kit/PaneControls.h"
 #include "ui/kit/SettingsForm.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/HotKeyTrailing.h"
-#include "ui/settings/PaneControls.h"
 #include "ui/settings/SettingsContext.h"
 
 namespace ordalux {
@@ -139,8 +139,6 @@ std::optional<ScenesSettingsPane::RowParts> ScenesSettingsPane::row(const Uuid& 
     return std::nullopt;
 }
 
-void ScenesSettingsPane::scheduleRebuild() { rebuildLater_.request(); }
-
 void ScenesSettingsPane::rebuild() {
     for (SceneRow* r : rows_) {
         r->hide();
@@ -152,12 +150,12 @@ void ScenesSettingsPane::rebuild() {
     }
     rows_.clear();
     dividers_.clear();
-    ids_.clear();
+    std::vector<Uuid> ids;
     const auto& scenes = context_.editor.scenes();
     if (renamingID_ && !findScene(scenes, *renamingID_)) renamingID_.reset();
     int at = 0;
     for (const SceneRecord& scene : scenes) {
-        ids_.push_back(scene.id);
+        ids.push_back(scene.id);
         auto* r = new SceneRow(scene.id, recorderContext(context_.editor));
         const Uuid id = scene.id;
         connect(r->rename, &QAbstractButton::clicked, this, [this, id] { beginRename(id); });
@@ -177,6 +175,7 @@ void ScenesSettingsPane::rebuild() {
         card_->contentLayout()->insertWidget(at++, divider);
         dividers_.push_back(divider);
     }
+    shownIDs_.built(std::move(ids));
     redraw();
 }
 
@@ -184,10 +183,7 @@ void ScenesSettingsPane::redraw() {
     const auto& scenes = context_.editor.scenes();
     std::vector<Uuid> ids;
     for (const SceneRecord& scene : scenes) ids.push_back(scene.id);
-    if (ids != ids_) {
-        scheduleRebuild();
-        return;
-    }
+    if (!shownIDs_.match(ids)) return;
     for (SceneRow* r : rows_) {
         const SceneRecord* scene = findScene(scenes, r->id);
         if (!scene) continue;

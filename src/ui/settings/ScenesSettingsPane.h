@@ -9,7 +9,7 @@
 
 #include "core/base/Signal.h"
 #include "core/base/Uuid.h"
-#include "ui/kit/LaterOnce.h"
+#include "ui/kit/RowsByID.h"
 
 class QAbstractButton;
 class QLabel;
@@ -52,7 +52,6 @@ class ScenesSettingsPane final : public QWidget {
     class SceneRow;
     void redraw();
     void rebuild();
-    void scheduleRebuild();
     void beginRename(const Uuid& id);
     void commitRename(const Uuid& id);
     void cancelRename();
@@ -64,11 +63,10 @@ class ScenesSettingsPane final : public QWidget {
     QAbstractButton* add_;
     std::vector<SceneRow*> rows_;
     std::vector<QWidget*> dividers_;
-    std::vector<Uuid> ids_;
     std::optional<Uuid> renamingID_;
     std::optional<Uuid> confirmDelete_;
     QWidget* confirmation_ = nullptr;
-    LaterOnce rebuildLater_{this, [this] { rebuild(); }};
+    RowsByID<Uuid> shownIDs_{this, [this] { rebuild(); }};
     Signal<>::ScopedConnection modelConnection_;
 };
 

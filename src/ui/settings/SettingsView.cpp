@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/editing/Editor.h"
+#include "ui/kit/Strings.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/settings/SettingsContext.h"
@@ -14,8 +15,6 @@
 namespace ordalux {
 
 namespace {
-
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 bool isPaletteChange(const QEvent* event) {
     return event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
@@ -39,8 +38,8 @@ SettingsSidebar::SettingsSidebar(QWidget* parent) : QListWidget(parent) {
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     for (const auto& section : allSettingsSections()) {
-        auto* item = new QListWidgetItem(qText(section.title), this);
-        item->setData(Qt::UserRole, qText(section.rawValue));
+        auto* item = new QListWidgetItem(qs(section.title), this);
+        item->setData(Qt::UserRole, qs(section.rawValue));
         item->setSizeHint(QSize(0, 28));
     }
     tintSelection();
@@ -73,7 +72,7 @@ void SettingsSidebar::tintSelection() {
 void SettingsSidebar::drawIcons() {
     const auto& all = allSettingsSections();
     for (int row = 0; row < count() && row < static_cast<int>(all.size()); ++row)
-        item(row)->setIcon(symbolIcon(qText(all[static_cast<std::size_t>(row)].symbol), 16,
+        item(row)->setIcon(symbolIcon(qs(all[static_cast<std::size_t>(row)].symbol), 16,
                                       foregroundColor(Foreground::accent, this),
                                       palette().color(QPalette::HighlightedText)));
 }

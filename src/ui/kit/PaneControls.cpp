@@ -1,4 +1,4 @@
-#include "ui/settings/PaneControls.h"
+#include "ui/kit/PaneControls.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

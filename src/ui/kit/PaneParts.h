@@ -3,9 +3,6 @@
 #include <QColor>
 #include <QString>
 
-#include <optional>
-#include <string_view>
-
 #include "ui/kit/TextStyle.h"
 
 class QPushButton;
@@ -26,9 +23,5 @@ QColor confirmationGreen();
 QColor warningYellow();
 // A label that wraps and grows, in the given styles.
 StyledLabel* wrappingLabel(const QString& text, TextStyle style, Foreground foreground = Foreground::primary);
-// UTF-8 to a QString.
-inline QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 }  // namespace ordalux

@@ -1,4 +1,4 @@
-#include "ui/settings/PaneParts.h"
+#include "ui/kit/PaneParts.h"
 
 #include <QPushButton>
 
