@@ -64,6 +64,25 @@ TEST(WholeProgramTest, OnTheSimulatedDesktopRestoreNowFromThePanelPutsAMovedWind
     EXPECT_EQ(program->delegate().controller()->hotKeys()->keyNameStyle(), KeyNameStyle::symbols);
 }
 
+// Sets DISPLAY for the composition, which reaches the X server the session names, and puts
+// back what was there.
+class ScopedDisplay {
+  public:
+    explicit ScopedDisplay(const std::string& display) {
+        if (const char* now = std::getenv("DISPLAY")) previous_ = now;
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~ScopedDisplay() {
+        if (previous_)
+            setenv("DISPLAY", previous_->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+
+  private:
+    std::optional<std::string> previous_;
+};
+
 TEST(WholeProgramTest, OnX11RestoreNowFromThePanelPutsAMovedWindowBack) {
     std::string whyNot;
     x11test::XServer* server = x11test::XServer::shared(true, &whyNot);
@@ -72,11 +91,7 @@ TEST(WholeProgramTest, OnX11RestoreNowFromThePanelPutsAMovedWindowBack) {
     ASSERT_TRUE(client);
 
     testsupport::TestDataHome home;
-    // The composition reaches the X server the session names.
-    const char* previous = std::getenv("DISPLAY");
-    const std::optional<std::string> previousDisplay =
-        previous ? std::optional<std::string>(previous) : std::nullopt;
-    setenv("DISPLAY", server->display().c_str(), 1);
+    ScopedDisplay display(server->display());
     {
         ManualMainLoop loop;
         std::string error;
@@ -122,30 +137,7 @@ TEST(WholeProgramTest, OnX11RestoreNowFromThePanelPutsAMovedWindowBack) {
         EXPECT_NE(shown[0].alert.informativeText.find("no update feed"), std::string::npos)
             << shown[0].alert.informativeText;
     }
-    if (previousDisplay)
-        setenv("DISPLAY", previousDisplay->c_str(), 1);
-    else
-        unsetenv("DISPLAY");
 }
-
-// Sets DISPLAY for the composition, which reaches the X server the session names, and puts
-// back what was there.
-class ScopedDisplay {
-  public:
-    explicit ScopedDisplay(const std::string& display) {
-        if (const char* now = std::getenv("DISPLAY")) previous_ = now;
-        setenv("DISPLAY", display.c_str(), 1);
-    }
-    ~ScopedDisplay() {
-        if (previous_)
-            setenv("DISPLAY", previous_->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-
-  private:
-    std::optional<std::string> previous_;
-};
 
 // At login this program often starts before any other: an empty desk is no sign of a
 // withheld permission, and nothing may send the user to another system's settings.

@@ -97,12 +97,7 @@ class X11DesktopPictureTest : public X11DisplaysTest {
 };
 
 TEST_F(X11DesktopPictureTest, PaintsEachMonitorsPartOfTheRootBackgroundAndKeepsTheOthers) {
-    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+0+0", "screen"},
-                           server_->display()),
-              0);
-    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+900+0", "none"},
-                           server_->display()),
-              0);
+    ASSERT_NO_FATAL_FAILURE(splitIntoLeftAndRight());
     Workspace& ws = x11_->workspace();
     const std::size_t left = screenNamed("LEFT"), right = screenNamed("RIGHT");
 

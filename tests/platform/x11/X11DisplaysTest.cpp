@@ -21,12 +21,7 @@ TEST_F(X11DisplaysTest, MonitorsSetAndRemovedWithXrandrReachTheWatcherAsDesks) {
     EXPECT_EQ(watcher->displays()[0].frame, Rect::make(0, 0, 1600, 1000));
     const std::string oneDesk = watcher->configID();
 
-    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+0+0", "screen"},
-                           server_->display()),
-              0);
-    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+900+0", "none"},
-                           server_->display()),
-              0);
+    ASSERT_NO_FATAL_FAILURE(splitIntoLeftAndRight());
     // The pump's own timer brings the server's notices to the main loop.
     x11_->connection().sync();
     EXPECT_EQ(calls, 0);
@@ -82,12 +77,7 @@ TEST_F(X11DisplaysTest, CountsEveryFrameFromThePrimaryMonitorsCorner) {
 }
 
 TEST_F(X11DisplaysTest, APanelTakesItsStripFromTheMonitorItIsOnOnly) {
-    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+0+0", "screen"},
-                           server_->display()),
-              0);
-    ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+900+0", "none"},
-                           server_->display()),
-              0);
+    ASSERT_NO_FATAL_FAILURE(splitIntoLeftAndRight());
     // A 40-pixel panel along the top of the right monitor only.
     TestClient panel = client({{"Panel", 900, 0, 700, 40, ",dock,strut=0:0:40:0:0:0:0:0:900:1599:0:0"}},
                               "ordalux-panel,Panel");

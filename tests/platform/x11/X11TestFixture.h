@@ -226,6 +226,15 @@ class X11DisplaysTest : public X11DesktopTest {
                                          bytes.data());
         probe_->sync();
     }
+    // Two monitors side by side on the one screen: LEFT (900 wide, primary) and RIGHT (700 wide).
+    void splitIntoLeftAndRight() {
+        ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "LEFT", "900/238x1000/265+0+0", "screen"},
+                               server_->display()),
+                  0);
+        ASSERT_EQ(x11test::run({"xrandr", "--setmonitor", "RIGHT", "700/185x1000/265+900+0", "none"},
+                               server_->display()),
+                  0);
+    }
     xcb_randr_output_t output_ = 0;
     bool modeAdded_ = false;
 };
