@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/editing/DisplayIdentifier.h"
+#include "app/editing/DisplaysText.h"
 #include "app/editing/Editor.h"
 #include "app/prefs/Prefs.h"
 #include "ui/kit/PaneParts.h"
@@ -12,14 +13,6 @@
 #include "ui/settings/SettingsContext.h"
 
 namespace ordalux {
-
-const std::vector<std::pair<double, QString>>& DisplaysPane::settleOptions() {
-    static const std::vector<std::pair<double, QString>> options{{0.5, QStringLiteral("0.5 seconds")},
-                                                                 {1.0, QStringLiteral("1 second")},
-                                                                 {1.5, QStringLiteral("1.5 seconds")},
-                                                                 {2.0, QStringLiteral("2 seconds")}};
-    return options;
-}
 
 DisplaysPane::DisplaysPane(SettingsPaneContext& context)
     : context_(context),
@@ -43,7 +36,8 @@ DisplaysPane::DisplaysPane(SettingsPaneContext& context)
     picker_->setObjectName(QStringLiteral("settlePicker"));
     picker_->setFont(textFont(TextStyle::body));
     picker_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    for (const auto& [seconds, label] : settleOptions()) picker_->addItem(label, seconds);
+    for (const auto& option : settleDelayOptions())
+        picker_->addItem(QString::fromStdString(option.label), option.seconds);
     showStoredDelay();
     connect(picker_, &QComboBox::activated, this,
             [this](int index) { setSettleSeconds(picker_->itemData(index).toDouble()); });
@@ -64,12 +58,9 @@ void DisplaysPane::setSettleSeconds(double seconds) {
 }
 
 void DisplaysPane::showStoredDelay() {
-    const double stored = context_.editor.settleDelay();
-    int index = -1;
-    for (int i = 0; i < picker_->count(); ++i)
-        if (picker_->itemData(i).toDouble() == stored) index = i;
+    const auto index = settleDelayOptionIndex(context_.editor.settleDelay());
     QSignalBlocker quiet(picker_);
-    picker_->setCurrentIndex(index);
+    picker_->setCurrentIndex(index ? static_cast<int>(*index) : -1);
 }
 
 void DisplaysPane::redrawDisplays() {
@@ -80,9 +71,11 @@ void DisplaysPane::redrawDisplays() {
     std::vector<QWidget*> rows;
     {
         for (const auto& display : context_.editor.liveDisplays()) {
+            const DisplayRowText text = displayRowText(display);
             auto* row = new SettingsRow(
-                QString::fromStdString(display.name),
-                display.isBuiltin ? std::optional(QStringLiteral("Built-in")) : std::nullopt, nullptr);
+                QString::fromStdString(text.title),
+                text.subtitle ? std::optional(QString::fromStdString(*text.subtitle)) : std::nullopt,
+                nullptr);
             row->setObjectName(QStringLiteral("displayRow"));
             rows.push_back(row);
         }

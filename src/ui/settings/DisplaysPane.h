@@ -1,8 +1,5 @@
 #pragma once
 
-#include <utility>
-#include <vector>
-
 #include "core/base/Signal.h"
 #include "ui/kit/SettingsForm.h"
 
@@ -20,9 +17,6 @@ class LinkButton;
 class DisplaysPane final : public SettingsPaneStack {
     Q_OBJECT
   public:
-    // The settle delays offered, in seconds, with their labels.
-    static const std::vector<std::pair<double, QString>>& settleOptions();
-
     explicit DisplaysPane(SettingsPaneContext& context);
 
     QComboBox* settlePicker() const { return picker_; }
