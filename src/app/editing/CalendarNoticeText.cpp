@@ -1,12 +1,14 @@
 #include "app/editing/CalendarNoticeText.h"
 
+#include "app/editing/AutomationText.h"
+
 namespace ordalux {
 
 CalendarNoticeText calendarNoticeText(CalendarAuthorization state, bool hasSystemSettings) {
     switch (state) {
         case CalendarAuthorization::notDetermined:
         case CalendarAuthorization::fullAccess:
-            return {"Fires when a calendar event with a video link is about to start.", "Continue"};
+            return {calendarTriggerExplanation, "Continue"};
         case CalendarAuthorization::writeOnly:
         case CalendarAuthorization::denied:
         case CalendarAuthorization::restricted:

@@ -4,6 +4,7 @@
 
 #include "app/analytics/Analytics.h"
 #include "app/controller/AppController.h"
+#include "app/editing/AutomationText.h"
 #include "app/layouts/DesksPane.h"
 #include "app/layouts/SceneStudioModel.h"
 #include "app/prefs/Prefs.h"
@@ -220,10 +221,23 @@ void Editor::setSettleDelay(double seconds) {
 
 // --- Triggers.
 
+bool Editor::addTriggerOrShowScenes() {
+    if (!scenes_.empty()) return true;
+    setSelectedSection(SettingsSection::scenes);
+    return false;
+}
+
 TriggerDraft Editor::newTrigger() const {
     TriggerDraft draft;
     if (!scenes_.empty()) draft.sceneID = scenes_.front().id;
     return draft;
+}
+
+std::vector<TriggerSceneChoice> Editor::triggerScenes() const {
+    std::vector<TriggerSceneChoice> out;
+    for (const SceneRecord& scene : scenes_)
+        out.push_back({scene.id, triggerSceneTitle(scene.name, deskName(scene.configID))});
+    return out;
 }
 
 void Editor::addTrigger(const TriggerDraft& draft) {

@@ -12,6 +12,7 @@
 #include "app/base/HotKeyIDs.h"
 #include "app/base/NotificationCenter.h"
 #include "app/base/SectionWindow.h"
+#include "app/editing/AutomationText.h"
 #include "app/editing/SettingsSection.h"
 #include "app/hotkeys/HotKeyRecording.h"
 #include "app/hotkeys/HotKeyStatus.h"
@@ -52,6 +53,10 @@ struct TriggerDraft {
     std::set<std::int64_t> weekdays;
     std::int64_t leadMinutes = 5;
     bool operator==(const TriggerDraft&) const = default;
+
+    // How far ahead of a meeting a calendar trigger may fire, in minutes.
+    static constexpr std::int64_t minLeadMinutes = 1;
+    static constexpr std::int64_t maxLeadMinutes = 30;
 };
 
 // The Settings and Layouts windows' one way into the program, without Qt. It holds the
@@ -174,9 +179,16 @@ class Editor final : public SettingsModelHook {
     void setSettleDelay(double seconds);
 
     // --- Triggers.
+    // "Add trigger": true when its sheet may open. A trigger can only apply a saved scene, so
+    // without any scene the Settings window shows its Scenes section instead (stored like any
+    // choice of section) and the answer is false.
+    bool addTriggerOrShowScenes();
     // A new trigger: a time of day at 9:00 every day, or 5 minutes before a meeting, for the
     // first scene of the snapshot.
     TriggerDraft newTrigger() const;
+    // The scenes a trigger may apply: every scene of the snapshot, of every desk, in its order,
+    // each titled with its name and its desk's name.
+    std::vector<TriggerSceneChoice> triggerScenes() const;
     // Stores the draft as an enabled trigger (nothing without a scene); then, when the system
     // has not been asked yet and it is a calendar trigger, asks for calendar access.
     void addTrigger(const TriggerDraft& draft);

@@ -9,8 +9,9 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "app/editing/AutomationText.h"
+#include "app/editing/CalendarNoticeText.h"
 #include "app/editing/Editor.h"
-#include "core/automation/TriggerRecord.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
@@ -18,15 +19,6 @@
 namespace ordalux {
 
 namespace {
-
-// Monday first, Sunday last.
-constexpr int weekdayOrder[7] = {2, 3, 4, 5, 6, 7, 1};
-
-QString dayName(int weekday) {
-    const auto& names = TriggerKind::dayNames();
-    auto found = names.find(weekday);
-    return found == names.end() ? QStringLiteral("?") : QString::fromStdString(found->second);
-}
 
 // Chosen segments and days are filled with the accent, so the choice reads in either appearance.
 void markChosenWithAccent(QAbstractButton* button) {
@@ -78,15 +70,15 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, Editor& editor) : Sheet(window
 
     // Scene: every scene of every desk, titled with its desk's name.
     scenes_ = new QComboBox;
-    for (const SceneRecord& scene : editor_.scenes()) {
-        const QString title = QString::fromStdString(scene.name) + QStringLiteral(" — ") +
-                              QString::fromStdString(editor_.deskName(scene.configID));
-        scenes_->addItem(title, QString::fromStdString(scene.id.uuidString()));
-    }
+    // The scenes as the sheet opened: a refresh meanwhile does not shift what an item stands for.
+    sceneChoices_ = editor_.triggerScenes();
+    for (const TriggerSceneChoice& choice : sceneChoices_)
+        scenes_->addItem(QString::fromStdString(choice.title),
+                         QString::fromStdString(choice.id.uuidString()));
     sceneID_ = draft.sceneID;
     connect(scenes_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(editor_.scenes().size()))
-            sceneID_ = editor_.scenes()[static_cast<std::size_t>(index)].id;
+        if (index >= 0 && index < static_cast<int>(sceneChoices_.size()))
+            sceneID_ = sceneChoices_[static_cast<std::size_t>(index)].id;
         refresh();
     });
     form->addRow(QStringLiteral("Scene"), scenes_);
@@ -104,9 +96,10 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, Editor& editor) : Sheet(window
     form_ = form;
     auto* dayRow = new QHBoxLayout;
     dayRow->setSpacing(6);
-    for (int i = 0; i < 7; ++i) {
-        const int weekday = weekdayOrder[i];
-        auto* day = new QPushButton(dayName(weekday));
+    const auto& toggles = weekdayToggles();
+    for (std::size_t i = 0; i < toggles.size() && i < std::size(days_); ++i) {
+        const std::int64_t weekday = toggles[i].weekday;
+        auto* day = new QPushButton(QString::fromStdString(toggles[i].title));
         day->setCheckable(true);
         day->setAutoDefault(false);
         day->setFont(textFont(TextStyle::subheadline));
@@ -122,8 +115,8 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, Editor& editor) : Sheet(window
     }
     dayRow->addStretch(1);
     timeColumn->addLayout(dayRow);
-    timeColumn->addWidget(new StyledLabel(QStringLiteral("No days selected means every day."),
-                                          textFont(TextStyle::caption), Foreground::tertiary));
+    timeColumn->addWidget(
+        new StyledLabel(QString::fromUtf8(everyDayNote), textFont(TextStyle::caption), Foreground::tertiary));
 
     // Calendar event: the lead time and its notes.
     calendarGroup_ = new QWidget;
@@ -131,18 +124,19 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, Editor& editor) : Sheet(window
     calendarColumn->setContentsMargins(0, 0, 0, 0);
     calendarColumn->setSpacing(16);
     lead_ = new QSpinBox;
-    lead_->setRange(1, 30);
+    lead_->setRange(static_cast<int>(TriggerDraft::minLeadMinutes),
+                    static_cast<int>(TriggerDraft::maxLeadMinutes));
     lead_->setSingleStep(1);
     lead_->setValue(static_cast<int>(draft.leadMinutes));
-    lead_->setPrefix(QStringLiteral("Apply "));
-    lead_->setSuffix(QStringLiteral(" min before the meeting"));
+    lead_->setPrefix(QString::fromUtf8(leadMinutesPrefix));
+    lead_->setSuffix(QString::fromUtf8(leadMinutesSuffix));
     calendarColumn->addWidget(lead_, 0, Qt::AlignLeft);
-    auto* fires =
-        new StyledLabel(QStringLiteral("Fires when a calendar event with a video link is about to start."),
-                        textFont(TextStyle::caption), Foreground::secondary);
+    auto* fires = new StyledLabel(QString::fromUtf8(calendarTriggerExplanation), textFont(TextStyle::caption),
+                                  Foreground::secondary);
     fires->setWrapping(true);
     calendarColumn->addWidget(fires);
-    promptNote_ = new StyledLabel(QStringLiteral("macOS will ask for calendar access next."),
+    // The pane sets the note of its desktop (none on X11) before the sheet shows.
+    promptNote_ = new StyledLabel(QString::fromStdString(calendarPromptNote(true)),
                                   textFont(TextStyle::caption), Foreground::tertiary);
     calendarColumn->addWidget(promptNote_);
 
@@ -164,8 +158,9 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, Editor& editor) : Sheet(window
 }
 
 QAbstractButton* AddTriggerSheet::dayButton(int weekday) const {
-    for (int i = 0; i < 7; ++i)
-        if (weekdayOrder[i] == weekday) return days_[i];
+    const auto& toggles = weekdayToggles();
+    for (std::size_t i = 0; i < toggles.size() && i < std::size(days_); ++i)
+        if (toggles[i].weekday == weekday) return days_[i];
     return nullptr;
 }
 

@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <set>
+#include <vector>
 
+#include "app/editing/AutomationText.h"
 #include "core/automation/CalendarAccess.h"
 #include "core/base/Uuid.h"
 #include "ui/kit/Sheets.h"
@@ -50,6 +52,7 @@ class AddTriggerSheet final : public Sheet {
     void refresh();
 
     Editor& editor_;
+    std::vector<TriggerSceneChoice> sceneChoices_;
     int kind_ = 0;
     std::optional<Uuid> sceneID_;
     std::set<std::int64_t> weekdays_;

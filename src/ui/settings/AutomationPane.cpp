@@ -11,9 +11,9 @@
 
 #include <algorithm>
 
+#include "app/editing/AutomationText.h"
 #include "app/editing/CalendarNoticeText.h"
 #include "app/editing/Editor.h"
-#include "app/editing/SettingsSection.h"
 #include "core/automation/TriggerAnnouncement.h"
 #include "core/automation/TriggerRecord.h"
 #include "platform/UrlOpener.h"
@@ -298,8 +298,8 @@ void AutomationPane::redraw() {
         const QSignalBlocker block(slider_);
         slider_->setValue(static_cast<int>(seconds) * sliderScale);
     }
-    lengthText_->setText(QString::number(seconds) + QStringLiteral("s"));
-    slider_->setAccessibleDescription(QString::number(seconds) + QStringLiteral(" seconds"));
+    lengthText_->setText(QString::fromStdString(countdownLengthText(seconds)));
+    slider_->setAccessibleDescription(QString::fromStdString(countdownLengthDescription(seconds)));
 
     calendarCard_->setVisible(context_.editor.needsCalendarAccess(calendarAuth_));
     // The system's settings pages exist where the desktop has them (the simulated one, which
@@ -334,11 +334,8 @@ void AutomationPane::requestRemove(const Uuid& id) {
 }
 
 void AutomationPane::addTapped() {
-    if (context_.editor.scenes().empty()) {
-        // The window shows the Scenes section instead (this pane goes later).
-        context_.editor.setSelectedSection(SettingsSection::scenes);
-        return;
-    }
+    // Without a scene the window shows the Scenes section instead (this pane goes later).
+    if (!context_.editor.addTriggerOrShowScenes()) return;
     if (sheet_) return;
     sheet_ = new AddTriggerSheet(context_.window ? context_.window : window(), context_.editor);
     sheet_->setPromptNote(QString::fromStdString(calendarPromptNote(hasSystemSettings())));

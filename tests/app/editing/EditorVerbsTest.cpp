@@ -197,8 +197,37 @@ TEST_F(EditorVerbsTest, ANewTriggerIsNineEveryDayForTheFirstSceneAndNeedsAScene)
     EXPECT_EQ(editor().triggerTitle(added), "Focus");
     EXPECT_EQ(calendars.requestCount(), 0);  // a time trigger asks nothing
 
+    // The sheet offers every scene of every desk, titled with its desk's name ("Desk setup" for
+    // a desk without a learned layout).
+    controller->scenes().add(sceneNamed("Away", "other-desk"));
+    editor().refresh();
+    EXPECT_THAT(editor().triggerScenes(),
+                ::testing::ElementsAre(
+                    TriggerSceneChoice{idOf(focusSceneID), "Focus — " + editor().currentDeskName()},
+                    TriggerSceneChoice{editor().scenes().back().id, "Away — Desk setup"}));
+
     controller->scenes().remove(idOf(focusSceneID));
     EXPECT_EQ(editor().triggerTitle(added), "Missing scene");
+}
+
+TEST_F(EditorVerbsTest, AddTriggerWithoutAnySceneShowsTheScenesSectionInsteadOfTheSheet) {
+    launch();
+    editor().setSelectedSection(SettingsSection::automation);
+    EXPECT_FALSE(editor().addTriggerOrShowScenes());
+    EXPECT_EQ(editor().selectedSection(), SettingsSection::scenes);
+    EXPECT_EQ(defaults.stored(Editor::selectedSectionKey), DefaultsValue(std::string("scenes")));
+    EXPECT_TRUE(controller->triggers().all().empty());
+
+    // A scene of any desk will do: the sheet may open, and the section stays.
+    controller->scenes().add(sceneNamed("Elsewhere", "other-desk"));
+    editor().refresh();
+    editor().setSelectedSection(SettingsSection::automation);
+    std::vector<Editor::Field> seen;
+    auto connection = editor().changed.connect([&](Editor::Field f) { seen.push_back(f); });
+    EXPECT_TRUE(editor().addTriggerOrShowScenes());
+    EXPECT_EQ(editor().selectedSection(), SettingsSection::automation);
+    EXPECT_EQ(defaults.stored(Editor::selectedSectionKey), DefaultsValue(std::string("automation")));
+    EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(EditorVerbsTest, ACalendarTriggerNeverAskedAboutAsksAfterItIsStoredAndRemovingStopsTheMonitor) {

@@ -297,6 +297,24 @@ TEST_F(EditingPanesTest, AddTriggerWithoutScenesGoesToTheScenesSectionAndAnUntou
     EXPECT_EQ(pane->row(added.id)->kind->text(), "At 9:00 every day");
 }
 
+// The picker's items stand for the scenes as the sheet opened, also when the scenes change
+// meanwhile: the chosen item's scene is the one stored.
+TEST_F(EditingPanesTest, TheSheetStoresTheSceneItsPickerShowsAfterTheScenesChangedMeanwhile) {
+    addTwoScenes();
+    auto* pane = show<AutomationPane>();
+    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
+    AddTriggerSheet* sheet = pane->openSheet();
+    ASSERT_NE(sheet, nullptr);
+    controller->scenes().remove(*Uuid::fromString(editingFocusID));
+    editor().refresh();
+    sheet->scenePicker()->setCurrentIndex(1);
+    EXPECT_TRUE(sheet->scenePicker()->currentText().startsWith("Calls — "));
+    QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(controller->triggers().all().size(), 1u);
+    EXPECT_EQ(controller->triggers().all().front().sceneID, *Uuid::fromString(editingCallsID));
+}
+
 // What storing and removing a calendar trigger asks for and starts is the editor's
 // (tests/app/editing); here: the sheet, the card and the confirmation.
 TEST_F(EditingPanesTest, ACalendarTriggerSheetStoresTheStepsLeadAndRemovingAsksFirst) {
