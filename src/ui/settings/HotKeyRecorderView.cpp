@@ -9,6 +9,7 @@
 
 #include <chrono>
 
+#include "app/editing/HotKeyRecorderText.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/HotKeyKeys.h"
@@ -224,24 +225,15 @@ void HotKeyRecorderView::keyPressed(const QKeyEvent& event) {
 void HotKeyRecorderView::refreshButton() {
     auto* button = static_cast<RecorderButton*>(button_);
     const bool recording = state_.isRecording();
-    QString text;
-    if (recording)
-        text = QStringLiteral("Press keys…");
-    else if (compact_)
-        text = combo_ ? QStringLiteral("Change") : QStringLiteral("Set shortcut");
-    else
-        text = combo_ ? QString::fromStdString(hotKeyLabel(*combo_, context_.keyNames))
-                      : QStringLiteral("Record shortcut");
+    const QString text =
+        QString::fromStdString(hotKeyRecorderTitle(recording, compact_, combo_, context_.keyNames));
     button->setLook(text, recording, combo_.has_value());
 }
 
 void HotKeyRecorderView::refreshCaption() {
-    QString text;
-    if (takenElsewhere_)
-        text = QString::fromStdString(hotKeyLabel(*takenElsewhere_, context_.keyNames)) +
-               QStringLiteral(" is taken by another program");
-    else if (collision_)
-        text = QStringLiteral("Already used by ") + *collision_;
+    const QString text = QString::fromStdString(hotKeyRecorderCaption(
+        takenElsewhere_, collision_ ? std::optional(collision_->toStdString()) : std::nullopt,
+        context_.keyNames));
     caption_->setText(text);
     caption_->setVisible(!text.isEmpty());
 }
