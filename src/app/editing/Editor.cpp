@@ -318,6 +318,18 @@ void Editor::renameScene(const Uuid& id, const std::string& typed) {
     updateScene(copy);
 }
 
+bool Editor::sceneOption(const SceneRecord& scene, SceneOption option) {
+    switch (option) {
+        case SceneOption::opensMissingApps:
+            return scene.opensMissingApps;
+        case SceneOption::hidesOtherApps:
+            return scene.hidesOtherApps;
+        case SceneOption::closesOtherApps:
+            return scene.closesOtherApps;
+    }
+    return false;
+}
+
 void Editor::setSceneOption(const Uuid& id, SceneOption option, bool on) {
     const SceneRecord* scene = snapshotScene(id);
     if (!scene) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -212,6 +213,18 @@ class Editor final : public SettingsModelHook {
     // scene is gone.
     void renameScene(const Uuid& id, const std::string& typed);
     enum class SceneOption { opensMissingApps, hidesOtherApps, closesOtherApps };
+    // A scene's options as both windows list them, in this order, with their titles.
+    struct SceneOptionTitle {
+        SceneOption option;
+        const char* title;
+    };
+    static constexpr std::array<SceneOptionTitle, 3> sceneOptions{{
+        {SceneOption::opensMissingApps, "Open missing apps"},
+        {SceneOption::hidesOtherApps, "Hide other apps"},
+        {SceneOption::closesOtherApps, "Close other apps"},
+    }};
+    // Whether the option is on in the record.
+    static bool sceneOption(const SceneRecord& scene, SceneOption option);
     void setSceneOption(const Uuid& id, SceneOption option, bool on);
     void setSceneGutter(const Uuid& id, PresetGutter gutter);
     void removeScene(const Uuid& id);

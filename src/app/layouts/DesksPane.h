@@ -50,6 +50,16 @@ std::optional<std::string> renamed(const std::string& newName);
 // Forgetting the desk in front of the user asks first; any other desk is forgotten at once.
 bool forgetAsksFirst(const std::string& configID, const std::string& currentConfigID);
 
+// The current desk's card without a learned layout.
+inline constexpr const char* noLayoutText =
+    "No layout learned yet — arrange your windows and Ordalux remembers them.";
+// What a layout captures and what a restore brings back; the Desks pane and the General
+// section both say it.
+inline constexpr const char* captureNote =
+    "Ordalux captures the Space you're looking at, so a window that's minimized or full-screen when you "
+    "save doesn't go into the layout. Restoring brings windows back out of the Dock and reopens apps that "
+    "aren't running.";
+
 }  // namespace DesksPane
 
 // The desk miniature: displays as tiles, windows as sketches, at most six per display.

@@ -50,6 +50,7 @@ std::map<std::string, std::string> finishPicks(std::map<std::string, std::string
 // The first item of a role's picker.
 std::string noChoiceTitle(const PresetSlot& slot);
 std::string gapSheetTitle(const ScenePreset& preset);
+inline constexpr const char* gapSheetPrompt = "Pick apps for these roles.";
 
 // The miniature of a preset: one tile per shown slot of one display outline of w × h.
 Rect thumbnailTile(const PresetSlot& slot, Size outline);

@@ -38,6 +38,10 @@ AppRule withFlag(AppRule rule, RuleFlag flag, bool value) {
     return rule;
 }
 
+bool hasFlag(const AppRule& rule, RuleFlag flag) {
+    return flag == RuleFlag::ignored ? rule.ignored : rule.restoreSize;
+}
+
 void set(AppRuleStore& store, const std::string& bundleID, RuleFlag flag, bool value) {
     store.set(withFlag(store.rule(bundleID), flag, value));
 }

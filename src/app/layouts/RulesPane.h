@@ -26,6 +26,19 @@ std::string statusLine(const AppRule& rule);
 // The rule after one switch or menu item: the other flag stays as stored.
 enum class RuleFlag { ignored, restoreSize };
 AppRule withFlag(AppRule rule, RuleFlag flag, bool value);
+// Each flag as the add menu offers it and as its switch on an application's card is titled,
+// in this order.
+struct FlagTitles {
+    RuleFlag flag;
+    const char* menuTitle;
+    const char* switchTitle;
+};
+inline constexpr FlagTitles flagTitles[] = {
+    {RuleFlag::ignored, "Skip this app in restores", "Skip"},
+    {RuleFlag::restoreSize, "Always restore its size", "Restore size"},
+};
+// Whether the flag is set in the rule.
+bool hasFlag(const AppRule& rule, RuleFlag flag);
 
 // A switch or menu item: the stored rule (or a new one) with that flag set, written to the
 // store; the other flag keeps its stored value.

@@ -46,6 +46,20 @@ bool offersGaps(const SceneRecord& scene) {
 
 bool showsDots(double contentWidth, double containerWidth) { return contentWidth > containerWidth + 1; }
 
+std::string editTitle(bool editing) { return editing ? "Done" : "Edit"; }
+
+std::string gutterTitle(PresetGutter gutter) {
+    switch (gutter) {
+        case PresetGutter::none:
+            return "None";
+        case PresetGutter::minimal:
+            return "Minimal";
+        case PresetGutter::big:
+            return "Big";
+    }
+    return "";
+}
+
 std::string applyTitle(const SceneRecord& scene) { return "Apply " + scene.name; }
 std::string revertTitle(const SceneRecord& scene) { return "Revert " + scene.name; }
 

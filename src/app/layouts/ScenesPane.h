@@ -7,6 +7,7 @@
 
 #include "core/base/Uuid.h"
 #include "core/model/DisplayInfo.h"
+#include "core/model/PresetGutter.h"
 #include "core/model/SceneRecord.h"
 
 namespace ordalux {
@@ -32,9 +33,16 @@ std::string summary(const SceneRecord& scene,
 bool offersGaps(const SceneRecord& scene);
 // The page dots show only when the chips overflow by more than one point.
 bool showsDots(double contentWidth, double containerWidth);
+// The header's button: "Done" while Scene Studio is open on the scene, else "Edit".
+std::string editTitle(bool editing);
+// A gutter as the gaps menu names it: "None", "Minimal", "Big".
+std::string gutterTitle(PresetGutter gutter);
 // "Apply Focus", "Revert Focus".
 std::string applyTitle(const SceneRecord& scene);
 std::string revertTitle(const SceneRecord& scene);
+
+inline constexpr const char* emptyText =
+    "No scenes on this desk yet. Pick a preset above, or start from your current windows.";
 
 }  // namespace ScenesPane
 }  // namespace ordalux

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/editing/ConfirmationText.h"
 #include "app/editing/Editor.h"
 #include "app/layouts/DesksPane.h"
 #include "ui/kit/Sheets.h"
@@ -55,12 +56,8 @@ void DesksView::redraw() {
                                    new StyledLabel(QStringLiteral("One desk per display setup"),
                                                    textFont(TextStyle::callout), Foreground::secondary)));
     stack->addWidget(makeCurrentDeskCard());
-    auto* explanation = new StyledLabel(
-        QStringLiteral(
-            "Ordalux captures the Space you're looking at, so a window that's minimized or full-screen "
-            "when you save doesn't go into the layout. Restoring brings windows back out of the Dock and "
-            "reopens apps that aren't running."),
-        textFont(TextStyle::callout), Foreground::secondary);
+    auto* explanation = new StyledLabel(QString::fromUtf8(DesksPane::captureNote),
+                                        textFont(TextStyle::callout), Foreground::secondary);
     explanation->setWrapping(true);
     stack->addWidget(explanation);
     if (QWidget* others = makeOtherDesks()) stack->addWidget(others);
@@ -127,9 +124,8 @@ QWidget* DesksView::makeCurrentDeskCard() {
         canvas->setFixedHeight(320);
         card->addWidget(pad(canvas, QMargins(14, 0, 14, 0)));
     } else {
-        auto* empty = new StyledLabel(
-            QStringLiteral("No layout learned yet — arrange your windows and Ordalux remembers them."),
-            textFont(TextStyle::callout), Foreground::tertiary);
+        auto* empty = new StyledLabel(QString::fromUtf8(DesksPane::noLayoutText),
+                                      textFont(TextStyle::callout), Foreground::tertiary);
         empty->setAlignment(Qt::AlignCenter);
         empty->setWrapping(true);
         empty->setMinimumHeight(120);
@@ -236,13 +232,12 @@ void DesksView::endRename() {
 void DesksView::askToForgetCurrent() {
     if (confirmation_) return;
     QPointer<DesksView> self(this);
-    confirmation_ =
-        confirmDestructive(context_.window ? context_.window : window(), QStringLiteral("Forget this desk?"),
-                           QStringLiteral("Its layout is removed. Windows on your desk stay where they are."),
-                           QStringLiteral("Forget desk"), [self] {
-                               // The desk in front of the user when the button is pressed.
-                               if (self) self->forget(self->context_.editor.currentConfigID());
-                           });
+    confirmation_ = confirmDestructive(
+        context_.window ? context_.window : window(), QString::fromUtf8(forgetDeskQuestion.title),
+        QString::fromUtf8(forgetDeskQuestion.message), QString::fromUtf8(forgetDeskQuestion.action), [self] {
+            // The desk in front of the user when the button is pressed.
+            if (self) self->forget(self->context_.editor.currentConfigID());
+        });
 }
 
 void DesksView::forget(const std::string& configID) { context_.editor.forgetDesk(configID); }

@@ -195,7 +195,7 @@ void pickPreset(LayoutsPaneContext& context, const PresetGalleryView::OnCustomiz
     sheet->contentLayout()->setSpacing(14);
     sheet->contentLayout()->addWidget(new StyledLabel(qs(PresetGallery::gapSheetTitle(preset)),
                                                       textFont(TextStyle::title3, QFont::DemiBold)));
-    sheet->contentLayout()->addWidget(new StyledLabel(QStringLiteral("Pick apps for these roles."),
+    sheet->contentLayout()->addWidget(new StyledLabel(QString::fromUtf8(PresetGallery::gapSheetPrompt),
                                                       textFont(TextStyle::callout), Foreground::secondary));
     const auto apps = PresetGallery::selectableApps(environment.installedRegularApps(),
                                                     PresetGallery::excluded(chosen.resolution.assignments));

@@ -45,10 +45,9 @@ void RulesView::fillMenu() {
     menu_->clear();
     for (const AppChoice& app : RulesPane::knownApps(context_.editor.layouts())) {
         QMenu* submenu = menu_->addMenu(QString::fromStdString(app.name));
-        submenu->addAction(QStringLiteral("Skip this app in restores"), this,
-                           [this, id = app.bundleID] { set(id, RulesPane::RuleFlag::ignored, true); });
-        submenu->addAction(QStringLiteral("Always restore its size"), this,
-                           [this, id = app.bundleID] { set(id, RulesPane::RuleFlag::restoreSize, true); });
+        for (const auto& titles : RulesPane::flagTitles)
+            submenu->addAction(QString::fromUtf8(titles.menuTitle), this,
+                               [this, id = app.bundleID, flag = titles.flag] { set(id, flag, true); });
     }
 }
 
@@ -99,17 +98,16 @@ QWidget* RulesView::makeCard(const AppChoice& app) {
     texts->addWidget(status);
     row->addLayout(texts);
     row->addStretch(1);
-    const std::pair<const char*, RulesPane::RuleFlag> switches[] = {
-        {"Skip", RulesPane::RuleFlag::ignored}, {"Restore size", RulesPane::RuleFlag::restoreSize}};
-    for (const auto& [title, flag] : switches) {
+    for (const auto& titles : RulesPane::flagTitles) {
         // The switch's visible label before it, as a labelled switch reads.
-        auto* label = new StyledLabel(QString::fromUtf8(title), textFont(TextStyle::subheadline));
+        auto* label =
+            new StyledLabel(QString::fromUtf8(titles.switchTitle), textFont(TextStyle::subheadline));
         auto* toggle = new ToggleSwitch;
         toggle->setAccessibleName(label->text());
         // The store, not the snapshot, is what the switch shows.
-        toggle->setChecked(flag == RulesPane::RuleFlag::ignored ? rule.ignored : rule.restoreSize);
+        toggle->setChecked(RulesPane::hasFlag(rule, titles.flag));
         connect(toggle, &QAbstractButton::toggled, this,
-                [this, id = app.bundleID, which = flag](bool on) { set(id, which, on); });
+                [this, id = app.bundleID, which = titles.flag](bool on) { set(id, which, on); });
         auto* pair = new QHBoxLayout;
         pair->setSpacing(6);
         pair->addWidget(label);

@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "app/editing/ConfirmationText.h"
 #include "app/editing/Editor.h"
 #include "app/layouts/SceneStudioModel.h"
 #include "app/layouts/ScenesPane.h"
@@ -152,7 +153,7 @@ QWidget* ScenesView::makeHeader(const std::optional<SceneRecord>& selected) {
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(texts);
     row->addStretch(1);
-    auto* edit = pushButton(studio_ ? QStringLiteral("Done") : QStringLiteral("Edit"));
+    auto* edit = pushButton(QString::fromStdString(ScenesPane::editTitle(studio_ != nullptr)));
     edit->setObjectName(QStringLiteral("editScene"));
     connect(edit, &QPushButton::clicked, this, [this] { toggleEdit(); });
     row->addWidget(edit, 0, Qt::AlignVCenter);
@@ -262,7 +263,8 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
         gaps->setObjectName(QStringLiteral("gapsMenu"));
         gaps->setAccessibleName(QStringLiteral("Gaps"));
         gaps->setFont(textFont(TextStyle::subheadline));
-        for (const char* title : {"None", "Minimal", "Big"}) gaps->addItem(QString::fromUtf8(title));
+        for (const PresetGutter gutter : allPresetGutters)
+            gaps->addItem(QString::fromStdString(ScenesPane::gutterTitle(gutter)));
         gaps->setCurrentIndex(static_cast<int>(scene.gutter));
         connect(gaps, &QComboBox::activated, this, [this, id = scene.id](int index) {
             context_.editor.setSceneGutter(id, allPresetGutters.at(static_cast<std::size_t>(index)));
@@ -291,22 +293,13 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
 
     auto* options = new QHBoxLayout;
     options->setSpacing(18);
-    struct Option {
-        const char* title;
-        bool SceneRecord::*field;
-        Editor::SceneOption option;
-    };
-    const Option all[] = {
-        {"Open missing apps", &SceneRecord::opensMissingApps, Editor::SceneOption::opensMissingApps},
-        {"Hide other apps", &SceneRecord::hidesOtherApps, Editor::SceneOption::hidesOtherApps},
-        {"Close other apps", &SceneRecord::closesOtherApps, Editor::SceneOption::closesOtherApps}};
-    for (const auto& option : all) {
+    for (const auto& option : Editor::sceneOptions) {
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
         auto* toggle = new ToggleSwitch;
         toggle->setObjectName(QStringLiteral("sceneOption"));
         toggle->setAccessibleName(QString::fromUtf8(option.title));
-        toggle->setChecked(scene.*option.field);
+        toggle->setChecked(Editor::sceneOption(scene, option.option));
         connect(toggle, &QAbstractButton::toggled, this,
                 [this, id = scene.id, which = option.option](bool on) {
                     context_.editor.setSceneOption(id, which, on);
@@ -328,10 +321,8 @@ QWidget* ScenesView::makeEmptyState() {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(10);
-    auto* text = new StyledLabel(
-        QStringLiteral(
-            "No scenes on this desk yet. Pick a preset above, or start from your current windows."),
-        textFont(TextStyle::callout), Foreground::secondary);
+    auto* text = new StyledLabel(QString::fromUtf8(ScenesPane::emptyText), textFont(TextStyle::callout),
+                                 Foreground::secondary);
     text->setWrapping(true);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
@@ -382,9 +373,9 @@ void ScenesView::askToDelete(const SceneRecord& scene) {
     if (confirmation_) return;
     QPointer<ScenesView> self(this);
     confirmation_ = confirmDestructive(
-        context_.window ? context_.window : window(), QStringLiteral("Delete this scene?"),
-        QStringLiteral("The scene is removed. Windows on your desk stay where they are."),
-        QStringLiteral("Delete scene"), [self, id = scene.id] {
+        context_.window ? context_.window : window(), QString::fromUtf8(deleteSceneQuestion.title),
+        QString::fromUtf8(deleteSceneQuestion.message), QString::fromUtf8(deleteSceneQuestion.action),
+        [self, id = scene.id] {
             if (!self) return;
             self->context_.editor.removeScene(id);
             const auto scenes = ScenesPane::deskScenes(self->context_.editor.scenes(),

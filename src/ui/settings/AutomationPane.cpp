@@ -13,6 +13,7 @@
 
 #include "app/editing/AutomationText.h"
 #include "app/editing/CalendarNoticeText.h"
+#include "app/editing/ConfirmationText.h"
 #include "app/editing/Editor.h"
 #include "core/automation/TriggerAnnouncement.h"
 #include "core/automation/TriggerRecord.h"
@@ -324,8 +325,8 @@ void AutomationPane::requestRemove(const Uuid& id) {
         self->confirmation_ = nullptr;
     };
     confirmation_ = confirmDestructive(
-        context_.window ? context_.window : window(), QStringLiteral("Delete this trigger?"), QString(),
-        QStringLiteral("Delete trigger"),
+        context_.window ? context_.window : window(), QString::fromUtf8(deleteTriggerQuestion.title),
+        QString::fromUtf8(deleteTriggerQuestion.message), QString::fromUtf8(deleteTriggerQuestion.action),
         [editor, id, closed] {
             closed();
             editor->removeTrigger(id);

@@ -7,6 +7,7 @@
 
 #include "app/editing/DeskFacts.h"
 #include "app/editing/Editor.h"
+#include "app/layouts/DesksPane.h"
 #include "app/updates/UpdaterCenter.h"
 #include "ui/kit/PaneParts.h"
 #include "ui/kit/Symbol.h"
@@ -112,11 +113,7 @@ GeneralPane::GeneralPane(SettingsPaneContext& context) : context_(context) {
     add(bannerSlot_);
 
     auto* note =
-        wrappingLabel(QStringLiteral("Ordalux captures the Space you're looking at, so a window that's "
-                                     "minimized or full-screen when you save doesn't go into the layout. "
-                                     "Restoring brings windows back out of the Dock and reopens apps that "
-                                     "aren't running."),
-                      TextStyle::callout, Foreground::secondary);
+        wrappingLabel(QString::fromUtf8(DesksPane::captureNote), TextStyle::callout, Foreground::secondary);
     note->setObjectName(QStringLiteral("generalNote"));
     add(pad(note, QMargins(0, 4, 0, 0)));
 

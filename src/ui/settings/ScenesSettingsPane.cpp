@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "app/editing/ConfirmationText.h"
 #include "app/editing/Editor.h"
 #include "app/hotkeys/HotKeyStatus.h"
 #include "ui/kit/PaneControls.h"
@@ -73,10 +74,8 @@ class ScenesSettingsPane::SceneRow final : public QWidget {
         auto* options = new QHBoxLayout;
         options->setContentsMargins(22, 0, 0, 0);
         options->setSpacing(18);
-        const QString titles[3] = {QStringLiteral("Open missing apps"), QStringLiteral("Hide other apps"),
-                                   QStringLiteral("Close other apps")};
-        for (int i = 0; i < 3; ++i) {
-            auto* option = new LabelledSwitch(titles[i]);
+        for (std::size_t i = 0; i < Editor::sceneOptions.size(); ++i) {
+            auto* option = new LabelledSwitch(QString::fromUtf8(Editor::sceneOptions[i].title));
             switches[i] = option->toggle();
             options->addWidget(option, 0, Qt::AlignVCenter);
         }
@@ -97,9 +96,11 @@ class ScenesSettingsPane::SceneRow final : public QWidget {
     RenameField* field;
     LinkButton* rename;
     LinkButton* remove;
-    QAbstractButton* switches[3] = {};
+    QAbstractButton* switches[Editor::sceneOptions.size()] = {};
     HotKeyTrailing* hotKey;
 };
+
+static_assert(Editor::sceneOptions.size() == std::extent_v<decltype(ScenesSettingsPane::RowParts::options)>);
 
 QWidget* makeScenesSettingsPane(SettingsPaneContext& context) { return new ScenesSettingsPane(context); }
 
@@ -132,7 +133,7 @@ std::optional<ScenesSettingsPane::RowParts> ScenesSettingsPane::row(const Uuid& 
         parts.field = r->field;
         parts.rename = r->rename;
         parts.remove = r->remove;
-        for (int i = 0; i < 3; ++i) parts.options[i] = r->switches[i];
+        for (std::size_t i = 0; i < Editor::sceneOptions.size(); ++i) parts.options[i] = r->switches[i];
         parts.hotKey = r->hotKey;
         return parts;
     }
@@ -162,9 +163,11 @@ void ScenesSettingsPane::rebuild() {
         connect(r->remove, &QAbstractButton::clicked, this, [this, id] { requestDelete(id); });
         connect(r->field, &QLineEdit::returnPressed, this, [this, id] { commitRename(id); });
         r->field->onEscape = [this] { cancelRename(); };
-        for (int i = 0; i < 3; ++i)
+        for (std::size_t i = 0; i < Editor::sceneOptions.size(); ++i)
             connect(r->switches[i], &QAbstractButton::clicked, this,
-                    [this, id, i](bool on) { setOption(id, i, on); });
+                    [this, id, option = Editor::sceneOptions[i].option](bool on) {
+                        context_.editor.setSceneOption(id, option, on);
+                    });
         r->hotKey->recorder()->onChange = [this, id](std::optional<HotKeyCombo> combo) {
             context_.editor.setSceneHotKey(id, combo);
         };
@@ -191,8 +194,8 @@ void ScenesSettingsPane::redraw() {
         const bool renaming = renamingID_ == r->id;
         r->name->setVisible(!renaming);
         r->field->setVisible(renaming);
-        const bool values[3] = {scene->opensMissingApps, scene->hidesOtherApps, scene->closesOtherApps};
-        for (int i = 0; i < 3; ++i) r->switches[i]->setChecked(values[i]);
+        for (std::size_t i = 0; i < Editor::sceneOptions.size(); ++i)
+            r->switches[i]->setChecked(Editor::sceneOption(*scene, Editor::sceneOptions[i].option));
         r->hotKey->apply(context_.editor.hotKeyStatus(*scene));
     }
 }
@@ -225,15 +228,6 @@ void ScenesSettingsPane::commitRename(const Uuid& id) {
     redraw();
 }
 
-void ScenesSettingsPane::setOption(const Uuid& id, int which, bool on) {
-    using Option = Editor::SceneOption;
-    context_.editor.setSceneOption(id,
-                                   which == 0   ? Option::opensMissingApps
-                                   : which == 1 ? Option::hidesOtherApps
-                                                : Option::closesOtherApps,
-                                   on);
-}
-
 void ScenesSettingsPane::requestDelete(const Uuid& id) {
     if (confirmDelete_) return;
     confirmDelete_ = id;
@@ -246,9 +240,8 @@ void ScenesSettingsPane::requestDelete(const Uuid& id) {
         self->confirmation_ = nullptr;
     };
     confirmation_ = confirmDestructive(
-        context_.window ? context_.window : window(), QStringLiteral("Delete this scene?"),
-        QStringLiteral("The scene is removed. Windows on your desk stay where they are."),
-        QStringLiteral("Delete scene"),
+        context_.window ? context_.window : window(), QString::fromUtf8(deleteSceneQuestion.title),
+        QString::fromUtf8(deleteSceneQuestion.message), QString::fromUtf8(deleteSceneQuestion.action),
         [editor, id, closed] {
             closed();
             editor->removeScene(id);

@@ -55,7 +55,6 @@ class ScenesSettingsPane final : public QWidget {
     void beginRename(const Uuid& id);
     void commitRename(const Uuid& id);
     void cancelRename();
-    void setOption(const Uuid& id, int which, bool on);
     void requestDelete(const Uuid& id);
 
     SettingsPaneContext& context_;

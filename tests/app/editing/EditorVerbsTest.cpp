@@ -115,7 +115,18 @@ TEST_F(EditorVerbsTest, ASceneOptionWritesOnlyItsFieldAndDeletingRemovesOnlyThat
         EXPECT_EQ(scene.hidesOtherApps, c.hides);
         EXPECT_EQ(scene.closesOtherApps, c.closes);
         EXPECT_EQ(scene.name, "Focus");
+        // What the switches read back is the option's own field.
+        EXPECT_EQ(Editor::sceneOption(scene, Option::opensMissingApps), c.opens);
+        EXPECT_EQ(Editor::sceneOption(scene, Option::hidesOtherApps), c.hides);
+        EXPECT_EQ(Editor::sceneOption(scene, Option::closesOtherApps), c.closes);
     }
+    // Both windows list the options in this order, with these titles.
+    std::vector<std::string> titles;
+    for (const auto& option : Editor::sceneOptions) titles.push_back(option.title);
+    EXPECT_THAT(titles, ::testing::ElementsAre("Open missing apps", "Hide other apps", "Close other apps"));
+    EXPECT_EQ(Editor::sceneOptions[0].option, Option::opensMissingApps);
+    EXPECT_EQ(Editor::sceneOptions[1].option, Option::hidesOtherApps);
+    EXPECT_EQ(Editor::sceneOptions[2].option, Option::closesOtherApps);
     EXPECT_FALSE(stored(callsSceneID)->hidesOtherApps);
     editor().removeScene(idOf(focusSceneID));
     EXPECT_FALSE(stored(focusSceneID));

@@ -188,6 +188,42 @@ TEST(RulesPaneTest, KnownAppsAndTheirRules) {
               (AppRule{"x", false, true}));
 }
 
+TEST(ScenesPaneTest, TheEditButtonAndTheGapsMenuNameWhatTheyDo) {
+    EXPECT_EQ(ScenesPane::editTitle(false), "Edit");
+    EXPECT_EQ(ScenesPane::editTitle(true), "Done");
+    // The menu lists the gutters in their stored order, so an item's place is its gutter.
+    std::vector<std::string> gaps;
+    for (const PresetGutter gutter : allPresetGutters) gaps.push_back(ScenesPane::gutterTitle(gutter));
+    EXPECT_EQ(gaps, (std::vector<std::string>{"None", "Minimal", "Big"}));
+    EXPECT_STREQ(ScenesPane::emptyText,
+                 "No scenes on this desk yet. Pick a preset above, or start from your current windows.");
+}
+
+TEST(RulesPaneTest, EachFlagHasItsMenuItemAndSwitchAndReadsItsOwnField) {
+    struct Case {
+        AppRule rule;
+        bool ignored;
+        bool restoreSize;
+    };
+    const Case cases[] = {
+        {{"x", false, false}, false, false},
+        {{"x", true, false}, true, false},
+        {{"x", false, true}, false, true},
+        {{"x", true, true}, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RulesPane::hasFlag(c.rule, RulesPane::RuleFlag::ignored), c.ignored);
+        EXPECT_EQ(RulesPane::hasFlag(c.rule, RulesPane::RuleFlag::restoreSize), c.restoreSize);
+    }
+    std::vector<std::string> titles;
+    for (const auto& flag : RulesPane::flagTitles)
+        titles.push_back(std::string(flag.menuTitle) + "|" + flag.switchTitle);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Skip this app in restores|Skip",
+                                                "Always restore its size|Restore size"}));
+    EXPECT_EQ(RulesPane::flagTitles[0].flag, RulesPane::RuleFlag::ignored);
+    EXPECT_EQ(RulesPane::flagTitles[1].flag, RulesPane::RuleFlag::restoreSize);
+}
+
 TEST(RulesPaneTest, EditsWriteTheWholeRuleAndKeepTheOtherFlag) {
     testsupport::TestDataHome home;
     {
