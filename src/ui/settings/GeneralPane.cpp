@@ -7,6 +7,7 @@
 
 #include "app/editing/DeskFacts.h"
 #include "app/editing/Editor.h"
+#include "app/editing/GeneralText.h"
 #include "app/layouts/DesksPane.h"
 #include "app/updates/UpdaterCenter.h"
 #include "ui/kit/PaneParts.h"
@@ -165,6 +166,7 @@ void GeneralPane::showMissionControl(std::optional<bool> separate) {
         missionControlContent_->hide();
         missionControlContent_->deleteLater();
     }
+    const MissionControlText text = missionControlText(separate);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("missionControlRow"));
     auto* stack = new QVBoxLayout(content);
@@ -172,28 +174,20 @@ void GeneralPane::showMissionControl(std::optional<bool> separate) {
     stack->setSpacing(8);
     if (state == MissionControlState::separate) {
         const QColor green = confirmationGreen();
-        stack->addWidget(
-            markRow(QStringLiteral("checkmark.circle.fill"), &green, Foreground::primary,
-                    QStringLiteral("Mission Control is set up so layouts survive display changes."),
-                    TextStyle::callout, Foreground::secondary));
+        stack->addWidget(markRow(QStringLiteral("checkmark.circle.fill"), &green, Foreground::primary,
+                                 QString::fromStdString(text.headline), TextStyle::callout,
+                                 Foreground::secondary));
     } else {
         const QColor yellow = warningYellow();
         const bool spanning = state == MissionControlState::spanning;
-        stack->addWidget(
-            spanning ? markRow(QStringLiteral("exclamationmark.triangle.fill"), &yellow, Foreground::primary,
-                               QStringLiteral("Mission Control is set the way that loses layouts."),
-                               TextStyle::body, Foreground::primary)
-                     : markRow(QStringLiteral("info.circle"), nullptr, Foreground::secondary,
-                               QStringLiteral("Ordalux can't read your Mission Control setting."),
-                               TextStyle::body, Foreground::primary));
-        stack->addWidget(wrappingLabel(
-            spanning
-                ? QString::fromUtf8(
-                      "Turn on \u201cDisplays have separate Spaces\u201d. Takes effect after you "
-                      "log out and back in.")
-                : QString::fromUtf8("If layouts don't survive a display change, turn on \u201cDisplays have "
-                                    "separate Spaces\u201d."),
-            TextStyle::subheadline, Foreground::secondary));
+        const QString headline = QString::fromStdString(text.headline);
+        stack->addWidget(spanning
+                             ? markRow(QStringLiteral("exclamationmark.triangle.fill"), &yellow,
+                                       Foreground::primary, headline, TextStyle::body, Foreground::primary)
+                             : markRow(QStringLiteral("info.circle"), nullptr, Foreground::secondary,
+                                       headline, TextStyle::body, Foreground::primary));
+        stack->addWidget(wrappingLabel(QString::fromStdString(text.advice), TextStyle::subheadline,
+                                       Foreground::secondary));
         auto* open = smallPushButton(QStringLiteral("Open Mission Control settings"));
         open->setObjectName(QStringLiteral("openMissionControl"));
         const MissionControlCheck* check = context_.environment.missionControl;
@@ -224,13 +218,10 @@ void GeneralPane::showBanner(BannerState state) {
     auto* mark = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 14, Foreground::primary);
     mark->setColor(warningYellow());
     layout->addWidget(mark, 0, Qt::AlignVCenter);
-    layout->addWidget(
-        wrappingLabel(state == BannerState::needsGrant
-                          ? QStringLiteral("Ordalux needs Accessibility permission to move windows.")
-                          : QStringLiteral("Ordalux has Accessibility permission but macOS is blocking "
-                                           "window access. Please report this."),
-                      TextStyle::callout),
-        1, Qt::AlignVCenter);
+    const auto message = accessibilityBannerText(
+        state == BannerState::needsGrant ? AccessibilityState::notGranted : AccessibilityState::notWorking);
+    layout->addWidget(wrappingLabel(QString::fromStdString(message.value_or("")), TextStyle::callout), 1,
+                      Qt::AlignVCenter);
     if (state == BannerState::needsGrant) {
         auto* grant = smallPushButton(QString::fromUtf8("Grant\u2026"));
         grant->setObjectName(QStringLiteral("grantAccessibility"));
