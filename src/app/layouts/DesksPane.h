@@ -88,6 +88,10 @@ Rect sketchRect(const Rect& mapped);
 std::string sketchLabel(const WindowRecord& window, bool ghost);
 // "2 windows across 1 display", "5 windows across 2 displays".
 std::string accessibilityLabel(std::size_t windows, std::size_t displays);
+// Under a ghost (a window whose application is not running): applying the scene opens it.
+inline constexpr const char* ghostCaption = "opens on apply";
+// A miniature without any display to draw.
+inline constexpr const char* noDisplaysText = "No displays detected";
 
 }  // namespace DeskCanvas
 }  // namespace ordalux

@@ -81,7 +81,11 @@ std::optional<std::string> SceneStudioModel::desktopLabel(const std::string& bun
     if (assigned == desktopAssignments_.end()) return std::nullopt;
     for (const SpaceInfo& space : desktops_)
         if (space.uuid == assigned->second) return DesktopResolution::label(space, displays_);
-    return std::string("Desktop missing");
+    return std::string(missingDesktop);
+}
+
+std::string SceneStudioModel::desktopMenuTitle(const std::string& appName) {
+    return "Desktop for " + appName;
 }
 
 SceneStudioModel::Box* SceneStudioModel::find(int id) {

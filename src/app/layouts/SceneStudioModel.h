@@ -72,8 +72,14 @@ class SceneStudioModel {
     std::vector<DesktopChoice> desktopChoices() const;
     // Running regular applications not in any box, without this program, sorted by name.
     std::vector<AppChoice> addableApps() const;
-    // The Desktop tag shown on a box of that application, if any.
+    // The Desktop tag shown on a box of that application, if any; `missingDesktop` when the
+    // assigned Desktop is not there now.
     std::optional<std::string> desktopLabel(const std::string& bundleID) const;
+    static constexpr const char* missingDesktop = "Desktop missing";
+    // A box's Desktop submenu: "Desktop for Mail".
+    static std::string desktopMenuTitle(const std::string& appName);
+    // The add picker when every running application already has a box.
+    static constexpr const char* nothingToAdd = "Every running app is already in this scene.";
 
     // Translations are totals since the gesture began, in scene points. Both return whether
     // the frame was stored animated (only a move's drop is).

@@ -88,7 +88,7 @@ void DeskCanvasView::paintEvent(QPaintEvent*) {
     if (!mapping) {
         p.setFont(textFont(TextStyle::caption));
         p.setPen(foregroundColor(Foreground::tertiary, this));
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("No displays detected"));
+        p.drawText(rect(), Qt::AlignCenter, QString::fromUtf8(DeskCanvas::noDisplaysText));
         return;
     }
     for (const auto& display : content_.displays) {
@@ -147,7 +147,7 @@ void DeskCanvasView::paintSketch(QPainter& p, const QRectF& box, const WindowRec
     if (ghost) {
         p.setFont(systemFont(8, QFont::Medium));
         p.setPen(accent);
-        p.drawText(body, Qt::AlignCenter, QStringLiteral("opens on apply"));
+        p.drawText(body, Qt::AlignCenter, QString::fromUtf8(DeskCanvas::ghostCaption));
     } else {
         p.setPen(Qt::NoPen);
         p.setBrush(primaryAt(0.12, this));

@@ -155,7 +155,7 @@ void SceneStudioCanvas::showAddPicker() {
         });
     }
     if (apps.empty()) {
-        QAction* none = picker->addAction(QStringLiteral("Every running app is already in this scene."));
+        QAction* none = picker->addAction(QString::fromUtf8(SceneStudioModel::nothingToAdd));
         none->setEnabled(false);
     }
     picker->popup(addButton_->mapToGlobal(QPoint(0, addButton_->height())));

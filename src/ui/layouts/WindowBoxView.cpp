@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/layouts/DesksPane.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
@@ -70,10 +71,12 @@ void WindowBoxView::paintEvent(QPaintEvent*) {
     std::vector<Line> lines;
     lines.push_back({QString::fromStdString(content_.box.record.appName), systemFont(9, QFont::DemiBold),
                      foregroundColor(Foreground::primary, this)});
-    if (ghost) lines.push_back({QStringLiteral("opens on apply"), systemFont(8, QFont::Medium), accent});
+    if (ghost)
+        lines.push_back({QString::fromUtf8(DeskCanvas::ghostCaption), systemFont(8, QFont::Medium), accent});
     if (content_.desktopTag)
-        lines.push_back({QString::fromStdString(*content_.desktopTag), systemFont(8, QFont::Medium),
-                         *content_.desktopTag == "Desktop missing" ? QColor(Qt::red) : accent});
+        lines.push_back(
+            {QString::fromStdString(*content_.desktopTag), systemFont(8, QFont::Medium),
+             *content_.desktopTag == SceneStudioModel::missingDesktop ? QColor(Qt::red) : accent});
     double total = 0;
     for (const auto& line : lines) total += QFontMetricsF(line.font).height() + 1;
     total -= 1;
@@ -183,7 +186,7 @@ QMenu* WindowBoxView::makeContextMenu() {
     });
     other->setEnabled(static_cast<bool>(callbacks_.onReplaceOther));
     if (!content_.desktops.empty()) {
-        QMenu* desktops = menu->addMenu(QStringLiteral("Desktop for ") + QString::fromStdString(appName));
+        QMenu* desktops = menu->addMenu(QString::fromStdString(SceneStudioModel::desktopMenuTitle(appName)));
         QAction* any = desktops->addAction(QStringLiteral("Any"), this, [this] {
             if (callbacks_.onAssignDesktop) callbacks_.onAssignDesktop(std::nullopt);
         });

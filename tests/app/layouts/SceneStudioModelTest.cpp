@@ -372,7 +372,9 @@ TEST(SceneStudioModelTest, DesktopTagsAndChoices) {
     EXPECT_EQ(enabled->desktopChoices()[0].uuid, "S-2");
     EXPECT_EQ(enabled->desktopLabel("com.a"), enabled->desktopChoices()[0].label);
     EXPECT_EQ(enabled->desktopLabel("com.b"), "Desktop missing");
+    EXPECT_EQ(enabled->desktopLabel("com.b"), SceneStudioModel::missingDesktop);  // the tag drawn in red
     EXPECT_FALSE(enabled->desktopLabel("com.c"));
+    EXPECT_EQ(SceneStudioModel::desktopMenuTitle("Mail"), "Desktop for Mail");
     auto disabled = studio.open(scene, false, {space});
     EXPECT_TRUE(disabled->desktopChoices().empty());
     EXPECT_FALSE(disabled->desktopLabel("com.a"));
