@@ -126,6 +126,8 @@ std::string Editor::usageLine(std::int64_t sceneSwitches, std::int64_t stashUses
            " stashes \u00b7 " + std::to_string(desks) + " desks";
 }
 
+std::string Editor::versionLine(const std::string& version) { return "Ordalux " + version; }
+
 std::string Editor::usageSentence() const {
     const UsageData data = usage();
     return usageSentence(data.windowsPutBack, data.restores);

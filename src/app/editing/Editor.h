@@ -154,6 +154,8 @@ class Editor final : public SettingsModelHook {
     std::string usageLine() const;
     static std::string usageSentence(std::int64_t windowsPutBack, std::int64_t restores);
     static std::string usageLine(std::int64_t sceneSwitches, std::int64_t stashUses, std::int64_t desks);
+    // About: "Ordalux 1.4.2".
+    static std::string versionLine(const std::string& version);
     // Shortcuts: whether a desk is stashed right now (read when drawn: nobody is told).
     std::string stashStatus();
     // Automation: the note under the triggers, and whether the calendar notice shows (any

@@ -84,7 +84,7 @@ AboutPane::AboutPane(SettingsPaneContext& context)
     usage->addWidget(totals_);
     add(usage);
 
-    auto* version = new StyledLabel(QStringLiteral("Ordalux ") + QString::fromStdString(BuildInfo::version()),
+    auto* version = new StyledLabel(QString::fromStdString(Editor::versionLine(BuildInfo::version())),
                                     textFont(TextStyle::callout), Foreground::secondary);
     version->setObjectName(QStringLiteral("versionLine"));
     add(version);

@@ -104,6 +104,8 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, Editor& editor) : Sheet(window
         day->setAutoDefault(false);
         day->setFont(textFont(TextStyle::subheadline));
         markChosenWithAccent(day);
+        // The draft's days (none in a new one: every day).
+        day->setChecked(draft.weekdays.count(weekday) > 0);
         connect(day, &QAbstractButton::toggled, this, [this, weekday](bool on) {
             if (on)
                 weekdays_.insert(weekday);
@@ -113,6 +115,7 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, Editor& editor) : Sheet(window
         days_[i] = day;
         dayRow->addWidget(day);
     }
+    weekdays_ = draft.weekdays;
     dayRow->addStretch(1);
     timeColumn->addLayout(dayRow);
     timeColumn->addWidget(
@@ -154,7 +157,7 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, Editor& editor) : Sheet(window
 
     // Read once, when the sheet is shown: the confirm title and the note follow this reading.
     calendarAuth_ = editor_.calendarAccess();
-    setKind(0);
+    setKind(draft.calendar ? 1 : 0);
 }
 
 QAbstractButton* AddTriggerSheet::dayButton(int weekday) const {

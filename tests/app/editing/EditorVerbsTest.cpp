@@ -321,6 +321,7 @@ TEST_F(EditorVerbsTest, StudioDoneKeepsTheSessionsEditsWhenAnAddWasRefused) {
 TEST_F(EditorVerbsTest, ThePanesTextsFollowTheProgram) {
     launch();
     EXPECT_EQ(Editor::usageLine(1, 23456, 2), "1 scene switches \u00b7 23456 stashes \u00b7 2 desks");
+    EXPECT_EQ(Editor::versionLine("1.4.2"), "Ordalux 1.4.2");
     EXPECT_EQ(editor().usageSentence(), "So far, Ordalux has put back 0 windows across 0 restores.");
     controller->usage().record(UsageEvent::restore(12345));
     EXPECT_EQ(editor().usageSentence(), "So far, Ordalux has put back 12345 windows across 1 restores.");
