@@ -105,6 +105,20 @@ TEST(DesksPaneTest, HeaderCountsAndRename) {
     for (const Case& c : cases) EXPECT_EQ(DesksPane::renamed(c.typed), c.stored) << c.typed;
 }
 
+TEST(DesksPaneTest, TheFixedSentencesReadAsTheySay) {
+    const std::pair<const char*, const char*> cases[] = {
+        {DesksPane::captureNote,
+         "Ordalux captures the Space you're looking at, so a window that's minimized or full-screen "
+         "when you save doesn't go into the layout. Restoring brings windows back out of the Dock and "
+         "reopens apps that aren't running."},
+        {DesksPane::noLayoutText, "No layout learned yet — arrange your windows and Ordalux remembers them."},
+        {DeskCanvas::ghostCaption, "opens on apply"},
+        {DeskCanvas::noDisplaysText, "No displays detected"},
+        {PresetGallery::gapSheetPrompt, "Pick apps for these roles."},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_STREQ(text, expected);
+}
+
 TEST(DeskCanvasTest, SixSketchesPerDisplayAndTheRestBehind) {
     DisplayInfo main = persisttest::sampleDisplay("D-1");
     std::vector<WindowRecord> windows;
