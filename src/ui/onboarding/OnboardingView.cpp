@@ -20,10 +20,10 @@
 #include "ui/kit/Brand.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/PageDots.h"
+#include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
 #include "ui/onboarding/Illustrations.h"
-#include "ui/onboarding/OnboardingSymbols.h"
 #include "ui/onboarding/SplashView.h"
 
 namespace ordalux {
@@ -274,14 +274,14 @@ void OnboardingButton::paintEvent(QPaintEvent*) {
         p.drawArc(QRectF(x + 1, cy - 6, 12, 12), static_cast<int>(-turn * 360 * 16), 270 * 16);
         x += 14 + 8;
     } else if (!leading_.isEmpty()) {
-        drawOnboardingSymbol(p, leading_, QRectF(x, cy - 7, 14, 14), ink, 0.9);
+        drawSymbol(p, leading_, QRectF(x, cy - 7, 14, 14), ink, 0.9);
         x += 14 + 6;
     }
     p.setPen(ink);
     p.setFont(font());
     p.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     x += textWidth + 6;
-    if (!trailing_.isEmpty()) drawOnboardingSymbol(p, trailing_, QRectF(x, cy - 5.5, 11, 11), ink, 1.1);
+    if (!trailing_.isEmpty()) drawSymbol(p, trailing_, QRectF(x, cy - 5.5, 11, 11), ink, 1.1);
 }
 
 // ---- OnboardingView
