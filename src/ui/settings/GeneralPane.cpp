@@ -9,6 +9,7 @@
 #include "app/editing/Editor.h"
 #include "app/updates/UpdaterCenter.h"
 #include "ui/kit/PaneParts.h"
+#include "ui/kit/PushButton.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
