@@ -2,11 +2,8 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QVariant>
-
 #include <QPixmap>
-
-#include <algorithm>
+#include <QVariant>
 
 #include "ui/kit/Brand.h"
 
