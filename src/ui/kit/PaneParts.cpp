@@ -1,29 +1,10 @@
 #include "ui/kit/PaneParts.h"
 
-#include <QPushButton>
-
 #include "ui/kit/Brand.h"
-#include "ui/kit/PushButton.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
 
 namespace ordalux {
-
-QPushButton* smallPushButton(const QString& title) {
-    auto* button = new PushButton(title, PushButton::smallPadding);
-    button->setFont(textFont(TextStyle::subheadline));
-    button->setAutoDefault(false);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return button;
-}
-
-QPushButton* pushButton(const QString& title) {
-    auto* button = new PushButton(title);
-    button->setFont(textFont(TextStyle::body));
-    button->setAutoDefault(false);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return button;
-}
 
 QColor confirmationGreen() {
     return currentAppearance() == Appearance::dark ? QColor(48, 209, 88) : QColor(40, 167, 69);

@@ -5,7 +5,6 @@
 
 #include "ui/kit/TextStyle.h"
 
-class QPushButton;
 class QWidget;
 
 namespace ordalux {
@@ -14,10 +13,6 @@ class StyledLabel;
 
 // Small pieces the Settings panes share.
 
-// A push button at the small control size.
-QPushButton* smallPushButton(const QString& title);
-// A push button at the regular size.
-QPushButton* pushButton(const QString& title);
 // The green of a confirmation and the yellow of a warning mark, for the current appearance.
 QColor confirmationGreen();
 QColor warningYellow();

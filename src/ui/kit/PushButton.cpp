@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "ui/kit/TextStyle.h"
+
 namespace ordalux {
 
 PushButton::PushButton(const QString& title, int padding, QWidget* parent)
@@ -22,6 +24,22 @@ QSize PushButton::minimumSizeHint() const {
     QSize size = QPushButton::minimumSizeHint();
     size.setWidth(std::max(size.width(), sizeHint().width()));
     return size;
+}
+
+QPushButton* pushButton(const QString& title) {
+    auto* button = new PushButton(title);
+    button->setFont(textFont(TextStyle::body));
+    button->setAutoDefault(false);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+QPushButton* smallPushButton(const QString& title) {
+    auto* button = new PushButton(title, PushButton::smallPadding);
+    button->setFont(textFont(TextStyle::subheadline));
+    button->setAutoDefault(false);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
 }
 
 }  // namespace ordalux

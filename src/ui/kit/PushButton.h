@@ -6,7 +6,7 @@ namespace ordalux {
 
 // A bordered push button whose title keeps clear of its edges: at least `padding` on each side
 // of the text, whatever room the style itself leaves (some leave almost none).
-class PushButton final : public QPushButton {
+class PushButton : public QPushButton {
     Q_OBJECT
   public:
     // The padding of the regular and the small control size.
@@ -22,5 +22,10 @@ class PushButton final : public QPushButton {
   private:
     int padding_;
 };
+
+// The panes' push buttons: at the regular size in the body font, and at the small control size
+// in the subheadline font. Neither is a dialog's default nor grows with its row.
+QPushButton* pushButton(const QString& title);
+QPushButton* smallPushButton(const QString& title);
 
 }  // namespace ordalux

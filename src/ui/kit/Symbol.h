@@ -13,12 +13,12 @@ class QPainter;
 
 namespace ordalux {
 
-// The symbols the views draw, by name: "display", "xmark", "square.on.square.dashed", "plus",
-// "tray.and.arrow.up", "tray.and.arrow.down", the Settings sections' "gearshape", "display.2",
-// "keyboard", "square.3.layers.3d", "bolt", "checkmark.seal", and the state marks
-// "checkmark.circle.fill", "exclamationmark.triangle.fill", "info.circle". Drawn with the
-// painter in one colour (a filled symbol's inner mark is cut out), sized like a glyph of the
-// given font size; an unknown name draws nothing.
+// The one library of symbols the views draw, by name: the glyphs of lists, panels and sections
+// ("display", "xmark", "gearshape", "checkmark.circle.fill", ...), the presets' pictures
+// ("video.fill", "moon.fill", ...) and the onboarding's ("hand.raised", "clock", "lock.shield",
+// "calendar", ...); SymbolDrawings.cpp holds the table of them all. Drawn with the painter in one
+// colour (a filled symbol's inner mark is cut out), sized like a glyph of the given font size,
+// the stroke growing with `weight`; an unknown name draws nothing.
 void drawSymbol(QPainter& painter, const QString& name, const QRectF& box, const QColor& color, qreal weight);
 bool isKnownSymbol(const QString& name);
 // A symbol as an icon (for list rows), drawn at 1x and 2x; in `selected` on a selected row.

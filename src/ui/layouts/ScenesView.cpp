@@ -17,8 +17,9 @@
 #include "core/presets/PresetStamper.h"
 #include "platform/InstalledApplications.h"
 #include "ui/kit/Brand.h"
+#include "ui/kit/Buttons.h"
 #include "ui/kit/PageDots.h"
-#include "ui/kit/PaneParts.h"
+#include "ui/kit/PushButton.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
@@ -281,12 +282,9 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
         connect(revert, &QPushButton::clicked, this, [this] { context_.editor.revertScene(); });
         actions->addWidget(revert);
     }
-    auto* apply = pushButton(QString::fromStdString(ScenesPane::applyTitle(scene)));
+    auto* apply = new ProminentButton(ProminentButton::Size::regular,
+                                      QString::fromStdString(ScenesPane::applyTitle(scene)));
     apply->setObjectName(QStringLiteral("applyScene"));
-    QPalette prominent = apply->palette();
-    prominent.setColor(QPalette::Button, brand::accent());
-    prominent.setColor(QPalette::ButtonText, foregroundColor(Foreground::onAccent, apply));
-    apply->setPalette(prominent);
     connect(apply, &QPushButton::clicked, this, [this, id = scene.id] { context_.editor.applyScene(id); });
     actions->addWidget(apply);
     column->addLayout(actions);

@@ -13,8 +13,8 @@
 #include "ui/kit/FrameClock.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/Spring.h"
+#include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
-#include "ui/onboarding/OnboardingSymbols.h"
 
 namespace ordalux {
 
@@ -123,8 +123,8 @@ void drawMiniWindow(QPainter& p, const QSizeF& size, double scene, const char* g
     }
     if (glyph) {
         const QRectF area(body.left(), body.top() + 10, body.width(), std::max(13.0, body.height() - 10));
-        drawOnboardingSymbol(p, QString::fromLatin1(glyph), QRectF(area.center().x() - 8, area.top(), 16, 16),
-                             c.accent, 1.2);
+        drawSymbol(p, QString::fromLatin1(glyph), QRectF(area.center().x() - 8, area.top(), 16, 16), c.accent,
+                   1.2);
     }
     p.restore();
     // Its edge: a fine line, or the scene's accent.
@@ -264,8 +264,7 @@ void drawTriggerChip(QPainter& p, const QRectF& bar, double fired, const Drawing
     capsule.addRoundedRect(local, local.height() / 2, local.height() / 2);
     p.fillPath(capsule, mix(withAlpha(c.primary, 0.08), c.accent, f));
     const QColor ink = mix(c.secondary, QColor(Qt::white), f);
-    drawOnboardingSymbol(p, QStringLiteral("clock"), QRectF(local.left() + 6, local.center().y() - 4, 8, 8),
-                         ink, 1.3);
+    drawSymbol(p, QStringLiteral("clock"), QRectF(local.left() + 6, local.center().y() - 4, 8, 8), ink, 1.3);
     p.setPen(ink);
     p.setFont(text.font);
     p.drawStaticText(QPointF(local.left() + 6 + 8 + 3, local.center().y() - text.height / 2), text.text);
@@ -622,7 +621,7 @@ void SnapBackIllustration::paintAt(QPainter& p, double seconds, bool, const Draw
     const double rowWidth = 14 + 5 + textWidth;
     const double top = displayHeight + 10;
     const double left = (displayWidth - rowWidth) / 2;
-    drawOnboardingSymbol(p, QString::fromStdString(status.symbol), QRectF(left, top + 1, 14, 14), ink, 1.0);
+    drawSymbol(p, QString::fromStdString(status.symbol), QRectF(left, top + 1, 14, 14), ink, 1.0);
     p.setPen(ink);
     p.setFont(font);
     p.drawText(QRectF(left + 19, top, textWidth + 2, 16), Qt::AlignVCenter,
@@ -737,8 +736,8 @@ void PermissionBadge::paintEvent(QPaintEvent*) {
                                   ? 1 + 0.15 * std::sin(M_PI * bounceTime / badgeBounceSeconds)
                                   : 1.0;
         const double side = 48 * bounce;
-        drawOnboardingSymbol(p, QString::fromStdString(to.symbol),
-                             QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), c.accent, 0.9);
+        drawSymbol(p, QString::fromStdString(to.symbol),
+                   QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), c.accent, 0.9);
     });
 }
 

@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QTime>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -20,17 +18,16 @@
 #include "ui/kit/Brand.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/PageDots.h"
+#include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
 #include "ui/onboarding/Illustrations.h"
-#include "ui/onboarding/OnboardingSymbols.h"
 #include "ui/onboarding/SplashView.h"
 
 namespace ordalux {
 
 namespace {
 
-constexpr int buttonHeight = 28;
 // The pages' text column: the window's width less 40 on each side.
 constexpr int columnWidth = OnboardingView::viewWidth - 80;
 
@@ -199,89 +196,34 @@ QWidget* column(std::initializer_list<QWidget*> items, int spacing, QMargins mar
 // ---- OnboardingButton
 
 OnboardingButton::OnboardingButton(const QString& title, Style style, QWidget* parent)
-    : QAbstractButton(parent), style_(style) {
+    : QAbstractButton(parent), style_(style), content_(*this) {
     setText(title);
     setFocusPolicy(Qt::NoFocus);
-    setFont(sized(13, style == Style::prominent ? QFont::Medium : QFont::Normal));
+    setFont(sized(13));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void OnboardingButton::setBusy(bool busy) {
-    if (busy == busy_) return;
-    busy_ = busy;
-    // The spinner turns at the screen's pace while busy.
-    if (!spin_) {
-        spin_ = new QTimer(this);
-        spin_->setInterval(16);
-        connect(spin_, &QTimer::timeout, this, [this] { update(); });
-    }
-    if (busy && !Motion::instant())
-        spin_->start();
-    else
-        spin_->stop();
-    updateGeometry();
-    update();
-}
-
 QSize OnboardingButton::sizeHint() const {
-    const QFontMetrics metrics(font());
-    int width = metrics.horizontalAdvance(text());
-    if (busy_ || !leading_.isEmpty()) width += 14 + (busy_ ? 8 : 6);
-    if (!trailing_.isEmpty()) width += 6 + 11;
     const int inset = style_ == Style::plain ? 6 : 14;
-    return {width + 2 * inset, buttonHeight};
+    return {content_.width() + 2 * inset, LargeButtonContent::height};
 }
 
 void OnboardingButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor ink;
     switch (style_) {
-        case Style::prominent: {
-            QColor fill = brand::accent();
-            if (isDown()) fill = fill.darker(115);
-            p.setPen(Qt::NoPen);
-            p.setBrush(fill);
-            p.drawRoundedRect(r, 6, 6);
-            ink = foregroundColor(Foreground::onAccent, this);
-            break;
-        }
         case Style::bordered:
             p.setPen(QPen(primaryAt(0.14, this), 1));
             p.setBrush(primaryAt(isDown() ? 0.14 : 0.07, this));
-            p.drawRoundedRect(r, 6, 6);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
             ink = foregroundColor(Foreground::primary, this);
             break;
         case Style::plain:
             ink = foregroundColor(isDown() ? Foreground::primary : Foreground::secondary, this);
             break;
     }
-    if (!isEnabled()) p.setOpacity(0.45);
-    const QFontMetricsF metrics(font());
-    const double textWidth = metrics.horizontalAdvance(text());
-    const bool lead = busy_ || !leading_.isEmpty();
-    const double contentWidth =
-        textWidth + (lead ? 14 + (busy_ ? 8 : 6) : 0) + (trailing_.isEmpty() ? 0 : 17);
-    double x = (width() - contentWidth) / 2;
-    const double cy = height() / 2.0;
-    if (busy_) {
-        // A small spinner: an arc that turns with the clock.
-        const double turn =
-            std::fmod(static_cast<double>(QTime::currentTime().msecsSinceStartOfDay()) / 800.0, 1.0);
-        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(x + 1, cy - 6, 12, 12), static_cast<int>(-turn * 360 * 16), 270 * 16);
-        x += 14 + 8;
-    } else if (!leading_.isEmpty()) {
-        drawOnboardingSymbol(p, leading_, QRectF(x, cy - 7, 14, 14), ink, 0.9);
-        x += 14 + 6;
-    }
-    p.setPen(ink);
-    p.setFont(font());
-    p.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-    x += textWidth + 6;
-    if (!trailing_.isEmpty()) drawOnboardingSymbol(p, trailing_, QRectF(x, cy - 5.5, 11, 11), ink, 1.1);
+    content_.paint(p, ink);
 }
 
 // ---- OnboardingView
@@ -315,10 +257,10 @@ OnboardingView::OnboardingView(Inputs inputs, QWidget* parent) : QWidget(parent)
     row->addStretch(1);
     skipForNow_ = new OnboardingButton(QStringLiteral("Skip for now"), OnboardingButton::Style::plain);
     skip_ = new OnboardingButton(QStringLiteral("Skip"), OnboardingButton::Style::plain);
-    continue_ = new OnboardingButton(QStringLiteral("Continue"), OnboardingButton::Style::prominent);
-    continue_->setTrailingSymbol(QStringLiteral("arrow.right"));
-    done_ = new OnboardingButton(QStringLiteral("Done"), OnboardingButton::Style::prominent);
-    const std::pair<OnboardingButton*, FooterButton::Action> actions[] = {
+    continue_ = new ProminentButton(ProminentButton::Size::large, QStringLiteral("Continue"));
+    continue_->content().setTrailingSymbol(QStringLiteral("arrow.right"));
+    done_ = new ProminentButton(ProminentButton::Size::large, QStringLiteral("Done"));
+    const std::pair<QAbstractButton*, FooterButton::Action> actions[] = {
         {skipForNow_, FooterButton::Action::skip},
         {skip_, FooterButton::Action::finish},
         {continue_, FooterButton::Action::next},
@@ -448,8 +390,8 @@ QWidget* OnboardingView::makePermissionPage() {
                                        textFont(TextStyle::caption), Foreground::tertiary)},
                8, QMargins(0, 4, 0, 0));
 
-    showMe_ = new OnboardingButton(QStringLiteral("Show me"), OnboardingButton::Style::prominent);
-    showMe_->setLeadingSymbol(QStringLiteral("macwindow.on.rectangle"));
+    showMe_ = new ProminentButton(ProminentButton::Size::large, QStringLiteral("Show me"));
+    showMe_->content().setLeadingSymbol(QStringLiteral("macwindow.on.rectangle"));
     connect(showMe_, &QAbstractButton::clicked, this, [this] { flow_->startDemo(); });
     demoBlock_ = column({showMe_, new StyledLabel(QStringLiteral("Only your front windows move."),
                                                   textFont(TextStyle::caption), Foreground::tertiary)},
@@ -483,7 +425,7 @@ void OnboardingView::refreshPermissionPage() {
     grantBlock_->setVisible(flow_->showsGrantBlock());
     const DemoButtonState demo = flow_->demoButton();
     demoBlock_->setVisible(demo.shown);
-    showMe_->setBusy(demo.running);
+    showMe_->content().setBusy(demo.running);
     showMe_->setText(demo.running ? QStringLiteral("Moving windows") : QStringLiteral("Show me"));
     showMe_->setEnabled(demo.enabled);
     showMe_->updateGeometry();
@@ -493,7 +435,8 @@ void OnboardingView::refreshFooter() {
     const OnboardingFooter footer = flow_->footer();
     dots_->setCurrent(footer.page);
     back_->setVisible(footer.showsBack);
-    for (OnboardingButton* button : {skipForNow_, skip_, continue_, done_}) {
+    for (QAbstractButton* button :
+         std::initializer_list<QAbstractButton*>{skipForNow_, skip_, continue_, done_}) {
         const auto found = std::find_if(
             footer.trailing.begin(), footer.trailing.end(),
             [&](const FooterButton& b) { return QString::fromStdString(b.title) == button->text(); });

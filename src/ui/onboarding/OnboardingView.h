@@ -12,10 +12,10 @@
 
 #include "app/onboarding/OnboardingFlow.h"
 #include "core/async/MainLoop.h"
+#include "ui/kit/Buttons.h"
 #include "ui/kit/FrameImage.h"
 
 class QLabel;
-class QTimer;
 
 namespace ordalux {
 
@@ -25,17 +25,15 @@ class PermissionBadge;
 class SplashView;
 class StyledLabel;
 
-// The onboarding's buttons at the large control size: the accent-filled prominent one, the
-// bordered one, and the plain text one in the secondary colour. A symbol may lead or trail the
-// title; while busy a small spinner leads instead.
+// The onboarding's other buttons at the large control size (its prominent ones are the kit's):
+// the bordered one and the plain text one in the secondary colour. A symbol may lead or trail
+// the title.
 class OnboardingButton final : public QAbstractButton {
   public:
-    enum class Style { prominent, bordered, plain };
+    enum class Style { bordered, plain };
     OnboardingButton(const QString& title, Style style, QWidget* parent = nullptr);
-    void setLeadingSymbol(const QString& name) { leading_ = name; }
-    void setTrailingSymbol(const QString& name) { trailing_ = name; }
-    void setBusy(bool busy);
-    bool isBusy() const { return busy_; }
+    void setLeadingSymbol(const QString& name) { content_.setLeadingSymbol(name); }
+    void setTrailingSymbol(const QString& name) { content_.setTrailingSymbol(name); }
     Style style() const { return style_; }
     QSize sizeHint() const override;
 
@@ -44,10 +42,7 @@ class OnboardingButton final : public QAbstractButton {
 
   private:
     Style style_;
-    QString leading_;
-    QString trailing_;
-    bool busy_ = false;
-    QTimer* spin_ = nullptr;
+    LargeButtonContent content_;
 };
 
 // The whole content of the welcome window, 600 x 470: the splash, then three pages (scenes,
@@ -128,13 +123,13 @@ class OnboardingView final : public QWidget {
     StyledLabel* permissionBody_ = nullptr;
     QWidget* grantBlock_ = nullptr;
     QWidget* demoBlock_ = nullptr;
-    OnboardingButton* showMe_ = nullptr;
+    ProminentButton* showMe_ = nullptr;
     PageDots* dots_ = nullptr;
     OnboardingButton* back_ = nullptr;
-    OnboardingButton* continue_ = nullptr;
+    ProminentButton* continue_ = nullptr;
     OnboardingButton* skip_ = nullptr;
     OnboardingButton* skipForNow_ = nullptr;
-    OnboardingButton* done_ = nullptr;
+    ProminentButton* done_ = nullptr;
 };
 
 }  // namespace ordalux

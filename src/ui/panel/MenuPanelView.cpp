@@ -174,7 +174,7 @@ QWidget* MenuPanelView::buildRestoreArea() {
         TextStyle::subheadline, Foreground::secondary);
     pausedBlock_ = named(pad(paused, QMargins(14, 8, 14, 0)), "pausedMessage");
 
-    auto* button = new ProminentButton;
+    auto* button = new ProminentButton(ProminentButton::Size::panel);
     button->setObjectName(QStringLiteral("restoreButton"));
     button->titleLabel()->setObjectName(QStringLiteral("restoreTitle"));
     button->trailingLabel()->setObjectName(QStringLiteral("restoreKeycap"));

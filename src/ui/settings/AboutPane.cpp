@@ -9,6 +9,7 @@
 #include "ui/kit/Brand.h"
 #include "ui/kit/BuildInfo.h"
 #include "ui/kit/PaneParts.h"
+#include "ui/kit/PushButton.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/SettingsContext.h"

@@ -11,6 +11,7 @@
 #include "app/layouts/DesksPane.h"
 #include "app/updates/UpdaterCenter.h"
 #include "ui/kit/PaneParts.h"
+#include "ui/kit/PushButton.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"

@@ -58,7 +58,7 @@ TEST(Brand, ColoursFollowTheAppearanceOfThePaletteAndExistingWidgetsRepaintWithT
     QWidget window;
     auto& label =
         *new StyledLabel(QStringLiteral("x"), textFont(TextStyle::body), Foreground::accent, &window);
-    ProminentButton button;
+    ProminentButton button(ProminentButton::Size::panel);
     button.setTitle(QStringLiteral("Restore Now"));
     button.resize(200, 30);
     button.show();
@@ -72,6 +72,47 @@ TEST(Brand, ColoursFollowTheAppearanceOfThePaletteAndExistingWidgetsRepaintWithT
     EXPECT_EQ(brand::accent(), brand::accent(Appearance::dark));
     EXPECT_EQ(label.palette().color(QPalette::WindowText), brand::accent(Appearance::dark));
     EXPECT_EQ(button.grab().toImage().pixelColor(4, 15), brand::accent(Appearance::dark));
+}
+
+// The one prominent button in its three sizes: the two it draws take no focus and show the
+// accent (the panel's fill dims while disabled, the onboarding's keeps it); the pane's is the
+// style's push button in the accent colours, focusable like its neighbours.
+TEST(ProminentButton, EachSizeKeepsTheLookOfTheControlsAroundIt) {
+    AppearanceScope scope;
+    scope.set(Appearance::light);
+    const QColor accent = brand::accent(Appearance::light);
+    struct Case {
+        ProminentButton::Size size;
+        Qt::FocusPolicy focus;
+        int height;  // 0: the style's
+        bool fillDimsWhenDisabled;
+    };
+    const Case cases[] = {{ProminentButton::Size::panel, Qt::NoFocus, 0, true},
+                          {ProminentButton::Size::large, Qt::NoFocus, 28, false},
+                          {ProminentButton::Size::regular, Qt::StrongFocus, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.size));
+        ProminentButton button(c.size, QStringLiteral("Apply"));
+        EXPECT_EQ(button.focusPolicy(), c.focus);
+        EXPECT_FALSE(button.autoDefault());
+        if (c.height) {
+            EXPECT_EQ(button.sizeHint().height(), c.height);
+        }
+        EXPECT_EQ(button.titleLabel() != nullptr, c.size == ProminentButton::Size::panel);
+        if (c.size == ProminentButton::Size::regular) {
+            EXPECT_EQ(button.palette().color(QPalette::Button), accent);
+            const std::unique_ptr<QPushButton> neighbour(pushButton(QStringLiteral("Apply")));
+            EXPECT_EQ(button.sizeHint(), neighbour->sizeHint());
+            continue;
+        }
+        button.resize(120, 30);
+        button.show();
+        EXPECT_EQ(button.grab().toImage().pixelColor(4, 15), accent);
+        button.setEnabled(false);
+        const QColor disabled = button.grab().toImage().pixelColor(4, 15);
+        EXPECT_EQ(disabled == accent, !c.fillDimsWhenDisabled)
+            << disabled.name(QColor::HexArgb).toStdString();
+    }
 }
 
 TEST(Brand, SecondaryAndTertiaryTextAreThePrimaryColourAtLowerOpacity) {

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "core/async/ManualMainLoop.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/Spring.h"
+#include "ui/kit/Symbol.h"
 #include "ui/onboarding/Illustrations.h"
 #include "ui/onboarding/SplashView.h"
 
@@ -369,6 +372,31 @@ TEST_F(OnboardingViewTest, OnlySpringsDampedBelowOneOvershoot) {
     EXPECT_NEAR(Motion::springSeconds({0.35, 1.0}) * 1000, Motion::durationMs(Motion::standard), 1);
     EXPECT_EQ(curveProgress(spring(0.6, 1.0, 0.35), 0.35), 0) << "waits for its delay";
     EXPECT_EQ(curveSeconds(linear(1.4)), 1.4);
+}
+
+// The onboarding draws its symbols from the kit's one library: every name it shows is there
+// and leaves ink inside its box.
+TEST(OnboardingSymbols, EveryNameTheOnboardingShowsIsInTheKitsLibrary) {
+    std::vector<std::string> names{"arrow.right", "hand.raised", "macwindow.on.rectangle"};
+    names.insert(names.end(), sceneGlyphs.begin(), sceneGlyphs.end());
+    for (const SnapBackPhase phase : {SnapBackPhase::arranged, SnapBackPhase::unplugged})
+        names.push_back(statusLabel(phase).symbol);
+    for (const bool granted : {false, true}) names.push_back(badgeLook(granted, 0, false).symbol);
+    names.push_back("clock");  // the staging chip's
+    for (const std::string& name : names) {
+        const QString symbol = QString::fromStdString(name);
+        EXPECT_TRUE(isKnownSymbol(symbol)) << name;
+        QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        drawSymbol(painter, symbol, QRectF(0, 0, 24, 24), Qt::black, 1.0);
+        painter.end();
+        int inked = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) inked += qAlpha(image.pixel(x, y)) > 128;
+        EXPECT_GT(inked, 10) << name << " draws nothing";
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << name;
+    }
 }
 
 }  // namespace
