@@ -69,6 +69,12 @@ TEST_F(SidebarTest, InsetRowsArePickedByAPressAndAReleaseOnTheRowItselfAndSelect
     EXPECT_EQ(sidebar->rowRect(1).top(), first.bottom() + 1 + 2);
     EXPECT_EQ(sidebar->height(), sidebar->rowRect(2).bottom() + 1);
 
+    // The pointing hand over a row only, as over a link.
+    QTest::mouseMove(sidebar->viewport(), sidebar->rowRect(1).center());
+    EXPECT_EQ(sidebar->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(sidebar->viewport(), QPoint(first.center().x(), first.bottom() + 1));
+    EXPECT_EQ(sidebar->viewport()->cursor().shape(), Qt::ArrowCursor);
+
     click(sidebar->rowRect(1).center());
     EXPECT_EQ(picked(), std::vector<std::string>{"scenes"});
     // The owner selects what its model then holds; the pick alone selects nothing.
