@@ -29,7 +29,6 @@ class Sidebar final : public QListWidget {
 
     explicit Sidebar(Look look, QWidget* parent = nullptr);
 
-    Look look() const { return look_; }
     void addRow(const QString& symbol, const QString& title, const QString& id);
     QString id(int row) const;
     // The row with the id, or -1.
