@@ -2,12 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "app/editing/Editor.h"
 #include "app/prefs/Prefs.h"
-#include "ui/kit/Brand.h"
+#include "ui/kit/Sidebar.h"
 #include "ui/kit/Strings.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
@@ -19,28 +18,6 @@
 #include "ui/layouts/ScenesView.h"
 
 namespace ordalux {
-
-namespace {
-
-// A row's symbol (16 wide, callout size) and title (body), 8 apart, padded 10 and 6.
-void paintSidebarLabel(QPainter& p, const QWidget& widget, const QString& symbol, const QString& title,
-                       const QColor& symbolColor) {
-    const QRect inner = widget.rect().adjusted(10, 6, -10, -6);
-    const QFont callout = textFont(TextStyle::callout);
-    const int symbolSide = QFontMetrics(callout).height();
-    drawSymbol(p, symbol, QRectF(inner.left(), inner.center().y() - symbolSide / 2.0, 16, symbolSide),
-               symbolColor, 1.0);
-    p.setFont(textFont(TextStyle::body));
-    p.setPen(foregroundColor(Foreground::primary, &widget));
-    p.drawText(inner.adjusted(16 + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
-}
-
-QSize sidebarLabelSize(const QString& title) {
-    const QFontMetrics body(textFont(TextStyle::body));
-    return {10 + 16 + 8 + body.horizontalAdvance(title) + 10, body.height() + 12};
-}
-
-}  // namespace
 
 // The sidebar's background: the primary colour at 3 %.
 class LayoutsSidebar final : public QWidget {
@@ -68,37 +45,10 @@ class LayoutsSettingsButton final : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        paintSidebarLabel(p, *this, QStringLiteral("gearshape"), text(),
-                          foregroundColor(Foreground::secondary, this));
+        paintSidebarLabel(p, rect(), QStringLiteral("gearshape"), text(),
+                          foregroundColor(Foreground::secondary, this), this);
     }
 };
-
-LayoutsSidebarRow::LayoutsSidebarRow(LayoutsSection section, QWidget* parent)
-    : QAbstractButton(parent), section_(section) {
-    setText(qs(info(section).title));
-    setAccessibleName(text());
-    setCursor(Qt::PointingHandCursor);
-}
-
-void LayoutsSidebarRow::setSelected(bool selected) {
-    if (selected_ == selected) return;
-    selected_ = selected;
-    update();
-}
-
-QSize LayoutsSidebarRow::sizeHint() const { return sidebarLabelSize(text()); }
-
-void LayoutsSidebarRow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (selected_) {
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 6, 6);
-        p.fillPath(shape, primaryAt(0.08, this));
-    }
-    paintSidebarLabel(p, *this, qs(info(section_).symbol), text(),
-                      selected_ ? brand::accent() : foregroundColor(Foreground::secondary, this));
-}
 
 LayoutsView::LayoutsView(LayoutsPaneContext& context, QWidget* parent) : QWidget(parent), context_(context) {
     setObjectName(QStringLiteral("layoutsView"));
@@ -145,17 +95,18 @@ QWidget* LayoutsView::makeSidebar() {
     auto* heading = new StyledLabel(QStringLiteral("THIS DESK"), headingFont, Foreground::tertiary);
     stack->addWidget(pad(heading, QMargins(16, 0, 16, 4)));
 
-    for (const auto& section : allLayoutsSections()) {
-        auto* row = new LayoutsSidebarRow(section.section);
-        connect(row, &QAbstractButton::clicked, this,
-                [this, which = section.section] { context_.editor.setLayoutsSection(which); });
-        rows_.push_back(row);
-        stack->addWidget(pad(row, QMargins(6, 0, 6, 0)));
-    }
+    sidebar_ = new Sidebar(Sidebar::Look::inset);
+    sidebar_->setObjectName(QStringLiteral("layoutsSections"));
+    for (const auto& section : allLayoutsSections())
+        sidebar_->addRow(qs(section.symbol), qs(section.title), qs(section.rawValue));
+    Editor* editor = &context_.editor;
+    connect(sidebar_, &Sidebar::picked, this, [editor](const QString& id) {
+        if (const auto section = layoutsSectionFromRaw(id.toStdString())) editor->setLayoutsSection(*section);
+    });
+    stack->addWidget(sidebar_);
     stack->addStretch(1);
     stack->addWidget(pad(new Divider, QMargins(12, 0, 12, 0)));
     settings_ = new LayoutsSettingsButton;
-    Editor* editor = &context_.editor;
     connect(settings_, &QAbstractButton::clicked, this, [editor] { editor->openSettings(); });
     stack->addWidget(pad(settings_, QMargins(6, 6, 6, 6)));
     return sidebar;
@@ -185,7 +136,7 @@ QWidget* LayoutsView::makeFooter() {
 }
 
 void LayoutsView::showSection(LayoutsSection section) {
-    for (auto* row : rows_) row->setSelected(row->section() == section);
+    sidebar_->select(qs(info(section).rawValue));
     if (pane_ && section == shown_) return;
     shown_ = section;
     QWidget* next = makeLayoutsPane(section, context_);

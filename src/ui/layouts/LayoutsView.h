@@ -3,8 +3,6 @@
 #include <QAbstractButton>
 #include <QWidget>
 
-#include <vector>
-
 #include "app/editing/SettingsSection.h"
 #include "core/base/Signal.h"
 
@@ -13,26 +11,8 @@ class QHBoxLayout;
 namespace ordalux {
 
 struct LayoutsPaneContext;
+class Sidebar;
 class ToggleSwitch;
-
-// A sidebar row: the section's symbol (accent when selected), its title, and a rounded fill
-// behind the selected one.
-class LayoutsSidebarRow final : public QAbstractButton {
-    Q_OBJECT
-  public:
-    LayoutsSidebarRow(LayoutsSection section, QWidget* parent = nullptr);
-    LayoutsSection section() const { return section_; }
-    void setSelected(bool selected);
-    bool isSelected() const { return selected_; }
-    QSize sizeHint() const override;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-
-  private:
-    LayoutsSection section_;
-    bool selected_ = false;
-};
 
 // The Layouts window's content: the sidebar (brand, "THIS DESK", the sections, "Settings"), the
 // selected section's pane, and the footer with the panel reminder and the taskbar switch. The
@@ -46,7 +26,8 @@ class LayoutsView final : public QWidget {
 
     QWidget* pane() const { return pane_; }
     LayoutsSection shownSection() const { return shown_; }
-    const std::vector<LayoutsSidebarRow*>& sidebarRows() const { return rows_; }
+    // The rows of the sections (the inset look).
+    Sidebar* sidebar() const { return sidebar_; }
     QAbstractButton* settingsButton() const { return settings_; }
     ToggleSwitch* dockSwitch() const { return dockSwitch_; }
 
@@ -56,7 +37,7 @@ class LayoutsView final : public QWidget {
     void showSection(LayoutsSection section);
 
     LayoutsPaneContext& context_;
-    std::vector<LayoutsSidebarRow*> rows_;
+    Sidebar* sidebar_ = nullptr;
     QAbstractButton* settings_ = nullptr;
     ToggleSwitch* dockSwitch_ = nullptr;
     QHBoxLayout* body_ = nullptr;

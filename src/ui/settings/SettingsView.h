@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QListWidget>
 #include <QWidget>
 
 #include "app/editing/SettingsSection.h"
@@ -10,31 +9,14 @@ class QScrollArea;
 
 namespace ordalux {
 
+class Sidebar;
 struct SettingsPaneContext;
 
-// The sidebar of the six sections, about 200 wide.
-class SettingsSidebar final : public QListWidget {
-    Q_OBJECT
-  public:
-    // The room above the first row.
-    static constexpr int topMargin = 10;
-
-    explicit SettingsSidebar(QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-  protected:
-    bool event(QEvent* event) override;
-
-  private:
-    void drawIcons();
-    void tintSelection();
-};
-
-// The Settings window's content: the sidebar and, beside it, the selected section's pane in a
-// scroll area (24 of padding, at most 640 wide, at the leading edge). The selection is the
-// model's: the sidebar writes it and follows it. Every change of section builds a new scroll
-// area with a new pane, so a pane starts at the top with fresh view state; the old one is
-// deleted later, since the change may come from inside it.
+// The Settings window's content: the sidebar of the six sections (the list look) and, beside
+// it, the selected section's pane in a scroll area (24 of padding, at most 640 wide, at the
+// leading edge). The selection is the model's: the sidebar writes it and follows it. Every
+// change of section builds a new scroll area with a new pane, so a pane starts at the top with
+// fresh view state; the old one is deleted later, since the change may come from inside it.
 class SettingsView final : public QWidget {
     Q_OBJECT
   public:
@@ -43,7 +25,7 @@ class SettingsView final : public QWidget {
 
     explicit SettingsView(SettingsPaneContext& context, QWidget* parent = nullptr);
 
-    SettingsSidebar* sidebar() const { return sidebar_; }
+    Sidebar* sidebar() const { return sidebar_; }
     QScrollArea* detail() const { return detail_; }
     // The pane shown now.
     QWidget* pane() const { return pane_; }
@@ -51,14 +33,13 @@ class SettingsView final : public QWidget {
 
   private:
     void showSection(SettingsSection section);
-    void sidebarChanged();
+    void sidebarPicked(const QString& id);
 
     SettingsPaneContext& context_;
-    SettingsSidebar* sidebar_;
+    Sidebar* sidebar_;
     QScrollArea* detail_ = nullptr;
     QWidget* pane_ = nullptr;
     SettingsSection shown_ = SettingsSection::general;
-    bool syncing_ = false;
     Signal<SettingsModelField>::ScopedConnection modelConnection_;
 };
 

@@ -18,6 +18,7 @@
 #include "core/presets/PresetCatalog.h"
 #include "support/PersistTestSupport.h"
 #include "ui/kit/Sheets.h"
+#include "ui/kit/Sidebar.h"
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
 #include "ui/kit/WindowFrames.h"
@@ -53,6 +54,11 @@ class LayoutsWindowTest : public settingstest::SettingsWindowTest {
         return *layoutsWindow;
     }
     QWidget* pane() { return layoutsWindow->view()->pane(); }
+    // A click on a row of the sidebar, as the user makes it.
+    void pickSection(int row) {
+        Sidebar* sidebar = layoutsWindow->view()->sidebar();
+        QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->rowRect(row).center());
+    }
     template <class T>
     T* named(const char* name) {
         QApplication::processEvents();  // the panes' old content goes after its handler
@@ -82,7 +88,7 @@ TEST_F(LayoutsWindowTest, OneWindowOnDesksKeptWhereTheUserLeftItAndCentredOnlyWi
     EXPECT_TRUE(application.events().back().ignoringOtherApps);
 
     // Rules chosen, the window closed and shown again: the same window, section and place.
-    layouts.view()->sidebarRows()[2]->click();
+    pickSection(2);
     EXPECT_NE(dynamic_cast<RulesView*>(pane()), nullptr);
     shown->move(shown->pos() + QPoint(40, 30));
     const QPoint moved = shown->pos();
@@ -171,7 +177,7 @@ TEST_F(LayoutsWindowTest, ForgettingTheCurrentDeskAsksFirstAndAnotherDeskGoesAtO
 
 TEST_F(LayoutsWindowTest, ARuleSwitchReachesTheStoreAndTheCardFollowsIt) {
     openLayouts();
-    layoutsWindow->view()->sidebarRows()[2]->click();
+    pickSection(2);
     ASSERT_NE(named<QWidget>("rulesEmpty"), nullptr);
     auto* rules = dynamic_cast<RulesView*>(pane());
     QMenu* menu = rules->addMenu();
@@ -193,7 +199,7 @@ TEST_F(LayoutsWindowTest, ARuleSwitchReachesTheStoreAndTheCardFollowsIt) {
 
 TEST_F(LayoutsWindowTest, TheScenesPaneSelectsEditsAndDeletesTheDesksScenes) {
     openLayouts();
-    layoutsWindow->view()->sidebarRows()[1]->click();
+    pickSection(1);
     ASSERT_NE(named<QWidget>("scenesEmpty"), nullptr);
     EXPECT_EQ(named<QLabel>("sceneTitle")->text(), QStringLiteral("Scenes"));
 
@@ -350,7 +356,7 @@ TEST_F(LayoutsWindowTest, SceneStudiosCanvasHandsDragsToTheModelInScenePointsAnd
 
 TEST_F(LayoutsWindowTest, DoneWritesTheDraggedFrameOnceAndNothingForASceneDeletedMeanwhile) {
     openLayouts();
-    layoutsWindow->view()->sidebarRows()[1]->click();
+    pickSection(1);
     named<QAbstractButton>("newScene")->click();
     named<QPushButton>("editScene")->click();
     auto* scenes = dynamic_cast<ScenesView*>(pane());
@@ -400,7 +406,7 @@ TEST_F(LayoutsWindowTest, DoneWritesTheDraggedFrameOnceAndNothingForASceneDelete
 // edits instead of losing them all to the store's refusal.
 TEST_F(LayoutsWindowTest, AnAppAddedBeyondTheNumbersLosesNoEditOfTheSession) {
     openLayouts();
-    layoutsWindow->view()->sidebarRows()[1]->click();
+    pickSection(1);
     named<QAbstractButton>("newScene")->click();
     SceneRecord scene = controller->scenes().allScenes().front();
     ASSERT_EQ(scene.layout.windows.size(), 2u);
@@ -497,7 +503,7 @@ TEST_F(LayoutsWindowTest, AWindowBoxResizesFromItsHandleToTheFloorAndOffersItsMe
 // Opens the Scenes pane's editor on a scene made from the windows on screen.
 ScenesView* editNewScene(LayoutsWindowTest& test) {
     test.openLayouts();
-    test.layoutsWindow->view()->sidebarRows()[1]->click();
+    test.pickSection(1);
     test.named<QAbstractButton>("newScene")->click();
     test.named<QPushButton>("editScene")->click();
     QApplication::processEvents();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/kit/Sheets.h"
+#include "ui/kit/Sidebar.h"
 #include "ui/kit/WindowFrames.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindowFixture.h"

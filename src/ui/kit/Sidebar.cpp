@@ -1,0 +1,323 @@
+#include "ui/kit/Sidebar.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
+
+#include "ui/kit/Brand.h"
+#include "ui/kit/Symbol.h"
+#include "ui/kit/TextStyle.h"
+
+namespace ordalux {
+
+namespace {
+
+constexpr int idRole = Qt::UserRole;
+constexpr int symbolRole = Qt::UserRole + 1;
+// The inset look's rows: 6 in from either side, 2 apart.
+constexpr int insetSide = 6;
+constexpr int insetGap = 2;
+
+bool isPaletteChange(const QEvent* event) {
+    return event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+}
+
+// Draws the inset look's rows; the list look keeps the style's own drawing.
+class InsetRowDelegate final : public QStyledItemDelegate {
+  public:
+    explicit InsetRowDelegate(Sidebar* sidebar) : QStyledItemDelegate(sidebar), sidebar_(sidebar) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QRect row = sidebar_->rowRect(index.row());
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        // Drawn in the row's own coordinates, as a widget of its own would be.
+        painter->save();
+        painter->translate(row.topLeft());
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect local(QPoint(0, 0), row.size());
+        if (selected) {
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(local), 6, 6);
+            painter->fillPath(shape, primaryAt(0.08, sidebar_));
+        }
+        paintSidebarLabel(
+            *painter, local, index.data(symbolRole).toString(), index.data(Qt::DisplayRole).toString(),
+            selected ? brand::accent() : foregroundColor(Foreground::secondary, sidebar_), sidebar_);
+        painter->restore();
+    }
+
+  private:
+    Sidebar* sidebar_;
+};
+
+}  // namespace
+
+void paintSidebarLabel(QPainter& painter, const QRect& row, const QString& symbol, const QString& title,
+                       const QColor& symbolColor, const QWidget* widget) {
+    const QRect inner = row.adjusted(10, 6, -10, -6);
+    const QFont callout = textFont(TextStyle::callout);
+    const int symbolSide = QFontMetrics(callout).height();
+    drawSymbol(painter, symbol, QRectF(inner.left(), inner.center().y() - symbolSide / 2.0, 16, symbolSide),
+               symbolColor, 1.0);
+    painter.setFont(textFont(TextStyle::body));
+    painter.setPen(foregroundColor(Foreground::primary, widget));
+    painter.drawText(inner.adjusted(16 + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
+}
+
+QSize sidebarLabelSize(const QString& title) {
+    const QFontMetrics body(textFont(TextStyle::body));
+    return {10 + 16 + 8 + body.horizontalAdvance(title) + 10, body.height() + 12};
+}
+
+Sidebar::Sidebar(Look look, QWidget* parent) : QListWidget(parent), look_(look) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QListWidget::itemSelectionChanged, this, &Sidebar::followSelection);
+    if (look_ == Look::list) {
+        setMinimumWidth(180);
+        setMaximumWidth(220);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        setIconSize(QSize(16, 16));
+        setSpacing(2);
+        setFont(textFont(TextStyle::body));
+        // Room above the first row, under the title bar, in the list's own colour.
+        setViewportMargins(0, listTopMargin, 0, 0);
+        setBackgroundRole(QPalette::Base);
+        setAutoFillBackground(true);
+        tintSelection();
+        return;
+    }
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
+    setItemDelegate(new InsetRowDelegate(this));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The owner's background shows through.
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    fitRows();
+}
+
+void Sidebar::addRow(const QString& symbol, const QString& title, const QString& id) {
+    auto* row = new QListWidgetItem(title, this);
+    row->setData(idRole, id);
+    row->setData(symbolRole, symbol);
+    if (look_ == Look::list) {
+        row->setSizeHint(QSize(0, 28));
+        drawIcons();
+    } else {
+        fitRows();
+    }
+}
+
+QString Sidebar::id(int row) const {
+    const QListWidgetItem* found = item(row);
+    return found ? found->data(idRole).toString() : QString();
+}
+
+int Sidebar::rowOf(const QString& id) const {
+    for (int row = 0; row < count(); ++row)
+        if (item(row)->data(idRole).toString() == id) return row;
+    return -1;
+}
+
+QString Sidebar::selectedID() const {
+    const auto selected = selectedItems();
+    return selected.isEmpty() ? QString() : selected.front()->data(idRole).toString();
+}
+
+void Sidebar::select(const QString& id) {
+    const int row = rowOf(id);
+    selecting_ = true;
+    if (row < 0) {
+        clearSelection();
+    } else if (look_ == Look::list) {
+        if (currentRow() != row || selectedItems().isEmpty()) setCurrentRow(row);
+    } else {
+        // The keyboard stays on its row, as it stays on a button when another is chosen.
+        selectionModel()->select(model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+    }
+    selecting_ = false;
+}
+
+QRect Sidebar::rowRect(int row) const {
+    const QListWidgetItem* found = item(row);
+    if (!found) return {};
+    const QRect drawn = visualItemRect(found);
+    if (look_ == Look::list) return drawn;
+    return {insetSide, drawn.top(), viewport()->width() - 2 * insetSide, insetRowHeight()};
+}
+
+QSize Sidebar::sizeHint() const {
+    if (look_ == Look::list) return {200, QListWidget::sizeHint().height()};
+    return {QListWidget::sizeHint().width(), height()};
+}
+
+int Sidebar::insetRowHeight() const { return sidebarLabelSize(QString()).height(); }
+
+// Each row but the last carries the gap below it, and the sidebar is as tall as the rows, so
+// nothing ever scrolls.
+void Sidebar::fitRows() {
+    const int rowHeight = insetRowHeight();
+    for (int row = 0; row < count(); ++row)
+        item(row)->setSizeHint(QSize(0, rowHeight + (row + 1 < count() ? insetGap : 0)));
+    setFixedHeight(count() == 0 ? 0 : count() * rowHeight + (count() - 1) * insetGap);
+}
+
+int Sidebar::rowAt(const QPoint& position) const {
+    for (int row = 0; row < count(); ++row)
+        if (rowRect(row).contains(position)) return row;
+    return -1;
+}
+
+void Sidebar::moveKeyboardRow(int row) {
+    selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::NoUpdate);
+}
+
+// Any change of the selection but select()'s is the user's pick.
+void Sidebar::followSelection() {
+    // A whole row, gap and insets included, is redrawn.
+    if (look_ == Look::inset) viewport()->update();
+    if (!selecting_) Q_EMIT picked(selectedID());
+}
+
+bool Sidebar::event(QEvent* event) {
+    if (isPaletteChange(event)) {
+        if (look_ == Look::list) {
+            tintSelection();
+            drawIcons();
+        } else {
+            viewport()->update();
+        }
+    }
+    return QListWidget::event(event);
+}
+
+// The selected row wears the program's accent, like every other control of the window, in
+// either palette. Setting an equal palette sends no change, so this cannot recurse.
+void Sidebar::tintSelection() {
+    QPalette tinted = palette();
+    const QColor accent = foregroundColor(Foreground::accent, this);
+    const QColor onAccent = foregroundColor(Foreground::onAccent, this);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        tinted.setColor(group, QPalette::Highlight, accent);
+        tinted.setColor(group, QPalette::HighlightedText, onAccent);
+    }
+    if (tinted != palette()) setPalette(tinted);
+}
+
+void Sidebar::drawIcons() {
+    for (int row = 0; row < count(); ++row)
+        item(row)->setIcon(symbolIcon(item(row)->data(symbolRole).toString(), 16,
+                                      foregroundColor(Foreground::accent, this),
+                                      palette().color(QPalette::HighlightedText)));
+}
+
+// The inset look's keyboard: each row is a stop of its own, entered at the near end.
+void Sidebar::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    if (look_ != Look::inset || count() == 0) return;
+    if (event->reason() == Qt::TabFocusReason) moveKeyboardRow(0);
+    if (event->reason() == Qt::BacktabFocusReason) moveKeyboardRow(count() - 1);
+}
+
+bool Sidebar::focusNextPrevChild(bool next) {
+    if (look_ == Look::inset && hasFocus() && currentRow() >= 0) {
+        const int row = currentRow() + (next ? 1 : -1);
+        if (row >= 0 && row < count()) {
+            moveKeyboardRow(row);
+            return true;
+        }
+    }
+    return QListWidget::focusNextPrevChild(next);
+}
+
+void Sidebar::keyPressEvent(QKeyEvent* event) {
+    if (look_ == Look::list) {
+        QListWidget::keyPressEvent(event);
+        return;
+    }
+    const bool reverse = layoutDirection() == Qt::RightToLeft;
+    switch (event->key()) {
+        case Qt::Key_Space:
+            event->accept();
+            return;
+        case Qt::Key_Up:
+            focusNextPrevChild(false);
+            return;
+        case Qt::Key_Down:
+            focusNextPrevChild(true);
+            return;
+        case Qt::Key_Left:
+            focusNextPrevChild(reverse);
+            return;
+        case Qt::Key_Right:
+            focusNextPrevChild(!reverse);
+            return;
+        default:
+            // Anything else is for the window, as a button leaves it.
+            event->ignore();
+    }
+}
+
+void Sidebar::keyReleaseEvent(QKeyEvent* event) {
+    if (look_ == Look::inset && event->key() == Qt::Key_Space && !event->isAutoRepeat() &&
+        currentRow() >= 0) {
+        Q_EMIT picked(id(currentRow()));
+        return;
+    }
+    QListWidget::keyReleaseEvent(event);
+}
+
+// The inset look's mouse: a row is picked by a press and a release on it, as a button is.
+void Sidebar::mousePressEvent(QMouseEvent* event) {
+    if (look_ == Look::list) {
+        QListWidget::mousePressEvent(event);
+        return;
+    }
+    pressedRow_ = event->button() == Qt::LeftButton ? rowAt(event->position().toPoint()) : -1;
+    if (pressedRow_ >= 0) moveKeyboardRow(pressedRow_);
+    event->setAccepted(pressedRow_ >= 0);
+}
+
+void Sidebar::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (look_ == Look::list) {
+        QListWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    mousePressEvent(event);
+}
+
+void Sidebar::mouseMoveEvent(QMouseEvent* event) {
+    if (look_ == Look::list) {
+        QListWidget::mouseMoveEvent(event);
+        return;
+    }
+    if (rowAt(event->position().toPoint()) >= 0)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->unsetCursor();
+    event->setAccepted(pressedRow_ >= 0);
+}
+
+void Sidebar::mouseReleaseEvent(QMouseEvent* event) {
+    if (look_ == Look::list) {
+        QListWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const int pressed = pressedRow_;
+    pressedRow_ = -1;
+    if (event->button() != Qt::LeftButton || pressed < 0) {
+        event->ignore();
+        return;
+    }
+    if (rowRect(pressed).contains(event->position().toPoint())) Q_EMIT picked(id(pressed));
+}
+
+}  // namespace ordalux

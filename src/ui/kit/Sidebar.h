@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+
+class QPainter;
+
+namespace ordalux {
+
+// A window's sidebar: rows of a symbol and a title, each known by an id, one of them selected.
+// The selection is the owner's model's: the user's pick is signalled, and the owner selects
+// the row its model then holds (which signals nothing). Two looks:
+// - `list`: the desktop's own list. Rows 28 high with 16-pixel symbols in the accent, the
+//   selected row filled with the accent and its symbol and title on it; 10 of room above the
+//   first row, all on the base colour; about 200 wide. One stop for the keyboard: the arrows
+//   move the selection, and the user may deselect the row (a pick of nothing).
+// - `inset`: rows drawn on the owner's background, as tall as a line of body text plus 12, 6
+//   in from either side and 2 apart; the selected one behind a rounded fill of the primary
+//   colour at 8 % with its symbol in the accent, the others' symbols secondary. Each row acts
+//   like a button: a click (press and release on it) or Space picks it, Tab and the arrows go
+//   from row to row and on to the next control, and the keyboard's place is not drawn. The
+//   sidebar is exactly as tall as its rows.
+class Sidebar final : public QListWidget {
+    Q_OBJECT
+  public:
+    enum class Look { list, inset };
+    // The list look's room above the first row.
+    static constexpr int listTopMargin = 10;
+
+    explicit Sidebar(Look look, QWidget* parent = nullptr);
+
+    void addRow(const QString& symbol, const QString& title, const QString& id);
+    QString id(int row) const;
+    // The row with the id, or -1.
+    int rowOf(const QString& id) const;
+    // The selected row's id; empty when none is.
+    QString selectedID() const;
+    // Selects the row with the id (none for an unknown one), without a pick.
+    void select(const QString& id);
+    // Where a row is drawn and answers the mouse, in the viewport's coordinates.
+    QRect rowRect(int row) const;
+    QSize sizeHint() const override;
+
+  Q_SIGNALS:
+    // The user picked the row with this id; empty when they deselected every row (list look).
+    // Once per pick.
+    void picked(const QString& id);
+
+  protected:
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    int rowAt(const QPoint& position) const;
+    int insetRowHeight() const;
+    void fitRows();
+    void moveKeyboardRow(int row);
+    void tintSelection();
+    void drawIcons();
+    void followSelection();
+
+    Look look_;
+    bool selecting_ = false;
+    int pressedRow_ = -1;
+};
+
+// An inset row's content, laid out in `row`: the symbol (16 wide, sized like callout text) and
+// the title (body, primary), 8 apart, 10 in from the sides. For controls that sit among the
+// rows and look like them.
+void paintSidebarLabel(QPainter& painter, const QRect& row, const QString& symbol, const QString& title,
+                       const QColor& symbolColor, const QWidget* widget);
+// The size such a row needs for the title.
+QSize sidebarLabelSize(const QString& title);
+
+}  // namespace ordalux
