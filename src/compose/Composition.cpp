@@ -389,15 +389,13 @@ std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
             [grant] {
                 if (auto flow = grant.lock()) flow->begin();
             },
-        .makeSettingsWindow = [this](AppController&,
-                                     SettingsModelHook* hook) -> std::unique_ptr<SectionWindow> {
-            // The hook is always the editor makeSettingsModel below builds.
+        .makeSettingsWindow = [this](AppController&, EditorHook* hook) -> std::unique_ptr<SectionWindow> {
+            // The hook is always the editor makeEditor below builds.
             auto* editor = dynamic_cast<Editor*>(hook);
             if (!editor) return nullptr;
             return std::make_unique<SettingsWindowController>(*editor, settingsEnvironment());
         },
-        .makeLayoutsWindow = [this](AppController&,
-                                    SettingsModelHook* hook) -> std::unique_ptr<SectionWindow> {
+        .makeLayoutsWindow = [this](AppController&, EditorHook* hook) -> std::unique_ptr<SectionWindow> {
             auto* editor = dynamic_cast<Editor*>(hook);
             if (!editor) return nullptr;
             return std::make_unique<LayoutsWindowController>(
@@ -412,7 +410,7 @@ std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
         .hotKeys = HotKeyCenter::make(*hotKeys_, loop_, keyNameStyle()),
         .calendars = calendars_.get(),
         .overlays = overlays_.get(),
-        .makeSettingsModel = [this](AppController& controller) -> std::unique_ptr<SettingsModelHook> {
+        .makeEditor = [this](AppController& controller) -> std::unique_ptr<EditorHook> {
             // A stamped window is named as the presets name it: the installed application's name.
             return std::make_unique<Editor>(
                 controller, Editor::Services{.defaults = *defaults_,

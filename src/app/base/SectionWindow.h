@@ -20,11 +20,11 @@ class SectionWindow {
     virtual void orderFrontRegardless() {}
 };
 
-// The model the Settings and Layouts windows share; the controller builds it on first use and
+// The editor the Settings and Layouts windows share; the controller builds it on first use and
 // asks it to reload after it added a scene.
-class SettingsModelHook {
+class EditorHook {
   public:
-    virtual ~SettingsModelHook() = default;
+    virtual ~EditorHook() = default;
     virtual void refresh() = 0;
 };
 

@@ -234,20 +234,20 @@ LaunchPlacement& AppController::launchPlacement() {
 
 SectionWindow* AppController::settingsWindow() {
     if (!settingsWindow_ && services_.makeSettingsWindow) {
-        auto* model = settingsModel();
+        auto* model = editor();
         settingsWindow_ = services_.makeSettingsWindow(*this, model);
     }
     return settingsWindow_.get();
 }
 
-SettingsModelHook* AppController::settingsModel() {
-    if (!settingsModel_ && services_.makeSettingsModel) settingsModel_ = services_.makeSettingsModel(*this);
-    return settingsModel_.get();
+EditorHook* AppController::editor() {
+    if (!editor_ && services_.makeEditor) editor_ = services_.makeEditor(*this);
+    return editor_.get();
 }
 
 SectionWindow* AppController::layoutsWindow() {
     if (!layoutsWindow_ && services_.makeLayoutsWindow) {
-        auto* model = settingsModel();
+        auto* model = editor();
         layoutsWindow_ = services_.makeLayoutsWindow(*this, model);
     }
     return layoutsWindow_.get();

@@ -73,16 +73,16 @@ class AppController final : public std::enable_shared_from_this<AppController> {
         std::function<void()> grantPermission;  // the guided Accessibility request
         // The windows get the controller and the shared model (null when there is none); the
         // controller builds the model first.
-        std::function<std::unique_ptr<SectionWindow>(AppController&, SettingsModelHook*)> makeSettingsWindow;
-        std::function<std::unique_ptr<SectionWindow>(AppController&, SettingsModelHook*)> makeLayoutsWindow;
+        std::function<std::unique_ptr<SectionWindow>(AppController&, EditorHook*)> makeSettingsWindow;
+        std::function<std::unique_ptr<SectionWindow>(AppController&, EditorHook*)> makeLayoutsWindow;
         JSONStoreOptions storeOptions;  // where the stores keep their files
         DesktopMoveRun desktopMover;    // the scene applier's Desktop step; none: no Desktop moves
         NotificationCenter* notifications = nullptr;  // where the scene-state change is posted
         std::shared_ptr<HotKeyCenter> hotKeys;        // none: no global hot keys in this composition
         CalendarStore* calendars = nullptr;           // none: no calendars, so calendar triggers never fire
         OverlayHost* overlays = nullptr;              // none: no countdown card; triggers apply at once
-        // Builds the model shared by the Settings and Layouts windows; it must not own the controller.
-        std::function<std::unique_ptr<SettingsModelHook>(AppController&)> makeSettingsModel;
+        // Builds the editor shared by the Settings and Layouts windows; it must not own the controller.
+        std::function<std::unique_ptr<EditorHook>(AppController&)> makeEditor;
     };
 
     enum class SceneApplyOutcome { started, paused, sceneMissing };
@@ -187,8 +187,8 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     bool hasSettingsWindow() const { return settingsWindow_ != nullptr; }
     SectionWindow* layoutsWindow();
     bool hasLayoutsWindow() const { return layoutsWindow_ != nullptr; }
-    SettingsModelHook* settingsModel();
-    bool hasSettingsModel() const { return settingsModel_ != nullptr; }
+    EditorHook* editor();
+    bool hasEditor() const { return editor_ != nullptr; }
     TimeTriggerScheduler& timeTriggers();
     bool hasTimeTriggers() const { return timeTriggers_ != nullptr; }
     CalendarTriggerMonitor& calendarMonitor();
@@ -265,7 +265,7 @@ class AppController final : public std::enable_shared_from_this<AppController> {
     std::shared_ptr<LaunchPlacement> launchPlacement_;
     std::unique_ptr<SectionWindow> settingsWindow_;
     std::unique_ptr<SectionWindow> layoutsWindow_;
-    std::unique_ptr<SettingsModelHook> settingsModel_;
+    std::unique_ptr<EditorHook> editor_;
     std::shared_ptr<TriggerCountdownController> triggerCountdown_;
     std::shared_ptr<TimeTriggerScheduler> timeTriggers_;
     std::unique_ptr<CalendarStore> noCalendars_;

@@ -139,7 +139,7 @@ SceneRecord AppController::addSceneFromCurrentWindows(const std::string& name, c
                                                static_cast<std::int64_t>(scenes_->allScenes().size()));
     reloadHotKeys();
     refreshPanel();
-    if (auto* model = settingsModel()) model->refresh();
+    if (auto* model = editor()) model->refresh();
     return scene;
 }
 

@@ -14,7 +14,7 @@
 #include "app/base/NotificationCenter.h"
 #include "app/base/SectionWindow.h"
 #include "app/editing/AutomationText.h"
-#include "app/editing/SettingsSection.h"
+#include "app/editing/WindowSections.h"
 #include "app/hotkeys/HotKeyRecording.h"
 #include "app/hotkeys/HotKeyStatus.h"
 #include "app/layouts/SceneStudioModel.h"
@@ -73,10 +73,10 @@ struct TriggerDraft {
 // - a desk action's hot key: the preference, then the hot keys registered again.
 // Made once by the controller on first use, which owns it; so it holds the controller by
 // reference only. Main thread only.
-class Editor final : public SettingsModelHook {
+class Editor final : public EditorHook {
   public:
     // The published fields, as `changed` names them.
-    using Field = SettingsModelField;
+    using Field = EditorField;
 
     struct Services {
         UserDefaults& defaults;

@@ -69,8 +69,8 @@ LayoutsView::LayoutsView(LayoutsPaneContext& context, QWidget* parent) : QWidget
     column->addLayout(body_, 1);
     column->addWidget(new Divider);
     column->addWidget(makeFooter());
-    modelConnection_ = context_.editor.changed.connect([this](SettingsModelField field) {
-        if (field == SettingsModelField::layoutsSection) showSection(context_.editor.layoutsSection());
+    modelConnection_ = context_.editor.changed.connect([this](EditorField field) {
+        if (field == EditorField::layoutsSection) showSection(context_.editor.layoutsSection());
     });
     showSection(context_.editor.layoutsSection());
 }

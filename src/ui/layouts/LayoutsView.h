@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QWidget>
 
-#include "app/editing/SettingsSection.h"
+#include "app/editing/WindowSections.h"
 #include "core/base/Signal.h"
 
 class QHBoxLayout;
@@ -43,7 +43,7 @@ class LayoutsView final : public QWidget {
     QHBoxLayout* body_ = nullptr;
     QWidget* pane_ = nullptr;
     LayoutsSection shown_ = LayoutsSection::desks;
-    Signal<SettingsModelField>::ScopedConnection modelConnection_;
+    Signal<EditorField>::ScopedConnection modelConnection_;
 };
 
 // The pane shown for a section.

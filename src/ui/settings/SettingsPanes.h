@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/editing/SettingsSection.h"
+#include "app/editing/WindowSections.h"
 
 class QWidget;
 

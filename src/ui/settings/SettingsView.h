@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/editing/SettingsSection.h"
+#include "app/editing/WindowSections.h"
 #include "core/base/Signal.h"
 
 class QScrollArea;
@@ -40,7 +40,7 @@ class SettingsView final : public QWidget {
     QScrollArea* detail_ = nullptr;
     QWidget* pane_ = nullptr;
     SettingsSection shown_ = SettingsSection::general;
-    Signal<SettingsModelField>::ScopedConnection modelConnection_;
+    Signal<EditorField>::ScopedConnection modelConnection_;
 };
 
 }  // namespace ordalux

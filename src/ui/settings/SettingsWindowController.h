@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/base/SectionWindow.h"
-#include "app/editing/SettingsSection.h"
+#include "app/editing/WindowSections.h"
 #include "ui/kit/WindowFrames.h"
 #include "ui/settings/SettingsContext.h"
 

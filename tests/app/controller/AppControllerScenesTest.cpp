@@ -216,7 +216,7 @@ TEST_F(AppControllerScenesTest, SavingTheCurrentWindowsMakesANamedSceneOfTheDesk
     EXPECT_FALSE(all[0].hidesOtherApps || all[0].closesOtherApps || all[0].opensMissingApps || all[0].hotKey);
     EXPECT_EQ(panel.lastAction(), "Scene saved");
     EXPECT_EQ(panel.scenes().size(), 3u);
-    EXPECT_EQ(settingsModelRefreshes, 3);
+    EXPECT_EQ(editorRefreshes, 3);
     EXPECT_EQ(posted, 0);
 
     const auto created = events("scene_created");

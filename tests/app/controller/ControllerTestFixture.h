@@ -53,9 +53,9 @@ struct FakeSectionWindow final : SectionWindow {
     void orderFrontRegardless() override { ++state->broughtFront; }
 };
 
-struct CountingModel final : SettingsModelHook {
+struct CountingEditor final : EditorHook {
     int* refreshes;
-    explicit CountingModel(int* r) : refreshes(r) {}
+    explicit CountingEditor(int* r) : refreshes(r) {}
     void refresh() override { ++*refreshes; }
 };
 
@@ -85,9 +85,9 @@ class AppControllerTest : public ::testing::Test {
     CalendarStore* calendarStore = &calendars;  // the store launch() hands over
     SimOverlayHost overlays{loop};
     // Factories the composition hands in; counted so tests see what was built.
-    int settingsModelRefreshes = 0;
+    int editorRefreshes = 0;
     // Set before launch() to build a model of the test's own instead of the counting one.
-    std::function<std::unique_ptr<SettingsModelHook>(AppController&)> makeSettingsModel;
+    std::function<std::unique_ptr<EditorHook>(AppController&)> makeEditor;
     // Set before launch() to give the composition its Settings and Layouts windows.
     std::shared_ptr<FakeSectionWindow::State> settingsWindow, layoutsWindow;
     DesktopMoveRun desktopMover;  // none: scenes make no Desktop moves
@@ -156,22 +156,18 @@ class AppControllerTest : public ::testing::Test {
             .hotKeys = hotKeys,
             .calendars = calendarStore,
             .overlays = &overlays,
-            .makeSettingsModel = makeSettingsModel
-                                     ? makeSettingsModel
-                                     : [this](AppController&) -> std::unique_ptr<SettingsModelHook> {
-                return std::make_unique<CountingModel>(&settingsModelRefreshes);
+            .makeEditor = makeEditor ? makeEditor : [this](AppController&) -> std::unique_ptr<EditorHook> {
+                return std::make_unique<CountingEditor>(&editorRefreshes);
             },
         };
         if (!analytics.isStarted()) analytics.start();
         controller = AppController::create(std::move(services));
         controller->start();
     }
-    static std::function<std::unique_ptr<SectionWindow>(AppController&, SettingsModelHook*)> windowFactory(
+    static std::function<std::unique_ptr<SectionWindow>(AppController&, EditorHook*)> windowFactory(
         std::shared_ptr<FakeSectionWindow::State> state) {
         if (!state) return {};
-        return [state](AppController&, SettingsModelHook*) {
-            return std::make_unique<FakeSectionWindow>(state);
-        };
+        return [state](AppController&, EditorHook*) { return std::make_unique<FakeSectionWindow>(state); };
     }
     std::optional<Layout> stored() {
         auto all = controller->layouts().allLayouts();

@@ -11,12 +11,12 @@ namespace ordalux::editortest {
 class EditorTest : public controllertest::AppControllerTest {
   public:
     EditorTest() {
-        makeSettingsModel = [this](AppController& owner) -> std::unique_ptr<SettingsModelHook> {
+        makeEditor = [this](AppController& owner) -> std::unique_ptr<EditorHook> {
             return std::make_unique<Editor>(
                 owner, Editor::Services{.defaults = defaults, .loop = loop, .notifications = &notifications});
         };
     }
-    Editor& editor() { return *static_cast<Editor*>(controller->settingsModel()); }
+    Editor& editor() { return *static_cast<Editor*>(controller->editor()); }
     std::string deskID() { return controller->displayWatcher()->configID(); }
     SceneRecord sceneNamed(const std::string& name, const std::string& configID) {
         SceneRecord scene;

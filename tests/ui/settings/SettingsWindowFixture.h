@@ -25,7 +25,7 @@ class SettingsWindowTest : public controllertest::AppControllerTest {
     SimUrlOpener urls{loop};
 
     SettingsWindowTest() {
-        makeSettingsModel = [this](AppController& owner) -> std::unique_ptr<SettingsModelHook> {
+        makeEditor = [this](AppController& owner) -> std::unique_ptr<EditorHook> {
             return std::make_unique<Editor>(
                 owner, Editor::Services{.defaults = defaults, .loop = loop, .notifications = &notifications});
         };
@@ -47,7 +47,7 @@ class SettingsWindowTest : public controllertest::AppControllerTest {
                                    .urls = &urls,
                                    .overlays = &overlays};
     }
-    Editor& editor() { return *static_cast<Editor*>(controller->settingsModel()); }
+    Editor& editor() { return *static_cast<Editor*>(controller->editor()); }
     // Launches the controller and makes the window's controller (no window yet).
     SettingsWindowController& open() {
         if (!controller) launch();

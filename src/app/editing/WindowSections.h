@@ -41,8 +41,8 @@ const LayoutsSectionInfo& info(LayoutsSection section);
 // Exactly "desks", "scenes" or "rules"; nothing for any other text.
 std::optional<LayoutsSection> layoutsSectionFromRaw(std::string_view raw);
 
-// The settings model's published fields, as its change signal names them.
-enum class SettingsModelField {
+// The editor's published fields, as its change signal names them.
+enum class EditorField {
     selectedSection,
     layoutsSection,
     layouts,

@@ -1,4 +1,4 @@
-#include "app/editing/SettingsSection.h"
+#include "app/editing/WindowSections.h"
 
 #include <algorithm>
 
