@@ -5,7 +5,7 @@
 #include "app/analytics/Analytics.h"
 #include "app/controller/AppController.h"
 #include "app/editing/AutomationText.h"
-#include "app/layouts/DesksPane.h"
+#include "app/layouts/DesksPaneModel.h"
 #include "app/layouts/SceneStudioModel.h"
 #include "app/prefs/Prefs.h"
 #include "core/base/AppLog.h"
@@ -195,7 +195,7 @@ const SceneRecord* Editor::snapshotScene(const Uuid& id) const {
 std::string Editor::currentDeskName() const { return deskName(currentConfigID_); }
 
 bool Editor::renameCurrentDesk(const std::string& typed) {
-    const auto name = DesksPane::renamed(typed);
+    const auto name = DesksPaneModel::renamed(typed);
     if (!name) return false;
     controller_.layouts().renameDesk(currentConfigID_, *name);
     controller_.refreshPanel();

@@ -6,7 +6,7 @@
 #include <QToolTip>
 
 #include "app/layouts/CanvasGeometry.h"
-#include "app/layouts/DesksPane.h"
+#include "app/layouts/DesksPaneModel.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/layouts/AppIcons.h"

@@ -10,7 +10,7 @@
 
 #include "app/editing/ConfirmationText.h"
 #include "app/editing/Editor.h"
-#include "app/layouts/DesksPane.h"
+#include "app/layouts/DesksPaneModel.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Strings.h"
 #include "ui/kit/Symbol.h"
@@ -56,7 +56,7 @@ void DesksView::redraw() {
                                    new StyledLabel(QStringLiteral("One desk per display setup"),
                                                    textFont(TextStyle::callout), Foreground::secondary)));
     stack->addWidget(makeCurrentDeskCard());
-    auto* explanation = new StyledLabel(QString::fromUtf8(DesksPane::captureNote),
+    auto* explanation = new StyledLabel(QString::fromUtf8(DesksPaneModel::captureNote),
                                         textFont(TextStyle::callout), Foreground::secondary);
     explanation->setWrapping(true);
     stack->addWidget(explanation);
@@ -71,7 +71,7 @@ void DesksView::redraw() {
 QWidget* DesksView::makeCurrentDeskCard() {
     Editor& editor = context_.editor;
     const std::string& configID = editor.currentConfigID();
-    const Layout* current = DesksPane::currentLayout(editor.layouts(), configID);
+    const Layout* current = DesksPaneModel::currentLayout(editor.layouts(), configID);
     const auto displays = editor.liveDisplays();
 
     auto* card = new SettingsCard;
@@ -84,7 +84,7 @@ QWidget* DesksView::makeCurrentDeskCard() {
     headerRow->setSpacing(10);
     auto* symbols = new QHBoxLayout;
     symbols->setSpacing(4);
-    for (std::size_t i = 0; i < DesksPane::displaySymbols(displays); ++i)
+    for (std::size_t i = 0; i < DesksPaneModel::displaySymbols(displays); ++i)
         symbols->addWidget(new SymbolView(QStringLiteral("display"), 16, Foreground::secondary));
     headerRow->addLayout(symbols);
     auto* names = new QVBoxLayout;
@@ -112,8 +112,8 @@ QWidget* DesksView::makeCurrentDeskCard() {
         name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         names->addWidget(name);
     }
-    names->addWidget(new StyledLabel(qs(DesksPane::displayLine(displays)), textFont(TextStyle::subheadline),
-                                     Foreground::secondary));
+    names->addWidget(new StyledLabel(qs(DesksPaneModel::displayLine(displays)),
+                                     textFont(TextStyle::subheadline), Foreground::secondary));
     headerRow->addLayout(names);
     headerRow->addStretch(1);
     card->addWidget(header);
@@ -124,7 +124,7 @@ QWidget* DesksView::makeCurrentDeskCard() {
         canvas->setFixedHeight(320);
         card->addWidget(pad(canvas, QMargins(14, 0, 14, 0)));
     } else {
-        auto* empty = new StyledLabel(QString::fromUtf8(DesksPane::noLayoutText),
+        auto* empty = new StyledLabel(QString::fromUtf8(DesksPaneModel::noLayoutText),
                                       textFont(TextStyle::callout), Foreground::tertiary);
         empty->setAlignment(Qt::AlignCenter);
         empty->setWrapping(true);
@@ -137,7 +137,7 @@ QWidget* DesksView::makeCurrentDeskCard() {
     footerStack->setContentsMargins(14, 14, 14, 14);
     footerStack->setSpacing(8);
     auto* actions = new QHBoxLayout;
-    auto* count = new StyledLabel(qs(DesksPane::windowCount(current)), textFont(TextStyle::callout),
+    auto* count = new StyledLabel(qs(DesksPaneModel::windowCount(current)), textFont(TextStyle::callout),
                                   Foreground::secondary);
     count->setObjectName(QStringLiteral("windowCount"));
     actions->addWidget(count);
@@ -156,7 +156,7 @@ QWidget* DesksView::makeCurrentDeskCard() {
     footerStack->addLayout(actions);
 
     if (current) {
-        const auto chips = DesksPane::appChips(*current);
+        const auto chips = DesksPaneModel::appChips(*current);
         auto* chipRow = new QHBoxLayout;
         chipRow->setSpacing(10);
         for (const auto& record : chips.chips) {
@@ -186,7 +186,8 @@ QWidget* DesksView::makeCurrentDeskCard() {
 }
 
 QWidget* DesksView::makeOtherDesks() {
-    const auto others = DesksPane::otherDesks(context_.editor.layouts(), context_.editor.currentConfigID());
+    const auto others =
+        DesksPaneModel::otherDesks(context_.editor.layouts(), context_.editor.currentConfigID());
     if (others.empty()) return nullptr;
     auto* group = new QWidget;
     auto* stack = new QVBoxLayout(group);
@@ -200,10 +201,10 @@ QWidget* DesksView::makeOtherDesks() {
         auto* forgetButton = new LinkButton(QStringLiteral("Forget…"), LinkButton::Role::destructive);
         forgetButton->setObjectName(QStringLiteral("forgetOtherDesk"));
         connect(forgetButton, &QAbstractButton::clicked, this, [this, id = layout.configID] { forget(id); });
-        auto* row = new SettingsRow(
-            qs(layout.name),
-            qs(DesksPane::otherDeskSubtitle(layout, [](Date date) { return lastSeen(date).toStdString(); })),
-            forgetButton);
+        auto* row = new SettingsRow(qs(layout.name),
+                                    qs(DesksPaneModel::otherDeskSubtitle(
+                                        layout, [](Date date) { return lastSeen(date).toStdString(); })),
+                                    forgetButton);
         row->setObjectName(QStringLiteral("otherDesk"));
         card->addWidget(row);
         if (i + 1 < others.size()) card->addWidget(cardInset(new Divider));

@@ -43,9 +43,9 @@ RulesView::RulesView(LayoutsPaneContext& context, QWidget* parent)
 
 void RulesView::fillMenu() {
     menu_->clear();
-    for (const AppChoice& app : RulesPane::knownApps(context_.editor.layouts())) {
+    for (const AppChoice& app : RulesPaneModel::knownApps(context_.editor.layouts())) {
         QMenu* submenu = menu_->addMenu(QString::fromStdString(app.name));
-        for (const auto& titles : RulesPane::flagTitles)
+        for (const auto& titles : RulesPaneModel::flagTitles)
             submenu->addAction(QString::fromUtf8(titles.menuTitle), this,
                                [this, id = app.bundleID, flag = titles.flag] { set(id, flag, true); });
     }
@@ -58,13 +58,14 @@ void RulesView::redraw() {
     add_->show();
 
     Editor& editor = context_.editor;
-    const auto withRules = RulesPane::appsWithRules(
-        RulesPane::knownApps(editor.layouts()), [&editor](const std::string& id) { return editor.rule(id); });
+    const auto withRules =
+        RulesPaneModel::appsWithRules(RulesPaneModel::knownApps(editor.layouts()),
+                                      [&editor](const std::string& id) { return editor.rule(id); });
     if (withRules.empty()) {
         auto* card = new SettingsCard;
         card->setObjectName(QStringLiteral("rulesEmpty"));
-        auto* text = new StyledLabel(QString::fromUtf8(RulesPane::emptyText), textFont(TextStyle::callout),
-                                     Foreground::secondary);
+        auto* text = new StyledLabel(QString::fromUtf8(RulesPaneModel::emptyText),
+                                     textFont(TextStyle::callout), Foreground::secondary);
         text->setWrapping(true);
         text->setAlignment(Qt::AlignCenter);
         card->addWidget(pad(text, QMargins(20, 20, 20, 20)));
@@ -92,20 +93,20 @@ QWidget* RulesView::makeCard(const AppChoice& app) {
         new StyledLabel(QString::fromStdString(app.name), textFont(TextStyle::body, QFont::DemiBold));
     name->setTextFormat(Qt::PlainText);
     texts->addWidget(name);
-    auto* status = new StyledLabel(QString::fromStdString(RulesPane::statusLine(rule)),
+    auto* status = new StyledLabel(QString::fromStdString(RulesPaneModel::statusLine(rule)),
                                    textFont(TextStyle::subheadline), Foreground::secondary);
     status->setObjectName(QStringLiteral("ruleStatus"));
     texts->addWidget(status);
     row->addLayout(texts);
     row->addStretch(1);
-    for (const auto& titles : RulesPane::flagTitles) {
+    for (const auto& titles : RulesPaneModel::flagTitles) {
         // The switch's visible label before it, as a labelled switch reads.
         auto* label =
             new StyledLabel(QString::fromUtf8(titles.switchTitle), textFont(TextStyle::subheadline));
         auto* toggle = new ToggleSwitch;
         toggle->setAccessibleName(label->text());
         // The store, not the snapshot, is what the switch shows.
-        toggle->setChecked(RulesPane::hasFlag(rule, titles.flag));
+        toggle->setChecked(RulesPaneModel::hasFlag(rule, titles.flag));
         connect(toggle, &QAbstractButton::toggled, this,
                 [this, id = app.bundleID, which = titles.flag](bool on) { set(id, which, on); });
         auto* pair = new QHBoxLayout;
@@ -123,8 +124,8 @@ QWidget* RulesView::makeCard(const AppChoice& app) {
     return card;
 }
 
-void RulesView::set(const std::string& bundleID, RulesPane::RuleFlag flag, bool value) {
-    context_.editor.setRule(RulesPane::withFlag(context_.editor.rule(bundleID), flag, value));
+void RulesView::set(const std::string& bundleID, RulesPaneModel::RuleFlag flag, bool value) {
+    context_.editor.setRule(RulesPaneModel::withFlag(context_.editor.rule(bundleID), flag, value));
 }
 
 }  // namespace ordalux

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/layouts/RulesPane.h"
+#include "app/layouts/RulesPaneModel.h"
 #include "core/base/Signal.h"
 
 class QMenu;
@@ -31,7 +31,7 @@ class RulesView final : public QWidget {
     void redraw();
     void fillMenu();
     QWidget* makeCard(const AppChoice& app);
-    void set(const std::string& bundleID, RulesPane::RuleFlag flag, bool value);
+    void set(const std::string& bundleID, RulesPaneModel::RuleFlag flag, bool value);
 
     LayoutsPaneContext& context_;
     PaneScroll* scroll_;

@@ -11,7 +11,7 @@
 #include "app/editing/ConfirmationText.h"
 #include "app/editing/Editor.h"
 #include "app/layouts/SceneStudioModel.h"
-#include "app/layouts/ScenesPane.h"
+#include "app/layouts/ScenesPaneModel.h"
 #include "app/prefs/Prefs.h"
 #include "core/model/OwnSurfaces.h"
 #include "core/presets/PresetStamper.h"
@@ -64,15 +64,17 @@ ScenesView::ScenesView(LayoutsPaneContext& context, QWidget* parent)
     : QWidget(parent), context_(context), scroll_(new PaneScroll(this)) {
     setObjectName(QStringLiteral("scenesPane"));
     // Shown: the desk's first scene.
-    const auto scenes = ScenesPane::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID());
+    const auto scenes =
+        ScenesPaneModel::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID());
     if (!scenes.empty()) selectedID_ = scenes.front().id;
     modelConnection_ = context_.editor.refreshed.connect([this] { redraw(); });
     redraw();
 }
 
 std::optional<SceneRecord> ScenesView::selectedScene() const {
-    return ScenesPane::selected(
-        ScenesPane::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID()), selectedID_);
+    return ScenesPaneModel::selected(
+        ScenesPaneModel::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID()),
+        selectedID_);
 }
 
 Sheet* ScenesView::deleteConfirmation() const { return confirmation_; }
@@ -138,11 +140,11 @@ QWidget* ScenesView::makeHeader(const std::optional<SceneRecord>& selected) {
     column->setSpacing(2);
     QFont titleFont = textFont(TextStyle::title2, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-    auto* title = new StyledLabel(QString::fromStdString(ScenesPane::title(selected)), titleFont);
+    auto* title = new StyledLabel(QString::fromStdString(ScenesPaneModel::title(selected)), titleFont);
     title->setObjectName(QStringLiteral("sceneTitle"));
     title->setTextFormat(Qt::PlainText);
     column->addWidget(title);
-    auto* subtitle = new StyledLabel(QString::fromStdString(ScenesPane::subtitle(
+    auto* subtitle = new StyledLabel(QString::fromStdString(ScenesPaneModel::subtitle(
                                          context_.editor.currentDeskName(), context_.editor.liveDisplays())),
                                      textFont(TextStyle::subheadline), Foreground::secondary);
     subtitle->setTextFormat(Qt::PlainText);
@@ -154,7 +156,7 @@ QWidget* ScenesView::makeHeader(const std::optional<SceneRecord>& selected) {
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(texts);
     row->addStretch(1);
-    auto* edit = pushButton(QString::fromStdString(ScenesPane::editTitle(studio_ != nullptr)));
+    auto* edit = pushButton(QString::fromStdString(ScenesPaneModel::editTitle(studio_ != nullptr)));
     edit->setObjectName(QStringLiteral("editScene"));
     connect(edit, &QPushButton::clicked, this, [this] { toggleEdit(); });
     row->addWidget(edit, 0, Qt::AlignVCenter);
@@ -170,12 +172,13 @@ class SceneChipStrip final : public HorizontalStrip {
     void resizeEvent(QResizeEvent* event) override {
         HorizontalStrip::resizeEvent(event);
         if (onOverflow && widget())
-            onOverflow(ScenesPane::showsDots(widget()->sizeHint().width(), viewport()->width()));
+            onOverflow(ScenesPaneModel::showsDots(widget()->sizeHint().width(), viewport()->width()));
     }
 };
 
 QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
-    const auto scenes = ScenesPane::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID());
+    const auto scenes =
+        ScenesPaneModel::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID());
     auto* strip = new SceneChipStrip;
     strip->setObjectName(QStringLiteral("sceneChips"));
     auto* row = new QWidget;
@@ -192,7 +195,7 @@ QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
     connect(add, &QAbstractButton::clicked, this, [this] {
         context_.editor.addSceneFromCurrentWindows();
         const auto scenes =
-            ScenesPane::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID());
+            ScenesPaneModel::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID());
         // The new scene is selected; an open editor stays on its own scene.
         if (scenes.empty()) return;
         selectedID_ = scenes.back().id;
@@ -253,19 +256,19 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(12);
-    auto* summary =
-        new StyledLabel(QString::fromStdString(ScenesPane::summary(scene, context_.editor.runningCheck())),
-                        textFont(TextStyle::callout), Foreground::secondary);
+    auto* summary = new StyledLabel(
+        QString::fromStdString(ScenesPaneModel::summary(scene, context_.editor.runningCheck())),
+        textFont(TextStyle::callout), Foreground::secondary);
     summary->setObjectName(QStringLiteral("sceneSummary"));
     actions->addWidget(summary);
     actions->addStretch(1);
-    if (ScenesPane::offersGaps(scene)) {
+    if (ScenesPaneModel::offersGaps(scene)) {
         auto* gaps = new QComboBox;
         gaps->setObjectName(QStringLiteral("gapsMenu"));
         gaps->setAccessibleName(QStringLiteral("Gaps"));
         gaps->setFont(textFont(TextStyle::subheadline));
         for (const PresetGutter gutter : allPresetGutters)
-            gaps->addItem(QString::fromStdString(ScenesPane::gutterTitle(gutter)));
+            gaps->addItem(QString::fromStdString(ScenesPaneModel::gutterTitle(gutter)));
         gaps->setCurrentIndex(static_cast<int>(scene.gutter));
         connect(gaps, &QComboBox::activated, this, [this, id = scene.id](int index) {
             context_.editor.setSceneGutter(id, allPresetGutters.at(static_cast<std::size_t>(index)));
@@ -277,13 +280,13 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
     connect(remove, &QAbstractButton::clicked, this, [this, scene] { askToDelete(scene); });
     actions->addWidget(remove);
     if (context_.editor.activeSceneID() == scene.id) {
-        auto* revert = pushButton(QString::fromStdString(ScenesPane::revertTitle(scene)));
+        auto* revert = pushButton(QString::fromStdString(ScenesPaneModel::revertTitle(scene)));
         revert->setObjectName(QStringLiteral("revertScene"));
         connect(revert, &QPushButton::clicked, this, [this] { context_.editor.revertScene(); });
         actions->addWidget(revert);
     }
     auto* apply = new ProminentButton(ProminentButton::Size::regular,
-                                      QString::fromStdString(ScenesPane::applyTitle(scene)));
+                                      QString::fromStdString(ScenesPaneModel::applyTitle(scene)));
     apply->setObjectName(QStringLiteral("applyScene"));
     connect(apply, &QPushButton::clicked, this, [this, id = scene.id] { context_.editor.applyScene(id); });
     actions->addWidget(apply);
@@ -319,7 +322,7 @@ QWidget* ScenesView::makeEmptyState() {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(10);
-    auto* text = new StyledLabel(QString::fromUtf8(ScenesPane::emptyText), textFont(TextStyle::callout),
+    auto* text = new StyledLabel(QString::fromUtf8(ScenesPaneModel::emptyText), textFont(TextStyle::callout),
                                  Foreground::secondary);
     text->setWrapping(true);
     text->setAlignment(Qt::AlignCenter);
@@ -376,8 +379,8 @@ void ScenesView::askToDelete(const SceneRecord& scene) {
         [self, id = scene.id] {
             if (!self) return;
             self->context_.editor.removeScene(id);
-            const auto scenes = ScenesPane::deskScenes(self->context_.editor.scenes(),
-                                                       self->context_.editor.currentConfigID());
+            const auto scenes = ScenesPaneModel::deskScenes(self->context_.editor.scenes(),
+                                                            self->context_.editor.currentConfigID());
             self->selectedID_ = scenes.empty() ? std::nullopt : std::optional<Uuid>(scenes.front().id);
             self->redraw();
         });

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/layouts/DesksPane.h"
+#include "app/layouts/DesksPaneModel.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"

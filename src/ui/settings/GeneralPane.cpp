@@ -8,7 +8,7 @@
 #include "app/editing/DeskFacts.h"
 #include "app/editing/Editor.h"
 #include "app/editing/GeneralText.h"
-#include "app/layouts/DesksPane.h"
+#include "app/layouts/DesksPaneModel.h"
 #include "app/updates/UpdaterCenter.h"
 #include "ui/kit/PaneParts.h"
 #include "ui/kit/PushButton.h"
@@ -114,8 +114,8 @@ GeneralPane::GeneralPane(SettingsPaneContext& context) : context_(context) {
     slotLayout->setContentsMargins(0, 0, 0, 0);
     add(bannerSlot_);
 
-    auto* note =
-        wrappingLabel(QString::fromUtf8(DesksPane::captureNote), TextStyle::callout, Foreground::secondary);
+    auto* note = wrappingLabel(QString::fromUtf8(DesksPaneModel::captureNote), TextStyle::callout,
+                               Foreground::secondary);
     note->setObjectName(QStringLiteral("generalNote"));
     add(pad(note, QMargins(0, 4, 0, 0)));
 

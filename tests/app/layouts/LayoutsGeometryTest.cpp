@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/layouts/CanvasGeometry.h"
-#include "app/layouts/DesksPane.h"
+#include "app/layouts/DesksPaneModel.h"
 
 namespace ordalux {
 namespace {

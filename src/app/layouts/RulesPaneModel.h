@@ -13,7 +13,7 @@ namespace ordalux {
 class AppRuleStore;
 
 // What the Rules pane lists, computed from plain data.
-namespace RulesPane {
+namespace RulesPaneModel {
 
 using RuleLookup = std::function<AppRule(const std::string& bundleID)>;
 
@@ -49,5 +49,5 @@ void remove(AppRuleStore& store, const std::string& bundleID);
 inline constexpr const char* emptyText =
     "No rules yet. A rule tells Ordalux to skip an app, or to always restore its size too.";
 
-}  // namespace RulesPane
+}  // namespace RulesPaneModel
 }  // namespace ordalux

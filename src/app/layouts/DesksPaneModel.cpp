@@ -1,4 +1,4 @@
-#include "app/layouts/DesksPane.h"
+#include "app/layouts/DesksPaneModel.h"
 
 #include <algorithm>
 #include <map>
@@ -18,7 +18,7 @@ std::string plusCount(std::size_t count, const char* tail) {
 }
 }  // namespace
 
-namespace DesksPane {
+namespace DesksPaneModel {
 
 const Layout* currentLayout(const std::vector<Layout>& layouts, const std::string& currentConfigID) {
     for (const Layout& layout : layouts)
@@ -83,7 +83,7 @@ bool forgetAsksFirst(const std::string& configID, const std::string& currentConf
     return configID == currentConfigID;
 }
 
-}  // namespace DesksPane
+}  // namespace DesksPaneModel
 
 namespace DeskCanvas {
 

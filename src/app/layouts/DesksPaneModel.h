@@ -16,7 +16,7 @@ namespace ordalux {
 
 // What the Desks pane shows, computed from plain data: the layouts and the desk's
 // configuration ID of the last refresh, and the displays connected now.
-namespace DesksPane {
+namespace DesksPaneModel {
 
 // The first layout of the current desk, or none.
 const Layout* currentLayout(const std::vector<Layout>& layouts, const std::string& currentConfigID);
@@ -60,7 +60,7 @@ inline constexpr const char* captureNote =
     "save doesn't go into the layout. Restoring brings windows back out of the Dock and reopens apps that "
     "aren't running.";
 
-}  // namespace DesksPane
+}  // namespace DesksPaneModel
 
 // The desk miniature: displays as tiles, windows as sketches, at most six per display.
 namespace DeskCanvas {

@@ -1,8 +1,8 @@
-#include "app/layouts/ScenesPane.h"
+#include "app/layouts/ScenesPaneModel.h"
 
 #include <algorithm>
 
-namespace ordalux::ScenesPane {
+namespace ordalux::ScenesPaneModel {
 
 std::vector<SceneRecord> deskScenes(const std::vector<SceneRecord>& scenes,
                                     const std::string& currentConfigID) {
@@ -63,4 +63,4 @@ std::string gutterTitle(PresetGutter gutter) {
 std::string applyTitle(const SceneRecord& scene) { return "Apply " + scene.name; }
 std::string revertTitle(const SceneRecord& scene) { return "Revert " + scene.name; }
 
-}  // namespace ordalux::ScenesPane
+}  // namespace ordalux::ScenesPaneModel

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/layouts/DesksPane.h"
+#include "app/layouts/DesksPaneModel.h"
 #include "app/layouts/PresetEnvironment.h"
 #include "app/layouts/PresetGallery.h"
-#include "app/layouts/RulesPane.h"
-#include "app/layouts/ScenesPane.h"
+#include "app/layouts/RulesPaneModel.h"
+#include "app/layouts/ScenesPaneModel.h"
 #include "core/async/ManualMainLoop.h"
 #include "core/presets/PresetCatalog.h"
 #include "core/store/AppRuleStore.h"
@@ -29,7 +29,7 @@ Layout paneLayout(const std::string& configID, std::vector<WindowRecord> windows
     return layout;
 }
 
-std::vector<std::string> chipNames(const DesksPane::AppChips& chips) {
+std::vector<std::string> chipNames(const DesksPaneModel::AppChips& chips) {
     std::vector<std::string> names;
     for (const auto& w : chips.chips) names.push_back(w.appName);
     return names;
@@ -40,8 +40,8 @@ TEST(DesksPaneTest, AppChipsNameEachApplicationOnceAndSumUpTheRest) {
     Layout two = paneLayout(
         "c1", {paneWindow("com.z", "zed first"), paneWindow("com.z", "Zed later"), paneWindow("com.z", "Zed"),
                paneWindow("com.z", "Zed"), paneWindow("com.z", "Zed"), paneWindow("com.a", "Alpha")});
-    EXPECT_EQ(chipNames(DesksPane::appChips(two)), (std::vector<std::string>{"Alpha", "zed first"}));
-    EXPECT_FALSE(DesksPane::appChips(two).overflow);
+    EXPECT_EQ(chipNames(DesksPaneModel::appChips(two)), (std::vector<std::string>{"Alpha", "zed first"}));
+    EXPECT_FALSE(DesksPaneModel::appChips(two).overflow);
 
     auto apps = [](int n) {
         std::vector<WindowRecord> windows;
@@ -50,10 +50,10 @@ TEST(DesksPaneTest, AppChipsNameEachApplicationOnceAndSumUpTheRest) {
                 paneWindow("com.app" + std::to_string(i), std::string(1, static_cast<char>('a' + i))));
         return windows;
     };
-    const auto eleven = DesksPane::appChips(paneLayout("c1", apps(11)));
+    const auto eleven = DesksPaneModel::appChips(paneLayout("c1", apps(11)));
     EXPECT_EQ(eleven.chips.size(), 8u);
     EXPECT_EQ(eleven.overflow, "+3 more");
-    const auto eight = DesksPane::appChips(paneLayout("c1", apps(8)));
+    const auto eight = DesksPaneModel::appChips(paneLayout("c1", apps(8)));
     EXPECT_EQ(eight.chips.size(), 8u);
     EXPECT_FALSE(eight.overflow);
 }
@@ -62,24 +62,24 @@ TEST(DesksPaneTest, HeaderCountsAndRename) {
     DisplayInfo a = persisttest::sampleDisplay("A"), b = persisttest::sampleDisplay("B");
     a.name = "Studio Display";
     b.name = "Built-in";
-    EXPECT_EQ(DesksPane::displayLine({a, b}), "Studio Display + Built-in · 2 displays");
-    EXPECT_EQ(DesksPane::displayLine({}), " · 0 displays");
-    EXPECT_EQ(DesksPane::displaySymbols({}), 1u);
-    EXPECT_EQ(DesksPane::displaySymbols({a, b}), 2u);
+    EXPECT_EQ(DesksPaneModel::displayLine({a, b}), "Studio Display + Built-in · 2 displays");
+    EXPECT_EQ(DesksPaneModel::displayLine({}), " · 0 displays");
+    EXPECT_EQ(DesksPaneModel::displaySymbols({}), 1u);
+    EXPECT_EQ(DesksPaneModel::displaySymbols({a, b}), 2u);
 
     const std::vector<Layout> layouts{paneLayout("c2", {}), paneLayout("c1", {paneWindow("com.a", "A")}),
                                       paneLayout("c3", {})};
-    EXPECT_EQ(DesksPane::currentLayout(layouts, "c1"), &layouts[1]);
-    EXPECT_EQ(DesksPane::windowCount(DesksPane::currentLayout(layouts, "c1")), "1 windows");
-    EXPECT_EQ(DesksPane::windowCount(DesksPane::currentLayout(layouts, "c9")), "0 windows");
-    const auto others = DesksPane::otherDesks(layouts, "c1");
+    EXPECT_EQ(DesksPaneModel::currentLayout(layouts, "c1"), &layouts[1]);
+    EXPECT_EQ(DesksPaneModel::windowCount(DesksPaneModel::currentLayout(layouts, "c1")), "1 windows");
+    EXPECT_EQ(DesksPaneModel::windowCount(DesksPaneModel::currentLayout(layouts, "c9")), "0 windows");
+    const auto others = DesksPaneModel::otherDesks(layouts, "c1");
     ASSERT_EQ(others.size(), 2u);
     EXPECT_EQ(others[1].configID, "c3");
     EXPECT_EQ(
-        DesksPane::otherDeskSubtitle(layouts[1], [](Date) { return std::string("12 Jan 2025, 09:41"); }),
+        DesksPaneModel::otherDeskSubtitle(layouts[1], [](Date) { return std::string("12 Jan 2025, 09:41"); }),
         "1 windows · last seen 12 Jan 2025, 09:41");
-    EXPECT_TRUE(DesksPane::forgetAsksFirst("c1", "c1"));
-    EXPECT_FALSE(DesksPane::forgetAsksFirst("c2", "c1"));
+    EXPECT_TRUE(DesksPaneModel::forgetAsksFirst("c1", "c1"));
+    EXPECT_FALSE(DesksPaneModel::forgetAsksFirst("c2", "c1"));
 
     struct Case {
         std::string typed;
@@ -102,16 +102,17 @@ TEST(DesksPaneTest, HeaderCountsAndRename) {
              return s;
          }()},
     };
-    for (const Case& c : cases) EXPECT_EQ(DesksPane::renamed(c.typed), c.stored) << c.typed;
+    for (const Case& c : cases) EXPECT_EQ(DesksPaneModel::renamed(c.typed), c.stored) << c.typed;
 }
 
 TEST(DesksPaneTest, TheFixedSentencesReadAsTheySay) {
     const std::pair<const char*, const char*> cases[] = {
-        {DesksPane::captureNote,
+        {DesksPaneModel::captureNote,
          "Ordalux captures the Space you're looking at, so a window that's minimized or full-screen "
          "when you save doesn't go into the layout. Restoring brings windows back out of the Dock and "
          "reopens apps that aren't running."},
-        {DesksPane::noLayoutText, "No layout learned yet — arrange your windows and Ordalux remembers them."},
+        {DesksPaneModel::noLayoutText,
+         "No layout learned yet — arrange your windows and Ordalux remembers them."},
         {DeskCanvas::ghostCaption, "opens on apply"},
         {DeskCanvas::noDisplaysText, "No displays detected"},
         {PresetGallery::gapSheetPrompt, "Pick apps for these roles."},
@@ -153,26 +154,27 @@ TEST(ScenesPaneTest, SummarySelectionAndDots) {
     auto runningExcept = [](std::string missing) {
         return [missing](const std::string& id) { return id != missing; };
     };
-    EXPECT_EQ(ScenesPane::summary(scene, runningExcept("com.b")),
+    EXPECT_EQ(ScenesPaneModel::summary(scene, runningExcept("com.b")),
               "3 windows · 1 open on apply · tap Edit to rearrange, or apply as is");
-    EXPECT_EQ(ScenesPane::summary(scene, runningExcept("")),
+    EXPECT_EQ(ScenesPaneModel::summary(scene, runningExcept("")),
               "3 windows · tap Edit to rearrange, or apply as is");
     scene.layout.windows.resize(1);
-    EXPECT_EQ(ScenesPane::summary(scene, runningExcept("com.a")),
+    EXPECT_EQ(ScenesPaneModel::summary(scene, runningExcept("com.a")),
               "1 windows · 1 open on apply · tap Edit to rearrange, or apply as is");
 
     const SceneRecord a = persisttest::sampleScene("A", "c1"), b = persisttest::sampleScene("B", "c2"),
                       c = persisttest::sampleScene("C", "c1");
-    const auto desk = ScenesPane::deskScenes({a, b, c}, "c1");
+    const auto desk = ScenesPaneModel::deskScenes({a, b, c}, "c1");
     ASSERT_EQ(desk.size(), 2u);
-    EXPECT_EQ(ScenesPane::selected(desk, c.id)->name, "C");
-    EXPECT_EQ(ScenesPane::selected(desk, b.id)->name, "A") << "another desk's scene falls back to the first";
-    EXPECT_FALSE(ScenesPane::selected({}, a.id));
-    EXPECT_EQ(ScenesPane::title(std::nullopt), "Scenes");
-    EXPECT_EQ(ScenesPane::subtitle("Home", {}), "Home · ");
-    EXPECT_FALSE(ScenesPane::showsDots(301, 300));
-    EXPECT_TRUE(ScenesPane::showsDots(301.5, 300));
-    EXPECT_FALSE(ScenesPane::offersGaps(a));
+    EXPECT_EQ(ScenesPaneModel::selected(desk, c.id)->name, "C");
+    EXPECT_EQ(ScenesPaneModel::selected(desk, b.id)->name, "A")
+        << "another desk's scene falls back to the first";
+    EXPECT_FALSE(ScenesPaneModel::selected({}, a.id));
+    EXPECT_EQ(ScenesPaneModel::title(std::nullopt), "Scenes");
+    EXPECT_EQ(ScenesPaneModel::subtitle("Home", {}), "Home · ");
+    EXPECT_FALSE(ScenesPaneModel::showsDots(301, 300));
+    EXPECT_TRUE(ScenesPaneModel::showsDots(301.5, 300));
+    EXPECT_FALSE(ScenesPaneModel::offersGaps(a));
 }
 
 TEST(RulesPaneTest, KnownAppsAndTheirRules) {
@@ -180,10 +182,10 @@ TEST(RulesPaneTest, KnownAppsAndTheirRules) {
         paneLayout("c1", {paneWindow("com.term", "Terminal"), paneWindow("com.mail", "mail")}),
         paneLayout("c2", {paneWindow("com.term", "Terminal 2"), paneWindow("com.Term", "Beta")}),
     };
-    const auto known = RulesPane::knownApps(layouts);
+    const auto known = RulesPaneModel::knownApps(layouts);
     EXPECT_EQ(known, (std::vector<AppChoice>{
                          {"com.Term", "Beta"}, {"com.mail", "mail"}, {"com.term", "Terminal 2"}}));
-    EXPECT_TRUE(RulesPane::knownApps({}).empty());
+    EXPECT_TRUE(RulesPaneModel::knownApps({}).empty());
 
     std::map<std::string, AppRule> rules{{"com.term", {"com.term", true, true}},
                                          {"com.mail", {"com.mail", false, false}},
@@ -192,24 +194,25 @@ TEST(RulesPaneTest, KnownAppsAndTheirRules) {
         auto it = rules.find(id);
         return it == rules.end() ? AppRule{id, false, false} : it->second;
     };
-    EXPECT_EQ(RulesPane::appsWithRules(known, lookup), (std::vector<AppChoice>{{"com.term", "Terminal 2"}}));
-    EXPECT_EQ(RulesPane::statusLine(rules["com.term"]),
+    EXPECT_EQ(RulesPaneModel::appsWithRules(known, lookup),
+              (std::vector<AppChoice>{{"com.term", "Terminal 2"}}));
+    EXPECT_EQ(RulesPaneModel::statusLine(rules["com.term"]),
               "Left alone — Ordalux never moves its windows · Size comes back with every restore");
-    EXPECT_EQ(RulesPane::statusLine({"x", false, true}), "Size comes back with every restore");
-    EXPECT_EQ(RulesPane::withFlag({"x", false, true}, RulesPane::RuleFlag::ignored, true),
+    EXPECT_EQ(RulesPaneModel::statusLine({"x", false, true}), "Size comes back with every restore");
+    EXPECT_EQ(RulesPaneModel::withFlag({"x", false, true}, RulesPaneModel::RuleFlag::ignored, true),
               (AppRule{"x", true, true}));
-    EXPECT_EQ(RulesPane::withFlag({"x", true, true}, RulesPane::RuleFlag::ignored, false),
+    EXPECT_EQ(RulesPaneModel::withFlag({"x", true, true}, RulesPaneModel::RuleFlag::ignored, false),
               (AppRule{"x", false, true}));
 }
 
 TEST(ScenesPaneTest, TheEditButtonAndTheGapsMenuNameWhatTheyDo) {
-    EXPECT_EQ(ScenesPane::editTitle(false), "Edit");
-    EXPECT_EQ(ScenesPane::editTitle(true), "Done");
+    EXPECT_EQ(ScenesPaneModel::editTitle(false), "Edit");
+    EXPECT_EQ(ScenesPaneModel::editTitle(true), "Done");
     // The menu lists the gutters in their stored order, so an item's place is its gutter.
     std::vector<std::string> gaps;
-    for (const PresetGutter gutter : allPresetGutters) gaps.push_back(ScenesPane::gutterTitle(gutter));
+    for (const PresetGutter gutter : allPresetGutters) gaps.push_back(ScenesPaneModel::gutterTitle(gutter));
     EXPECT_EQ(gaps, (std::vector<std::string>{"None", "Minimal", "Big"}));
-    EXPECT_STREQ(ScenesPane::emptyText,
+    EXPECT_STREQ(ScenesPaneModel::emptyText,
                  "No scenes on this desk yet. Pick a preset above, or start from your current windows.");
 }
 
@@ -226,26 +229,26 @@ TEST(RulesPaneTest, EachFlagHasItsMenuItemAndSwitchAndReadsItsOwnField) {
         {{"x", true, true}, true, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RulesPane::hasFlag(c.rule, RulesPane::RuleFlag::ignored), c.ignored);
-        EXPECT_EQ(RulesPane::hasFlag(c.rule, RulesPane::RuleFlag::restoreSize), c.restoreSize);
+        EXPECT_EQ(RulesPaneModel::hasFlag(c.rule, RulesPaneModel::RuleFlag::ignored), c.ignored);
+        EXPECT_EQ(RulesPaneModel::hasFlag(c.rule, RulesPaneModel::RuleFlag::restoreSize), c.restoreSize);
     }
     std::vector<std::string> titles;
-    for (const auto& flag : RulesPane::flagTitles)
+    for (const auto& flag : RulesPaneModel::flagTitles)
         titles.push_back(std::string(flag.menuTitle) + "|" + flag.switchTitle);
     EXPECT_EQ(titles, (std::vector<std::string>{"Skip this app in restores|Skip",
                                                 "Always restore its size|Restore size"}));
-    EXPECT_EQ(RulesPane::flagTitles[0].flag, RulesPane::RuleFlag::ignored);
-    EXPECT_EQ(RulesPane::flagTitles[1].flag, RulesPane::RuleFlag::restoreSize);
+    EXPECT_EQ(RulesPaneModel::flagTitles[0].flag, RulesPaneModel::RuleFlag::ignored);
+    EXPECT_EQ(RulesPaneModel::flagTitles[1].flag, RulesPaneModel::RuleFlag::restoreSize);
 }
 
 TEST(RulesPaneTest, EditsWriteTheWholeRuleAndKeepTheOtherFlag) {
     testsupport::TestDataHome home;
     {
         AppRuleStore store;
-        RulesPane::set(store, "com.term", RulesPane::RuleFlag::restoreSize, true);
-        RulesPane::set(store, "com.term", RulesPane::RuleFlag::ignored, true);
-        RulesPane::set(store, "com.mail", RulesPane::RuleFlag::ignored, true);
-        RulesPane::remove(store, "com.mail");
+        RulesPaneModel::set(store, "com.term", RulesPaneModel::RuleFlag::restoreSize, true);
+        RulesPaneModel::set(store, "com.term", RulesPaneModel::RuleFlag::ignored, true);
+        RulesPaneModel::set(store, "com.mail", RulesPaneModel::RuleFlag::ignored, true);
+        RulesPaneModel::remove(store, "com.mail");
     }
     // What the next run (and its restores) reads from rules.json.
     AppRuleStore reloaded;

@@ -13,7 +13,7 @@
 namespace ordalux {
 
 // What the Scenes pane shows, computed from plain data.
-namespace ScenesPane {
+namespace ScenesPaneModel {
 
 // The scenes of the current desk, in stored order.
 std::vector<SceneRecord> deskScenes(const std::vector<SceneRecord>& scenes,
@@ -44,5 +44,5 @@ std::string revertTitle(const SceneRecord& scene);
 inline constexpr const char* emptyText =
     "No scenes on this desk yet. Pick a preset above, or start from your current windows.";
 
-}  // namespace ScenesPane
+}  // namespace ScenesPaneModel
 }  // namespace ordalux

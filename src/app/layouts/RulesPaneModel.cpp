@@ -1,10 +1,10 @@
-#include "app/layouts/RulesPane.h"
+#include "app/layouts/RulesPaneModel.h"
 
 #include <map>
 
 #include "core/store/AppRuleStore.h"
 
-namespace ordalux::RulesPane {
+namespace ordalux::RulesPaneModel {
 
 std::vector<AppChoice> knownApps(const std::vector<Layout>& layouts) {
     std::map<std::string, std::string> names;
@@ -48,4 +48,4 @@ void set(AppRuleStore& store, const std::string& bundleID, RuleFlag flag, bool v
 
 void remove(AppRuleStore& store, const std::string& bundleID) { store.set(AppRule{bundleID, false, false}); }
 
-}  // namespace ordalux::RulesPane
+}  // namespace ordalux::RulesPaneModel
