@@ -25,7 +25,7 @@ bool isPaletteChange(const QEvent* event) {
     return event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
 }
 
-// Draws the inset look's rows; the list look keeps the style's own drawing.
+// Draws the inset look's rows.
 class InsetRowDelegate final : public QStyledItemDelegate {
   public:
     explicit InsetRowDelegate(Sidebar* sidebar) : QStyledItemDelegate(sidebar), sidebar_(sidebar) {}
@@ -52,6 +52,20 @@ class InsetRowDelegate final : public QStyledItemDelegate {
 
   private:
     Sidebar* sidebar_;
+};
+
+// The list look's rows, drawn by the style, but the selected one without the keyboard's frame:
+// the style draws that frame around the title alone, which splits the row's fill in two.
+class ListRowDelegate final : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem row(option);
+        if (row.state.testFlag(QStyle::State_Selected)) row.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, row, index);
+    }
 };
 
 }  // namespace
@@ -89,6 +103,7 @@ Sidebar::Sidebar(Look look, QWidget* parent) : QListWidget(parent), look_(look) 
         setViewportMargins(0, listTopMargin, 0, 0);
         setBackgroundRole(QPalette::Base);
         setAutoFillBackground(true);
+        setItemDelegate(new ListRowDelegate(this));
         tintSelection();
         return;
     }

@@ -21,6 +21,12 @@ HorizontalStrip::HorizontalStrip(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
 }
 
+QSize ScrollContent::minimumSizeHint() const {
+    const QSize least = QWidget::minimumSizeHint();
+    // Without a height for a width, the layout's minimum is all the area has to go by.
+    return hasHeightForWidth() ? QSize(least.width(), 0) : least;
+}
+
 PaneScroll::PaneScroll(QWidget* pane) : QScrollArea(pane) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -35,7 +41,7 @@ QVBoxLayout* PaneScroll::freshContent() {
         old->hide();
         old->deleteLater();
     }
-    auto* content = new QWidget;
+    auto* content = new ScrollContent;
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(14);

@@ -26,6 +26,16 @@ class HorizontalStrip : public QScrollArea {
     void wheelEvent(QWheelEvent* event) override;
 };
 
+// The content of a vertical scroll area that fits its width: as tall as that width needs, which
+// is what the scroll area asks of it. Its layout's summed minimum would overstate that: a wrapped
+// label's minimum is its height in the narrow column its size hint guesses, so the area would
+// scroll into empty room.
+class ScrollContent final : public QWidget {
+  public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override;
+};
+
 // A pane's vertical scroll area, filling the pane, whose content is built anew at each refresh.
 class PaneScroll final : public QScrollArea {
   public:

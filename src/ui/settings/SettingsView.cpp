@@ -7,6 +7,7 @@
 #include "app/editing/Editor.h"
 #include "ui/kit/Sidebar.h"
 #include "ui/kit/Strings.h"
+#include "ui/kit/Widgets.h"
 #include "ui/settings/SettingsContext.h"
 #include "ui/settings/SettingsPanes.h"
 
@@ -47,7 +48,7 @@ void SettingsView::showSection(SettingsSection section) {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* content = new QWidget;
+    auto* content = new ScrollContent;
     content->setObjectName(QStringLiteral("settingsDetailContent"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(panePadding, panePadding, panePadding, panePadding);

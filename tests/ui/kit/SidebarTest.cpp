@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -139,6 +140,25 @@ TEST_F(SidebarTest, TheListLookPicksOnEveryChangeOfTheSelectionButSelectingIsQui
     click(sidebar->rowRect(0).center());  // the selected row again: no change, no pick
     sidebar->clearSelection();            // nothing selected: a pick of nothing
     EXPECT_EQ(picked(), (std::vector<std::string>{"rules", "desks", ""}));
+}
+
+// The style frames the keyboard's row around its title alone; on the selected row that frame
+// would split the fill in two, so it is left off there.
+TEST_F(SidebarTest, TheSelectedListRowIsOneEvenFillAlsoWithTheKeyboardOnIt) {
+    make(Sidebar::Look::list);
+    sidebar->select(QStringLiteral("scenes"));
+    const QRect row = sidebar->rowRect(1).translated(sidebar->viewport()->pos());
+    before->setFocus(Qt::OtherFocusReason);
+    const QImage away = sidebar->grab(row).toImage();
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    sidebar->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(keyboard(), "row 1");
+    const QImage onIt = sidebar->grab(row).toImage();
+    EXPECT_TRUE(onIt == away);
+    const QColor fill = sidebar->palette().color(QPalette::Highlight);
+    for (const int y : {0, onIt.height() - 1})
+        for (int x = 0; x < onIt.width(); ++x)
+            ASSERT_EQ(onIt.pixelColor(x, y).name().toStdString(), fill.name().toStdString()) << x << "," << y;
 }
 
 }  // namespace

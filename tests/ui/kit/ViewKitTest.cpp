@@ -301,6 +301,39 @@ TEST(HorizontalStrip, AnUprightWheelScrollsTheRowWhileThereIsMoreToSee) {
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
+// A wrapped text is as tall as its width needs, never as tall as the narrow column its size hint
+// guesses: a pane holding one scrolls not at all when there is room for it, and otherwise to the
+// text's last line and the margin under it.
+TEST(PaneScroll, ScrollsOnlyAsFarAsAWrappedTextReaches) {
+    QWidget pane;
+    auto* scroll = new PaneScroll(&pane);
+    QVBoxLayout* stack = scroll->freshContent();
+    // Two lines across the pane, more in the narrower column a size hint guesses.
+    auto* text = new StyledLabel(QString(QStringLiteral("A sentence that wraps. ")).repeated(6).trimmed(),
+                                 textFont(TextStyle::callout));
+    text->setWrapping(true);
+    auto* above = new QWidget;
+    above->setFixedHeight(200);
+    stack->addWidget(above);
+    stack->addWidget(text);
+    stack->addStretch(1);
+    const int margin = 20;
+    const int textHeight = text->heightForWidth(600 - 2 * margin);
+    ASSERT_GT(text->sizeHint().height(), textHeight);
+    const int needed = margin + above->height() + stack->spacing() + textHeight + margin;
+    pane.resize(600, needed);
+    pane.show();
+    QApplication::processEvents();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_EQ(scroll->widget()->height(), needed);
+
+    pane.resize(600, needed - 40);
+    QApplication::processEvents();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(scroll->widget()->height() - (text->geometry().bottom() + 1), margin);
+}
+
 TEST(WindowShape, WindowsThatCameAndWentAreNotFollowedForever) {
     // A long session makes a countdown card per trigger: the list of followed windows stays as
     // long as the windows alive, not as long as the session.

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -153,6 +155,27 @@ TEST_F(LayoutsWindowTest, TheDeskCardsHeaderKeepsItsHeightWhileRenaming) {
     EXPECT_EQ(headerHeight(named<DeskNameField>("deskNameField")), browsing);
     QTest::keyClick(named<DeskNameField>("deskNameField"), Qt::Key_Escape);
     EXPECT_EQ(headerHeight(named<QLabel>("deskName")), browsing);
+}
+
+// With another desk listed, the pane scrolls only when the window is too short for it, and then
+// to the last desk and the margin under it.
+TEST_F(LayoutsWindowTest, TheDesksPaneScrollsOnlyAsFarAsItsContentReaches) {
+    auto& layouts = openLayouts();
+    storeOtherDesk("other-desk", "Office");
+    ASSERT_NE(named<QWidget>("otherDesksCard"), nullptr);
+    auto* scroll = pane()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QWidget* shown = layouts.window();
+    shown->resize(900, 640);
+    QApplication::processEvents();
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(roomBelowContent(scroll), 20);
+
+    const int needed = scroll->widget()->height() - roomBelowContent(scroll) + 20;
+    shown->resize(900, shown->height() + needed - scroll->viewport()->height());
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->widget()->height(), scroll->viewport()->height());
 }
 
 TEST_F(LayoutsWindowTest, ForgettingTheCurrentDeskAsksFirstAndAnotherDeskGoesAtOnce) {

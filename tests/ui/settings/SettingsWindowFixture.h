@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +62,14 @@ class SettingsWindowTest : public controllertest::AppControllerTest {
         for (const auto* label : root->findChildren<QLabel*>())
             if (label->isVisibleTo(root) || !label->isHidden()) found.push_back(label->text().toStdString());
         return found;
+    }
+    // The room between the lowest element of a scroll area's content and the content's end: what
+    // a scroll to the end shows under the last element.
+    static int roomBelowContent(const QScrollArea* scroll) {
+        int lowest = 0;
+        for (const QWidget* element : scroll->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!element->isHidden()) lowest = std::max(lowest, element->geometry().bottom() + 1);
+        return scroll->widget()->height() - lowest;
     }
     std::unique_ptr<SettingsWindowController> window;
 };

@@ -98,6 +98,35 @@ TEST_F(SettingsWindowTest, TheSidebarSelectsStoresAndBuildsAFreshPaneAndNoSelect
     EXPECT_EQ(sidebar->currentRow(), 3);
 }
 
+// A pane scrolls as far as its content reaches and no further: in a short window the end shows
+// the last element and the padding under it, and a window with room for all of it scrolls not at all.
+TEST_F(SettingsWindowTest, APaneScrollsOnlyAsFarAsItsContentReaches) {
+    launch();
+    for (const char* name : {"Focus", "Review", "Meeting"}) {
+        SceneRecord scene;
+        scene.name = name;
+        controller->scenes().add(scene);
+    }
+    auto& settings = open();
+    settings.show(std::optional<std::string>());
+    QWidget* shown = settings.window();
+    for (const char* section : {"general", "shortcuts"}) {
+        settings.show(std::optional<std::string>(section));
+        shown->resize(800, 540);
+        QApplication::processEvents();
+        QScrollArea* detail = settings.view()->detail();
+        QScrollBar* bar = detail->verticalScrollBar();
+        EXPECT_GT(bar->maximum(), 0) << section;
+        EXPECT_EQ(roomBelowContent(detail), SettingsView::panePadding) << section;
+
+        const int needed = detail->widget()->height() - roomBelowContent(detail) + SettingsView::panePadding;
+        shown->resize(800, shown->height() + needed - detail->viewport()->height());
+        QApplication::processEvents();
+        EXPECT_EQ(bar->maximum(), 0) << section;
+        EXPECT_EQ(detail->widget()->height(), detail->viewport()->height()) << section;
+    }
+}
+
 TEST_F(SettingsWindowTest, TheFrameIsKeptAcrossRunsAndCentringIsOnlyForNone) {
     auto& first = open();
     first.show(std::optional<std::string>());
