@@ -205,10 +205,10 @@ shot panel "$PANEL"
 click_in "$PANEL" 40 $PANEL_SETTINGS_ROW
 wait_window SETTINGS 15 "the Settings window" window_named 'Ordalux Settings'
 shot settings-1-general "$SETTINGS"
-# The rest of the pane, scrolled to its end.
+# The rest of the pane, scrolled to its end (the same view when it all fits).
 point_in "$SETTINGS" 500 400
 xdotool click --repeat 20 --delay 20 5
-shot settings-1-general-end "$SETTINGS" "$OUT/settings-1-general.png"
+shot settings-1-general-end "$SETTINGS"
 SECTIONS=(general displays shortcuts scenes automation about)
 previous=$OUT/settings-1-general-end.png
 for i in 1 2 3 4 5; do
@@ -218,10 +218,10 @@ for i in 1 2 3 4 5; do
     previous=$OUT/$name.png
     case ${SECTIONS[i]} in
         shortcuts)
-            # The rest of the list, scrolled to its end.
+            # The rest of the list, scrolled to its end (the same view when it all fits).
             point_in "$SETTINGS" 500 400
             xdotool click --repeat 20 --delay 20 5
-            shot "$name-end" "$SETTINGS" "$previous"
+            shot "$name-end" "$SETTINGS"
             previous=$OUT/$name-end.png
             ;;
         scenes)
