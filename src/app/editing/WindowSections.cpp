@@ -4,6 +4,17 @@
 
 namespace ordalux {
 
+namespace {
+// The section whose name is exactly the text, else nothing.
+template <typename Section, std::size_t count>
+std::optional<Section> sectionNamed(const std::array<SectionInfo<Section>, count>& all,
+                                    std::string_view raw) {
+    auto found = std::find_if(all.begin(), all.end(), [&](const auto& s) { return s.rawValue == raw; });
+    if (found == all.end()) return std::nullopt;
+    return found->section;
+}
+}  // namespace
+
 const std::array<SettingsSectionInfo, 6>& allSettingsSections() {
     static constexpr std::array<SettingsSectionInfo, 6> sections{{
         {SettingsSection::general, "general", "General", "gearshape"},
@@ -21,10 +32,7 @@ const SettingsSectionInfo& info(SettingsSection section) {
 }
 
 std::optional<SettingsSection> settingsSectionFromRaw(std::string_view raw) {
-    const auto& all = allSettingsSections();
-    auto found = std::find_if(all.begin(), all.end(), [&](const auto& s) { return s.rawValue == raw; });
-    if (found == all.end()) return std::nullopt;
-    return found->section;
+    return sectionNamed(allSettingsSections(), raw);
 }
 
 const std::array<LayoutsSectionInfo, 3>& allLayoutsSections() {
@@ -41,10 +49,7 @@ const LayoutsSectionInfo& info(LayoutsSection section) {
 }
 
 std::optional<LayoutsSection> layoutsSectionFromRaw(std::string_view raw) {
-    const auto& all = allLayoutsSections();
-    auto found = std::find_if(all.begin(), all.end(), [&](const auto& s) { return s.rawValue == raw; });
-    if (found == all.end()) return std::nullopt;
-    return found->section;
+    return sectionNamed(allLayoutsSections(), raw);
 }
 
 }  // namespace ordalux

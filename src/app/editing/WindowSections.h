@@ -6,16 +6,18 @@
 
 namespace ordalux {
 
-// The Settings window's sections, in sidebar order.
-enum class SettingsSection { general, displays, shortcuts, scenes, automation, about };
-
-// One section's stored name, sidebar title and symbol.
-struct SettingsSectionInfo {
-    SettingsSection section;
+// One section of a window's sidebar: its name (stored for Settings), title and symbol.
+template <typename Section>
+struct SectionInfo {
+    Section section;
     std::string_view rawValue;
     std::string_view title;
     std::string_view symbol;
 };
+
+// The Settings window's sections, in sidebar order.
+enum class SettingsSection { general, displays, shortcuts, scenes, automation, about };
+using SettingsSectionInfo = SectionInfo<SettingsSection>;
 
 // Every section in sidebar order.
 const std::array<SettingsSectionInfo, 6>& allSettingsSections();
@@ -29,13 +31,8 @@ std::optional<SettingsSection> settingsSectionFromRaw(std::string_view raw);
 // The Layouts window's sections, in sidebar order; never stored.
 enum class LayoutsSection { desks, scenes, rules };
 
-// One Layouts section's name, sidebar title (shown verbatim) and symbol.
-struct LayoutsSectionInfo {
-    LayoutsSection section;
-    std::string_view rawValue;
-    std::string_view title;
-    std::string_view symbol;
-};
+// A Layouts section's title is shown verbatim.
+using LayoutsSectionInfo = SectionInfo<LayoutsSection>;
 const std::array<LayoutsSectionInfo, 3>& allLayoutsSections();
 const LayoutsSectionInfo& info(LayoutsSection section);
 // Exactly "desks", "scenes" or "rules"; nothing for any other text.

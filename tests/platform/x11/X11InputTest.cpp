@@ -18,6 +18,19 @@ std::optional<xcb_keycode_t> keyCodeOf(xcb_connection_t* c, xcb_keysym_t symbol)
     return code;
 }
 
+// Whether another program (the probe) could take the key with these modifiers now; it lets go
+// again at once. The platform's requests are flushed first.
+bool freeForOthers(X11Platform& x11, Probe& probe, xcb_keycode_t key, std::uint16_t modifiers) {
+    x11.connection().sync();
+    auto error = xcb_request_check(probe.c(), xcb_grab_key_checked(probe.c(), 0, probe.root(), modifiers, key,
+                                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    const bool free = !error;
+    std::free(error);
+    if (free) xcb_ungrab_key(probe.c(), key, probe.root(), modifiers);
+    probe.sync();
+    return free;
+}
+
 bool keyHeld(xcb_connection_t* c, xcb_keycode_t code) {
     auto map = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
     const bool held = map && (map->keys[code / 8] & (1u << (code % 8))) != 0;
@@ -221,56 +234,33 @@ TEST_F(X11DesktopTest, HotKeysShareOneGrabPerCombinationAndTakenOnesAreRefused) 
     ASSERT_TRUE(eventually([&] { return pressed.size() >= 4; }));
     EXPECT_EQ(pressed, (std::vector<std::uint32_t>{7, 7, 7, 8}));
     keys.unregisterHotKey(*ok.ref);
-    x11_->connection().sync();
-    auto stillHeld = xcb_request_check(
-        probe_->c(),
-        xcb_grab_key_checked(probe_->c(), 0, probe_->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT,
-                             code(0xffc6), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    EXPECT_TRUE(stillHeld);
-    std::free(stillHeld);
+    EXPECT_FALSE(freeForOthers(*x11_, *probe_, code(0xffc6), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
 
     // Let go, the combination is free for others.
     keys.unregisterHotKey(*twin.ref);
-    x11_->connection().sync();
-    auto error = xcb_request_check(
-        probe_->c(),
-        xcb_grab_key_checked(probe_->c(), 0, probe_->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT,
-                             code(0xffc6), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    EXPECT_FALSE(error);
-    std::free(error);
-    xcb_ungrab_key(probe_->c(), code(0xffc6), probe_->root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
-    probe_->sync();
+    EXPECT_TRUE(freeForOthers(*x11_, *probe_, code(0xffc6), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
 }
 
 TEST_F(X11DesktopTest, SuspendedKeysAreLetGoForOthersAndTakenBackAfterAndKeysReadUnshifted) {
     X11GlobalHotKeys& keys = x11_->hotKeys();
     constexpr std::uint32_t shift = 0x0200, option = 0x0800, letterS = 1, digit1 = 18;
     auto code = [&](xcb_keysym_t s) { return *keyCodeOf(probe_->c(), s); };
-    // Whether another program could take Shift+Alt+S now (it lets go again at once).
-    auto freeForOthers = [&] {
-        x11_->connection().sync();
-        auto error = xcb_request_check(
-            probe_->c(),
-            xcb_grab_key_checked(probe_->c(), 0, probe_->root(), XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1,
-                                 code('s'), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        const bool free = !error;
-        std::free(error);
-        if (free) xcb_ungrab_key(probe_->c(), code('s'), probe_->root(), XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1);
-        probe_->sync();
-        return free;
+    // Whether another program could take Shift+Alt+S now.
+    auto shiftAltSFree = [&] {
+        return freeForOthers(*x11_, *probe_, code('s'), XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1);
     };
     auto stash = keys.registerHotKey(letterS, shift | option, HotKeyID{3, 1});
     ASSERT_TRUE(stash.ref);
-    EXPECT_FALSE(freeForOthers());
+    EXPECT_FALSE(shiftAltSFree());
     keys.setSuspended(true);
-    EXPECT_TRUE(freeForOthers());
+    EXPECT_TRUE(shiftAltSFree());
     // Registered while suspended: checked, but not held until the keys are taken back.
     auto one = keys.registerHotKey(digit1, shift | option, HotKeyID{3, 2});
     EXPECT_EQ(one.status, 0);
     keys.setSuspended(false);
-    EXPECT_FALSE(freeForOthers());
+    EXPECT_FALSE(shiftAltSFree());
     keys.unregisterHotKey(*stash.ref);
-    EXPECT_TRUE(freeForOthers());
+    EXPECT_TRUE(shiftAltSFree());
     keys.unregisterHotKey(*one.ref);
 
     // The key under the press, whatever Shift does to its symbol: the key 1 is 1, S is S.
