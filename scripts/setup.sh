@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and tests need. Safe to run again: it only
-# calls apt-get when something is missing.
+# calls apt-get when something is missing (as root, or through sudo for anyone else).
 set -euo pipefail
 
 packages=(
@@ -31,13 +31,30 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "setup: missing packages: ${missing[*]} (run as root to install them)" >&2
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+# Installing needs root. A person at a desktop runs the scripts as themself: apt-get then goes
+# through sudo, and the build and the program stay theirs.
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo env DEBIAN_FRONTEND=noninteractive)
+  else
+    echo "setup: these packages are missing: ${missing[*]}" >&2
+    echo "setup: sudo is not installed; install them as root with" >&2
+    echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+    echo "setup: then run this command again." >&2
     exit 1
   fi
-  echo "setup: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+how=""
+[ ${#as_root[@]} -gt 0 ] && how=" (through sudo)"
+echo "setup: installing ${missing[*]}$how" >&2
+export DEBIAN_FRONTEND=noninteractive
+if ! "${as_root[@]}" apt-get update -qq ||
+  ! "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+  echo "setup: installing failed; as root, run" >&2
+  echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  echo "setup: then run this command again." >&2
+  exit 1
 fi

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite.
+# Builds everything and runs the whole test suite, as the user who started it (packages that are
+# missing are installed through sudo, or as root when root runs it).
 #   scripts/test.sh            release build (warnings are errors) in build/release
 #   scripts/test.sh --sanitize the same suite under AddressSanitizer + UndefinedBehaviorSanitizer in build/asan
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
+# shellcheck source=scripts/configure.sh
+source "$root/scripts/configure.sh"
 
 build="$root/build/release"
 flags=(-DCMAKE_BUILD_TYPE=Release -DORDALUX_WERROR=ON -DORDALUX_UNITY_BUILD=ON)
@@ -23,6 +26,8 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 jobs="$(nproc)"
-cmake -S "$root" -B "$build" -G Ninja "${flags[@]}"
+configure_build "$build" "${flags[@]}"
+echo "test: building the program, its tests and benchmarks in ${build#"$root"/}…" >&2
 cmake --build "$build" --parallel "$jobs"
+echo "test: running the whole suite…" >&2
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
