@@ -117,3 +117,25 @@ start_program() {
     PIDS+=($PROGRAM_PID)
     log "program started (pid $PROGRAM_PID): $1"
 }
+
+# many_scenes FILE COUNT: fills the scene file up to COUNT scenes on the desk of its first scene,
+# copies of that scene named "Scene 0004" and on, without hot keys.
+many_scenes() {
+    python3 - "$1" "$2" <<'PY' || die "could not write $1"
+import json, sys, uuid
+path, count = sys.argv[1], int(sys.argv[2])
+with open(path) as f:
+    data = json.load(f)
+first = data["scenes"][0]
+for n in range(len(data["scenes"]) + 1, count + 1):
+    scene = json.loads(json.dumps(first))
+    scene.pop("hotKey", None)
+    scene["id"] = str(uuid.UUID(int=n)).upper()
+    scene["name"] = f"Scene {n:04d}"
+    scene["layout"]["layoutName"] = scene["name"]
+    data["scenes"].append(scene)
+with open(path, "w") as f:
+    json.dump(data, f, indent=2, sort_keys=True)
+PY
+    log "$2 scenes in $1"
+}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shoot.sh BIN OUTDIR [dark] [compositor]
+# shoot.sh BIN OUTDIR [dark] [compositor] [many]
 #
 # Runs the real program BIN on a private Xvfb display (Openbox, a trayer tray, xlogo and xclock,
 # a private session bus, a fresh home seeded from seed/ every run), opens the Settings window
@@ -8,18 +8,21 @@
 #   dark        the KDE platform theme with a dark kdeglobals (Qt 6.4 takes the palette only
 #               from a platform theme on X11)
 #   compositor  xcompmgr runs as well
+#   many        the current desk holds 1,000 scenes (the three seeded ones and 997 more)
 # Prints each shot; exits non-zero when a window or a view did not appear.
 set -u -o pipefail
 
-BIN=$(readlink -f "${1:?usage: shoot.sh BIN OUTDIR [dark] [compositor]}")
-OUT=${2:?usage: shoot.sh BIN OUTDIR [dark] [compositor]}
+BIN=$(readlink -f "${1:?usage: shoot.sh BIN OUTDIR [dark] [compositor] [many]}")
+OUT=${2:?usage: shoot.sh BIN OUTDIR [dark] [compositor] [many]}
 MODE=light
 COMPOSITOR=
+MANY=
 for arg in "${@:3}"; do
     case $arg in
         dark) MODE=dark ;;
         light) MODE=light ;;
         compositor) COMPOSITOR=compositor ;;
+        many) MANY=1 ;;
         *) echo "shoot.sh: unknown option $arg" >&2; exit 2 ;;
     esac
 done
@@ -92,18 +95,13 @@ wait_window() {
     done
 }
 
-# capture FILE X Y W H: that part of the screen; with FROM_WINDOW set, the window's own pixels
-# instead (ImageMagick's import of that window), whatever the screen shows there.
-FROM_WINDOW=
+# capture FILE X Y W H: that part of the screen as it shows. (ImageMagick's import of the root
+# window; `xwd -root` reads the root window's own contents, where top-level dialogs stay black
+# without a compositor and see-through with one.)
 capture() {
-    if [ -n "$FROM_WINDOW" ]; then
-        import -window "$FROM_WINDOW" "png:$1"
-    else
-        xwd -root -silent | convert xwd:- -crop "${4}x${5}+${2}+${3}" +repage "png:$1"
-    fi
+    import -silent -window root -crop "${4}x${5}+${2}+${3}" +repage "png:$1"
 }
 
-ALLOW_BLANK=
 # Pointer out of the way (hover looks are not part of a view).
 park_pointer() { xdotool mousemove 1 $((SCREEN_H - 2)); }
 
@@ -112,9 +110,6 @@ park_pointer() { xdotool mousemove 1 $((SCREEN_H - 2)); }
 shot() {
     local name=$1 id=$2 previous=${3:-} g a=$WORKDIR/settle-a.png b=$WORKDIR/settle-b.png tries=0 diff
     park_pointer
-    # Sheets on this test desktop may not be drawn until something exposes them (a bare Qt
-    # dialog behaves the same here): one expose of the whole screen makes them paint.
-    [ -n "$FROM_WINDOW" ] && xrefresh
     g=$(geometry "$id") || die "$name: window $id is gone"
     capture "$a" $g
     while :; do
@@ -123,9 +118,8 @@ shot() {
         capture "$b" $g
         diff=$(compare -metric AE "$a" "$b" null: 2>&1) || true
         if [ "$diff" = 0 ] && { [ -z "$previous" ] || [ "$(compare -metric AE "$b" "$previous" null: 2>&1)" != 0 ]; }; then
-            # A window that has not painted yet is steady too: wait for more than one colour,
-            # except on screen captures of sheets, which may stay blank (reported below).
-            [ "$(blank "$b")" = yes ] && [ -z "$ALLOW_BLANK" ] || break
+            # A window that has not painted yet is steady too: wait for more than one colour.
+            [ "$(blank "$b")" = yes ] || break
         fi
         tries=$((tries + 1))
         ((tries < 60)) || die "$name: the view did not settle, did not change or stayed blank (window $id)"
@@ -133,9 +127,7 @@ shot() {
     done
     mv "$b" "$OUT/$name.png"
     rm -f "$a"
-    local note=
-    [ "$(blank "$OUT/$name.png")" = yes ] && note="  BLANK: one colour only"
-    echo "shot $name.png  ($(awk '{print $3 "x" $4 "+" $1 "+" $2}' <<<"$g"))$note"
+    echo "shot $name.png  ($(awk '{print $3 "x" $4 "+" $1 "+" $2}' <<<"$g"))"
 }
 
 # "yes" when the image holds one colour only.
@@ -176,15 +168,14 @@ open_panel() {
 PANEL_LAYOUTS_ROW=-107
 PANEL_SETTINGS_ROW=-79
 
-# sheet NAME X Y: clicks at X,Y in the window $FRONT, shoots the sheet that opens (as the screen
-# shows it and as its own pixels) and closes it with Escape.
+# sheet NAME X Y: clicks at X,Y in the window $FRONT, shoots the sheet that opens and closes it
+# with Escape.
 sheet() {
     local name=$1 before
     before=$(program_windows)
     click_in "$FRONT" "$2" "$3"
     wait_window SHEET 10 "the sheet of $name" new_window "$before"
-    ALLOW_BLANK=1 shot "$name" "$SHEET"
-    ALLOW_BLANK=1 FROM_WINDOW=$SHEET shot "$name-window" "$SHEET"
+    shot "$name" "$SHEET"
     xdotool key Escape
     wait_for 10 "the sheet of $name to close" sh -c "! xwininfo -id $SHEET 2>/dev/null | grep -q IsViewable"
 }
@@ -192,6 +183,7 @@ sheet() {
 # ---- the run
 
 start_env "$WORKDIR" "$MODE" "$COMPOSITOR"
+[ -n "$MANY" ] && many_scenes "$XDG_DATA_HOME/Ordalux/scenes.json" 1000
 start_program "$BIN"
 TRAYER_PANEL=$(xwininfo -root -tree | awk '/"panel" "trayer"/ {print $1; exit}')
 [ -n "$TRAYER_PANEL" ] || die "no trayer panel"
