@@ -41,6 +41,8 @@ QWidget* markRow(const QString& symbol, const QColor* color, Foreground foregrou
 GeneralPane::GeneralPane(SettingsPaneContext& context) : context_(context) {
     auto& prefs = context_.environment.prefs;
     Prefs* p = &prefs;
+    // The desktop's parts are named as its keys are.
+    const KeyNameStyle names = context_.editor.keyNameStyle();
     add(new PaneTitle(QStringLiteral("General")));
 
     std::vector<QWidget*> main{
@@ -74,9 +76,7 @@ GeneralPane::GeneralPane(SettingsPaneContext& context) : context_(context) {
             QStringLiteral("Also restore window sizes"), std::nullopt, [p] { return p->alsoRestoreSizes(); },
             [p](bool on) { p->setAlsoRestoreSizes(on); }),
         boundRow(
-            QStringLiteral("Glide windows into place"),
-            QStringLiteral("Windows move smoothly instead of jumping. Off automatically when Reduce Motion "
-                           "is on."),
+            QStringLiteral("Glide windows into place"), QString::fromStdString(glideSubtitle(names)),
             [p] { return p->animateRestores(); }, [p](bool on) { p->setAnimateRestores(on); }),
     });
 
@@ -114,7 +114,7 @@ GeneralPane::GeneralPane(SettingsPaneContext& context) : context_(context) {
     slotLayout->setContentsMargins(0, 0, 0, 0);
     add(bannerSlot_);
 
-    auto* note = wrappingLabel(QString::fromUtf8(DesksPaneModel::captureNote), TextStyle::callout,
+    auto* note = wrappingLabel(QString::fromStdString(DesksPaneModel::captureNote(names)), TextStyle::callout,
                                Foreground::secondary);
     note->setObjectName(QStringLiteral("generalNote"));
     add(pad(note, QMargins(0, 4, 0, 0)));

@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/editing/GeneralText.h"
+#include "app/layouts/DesksPaneModel.h"
+#include "engine/automation/HotKeyCenter.h"
 #include "engine/spaces/MissionControlCheck.h"
 #include "platform/sim/SimPreferenceDomains.h"
 #include "ui/kit/BuildInfo.h"
@@ -108,6 +111,16 @@ TEST_F(SettingsPanesTest, TheDesktopMovesSwitchIsOnlyWhereThereAreDesktops) {
         EXPECT_EQ(::testing::Matches(Contains("Experimental"))(texts(general)), desktops);
         EXPECT_THAT(texts(general), Contains("Share anonymous usage analytics"));
     }
+}
+
+// Where keys have Linux names (X11), General names what turns the glide off and what a layout
+// captures as a Linux desktop has them.
+TEST_F(SettingsPanesTest, WithLinuxKeyNamesGeneralNamesTheDesktopsAnimationsAndWorkspaces) {
+    hotKeys = HotKeyCenter::make(systemKeys, loop, KeyNameStyle::linuxNames);
+    const auto shown = texts(showSection(SettingsSection::general));
+    EXPECT_THAT(shown, Contains(glideSubtitle(KeyNameStyle::linuxNames)));
+    EXPECT_THAT(shown, Contains(DesksPaneModel::captureNote(KeyNameStyle::linuxNames)));
+    for (const auto& text : shown) EXPECT_EQ(text.find("Reduce Motion"), std::string::npos) << text;
 }
 
 TEST_F(SettingsPanesTest, GeneralSwitchesWriteTheirPreferenceAndFollowChangesMadeElsewhere) {
