@@ -56,7 +56,11 @@ GeneralPane::GeneralPane(SettingsPaneContext& context) : context_(context) {
             QStringLiteral("Restore automatically when displays change"), std::nullopt,
             [p] { return p->restoreAutomatically(); }, [p](bool on) { p->setRestoreAutomatically(on); }),
     };
-    if (auto* updater = context_.environment.updater ? context_.environment.updater() : nullptr) {
+    // Only where the build has a feed to check; elsewhere the switch would do nothing.
+    auto* updater = context_.environment.updateFeed && context_.environment.updater
+                        ? context_.environment.updater()
+                        : nullptr;
+    if (updater) {
         main.push_back(boundRow(
             QStringLiteral("Check for updates automatically"), std::nullopt,
             [updater] { return updater->automaticallyChecksForUpdates(); },
@@ -91,11 +95,14 @@ GeneralPane::GeneralPane(SettingsPaneContext& context) : context_(context) {
         add(missionControlCard_);
     }
 
-    addHeading(QStringLiteral("Privacy"));
-    addCard({boundRow(
-        QStringLiteral("Share anonymous usage analytics"),
-        QStringLiteral("Helps improve Ordalux. No personal data or window contents are ever collected."),
-        [p] { return p->analyticsEnabled(); }, [p](bool on) { p->setAnalyticsEnabled(on); })});
+    // Only where the build has a relay to send to; elsewhere the switch would do nothing.
+    if (context_.environment.analyticsRelay) {
+        addHeading(QStringLiteral("Privacy"));
+        addCard({boundRow(
+            QStringLiteral("Share anonymous usage analytics"),
+            QStringLiteral("Helps improve Ordalux. No personal data or window contents are ever collected."),
+            [p] { return p->analyticsEnabled(); }, [p](bool on) { p->setAnalyticsEnabled(on); })});
+    }
 
     // Only where scenes can send applications to Desktops; elsewhere the switch would do nothing.
     if (context_.environment.desktopMoves) {
