@@ -430,6 +430,7 @@ std::shared_ptr<AppController> Composition::makeController(PanelModel& panel) {
 
 SettingsEnvironment Composition::settingsEnvironment() {
     std::weak_ptr<AccessibilityGrantFlow> grant = grant_;
+    const bool real = options_.backend == Backend::x11;
     return SettingsEnvironment{
         .prefs = *prefs_,
         .defaults = *defaults_,
@@ -444,6 +445,9 @@ SettingsEnvironment Composition::settingsEnvironment() {
         .missionControl = missionControl_.get(),
         .systemSettingsPages = missionControl_ != nullptr,  // both are the simulated desktop's
         .desktopMoves = world_ != nullptr,                  // so are its Desktops
+        // The real desktop's checks and events go where the build says; a simulated one has both.
+        .updateFeed = !real || !BuildSettings::updateFeedURL().empty(),
+        .analyticsRelay = !real || !BuildSettings::analyticsEndpoint().empty(),
         .urls = urls_,
         .overlays = overlays_.get(),
     };

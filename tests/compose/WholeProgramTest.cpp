@@ -47,8 +47,11 @@ TEST(WholeProgramTest, OnTheSimulatedDesktopRestoreNowFromThePanelPutsAMovedWind
     program->launch();
     loop.advanceSeconds(3);
     ASSERT_NE(program->delegate().controller(), nullptr);
-    // The simulated desktop has Desktops to send applications to.
+    // The simulated desktop has Desktops to send applications to, and update checks and
+    // analytics of its own.
     EXPECT_TRUE(program->settingsEnvironment().desktopMoves);
+    EXPECT_TRUE(program->settingsEnvironment().updateFeed);
+    EXPECT_TRUE(program->settingsEnvironment().analyticsRelay);
 
     SimWorld& world = *program->world();
     SimWindow* inbox = world.findWindow("Inbox");
@@ -106,6 +109,10 @@ TEST(WholeProgramTest, OnX11RestoreNowFromThePanelPutsAMovedWindowBack) {
         EXPECT_TRUE(program->simulatedAlerts()->shown().empty());
         EXPECT_EQ(program->simulatedFiles(), nullptr);
         EXPECT_FALSE(program->settingsEnvironment().desktopMoves);
+        // A build without an update feed or an analytics relay (as this one is) has no switches
+        // for them.
+        EXPECT_FALSE(program->settingsEnvironment().updateFeed);
+        EXPECT_FALSE(program->settingsEnvironment().analyticsRelay);
 
         const Pid pid = client->pid();
         const auto learned = frameOf(*program, pid, "Report");

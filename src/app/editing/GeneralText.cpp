@@ -25,4 +25,11 @@ std::optional<std::string> accessibilityBannerText(AccessibilityState state) {
     return std::nullopt;
 }
 
+std::string glideSubtitle(KeyNameStyle names) {
+    if (names == KeyNameStyle::linuxNames)
+        return "Windows move smoothly instead of jumping. Off automatically when the desktop's "
+               "animations are off.";
+    return "Windows move smoothly instead of jumping. Off automatically when Reduce Motion is on.";
+}
+
 }  // namespace ordalux

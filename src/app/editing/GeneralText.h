@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/editing/DeskFacts.h"
+#include "core/model/KeyNames.h"
 
 namespace ordalux {
 
@@ -21,5 +22,9 @@ MissionControlText missionControlText(std::optional<bool> separateSpaces);
 
 // The Accessibility banner's message; none while the permission is granted and answers.
 std::optional<std::string> accessibilityBannerText(AccessibilityState state);
+
+// The subtitle of "Glide windows into place": what turns the glide off by itself, in the words
+// of the desktop whose keys the style names (Linux desktops have an animations switch).
+std::string glideSubtitle(KeyNameStyle names);
 
 }  // namespace ordalux

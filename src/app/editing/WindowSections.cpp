@@ -52,4 +52,10 @@ std::optional<LayoutsSection> layoutsSectionFromRaw(std::string_view raw) {
     return sectionNamed(allLayoutsSections(), raw);
 }
 
+LayoutsFooterText layoutsFooterText(KeyNameStyle names) {
+    if (names == KeyNameStyle::linuxNames)
+        return {"Ordalux lives in your system tray \u2014 this window is optional.", "Show in task bar"};
+    return {"Ordalux lives in your menu bar \u2014 this window is optional.", "Show icon in Dock"};
+}
+
 }  // namespace ordalux

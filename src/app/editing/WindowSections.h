@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/model/KeyNames.h"
+
 namespace ordalux {
 
 // One section of a window's sidebar: its name (stored for Settings), title and symbol.
@@ -37,6 +39,15 @@ const std::array<LayoutsSectionInfo, 3>& allLayoutsSections();
 const LayoutsSectionInfo& info(LayoutsSection section);
 // Exactly "desks", "scenes" or "rules"; nothing for any other text.
 std::optional<LayoutsSection> layoutsSectionFromRaw(std::string_view raw);
+
+// The Layouts window's footer: where the program lives, and the switch that puts it where the
+// desktop lists running programs, in the words of the desktop whose keys the style names (on
+// Linux the switch keeps the windows out of the task bar and pager when off).
+struct LayoutsFooterText {
+    std::string_view home;
+    std::string_view listedSwitch;  // the switch's title and its accessible name
+};
+LayoutsFooterText layoutsFooterText(KeyNameStyle names);
 
 // The editor's published fields, as its change signal names them.
 enum class EditorField {

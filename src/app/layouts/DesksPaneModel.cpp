@@ -83,6 +83,16 @@ bool forgetAsksFirst(const std::string& configID, const std::string& currentConf
     return configID == currentConfigID;
 }
 
+std::string captureNote(KeyNameStyle names) {
+    if (names == KeyNameStyle::linuxNames)
+        return "Ordalux captures the workspace you're looking at, so a window that's minimized or "
+               "full-screen when you save doesn't go into the layout. Restoring brings minimized windows "
+               "back and reopens apps that aren't running.";
+    return "Ordalux captures the Space you're looking at, so a window that's minimized or full-screen "
+           "when you save doesn't go into the layout. Restoring brings windows back out of the Dock and "
+           "reopens apps that aren't running.";
+}
+
 }  // namespace DesksPaneModel
 
 namespace DeskCanvas {

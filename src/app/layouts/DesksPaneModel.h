@@ -10,6 +10,7 @@
 #include "core/base/Date.h"
 #include "core/base/Geometry.h"
 #include "core/model/DisplayInfo.h"
+#include "core/model/KeyNames.h"
 #include "core/model/Layout.h"
 
 namespace ordalux {
@@ -54,11 +55,9 @@ bool forgetAsksFirst(const std::string& configID, const std::string& currentConf
 inline constexpr const char* noLayoutText =
     "No layout learned yet — arrange your windows and Ordalux remembers them.";
 // What a layout captures and what a restore brings back; the Desks pane and the General
-// section both say it.
-inline constexpr const char* captureNote =
-    "Ordalux captures the Space you're looking at, so a window that's minimized or full-screen when you "
-    "save doesn't go into the layout. Restoring brings windows back out of the Dock and reopens apps that "
-    "aren't running.";
+// section both say it, in the words of the desktop whose keys the style names (a Linux desktop
+// has workspaces, and no Dock that minimized windows go into).
+std::string captureNote(KeyNameStyle names);
 
 }  // namespace DesksPaneModel
 

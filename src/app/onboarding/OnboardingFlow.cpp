@@ -16,11 +16,17 @@ const std::array<OnboardingPageText, 2> introPages{{
      "Ordalux learns your layout for every display setup.", true},
 }};
 
+// Where the program's item sits: the menu bar, or a Linux desktop's system tray.
+std::string home(KeyNameStyle names) {
+    return names == KeyNameStyle::linuxNames ? "system tray" : "menu bar";
+}
+
 }  // namespace
 
-OnboardingFlow::OnboardingFlow(RunDemo runDemo, std::function<bool()> hasAccessibility)
+OnboardingFlow::OnboardingFlow(RunDemo runDemo, std::function<bool()> hasAccessibility, KeyNameStyle names)
     : runDemo_(std::move(runDemo)),
       hasAccessibility_(std::move(hasAccessibility)),
+      names_(names),
       granted_(hasAccessibility_ && hasAccessibility_()) {}
 
 OnboardingFlow::~OnboardingFlow() {
@@ -105,15 +111,13 @@ std::string OnboardingFlow::permissionBody() const {
     if (!granted_)
         return "macOS asks before any app can move windows, so Ordalux needs Accessibility. It never asks to "
                "record your screen, and your layouts never leave this computer.";
-    if (!runDemo_) {
-        return "Ordalux lives in your menu bar. Save your first Scene from there, or just keep working: it's "
-               "already learning your Desk.";
-    }
-    if (!demo_.isDone()) {
-        return "Ordalux lives in your menu bar. See it work now: it saves where your windows are, moves a "
-               "few "
-               "aside, then puts them back.";
-    }
+    const std::string lives = "Ordalux lives in your " + home(names_) + ". ";
+    if (!runDemo_)
+        return lives +
+               "Save your first Scene from there, or just keep working: it's already learning your Desk.";
+    if (!demo_.isDone())
+        return lives +
+               "See it work now: it saves where your windows are, moves a few aside, then puts them back.";
     switch (demo_.outcome) {
         case Outcome::shown:
             return "Ordalux put back " + std::to_string(demo_.moved) +
@@ -122,7 +126,7 @@ std::string OnboardingFlow::permissionBody() const {
         case Outcome::noWindows:
             return "There are no windows to move yet. Open a few apps and Ordalux learns where they go.";
         case Outcome::unavailable:
-            return blockedBody(demo_.blocker);
+            return blockedBody(demo_.blocker, names_);
         case Outcome::nothingMoved:
         case Outcome::skipped:
             break;
@@ -131,9 +135,10 @@ std::string OnboardingFlow::permissionBody() const {
            "change.";
 }
 
-std::string OnboardingFlow::blockedBody(std::optional<Blocker> blocker) {
+std::string OnboardingFlow::blockedBody(std::optional<Blocker> blocker, KeyNameStyle names) {
     if (!blocker)
-        return "Ordalux can't move windows right now. It keeps learning your layout from the menu bar.";
+        return "Ordalux can't move windows right now. It keeps learning your layout from the " + home(names) +
+               ".";
     switch (*blocker) {
         case Blocker::paused:
             return "Another copy of Ordalux is running, so this one is paused and can't move windows.";

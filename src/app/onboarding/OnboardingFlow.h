@@ -7,6 +7,7 @@
 
 #include "core/async/MainLoop.h"
 #include "core/base/Signal.h"
+#include "core/model/KeyNames.h"
 #include "core/windows/SnapBackDemo.h"
 
 namespace ordalux {
@@ -79,7 +80,10 @@ class OnboardingFlow {
     static constexpr int pageCount = 3;
     static constexpr Duration pollInterval = std::chrono::seconds(1);
 
-    OnboardingFlow(RunDemo runDemo, std::function<bool()> hasAccessibility);
+    // `names` is how the desktop names its keys; the texts name its other parts alike (the menu
+    // bar, or the system tray of a Linux desktop).
+    OnboardingFlow(RunDemo runDemo, std::function<bool()> hasAccessibility,
+                   KeyNameStyle names = KeyNameStyle::symbols);
     ~OnboardingFlow();
     OnboardingFlow(const OnboardingFlow&) = delete;
     OnboardingFlow& operator=(const OnboardingFlow&) = delete;
@@ -111,7 +115,7 @@ class OnboardingFlow {
     static const OnboardingPageText& pageText(int page);
     std::string permissionTitle() const;
     std::string permissionBody() const;
-    static std::string blockedBody(std::optional<SnapBackDemo::Blocker> blocker);
+    static std::string blockedBody(std::optional<SnapBackDemo::Blocker> blocker, KeyNameStyle names);
     bool showsGrantBlock() const { return !granted_; }
     DemoButtonState demoButton() const;
     OnboardingFooter footer() const;
@@ -121,6 +125,7 @@ class OnboardingFlow {
   private:
     RunDemo runDemo_;
     std::function<bool()> hasAccessibility_;
+    KeyNameStyle names_;
     OnboardingPhase phase_ = OnboardingPhase::splash;
     int page_ = 0;
     bool goingForward_ = true;

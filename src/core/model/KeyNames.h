@@ -8,7 +8,8 @@
 namespace ordalux {
 
 // How hot keys are named to the user. The stored combination is the same in both: a key code
-// and a modifier mask.
+// and a modifier mask. The windows' texts that name a part of the desktop (the menu bar, the
+// Dock, Reduce Motion) follow the same choice: a Linux desktop's parts go with its key names.
 enum class KeyNameStyle {
     // Modifier glyphs without separators (⌃⌥⇧⌘), the key's glyph or letter: ⇧⌘R.
     symbols,

@@ -56,7 +56,7 @@ void DesksView::redraw() {
                                    new StyledLabel(QStringLiteral("One desk per display setup"),
                                                    textFont(TextStyle::callout), Foreground::secondary)));
     stack->addWidget(makeCurrentDeskCard());
-    auto* explanation = new StyledLabel(QString::fromUtf8(DesksPaneModel::captureNote),
+    auto* explanation = new StyledLabel(qs(DesksPaneModel::captureNote(context_.editor.keyNameStyle())),
                                         textFont(TextStyle::callout), Foreground::secondary);
     explanation->setWrapping(true);
     stack->addWidget(explanation);

@@ -120,14 +120,15 @@ QWidget* LayoutsView::makeFooter() {
     row->addWidget(new SymbolView(QStringLiteral("menubar.rectangle"),
                                   QFontMetrics(textFont(TextStyle::subheadline)).height(),
                                   Foreground::secondary));
-    row->addWidget(
-        new StyledLabel(QStringLiteral("Ordalux lives in your menu bar — this window is optional."),
-                        textFont(TextStyle::callout), Foreground::secondary));
+    // Named as the desktop names its keys: the menu bar and the Dock, or a Linux desktop's system
+    // tray and task bar (where the switch keeps the windows out of the task bar and pager).
+    const LayoutsFooterText text = layoutsFooterText(context_.editor.keyNameStyle());
+    row->addWidget(new StyledLabel(qs(text.home), textFont(TextStyle::callout), Foreground::secondary));
     row->addStretch(1);
-    row->addWidget(new StyledLabel(QStringLiteral("Show icon in Dock"), textFont(TextStyle::callout),
-                                   Foreground::secondary));
+    row->addWidget(
+        new StyledLabel(qs(text.listedSwitch), textFont(TextStyle::callout), Foreground::secondary));
     dockSwitch_ = new ToggleSwitch;
-    dockSwitch_->setAccessibleName(QStringLiteral("Show icon in Dock"));
+    dockSwitch_->setAccessibleName(qs(text.listedSwitch));
     dockSwitch_->setChecked(context_.prefs.showDockIcon());
     Prefs* prefs = &context_.prefs;
     connect(dockSwitch_, &QAbstractButton::toggled, this, [prefs](bool on) { prefs->setShowDockIcon(on); });

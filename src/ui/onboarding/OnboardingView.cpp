@@ -231,7 +231,7 @@ void OnboardingButton::paintEvent(QPaintEvent*) {
 OnboardingView::OnboardingView(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs)) {
     setFixedSize(viewWidth, viewHeight);
     setFocusPolicy(Qt::StrongFocus);
-    flow_ = std::make_unique<OnboardingFlow>(inputs_.runDemo, inputs_.hasAccessibility);
+    flow_ = std::make_unique<OnboardingFlow>(inputs_.runDemo, inputs_.hasAccessibility, inputs_.keyNames);
     flow_->startPolling(inputs_.loop);
 
     // The pages with their footer, shown once the splash is done.

@@ -12,6 +12,7 @@
 
 #include "app/onboarding/OnboardingFlow.h"
 #include "core/async/MainLoop.h"
+#include "core/model/KeyNames.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/FrameImage.h"
 
@@ -62,6 +63,8 @@ class OnboardingView final : public QWidget {
         std::function<void()> startWindowMove;
         // The stash hot key as the desktop names it, for the key cap on the snap-back page.
         std::string stashKey = "\u2325\u21e7S";
+        // How the desktop names its keys; the pages name its other parts alike.
+        KeyNameStyle keyNames = KeyNameStyle::symbols;
     };
 
     static constexpr int viewWidth = 600;

@@ -60,7 +60,8 @@ void QtOnboardingWindowController::open(OnboardingSession::ViewInputs inputs) {
                                                     .grantAccessibility = services_.grantAccessibility,
                                                     .reduceMotion = services_.reduceMotion,
                                                     .startWindowMove = {},
-                                                    .stashKey = services_.stashKey},
+                                                    .stashKey = services_.stashKey,
+                                                    .keyNames = services_.keyNames},
                              [session] {
                                  if (auto s = session.lock()) s->windowWillClose();
                              });

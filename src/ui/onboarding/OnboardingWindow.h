@@ -42,7 +42,8 @@ class QtOnboardingWindowController final : public OnboardingWindowController {
         std::function<bool()> hasAccessibility;
         std::function<void()> grantAccessibility;
         std::function<bool()> reduceMotion;
-        std::string stashKey = "\u2325\u21e7S";  // the stash hot key as the desktop names it
+        std::string stashKey = "\u2325\u21e7S";         // the stash hot key as the desktop names it
+        KeyNameStyle keyNames = KeyNameStyle::symbols;  // the pages name the desktop's parts alike
     };
 
     explicit QtOnboardingWindowController(Services services);

@@ -41,6 +41,8 @@ QWidget* markRow(const QString& symbol, const QColor* color, Foreground foregrou
 GeneralPane::GeneralPane(SettingsPaneContext& context) : context_(context) {
     auto& prefs = context_.environment.prefs;
     Prefs* p = &prefs;
+    // The desktop's parts are named as its keys are.
+    const KeyNameStyle names = context_.editor.keyNameStyle();
     add(new PaneTitle(QStringLiteral("General")));
 
     std::vector<QWidget*> main{
@@ -54,7 +56,11 @@ GeneralPane::GeneralPane(SettingsPaneContext& context) : context_(context) {
             QStringLiteral("Restore automatically when displays change"), std::nullopt,
             [p] { return p->restoreAutomatically(); }, [p](bool on) { p->setRestoreAutomatically(on); }),
     };
-    if (auto* updater = context_.environment.updater ? context_.environment.updater() : nullptr) {
+    // Only where the build has a feed to check; elsewhere the switch would do nothing.
+    auto* updater = context_.environment.updateFeed && context_.environment.updater
+                        ? context_.environment.updater()
+                        : nullptr;
+    if (updater) {
         main.push_back(boundRow(
             QStringLiteral("Check for updates automatically"), std::nullopt,
             [updater] { return updater->automaticallyChecksForUpdates(); },
@@ -74,9 +80,7 @@ GeneralPane::GeneralPane(SettingsPaneContext& context) : context_(context) {
             QStringLiteral("Also restore window sizes"), std::nullopt, [p] { return p->alsoRestoreSizes(); },
             [p](bool on) { p->setAlsoRestoreSizes(on); }),
         boundRow(
-            QStringLiteral("Glide windows into place"),
-            QStringLiteral("Windows move smoothly instead of jumping. Off automatically when Reduce Motion "
-                           "is on."),
+            QStringLiteral("Glide windows into place"), QString::fromStdString(glideSubtitle(names)),
             [p] { return p->animateRestores(); }, [p](bool on) { p->setAnimateRestores(on); }),
     });
 
@@ -91,11 +95,14 @@ GeneralPane::GeneralPane(SettingsPaneContext& context) : context_(context) {
         add(missionControlCard_);
     }
 
-    addHeading(QStringLiteral("Privacy"));
-    addCard({boundRow(
-        QStringLiteral("Share anonymous usage analytics"),
-        QStringLiteral("Helps improve Ordalux. No personal data or window contents are ever collected."),
-        [p] { return p->analyticsEnabled(); }, [p](bool on) { p->setAnalyticsEnabled(on); })});
+    // Only where the build has a relay to send to; elsewhere the switch would do nothing.
+    if (context_.environment.analyticsRelay) {
+        addHeading(QStringLiteral("Privacy"));
+        addCard({boundRow(
+            QStringLiteral("Share anonymous usage analytics"),
+            QStringLiteral("Helps improve Ordalux. No personal data or window contents are ever collected."),
+            [p] { return p->analyticsEnabled(); }, [p](bool on) { p->setAnalyticsEnabled(on); })});
+    }
 
     // Only where scenes can send applications to Desktops; elsewhere the switch would do nothing.
     if (context_.environment.desktopMoves) {
@@ -114,7 +121,7 @@ GeneralPane::GeneralPane(SettingsPaneContext& context) : context_(context) {
     slotLayout->setContentsMargins(0, 0, 0, 0);
     add(bannerSlot_);
 
-    auto* note = wrappingLabel(QString::fromUtf8(DesksPaneModel::captureNote), TextStyle::callout,
+    auto* note = wrappingLabel(QString::fromStdString(DesksPaneModel::captureNote(names)), TextStyle::callout,
                                Foreground::secondary);
     note->setObjectName(QStringLiteral("generalNote"));
     add(pad(note, QMargins(0, 4, 0, 0)));

@@ -15,7 +15,8 @@ struct SettingsPaneContext;
 class ToggleSwitch;
 
 // The "General" section: the program-wide switches (the Desktop moves' only where there are
-// Desktops), the Mission Control check (hidden where the desktop has none), the Accessibility banner while
+// Desktops, automatic update checks and analytics only in a build with a feed and a relay), the
+// Mission Control check (hidden where the desktop has none), the Accessibility banner while
 // the permission is missing or not working, and a closing note. Each switch writes its preference (or the
 // updater's setting) and follows it: a change made elsewhere (the panel's master switch, a login item the
 // system refused) shows at once. The conditional parts are chosen again whenever the preferences, the updater

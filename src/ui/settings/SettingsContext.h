@@ -38,6 +38,10 @@ struct SettingsEnvironment {
     // Whether scenes can send applications to Desktops (the simulated desktop; X11 workspaces
     // bind no application to one): the switch for it is hidden without them.
     bool desktopMoves = false;
+    // Whether this build has an update feed and an analytics relay to send to (the simulated
+    // desktop has both): the automatic-check and analytics switches are hidden without them.
+    bool updateFeed = false;
+    bool analyticsRelay = false;
     UrlOpener* urls = nullptr;
     OverlayHost* overlays = nullptr;  // the display identification windows
 };

@@ -139,6 +139,7 @@ AppDelegate::AppDelegate(Passkey, Services services) : services_(std::move(servi
             .grantAccessibility = services_.grantAccessibility,
             .reduceMotion = services_.reduceMotion,
             .stashKey = hotKeyLabel(Prefs::defaultStashHotKey, services_.keyNames),
+            .keyNames = services_.keyNames,
         });
     }
 }

@@ -106,11 +106,8 @@ TEST(DesksPaneTest, HeaderCountsAndRename) {
 }
 
 TEST(DesksPaneTest, TheFixedSentencesReadAsTheySay) {
+    // The note on what a layout captures names the desktop's parts: tests/app/editing/DesktopWordsTest.cpp.
     const std::pair<const char*, const char*> cases[] = {
-        {DesksPaneModel::captureNote,
-         "Ordalux captures the Space you're looking at, so a window that's minimized or full-screen "
-         "when you save doesn't go into the layout. Restoring brings windows back out of the Dock and "
-         "reopens apps that aren't running."},
         {DesksPaneModel::noLayoutText,
          "No layout learned yet — arrange your windows and Ordalux remembers them."},
         {DeskCanvas::ghostCaption, "opens on apply"},

@@ -13,10 +13,12 @@ using Action = FooterButton::Action;
 
 // The flow with a permission the test sets and a demonstration whose answer the test gives.
 struct FlowRig {
-    explicit FlowRig(bool granted, bool withDemo = true) : permission(granted) {
+    explicit FlowRig(bool granted, bool withDemo = true, KeyNameStyle names = KeyNameStyle::symbols)
+        : permission(granted) {
         RunDemo run;
         if (withDemo) run = [this](DemoCompletion completion) { pending = std::move(completion); };
-        flow = std::make_unique<OnboardingFlow>(run, [this] { return permission; });
+        flow = std::make_unique<OnboardingFlow>(
+            run, [this] { return permission; }, names);
         flow->changed.connect([this] { ++changes; });
     }
     ManualMainLoop loop;
@@ -85,6 +87,9 @@ TEST(OnboardingFlowTest, ThePermissionPageSaysWhatTheStateIs) {
         "Ordalux lives in your menu bar. See it work now: it saves where your windows are, moves a few "
         "aside, "
         "then puts them back.";
+    const std::string readyOnX11 =
+        "Ordalux lives in your system tray. See it work now: it saves where your windows are, moves a few "
+        "aside, then puts them back.";
     const std::string nothing =
         "No windows moved this time. Ordalux still saved your layout and puts it back when your displays "
         "change.";
@@ -95,6 +100,8 @@ TEST(OnboardingFlowTest, ThePermissionPageSaysWhatTheStateIs) {
         std::optional<DemoState> done;
         std::string title;
         std::string body;
+        // What an X11 desktop shows instead, where it names the desktop's parts otherwise.
+        std::optional<std::string> x11Body = std::nullopt;
     };
     const Case cases[] = {
         {"not granted", false, true, std::nullopt, "One permission",
@@ -104,8 +111,10 @@ TEST(OnboardingFlowTest, ThePermissionPageSaysWhatTheStateIs) {
         {"granted, no demonstration", true, false, std::nullopt, "You're all set",
          "Ordalux lives in your menu bar. Save your first Scene from there, or just keep working: it's "
          "already "
-         "learning your Desk."},
-        {"granted, offered", true, true, std::nullopt, "You're all set", ready},
+         "learning your Desk.",
+         "Ordalux lives in your system tray. Save your first Scene from there, or just keep working: it's "
+         "already learning your Desk."},
+        {"granted, offered", true, true, std::nullopt, "You're all set", ready, readyOnX11},
         {"one window put back", true, true, DemoState::done(Outcome::shown, 1, std::nullopt),
          "You're all set",
          "Ordalux put back 1 window. It saved this layout and puts it back on its own when your displays "
@@ -132,19 +141,23 @@ TEST(OnboardingFlowTest, ThePermissionPageSaysWhatTheStateIs) {
          "System Settings \u203a Privacy & Security \u203a Accessibility."},
         {"refused without a reason", true, true, DemoState::done(Outcome::unavailable, 0, std::nullopt),
          "You're all set",
-         "Ordalux can't move windows right now. It keeps learning your layout from the menu bar."},
+         "Ordalux can't move windows right now. It keeps learning your layout from the menu bar.",
+         "Ordalux can't move windows right now. It keeps learning your layout from the system tray."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        FlowRig rig(c.granted, c.withDemo);
-        if (c.done) {
-            rig.flow->startDemo();
-            rig.pending(c.done->outcome, c.done->moved, c.done->blocker);
-            EXPECT_EQ(rig.flow->demo(), *c.done);
+        for (const KeyNameStyle names : {KeyNameStyle::symbols, KeyNameStyle::linuxNames}) {
+            const bool x11 = names == KeyNameStyle::linuxNames;
+            SCOPED_TRACE(std::string(c.name) + (x11 ? " (X11)" : ""));
+            FlowRig rig(c.granted, c.withDemo, names);
+            if (c.done) {
+                rig.flow->startDemo();
+                rig.pending(c.done->outcome, c.done->moved, c.done->blocker);
+                EXPECT_EQ(rig.flow->demo(), *c.done);
+            }
+            EXPECT_EQ(rig.flow->permissionTitle(), c.title);
+            EXPECT_EQ(rig.flow->permissionBody(), x11 ? c.x11Body.value_or(c.body) : c.body);
+            EXPECT_EQ(rig.flow->showsGrantBlock(), !c.granted);
         }
-        EXPECT_EQ(rig.flow->permissionTitle(), c.title);
-        EXPECT_EQ(rig.flow->permissionBody(), c.body);
-        EXPECT_EQ(rig.flow->showsGrantBlock(), !c.granted);
     }
 }
 

@@ -16,8 +16,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/layouts/DesksPaneModel.h"
 #include "app/layouts/SceneStudioModel.h"
 #include "core/presets/PresetCatalog.h"
+#include "engine/automation/HotKeyCenter.h"
 #include "support/PersistTestSupport.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Sidebar.h"
@@ -36,6 +38,8 @@
 
 namespace ordalux {
 namespace {
+
+using ::testing::Contains;
 
 // The real Layouts window on Qt's offscreen screen, over the controller on a simulated desk
 // whose layout was learned at launch (Mail and Notes on one display).
@@ -112,9 +116,22 @@ TEST_F(LayoutsWindowTest, OneWindowOnDesksKeptWhereTheUserLeftItAndCentredOnlyWi
 TEST_F(LayoutsWindowTest, TheDockSwitchWritesThePreference) {
     openLayouts();
     ToggleSwitch* dock = layoutsWindow->view()->dockSwitch();
+    EXPECT_EQ(dock->accessibleName(), QStringLiteral("Show icon in Dock"));
     EXPECT_FALSE(dock->isChecked());
     dock->click();
     EXPECT_TRUE(prefs.showDockIcon());
+}
+
+// Where keys have Linux names (X11), the footer and the Desks pane name a Linux desktop's parts.
+TEST_F(LayoutsWindowTest, WithLinuxKeyNamesTheWindowNamesTheTrayTheTaskBarAndWorkspaces) {
+    hotKeys = HotKeyCenter::make(systemKeys, loop, KeyNameStyle::linuxNames);
+    openLayouts();
+    const auto shown = texts(layoutsWindow->view());
+    EXPECT_THAT(shown, Contains("Ordalux lives in your system tray \u2014 this window is optional."));
+    EXPECT_THAT(shown, Contains("Show in task bar"));
+    EXPECT_THAT(shown, Contains(DesksPaneModel::captureNote(KeyNameStyle::linuxNames)));
+    EXPECT_EQ(layoutsWindow->view()->dockSwitch()->accessibleName(), QStringLiteral("Show in task bar"));
+    for (const auto& text : shown) EXPECT_EQ(text.find("Dock"), std::string::npos) << text;
 }
 
 // How a typed desk name is cleaned is the editor's (tests/app/editing); here: the field's way there.

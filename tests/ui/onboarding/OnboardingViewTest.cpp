@@ -130,7 +130,7 @@ TEST_F(OnboardingViewTest, TheSplashThenThePagesTurnedByTheArrowsTheDotsAndRetur
     EXPECT_EQ(reasons, std::vector<std::string>{"finish"});
 }
 
-TEST_F(OnboardingViewTest, TheStashKeyCapNamesTheKeyAsTheDesktopDoes) {
+TEST_F(OnboardingViewTest, TheStashKeyCapAndThePermissionPageNameTheDesktopsPartsAsItDoes) {
     RunDemo run;
     view = std::make_unique<OnboardingView>(OnboardingView::Inputs{
         .loop = loop,
@@ -141,11 +141,16 @@ TEST_F(OnboardingViewTest, TheStashKeyCapNamesTheKeyAsTheDesktopDoes) {
         .reduceMotion = [] { return true; },
         .startWindowMove = {},
         .stashKey = "Shift+Alt+S",
+        .keyNames = KeyNameStyle::linuxNames,
     });
     view->show();
     toPages();
     key(Qt::Key_Return);
     EXPECT_NE(joined().find("| Shift+Alt+S | Stash clears your screen."), std::string::npos) << joined();
+    key(Qt::Key_Return);
+    EXPECT_NE(joined().find("You're all set | Ordalux lives in your system tray. Save your first Scene"),
+              std::string::npos)
+        << joined();
 }
 
 TEST_F(OnboardingViewTest, AWithdrawnPermissionBringsBackTheGrantStepWithinASecond) {

@@ -6,8 +6,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/editing/GeneralText.h"
+#include "app/layouts/DesksPaneModel.h"
+#include "app/updates/UpdaterCenter.h"
+#include "engine/automation/HotKeyCenter.h"
 #include "engine/spaces/MissionControlCheck.h"
+#include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimPreferenceDomains.h"
+#include "platform/sim/SimUpdateFramework.h"
 #include "ui/kit/BuildInfo.h"
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
@@ -29,15 +35,21 @@ class SettingsPanesTest : public settingstest::SettingsWindowTest {
     std::shared_ptr<PermissionCenter> permission = PermissionCenter::create(world, world);
     std::unique_ptr<MissionControlCheck> missionControl;
     bool desktopMoves = true;
+    bool updateFeed = true;
+    bool analyticsRelay = true;
+    std::function<UpdaterCenter*()> updater;
 
     // Opens the window on the section and gives its pane.
     QWidget* showSection(SettingsSection section) {
         if (!window) {
-            launch();
+            if (!controller) launch();
             auto env = environment();
             env.permission = permission.get();
             env.missionControl = missionControl.get();
             env.desktopMoves = desktopMoves;
+            env.updateFeed = updateFeed;
+            env.analyticsRelay = analyticsRelay;
+            env.updater = updater;
             window = std::make_unique<SettingsWindowController>(editor(), env);
         }
         window->show(section);
@@ -108,6 +120,51 @@ TEST_F(SettingsPanesTest, TheDesktopMovesSwitchIsOnlyWhereThereAreDesktops) {
         EXPECT_EQ(::testing::Matches(Contains("Experimental"))(texts(general)), desktops);
         EXPECT_THAT(texts(general), Contains("Share anonymous usage analytics"));
     }
+}
+
+// A build without an update feed checks nothing by itself, and one without an analytics relay
+// sends nothing: their switches would do nothing, so they are not shown (nor the Privacy heading).
+TEST_F(SettingsPanesTest, TheUpdateAndAnalyticsSwitchesAreOnlyInABuildThatHasAFeedAndARelay) {
+    SimUpdateFramework updates{loop};
+    SimAlerts alerts{loop};
+    auto center = UpdaterCenter::create({loop, updates, alerts, application, "dev", {}});
+    updater = [&center] { return center.get(); };
+    for (const bool feed : {true, false}) {
+        for (const bool relay : {true, false}) {
+            SCOPED_TRACE(std::string(feed ? "feed" : "no feed") + (relay ? ", relay" : ", no relay"));
+            updateFeed = feed;
+            analyticsRelay = relay;
+            window.reset();
+            QWidget* general = showSection(SettingsSection::general);
+            EXPECT_EQ(switchNamed(general, QStringLiteral("Check for updates automatically")) != nullptr,
+                      feed);
+            EXPECT_EQ(switchNamed(general, QStringLiteral("Share anonymous usage analytics")) != nullptr,
+                      relay);
+            EXPECT_EQ(::testing::Matches(Contains("Privacy"))(texts(general)), relay);
+            EXPECT_NE(switchNamed(general, QStringLiteral("Enable Ordalux")), nullptr);
+        }
+    }
+    // Where it is shown, the update switch is the updater's own setting.
+    updateFeed = true;
+    window.reset();
+    auto* automatic =
+        switchNamed(showSection(SettingsSection::general), QStringLiteral("Check for updates automatically"));
+    ASSERT_NE(automatic, nullptr);
+    const bool before = center->automaticallyChecksForUpdates();
+    EXPECT_EQ(automatic->isChecked(), before);
+    automatic->click();
+    EXPECT_EQ(center->automaticallyChecksForUpdates(), !before);
+    window.reset();  // the pane goes before the updater it follows
+}
+
+// Where keys have Linux names (X11), General names what turns the glide off and what a layout
+// captures as a Linux desktop has them.
+TEST_F(SettingsPanesTest, WithLinuxKeyNamesGeneralNamesTheDesktopsAnimationsAndWorkspaces) {
+    hotKeys = HotKeyCenter::make(systemKeys, loop, KeyNameStyle::linuxNames);
+    const auto shown = texts(showSection(SettingsSection::general));
+    EXPECT_THAT(shown, Contains(glideSubtitle(KeyNameStyle::linuxNames)));
+    EXPECT_THAT(shown, Contains(DesksPaneModel::captureNote(KeyNameStyle::linuxNames)));
+    for (const auto& text : shown) EXPECT_EQ(text.find("Reduce Motion"), std::string::npos) << text;
 }
 
 TEST_F(SettingsPanesTest, GeneralSwitchesWriteTheirPreferenceAndFollowChangesMadeElsewhere) {

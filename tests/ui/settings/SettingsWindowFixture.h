@@ -46,6 +46,8 @@ class SettingsWindowTest : public controllertest::AppControllerTest {
                                    .permission = nullptr,
                                    .grantPermission = {},
                                    .missionControl = nullptr,
+                                   // The controller's analytics has a relay to send to.
+                                   .analyticsRelay = true,
                                    .urls = &urls,
                                    .overlays = &overlays};
     }
