@@ -9,9 +9,11 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "ForgedLogindSignals.h"
 #include "core/async/ManualMainLoop.h"
 #include "platform/linux/LogindSession.h"
 #include "support/PrivateSessionBus.h"
@@ -30,7 +32,11 @@ class StandInLogind {
         manager_ = sdbus::createObject(*connection_, "/org/freedesktop/login1");
         manager_->registerMethod("GetSessionByPID")
             .onInterface("org.freedesktop.login1.Manager")
-            .implementedAs([](std::uint32_t) { return sdbus::ObjectPath(standInSessionPath); });
+            .implementedAs([this](std::uint32_t) {
+                std::lock_guard lock(mutex_);
+                caller_ = manager_->getCurrentlyProcessedMessage()->getSender();
+                return sdbus::ObjectPath(standInSessionPath);
+            });
         manager_->finishRegistration();
         session_ = sdbus::createObject(*connection_, standInSessionPath);
         connection_->enterEventLoopAsync();
@@ -44,10 +50,18 @@ class StandInLogind {
             .withArguments(interface, changed, std::vector<std::string>{});
     }
 
+    // The bus name of the connection that asked for its session.
+    std::string caller() {
+        std::lock_guard lock(mutex_);
+        return caller_;
+    }
+
   private:
     std::unique_ptr<sdbus::IConnection> connection_;
     std::unique_ptr<sdbus::IObject> manager_;
     std::unique_ptr<sdbus::IObject> session_;
+    std::mutex mutex_;
+    std::string caller_;
 };
 
 TEST(LogindSessionTest, TellsOnceEachTimeTheSessionBecomesActiveAgain) {
@@ -81,6 +95,36 @@ TEST(LogindSessionTest, TellsOnceEachTimeTheSessionBecomesActiveAgain) {
     EXPECT_EQ(told, 2);
     loop.advanceSeconds(3);
     EXPECT_EQ(told, 2);
+    unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+}
+
+// Another local program's word that the session went away and came back, even addressed to
+// this program alone, tells nothing: only logind's own does.
+TEST(LogindSessionTest, ASessionChangeFromAnyoneButLogindIsIgnored) {
+    auto& bus = testsupport::PrivateSessionBus::shared();
+    if (!bus.available()) GTEST_SKIP() << bus.problem();
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
+    StandInLogind logind(bus.address());
+    ManualMainLoop loop;
+    int told = 0;
+    LogindSession session(loop, [&told] { ++told; });
+    ASSERT_TRUE(session.isWatching());
+
+    testsupport::ForgedLogindSignals impostor(bus.address());
+    for (bool active : {false, true}) {
+        std::map<std::string, sdbus::Variant> changed{{"Active", sdbus::Variant(active)}};
+        impostor.send(logind.caller(), standInSessionPath, "org.freedesktop.DBus.Properties",
+                      "PropertiesChanged", std::string("org.freedesktop.login1.Session"), changed,
+                      std::vector<std::string>{});
+    }
+    // logind's own return comes after the forged ones: once it is told, they were read. Had
+    // the forged pair counted, the session would be active already and this return no news.
+    logind.tell("org.freedesktop.login1.Session", false);
+    logind.tell("org.freedesktop.login1.Session", true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (told < 1 && std::chrono::steady_clock::now() < deadline) loop.advanceSeconds(1);
+    loop.advanceSeconds(3);
+    EXPECT_EQ(told, 1);
     unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ForgedLogindSignals.h"
 #include "core/async/ManualMainLoop.h"
 #include "platform/WallClock.h"
 #include "platform/linux/LinuxWallClock.h"
@@ -44,6 +45,7 @@ class StandInLogindManager {
                     throw sdbus::Error("org.freedesktop.DBus.Error.Failed", "no pipe");
                 std::lock_guard lock(mutex_);
                 requests_.push_back(what + "/" + who + "/" + mode);
+                caller_ = manager_->getCurrentlyProcessedMessage()->getSender();
                 readEnds_.push_back(ends[0]);
                 return sdbus::UnixFd(ends[1], sdbus::adopt_fd);
             });
@@ -67,6 +69,11 @@ class StandInLogindManager {
         std::lock_guard lock(mutex_);
         return requests_;
     }
+    // The bus name of the connection that asked for the last lock.
+    std::string caller() {
+        std::lock_guard lock(mutex_);
+        return caller_;
+    }
     // Whether the holder of the lock handed out `index`th has closed it.
     bool released(std::size_t index) {
         std::lock_guard lock(mutex_);
@@ -83,6 +90,7 @@ class StandInLogindManager {
     std::mutex mutex_;
     std::vector<std::string> requests_;
     std::vector<int> readEnds_;
+    std::string caller_;
 };
 
 class LogindSleepTest : public ::testing::Test {
@@ -144,6 +152,38 @@ TEST_F(LogindSleepTest, HoldsALockWhileAwakeAndClosesItOnceTheSleepWasHandled) {
     loop_.advanceSeconds(3);
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_EQ(logind.requests().size(), 2u);
+}
+
+// Another local program can send a sleep notice too, even addressed to this program alone: only
+// the one from the owner of logind's name is obeyed, the lock is kept for the real sleep.
+TEST_F(LogindSleepTest, ASleepNoticeFromAnyoneButLogindIsIgnored) {
+    const std::string address = testsupport::PrivateSessionBus::shared().address();
+    StandInLogindManager logind(address);
+    LinuxWallClock clock(loop_, LinuxWallClock::SleepNotice::logind);
+    ASSERT_TRUE(turnUntil([&] { return clock.holdsSleepLock(); }));
+    std::vector<WallClockChange> seen;
+    clock.addChangeObserver([&](WallClockChange change) { seen.push_back(change); });
+
+    testsupport::ForgedLogindSignals impostor(address);
+    impostor.send(logind.caller(), "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                  "PrepareForSleep", true);
+    // logind's own notice comes after the forged ones: once it is told, they were read.
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(turnUntil([&] { return !seen.empty(); }));
+    loop_.advanceSeconds(2);
+    EXPECT_EQ(seen, std::vector<WallClockChange>{WallClockChange::willSleep});
+    EXPECT_TRUE(turnUntil([&] { return logind.released(0); }));
+
+    // A forged wake gets no new lock and tells nothing; logind's does.
+    impostor.send(logind.caller(), "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                  "PrepareForSleep", false);
+    loop_.advanceSeconds(3);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(clock.holdsSleepLock());
+    EXPECT_EQ(logind.requests().size(), 1u);
+    logind.prepareForSleep(false);
+    ASSERT_TRUE(turnUntil([&] { return clock.holdsSleepLock(); }));
+    EXPECT_EQ(seen, (std::vector<WallClockChange>{WallClockChange::willSleep, WallClockChange::wake}));
 }
 
 TEST_F(LogindSleepTest, ARefusedLockStillTellsTheSleep) {

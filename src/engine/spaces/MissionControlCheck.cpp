@@ -3,9 +3,8 @@
 namespace ordalux {
 
 std::optional<bool> MissionControlCheck::separateSpacesEnabled() const {
-    // The domain is re-read at every call: the General pane redrawn after the user changed the
-    // setting must show the new state, not the one this process first loaded.
-    preferences_->synchronize(domain);
+    // Read at every call, without synchronising: the preference service serves the setting as
+    // the system last stored it, so the General pane redrawn after a change shows the new state.
     const std::optional<PropertyList> value = preferences_->copyValue(spansDisplaysKey, domain);
     if (value) {
         if (auto spans = value->boolean()) return !*spans;

@@ -19,8 +19,8 @@ class MissionControlCheck final {
     MissionControlCheck(PreferenceDomains& preferences, UrlOpener& urls)
         : preferences_(&preferences), urls_(&urls) {}
 
-    // Read afresh at each call (nothing cached): "spans-displays" true gives false, false gives
-    // true; a missing or mistyped value gives true. Never absent.
+    // Read at each call (nothing cached), without synchronising: "spans-displays" true gives
+    // false, false gives true; a missing or mistyped value gives true. Never absent.
     std::optional<bool> separateSpacesEnabled() const;
     // Opens the Desktop & Dock settings; whether the system opened them is not looked at.
     void openSettings() const;

@@ -201,9 +201,10 @@ void FileUserDefaults::change(const std::string& key, std::optional<DefaultsValu
         error = folderError ? std::optional<std::string>(folderError.message())
                             : AtomicFile::write(file_, text, options);
     }
-    // A failure that lasts (a read-only folder) is told once, not at every change.
+    // A failure that lasts (a read-only folder) is told once, not at every change; on a full
+    // disk the log may swallow it too, so the first of the run also reaches standard error.
     if (error && error != lastWriteError_)
-        AppLog::shared().log("preferences: could not write " + file_.string() + ": " + *error);
+        AppLog::shared().logWriteFailure("preferences: could not write " + file_.string() + ": " + *error);
     lastWriteError_ = error;
 }
 

@@ -16,7 +16,8 @@ namespace ordalux {
 // copies of the program lose at most a change made at the same instant. A file that cannot be
 // read as a JSON object is set aside (".corrupt-<unix seconds>", never over an earlier one) and
 // the store starts empty; an entry of another shape is ignored. A write failure is logged once
-// until it changes or a write succeeds.
+// until it changes or a write succeeds (the log's first write failure also goes to standard
+// error).
 class FileUserDefaults final : public UserDefaults {
   public:
     static std::filesystem::path defaultLocation();

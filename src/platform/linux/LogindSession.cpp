@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/BusSender.h"
+
 namespace ordalux {
 
 namespace {
@@ -64,6 +66,9 @@ LogindSession::LogindSession(MainLoop& loop, std::function<void()> onBecameActiv
                 if (interface != logindSessionInterface) return;
                 const auto it = changed.find("Active");
                 if (it == changed.end() || !it->second.containsValueOfType<bool>()) return;
+                // Any local program may address this signal to us: only logind's counts.
+                const sdbus::Message* message = session_->getCurrentlyProcessedMessage();
+                if (!message || !sentByOwnerOf(*connection_, *message, logindService)) return;
                 propertiesChanged(it->second.get<bool>());
             });
         session_->finishRegistration();

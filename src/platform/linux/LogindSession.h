@@ -14,8 +14,9 @@ namespace ordalux {
 
 // Tells when the user's login session becomes active again (after a switch of users or a
 // return to this seat), from logind's session object on the system bus. Without a system bus
-// or a logind session it watches nothing and says so through `isWatching()`. The bus is read
-// on the main loop; the callback runs there.
+// or a logind session it watches nothing and says so through `isWatching()`. Only logind's own
+// signals count, not the same signal from another program on the bus. The bus is read on the
+// main loop; the callback runs there.
 class LogindSession final {
   public:
     LogindSession(MainLoop& loop, std::function<void()> onBecameActive);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/base/AppLog.h"
+#include "platform/linux/BusSender.h"
 
 namespace ordalux {
 
@@ -31,7 +32,10 @@ LogindSleep::LogindSleep(MainLoop& loop, Handlers handlers) : loop_(loop), handl
         connection_ = sdbus::createSystemBusConnection();
         manager_ = sdbus::createProxy(*connection_, sleepLogindService, sleepLogindPath);
         manager_->uponSignal("PrepareForSleep").onInterface(sleepLogindInterface).call([this](bool sleeping) {
-            prepareForSleep(sleeping);
+            // Any local program may address this signal to us: only logind's is obeyed.
+            const sdbus::Message* message = manager_->getCurrentlyProcessedMessage();
+            if (message && sentByOwnerOf(*connection_, *message, sleepLogindService))
+                prepareForSleep(sleeping);
         });
         manager_->finishRegistration();
     } catch (const sdbus::Error&) {

@@ -17,6 +17,8 @@ namespace ordalux {
 // descriptor it handed out) until they close it, a few seconds at most; PrepareForSleep(false)
 // follows the wake, or a sleep that did not happen. So a lock is held while awake: the
 // program is told of the sleep, makes ready and closes the lock, and takes a new one at wake.
+// Only logind's own announcements count: the same signal from another program on the bus,
+// even addressed to this one, is ignored.
 // Without a system bus or logind it watches nothing. The bus is read on the main loop (polled
 // on a loop that cannot watch descriptors); the handlers run there.
 class LogindSleep final {

@@ -30,17 +30,16 @@ void SimPreferenceDomains::synchronize(const std::string& domain) {
     if (beforeEachCall_) beforeEachCall_();
     applyDue();
     journal_.push_back({loop_.now(), SimPreferenceCall::Kind::synchronize, domain, "", std::nullopt});
-    cache_[domain] = disk_[domain];
 }
 
 std::optional<PropertyList> SimPreferenceDomains::copyValue(const std::string& key,
                                                             const std::string& domain) {
     if (beforeEachCall_) beforeEachCall_();
     applyDue();
-    auto cached = cache_.find(domain);
-    if (cached == cache_.end()) cached = cache_.emplace(domain, disk_[domain]).first;
     std::optional<PropertyList> value;
-    if (auto found = cached->second.find(key); found != cached->second.end()) value = found->second;
+    if (auto stored = disk_.find(domain); stored != disk_.end()) {
+        if (auto found = stored->second.find(key); found != stored->second.end()) value = found->second;
+    }
     journal_.push_back({loop_.now(), SimPreferenceCall::Kind::copyValue, domain, key, value});
     return value;
 }

@@ -24,11 +24,11 @@ struct SimPreferenceCall {
     bool operator==(const SimPreferenceCall&) const = default;
 };
 
-// Preference domains in memory. What other programs have stored ("disk") is separate from
-// this process's cached copy of each domain: the cache is filled from disk at the first
-// read of the domain and refreshed only by `synchronize`, so a read without it may answer
-// a stale value. Timed writes (the Dock recording a binding 1 s after a press) are kept in
-// a timeline and applied whenever the program touches the domains.
+// Preference domains in memory, served as the system's preference service serves them: every
+// read answers what other programs have stored at that moment, synchronised or not, and
+// `synchronize` changes nothing but is journaled, so tests can tell which reads came after
+// one. Timed writes (the Dock recording a binding 1 s after a press) are kept in a timeline
+// and applied whenever the program touches the domains.
 class SimPreferenceDomains final : public PreferenceDomains {
   public:
     explicit SimPreferenceDomains(MainLoop& loop) : loop_(loop) {}
@@ -48,7 +48,7 @@ class SimPreferenceDomains final : public PreferenceDomains {
     // holding these domains brings its own timed changes up to date first.
     void setBeforeEachCall(std::function<void()> hook) { beforeEachCall_ = std::move(hook); }
 
-    // What is stored, as another program would read it (no cache, nothing journaled).
+    // What is stored, as another program would read it (nothing journaled).
     std::optional<PropertyList> stored(const std::string& domain, const std::string& key);
 
     const std::vector<SimPreferenceCall>& journal() const { return journal_; }
@@ -70,8 +70,7 @@ class SimPreferenceDomains final : public PreferenceDomains {
 
     MainLoop& loop_;
     std::map<std::string, Domain> disk_;
-    std::map<std::string, Domain> cache_;  // domains this process has loaded
-    std::vector<PendingWrite> timeline_;   // in the order scheduled
+    std::vector<PendingWrite> timeline_;  // in the order scheduled
     std::vector<SimPreferenceCall> journal_;
     std::function<void()> beforeEachCall_;
 };

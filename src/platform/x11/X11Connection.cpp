@@ -430,7 +430,17 @@ bool X11Connection::syncWithWindowManager(std::chrono::milliseconds timeout) {
 }
 
 void X11Connection::logOnce(const std::string& key, const std::string& message) {
-    if (!logged_.insert(key).second) return;
+    if (logged_.contains(key)) return;
+    // Keys are meant to be few (a kind of problem, not its numbers); should other programs
+    // still find ever new ones, neither memory nor the log grows with them.
+    if (logged_.size() >= maxLoggedOnceKeys) {
+        if (!toldLoggedOnceFull_)
+            AppLog::shared().log("x11: " + std::to_string(maxLoggedOnceKeys) +
+                                 " kinds of problems logged; further ones are not logged in this run");
+        toldLoggedOnceFull_ = true;
+        return;
+    }
+    logged_.insert(key);
     AppLog::shared().log(message);
 }
 

@@ -170,8 +170,11 @@ class X11Connection {
     bool syncWithWindowManager(std::chrono::milliseconds timeout);
 
     // ----- Diagnostics -----
-    // Logs the message the first time `key` is seen on this connection.
+    // Logs the message the first time `key` is seen on this connection. At most
+    // `maxLoggedOnceKeys` keys are remembered: past them nothing new is logged (said once).
     void logOnce(const std::string& key, const std::string& message);
+    static constexpr std::size_t maxLoggedOnceKeys = 1024;
+    std::size_t loggedOnceKeys() const { return logged_.size(); }
     // Logs an X error the first time its kind is seen.
     void reportError(const xcb_generic_error_t& error, const char* during);
 
@@ -203,6 +206,7 @@ class X11Connection {
     bool dispatching_ = false;
     std::set<xcb_window_t> watched_;
     std::set<std::string> logged_;
+    bool toldLoggedOnceFull_ = false;
     xcb_window_t barrier_ = XCB_NONE;
     bool barrierAnswers_ = true;
 };

@@ -48,21 +48,24 @@ void X11XSettings::readSettings() {
     x_.collectQueued();
     std::free(error);
     if (!reply) return;  // the manager went meanwhile: its end is reported next
-    std::string why;
+    XSettings::Refusal refusal;
     if (reply->type == XCB_ATOM_NONE) {
-        why = "its manager publishes none";
+        refusal = {"its manager publishes none", "its manager publishes none"};
     } else if (reply->type != property_ || reply->format != 8) {
-        why = "the property has another type";
+        refusal = {"the property has another type", "the property has another type"};
     } else if (reply->bytes_after > 0) {
-        why = "the property is too long";
+        refusal = {"the property is too long", "the property is too long"};
     } else {
         const auto* data = static_cast<const std::uint8_t*>(xcb_get_property_value(reply));
         const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
-        if (auto table = XSettings::parse(data, length, &why)) table_ = std::move(*table);
+        if (auto table = XSettings::parse(data, length, &refusal)) table_ = std::move(*table);
     }
     std::free(reply);
-    if (!why.empty())
-        x_.logOnce("xsettings " + why, "x11: the desktop's settings (XSETTINGS) are not read: " + why);
+    // Any X client may rewrite the table as often as it likes, with other numbers each time:
+    // once per kind of fault, or the log and what is remembered would grow with every write.
+    if (!refusal.why.empty())
+        x_.logOnce(std::string("xsettings ") + refusal.kind,
+                   "x11: the desktop's settings (XSETTINGS) are not read: " + refusal.why);
 }
 
 void X11XSettings::onEvent(const xcb_generic_event_t& event) {

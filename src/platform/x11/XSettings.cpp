@@ -55,8 +55,8 @@ class Reader {
     bool bigEndian_;
 };
 
-std::optional<Table> refuse(std::string* whyNot, std::string why) {
-    if (whyNot) *whyNot = std::move(why);
+std::optional<Table> refuse(Refusal* refusal, const char* kind, std::string why) {
+    if (refusal) *refusal = {kind, std::move(why)};
     return std::nullopt;
 }
 
@@ -69,11 +69,11 @@ std::optional<std::int32_t> Table::integer(const std::string& name) const {
     return std::nullopt;
 }
 
-std::optional<Table> parse(const std::uint8_t* data, std::size_t size, std::string* whyNot) {
-    if (!data || size < 12) return refuse(whyNot, "shorter than its header");
+std::optional<Table> parse(const std::uint8_t* data, std::size_t size, Refusal* refusal) {
+    if (!data || size < 12) return refuse(refusal, "shorter than its header", "shorter than its header");
     const std::uint8_t order = data[0];
     if (order != lsbFirst && order != msbFirst)
-        return refuse(whyNot, "unknown byte order " + std::to_string(order));
+        return refuse(refusal, "unknown byte order", "unknown byte order " + std::to_string(order));
     Reader in(data, size, order == msbFirst);
     in.skip(4);  // the byte order and three unused bytes
     Table table;
@@ -82,19 +82,21 @@ std::optional<Table> parse(const std::uint8_t* data, std::size_t size, std::stri
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string which = "setting " + std::to_string(i + 1) + " of " + std::to_string(count);
         // Each setting takes at least 12 bytes: a count past the data is found at once.
-        if (in.left() < 12) return refuse(whyNot, which + " is missing: the data ends");
+        if (in.left() < 12)
+            return refuse(refusal, "a setting is missing", which + " is missing: the data ends");
         const std::uint8_t type = *in.card8();
         in.skip(1);
         const std::uint16_t nameLength = *in.card16();
         auto name = in.text(nameLength);
         if (!name || !in.skipPadding(nameLength))
-            return refuse(whyNot, which + ": its name runs past the end");
-        if (!in.card32()) return refuse(whyNot, which + " ends early");  // its last change
+            return refuse(refusal, "a name runs past the end", which + ": its name runs past the end");
+        if (!in.card32())
+            return refuse(refusal, "a setting ends early", which + " ends early");  // its last change
         Value value;
         switch (type) {
             case typeInteger: {
                 auto v = in.card32();
-                if (!v) return refuse(whyNot, which + " ends early");
+                if (!v) return refuse(refusal, "a setting ends early", which + " ends early");
                 value = static_cast<std::int32_t>(*v);
                 break;
             }
@@ -103,7 +105,8 @@ std::optional<Table> parse(const std::uint8_t* data, std::size_t size, std::stri
                 std::optional<std::string> text;
                 if (length) text = in.text(*length);
                 if (!text || !in.skipPadding(*length))
-                    return refuse(whyNot, which + ": its text runs past the end");
+                    return refuse(refusal, "a text runs past the end",
+                                  which + ": its text runs past the end");
                 value = std::move(*text);
                 break;
             }
@@ -111,7 +114,8 @@ std::optional<Table> parse(const std::uint8_t* data, std::size_t size, std::stri
                 // Stored in the order red, blue, green, alpha.
                 Colour c;
                 auto red = in.card16(), blue = in.card16(), green = in.card16(), alpha = in.card16();
-                if (!red || !blue || !green || !alpha) return refuse(whyNot, which + " ends early");
+                if (!red || !blue || !green || !alpha)
+                    return refuse(refusal, "a setting ends early", which + " ends early");
                 c.red = *red;
                 c.green = *green;
                 c.blue = *blue;
@@ -120,10 +124,11 @@ std::optional<Table> parse(const std::uint8_t* data, std::size_t size, std::stri
                 break;
             }
             default:
-                return refuse(whyNot, which + " has the unknown type " + std::to_string(type));
+                return refuse(refusal, "an unknown type",
+                              which + " has the unknown type " + std::to_string(type));
         }
         if (!table.settings.emplace(std::move(*name), std::move(value)).second)
-            return refuse(whyNot, which + " repeats a name");
+            return refuse(refusal, "a name given twice", which + " repeats a name");
     }
     return table;
 }

@@ -26,10 +26,18 @@ struct Table {
     std::optional<std::int32_t> integer(const std::string& name) const;
 };
 
+// Why a table was refused: `why` in full, with the setting and the numbers concerned, and
+// `kind`, a few words that name the fault whatever the numbers (a fixed text), so that
+// another program rewriting the table with ever other numbers makes no new kind.
+struct Refusal {
+    const char* kind = "";
+    std::string why;
+};
+
 // Reads the property's bytes in either byte order. Another program wrote them: anything
 // malformed (an unknown byte order or type, a length past the end, a name given twice)
-// refuses the whole table, with the reason in `whyNot`. Bytes after the last setting are
+// refuses the whole table, with the reason in `refusal`. Bytes after the last setting are
 // ignored.
-std::optional<Table> parse(const std::uint8_t* data, std::size_t size, std::string* whyNot = nullptr);
+std::optional<Table> parse(const std::uint8_t* data, std::size_t size, Refusal* refusal = nullptr);
 
 }  // namespace ordalux::XSettings

@@ -160,10 +160,10 @@ TEST(SpaceSwitcher, ShortcutPreferencesAreReadWithoutSynchronising) {
     DesktopWorld d;
     shortcuts(d, Dict{{"81", Dict{{"enabled", false}}}});
     EXPECT_FALSE(SpaceSwitcher::hotkeysEnabled(d.world.preferences()));
+    // Changed by the system since: the next read shows it all the same.
     shortcuts(d, Dict{});
-    EXPECT_FALSE(SpaceSwitcher::hotkeysEnabled(d.world.preferences()));  // the cached copy
-    d.world.preferences().synchronize("com.apple.symbolichotkeys");
     EXPECT_TRUE(SpaceSwitcher::hotkeysEnabled(d.world.preferences()));
+    EXPECT_EQ(d.world.preferences().synchronizeCount("com.apple.symbolichotkeys"), 0u);
 }
 
 TEST(SpaceSwitcher, CentreOfAScreenWithoutANumberIsTheOrigin) {

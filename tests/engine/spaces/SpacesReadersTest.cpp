@@ -187,9 +187,11 @@ TEST_F(SpacesReaderTest, BindingsAreSynchronisedBeforeEveryRead) {
 TEST_F(SpacesReaderTest, LiveSpacesComeFromThePreferencesWithoutSynchronising) {
     prefs.store(spacesDomain, "SpacesDisplayConfiguration", SimSpacesData::configuration(twoDisplays));
     EXPECT_EQ(reader.liveSpaces(), twoDisplaysSpaces);
-    // Changed on disk, but this process keeps its cached copy.
-    prefs.store(spacesDomain, "SpacesDisplayConfiguration", SimSpacesData::configuration({}));
-    EXPECT_EQ(reader.liveSpaces(), twoDisplaysSpaces);
+    // Changed by the system since: the next read shows it, still without synchronising.
+    prefs.store(spacesDomain, "SpacesDisplayConfiguration",
+                SimSpacesData::configuration({{"Main", {{"P1", 1}}, 0}}));
+    EXPECT_EQ(reader.liveSpaces(), (std::vector<SpaceInfo>{{"Main", 1, "P1", 1, true}}));
+    EXPECT_EQ(prefs.readCount(spacesDomain, "SpacesDisplayConfiguration"), 2u);
     EXPECT_EQ(prefs.synchronizeCount(spacesDomain), 0u);
 }
 
@@ -257,14 +259,15 @@ TEST_P(SeparateSpaces, IsTheOppositeOfSpansDisplays) {
     SimUrlOpener urls(loop);
     prefs.store(spacesDomain, "spans-displays", GetParam().stored);
     EXPECT_EQ(MissionControlCheck(prefs, urls).separateSpacesEnabled(), GetParam().expected);
+    EXPECT_EQ(prefs.synchronizeCount(spacesDomain), 0u);
 }
 
-// Every answer is read afresh: a setting changed by the system after the first read shows at
-// the next one, also when this process had loaded the domain before.
+// Every answer is read afresh, without synchronising: a setting changed by the system after the
+// first read shows at the next one, also when this process had read the domain before.
 TEST_F(SpacesReaderTest, SeparateSpacesFollowsTheSettingBetweenTwoReads) {
     MissionControlCheck check(prefs, urls);
     prefs.store(spacesDomain, "spans-displays", true);
-    (void)prefs.copyValue("spans-displays", spacesDomain);  // the domain is in this process's cache
+    (void)prefs.copyValue("spans-displays", spacesDomain);  // this process has read the domain
     EXPECT_EQ(check.separateSpacesEnabled(), false);
     prefs.store(spacesDomain, "spans-displays", false);
     EXPECT_EQ(check.separateSpacesEnabled(), true);
@@ -273,6 +276,7 @@ TEST_F(SpacesReaderTest, SeparateSpacesFollowsTheSettingBetweenTwoReads) {
     prefs.store(spacesDomain, "spans-displays", true);
     EXPECT_EQ(check.separateSpacesEnabled(), false);
     EXPECT_EQ(prefs.readCount(spacesDomain, "spans-displays"), 5u);
+    EXPECT_EQ(prefs.synchronizeCount(spacesDomain), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SeparateSpaces,

@@ -184,6 +184,28 @@ TEST_F(FileUserDefaultsTest, WriteFailureIsLoggedOnceAndTheValueKeptForThisRun) 
     EXPECT_EQ(home.logLines().size(), 2u);
 }
 
+// On a full or read-only disk the log line about it may be lost too: the first failure also
+// reaches standard error, once, as the stores' failures do.
+TEST_F(FileUserDefaultsTest, TheFirstWriteFailureAlsoGoesToStandardError) {
+    std::filesystem::create_directories(file.parent_path().parent_path());
+    std::ofstream(file.parent_path()) << "a file where the folder should be";
+    FileUserDefaults defaults(file);
+    ::testing::internal::CaptureStderr();
+    defaults.set("enabled", false);
+    for (int i = 0; i < 3; ++i) defaults.set("count", std::int64_t{i});
+    // Another failure after a success is logged again, but standard error heard of one already.
+    std::filesystem::remove(file.parent_path());
+    defaults.set("enabled", true);
+    std::filesystem::remove_all(file.parent_path());
+    std::ofstream(file.parent_path()) << "again";
+    defaults.set("enabled", false);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    const auto lines = home.logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(told, lines[0] + "\n");
+    EXPECT_TRUE(told.starts_with("preferences: could not write " + file.string() + ": ")) << told;
+}
+
 TEST(Base64Test, RoundTripsAndRejectsMalformedText) {
     for (std::size_t n = 0; n < 7; ++n) {
         std::vector<std::uint8_t> bytes;

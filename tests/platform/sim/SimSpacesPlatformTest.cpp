@@ -11,30 +11,40 @@ namespace {
 
 using Kind = SimPreferenceCall::Kind;
 
-TEST(SimPreferenceDomains, UnsynchronisedReadsSeeTheCachedValue) {
+// As the system's preference service does, another program's write is served at the next read,
+// whether the domain was synchronised before or not.
+TEST(SimPreferenceDomains, AnotherProgramsWriteIsSeenAtTheNextReadSynchronisedOrNot) {
     ManualMainLoop loop;
     SimPreferenceDomains prefs(loop);
     prefs.store("com.apple.spaces", "spans-displays", true);
 
-    EXPECT_EQ(prefs.copyValue("spans-displays", "com.apple.spaces"),
-              PropertyList(true));  // first read loads the domain
+    EXPECT_EQ(prefs.copyValue("spans-displays", "com.apple.spaces"), PropertyList(true));
     prefs.store("com.apple.spaces", "spans-displays", false);
     prefs.store("com.apple.spaces", "app-bindings", PropertyList::Dictionary{{"com.a", "U1"}});
-    EXPECT_EQ(prefs.copyValue("spans-displays", "com.apple.spaces"), PropertyList(true));
-    EXPECT_EQ(prefs.copyValue("app-bindings", "com.apple.spaces"), std::nullopt);
+    EXPECT_EQ(prefs.copyValue("spans-displays", "com.apple.spaces"), PropertyList(false));
+    EXPECT_EQ(prefs.copyValue("app-bindings", "com.apple.spaces"),
+              PropertyList(PropertyList::Dictionary{{"com.a", "U1"}}));
 
     prefs.synchronize("com.apple.spaces");
     EXPECT_EQ(prefs.copyValue("spans-displays", "com.apple.spaces"), PropertyList(false));
-    EXPECT_NE(prefs.copyValue("app-bindings", "com.apple.spaces"), std::nullopt);
+    prefs.store("com.apple.spaces", "spans-displays", true);
+    EXPECT_EQ(prefs.copyValue("spans-displays", "com.apple.spaces"), PropertyList(true));
 
-    // Removing a key; another domain has its own cache.
+    // Removing a key; another domain is read the same way.
     prefs.store("com.apple.spaces", "spans-displays", std::nullopt);
     prefs.store("com.apple.WindowManager", "GloballyEnabled", true);
     EXPECT_EQ(prefs.copyValue("GloballyEnabled", "com.apple.WindowManager"), PropertyList(true));
-    EXPECT_EQ(prefs.copyValue("spans-displays", "com.apple.spaces"), PropertyList(false));
-    prefs.synchronize("com.apple.spaces");
     EXPECT_EQ(prefs.copyValue("spans-displays", "com.apple.spaces"), std::nullopt);
+    prefs.store("com.apple.WindowManager", "GloballyEnabled", false);
+    EXPECT_EQ(prefs.copyValue("GloballyEnabled", "com.apple.WindowManager"), PropertyList(false));
     EXPECT_EQ(prefs.stored("com.apple.spaces", "spans-displays"), std::nullopt);
+
+    // A write that falls due on the virtual clock is seen by the first read after it too.
+    prefs.storeAfter(seconds(1.0), "com.apple.spaces", "spans-displays", false);
+    EXPECT_EQ(prefs.copyValue("spans-displays", "com.apple.spaces"), std::nullopt);
+    loop.sleepBlocking(seconds(1.0));
+    EXPECT_EQ(prefs.copyValue("spans-displays", "com.apple.spaces"), PropertyList(false));
+    EXPECT_EQ(prefs.synchronizeCount("com.apple.spaces"), 1u);
 }
 
 TEST(SimPreferenceDomains, TimedWritesLandOnTheVirtualClockAndCallsAreJournaled) {

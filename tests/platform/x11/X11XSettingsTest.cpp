@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,8 @@ Bytes encode(const std::vector<Entry>& entries, bool bigEndian = false, std::uin
     return w.take();
 }
 
-std::optional<XSettings::Table> parse(const Bytes& bytes, std::string* why = nullptr) {
-    return XSettings::parse(bytes.data(), bytes.size(), why);
+std::optional<XSettings::Table> parse(const Bytes& bytes, XSettings::Refusal* refusal = nullptr) {
+    return XSettings::parse(bytes.data(), bytes.size(), refusal);
 }
 
 const std::vector<Entry> desktop = {
@@ -148,17 +149,54 @@ TEST(XSettingsParse, RefusesMalformedSettingsWhole) {
         {"fewer settings than the data holds", bigCount(1), true},
     };
     for (const Case& c : cases) {
-        std::string why;
-        auto table = parse(c.bytes, &why);
+        XSettings::Refusal refusal;
+        auto table = parse(c.bytes, &refusal);
         EXPECT_EQ(table.has_value(), c.accepted) << c.name;
         if (!c.accepted) {
-            EXPECT_FALSE(why.empty()) << c.name;
+            EXPECT_FALSE(refusal.why.empty()) << c.name;
+            EXPECT_STRNE(refusal.kind, "") << c.name;
         }
     }
     // Cut anywhere, the settings never read past their end.
     const Bytes whole = encode(desktop);
     for (std::size_t size = 0; size < whole.size(); ++size)
         EXPECT_FALSE(XSettings::parse(whole.data(), size)) << "cut at " << size;
+}
+
+// Another program may write ever other numbers into a malformed table: the reason names them,
+// the kind of fault stays one of a few.
+TEST(XSettingsParse, RefusalsOfEverOtherNumbersAreOfAFewKinds) {
+    const Bytes good =
+        encode({{"Gtk/EnableAnimations", std::int32_t{0}}, {"Net/ThemeName", std::string("Adw")}});
+    std::set<std::string> kinds;
+    std::set<std::string> reasons;
+    for (std::uint32_t i = 0; i < 100000; ++i) {
+        Bytes b = good;
+        const std::uint32_t count = 3 + i;
+        for (int k = 0; k < 4; ++k)
+            b[8 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(count >> (8 * k));
+        switch (i % 4) {
+            case 0:  // more settings than the data holds
+                break;
+            case 1:  // an unknown byte order
+                b[0] = static_cast<std::uint8_t>(2 + i % 254);
+                break;
+            case 2:  // an unknown type
+                b[12] = static_cast<std::uint8_t>(3 + i % 253);
+                break;
+            default:  // a name longer than the data
+                b[14] = static_cast<std::uint8_t>(i);
+                b[15] = 0xFF;
+                break;
+        }
+        XSettings::Refusal refusal;
+        ASSERT_FALSE(parse(b, &refusal)) << i;
+        kinds.insert(refusal.kind);
+        reasons.insert(refusal.why);
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"a setting is missing", "unknown byte order", "an unknown type",
+                                            "a name runs past the end"}));
+    EXPECT_GT(reasons.size(), 1000u);
 }
 
 TEST(XSettingsParse, SurvivesGarbage) {
@@ -255,6 +293,64 @@ TEST_F(X11XSettingsTest, ReduceMotionFollowsTheDesktopsAnimationsSwitch) {
     EXPECT_TRUE(eventually([&] { return workspace.accessibilityDisplayShouldReduceMotion(); }));
     manager->end();
     EXPECT_TRUE(eventually([&] { return !workspace.accessibilityDisplayShouldReduceMotion(); }));
+}
+
+// Any X client can rewrite the settings as often as it likes, with other numbers each time: a
+// refused table is logged once per kind of fault, whatever the numbers in it.
+TEST_F(X11XSettingsTest, RefusedTablesAreLoggedOncePerKindOfFault) {
+    const Bytes good =
+        encode({{"Gtk/EnableAnimations", std::int32_t{0}}, {"Net/ThemeName", std::string("Adw")}});
+    auto manager = newManager();
+    manager->publish(good);
+    manager->start();
+    ASSERT_TRUE(eventually([&] { return x11_->desktopSettings().reducesMotion(); }));
+    const std::size_t rememberedBefore = x11_->connection().loggedOnceKeys();
+    const auto setCount = [](Bytes& b, std::uint32_t count) {
+        for (int i = 0; i < 4; ++i)
+            b[8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
+    };
+    constexpr std::uint32_t rewrites = 3000;
+    for (std::uint32_t i = 0; i < rewrites; ++i) {
+        Bytes b = good;
+        switch (i % 3) {
+            case 0:  // more settings than the data holds
+                setCount(b, 3 + i);
+                break;
+            case 1:  // an unknown byte order
+                b[0] = static_cast<std::uint8_t>(2 + i % 250);
+                break;
+            default:  // an unknown type, in a table of ever other length
+                b[12] = static_cast<std::uint8_t>(3 + i % 250);
+                setCount(b, 2 + i);
+                break;
+        }
+        manager->publish(b);
+        deliverEvents();
+    }
+    ASSERT_TRUE(eventually([&] { return !x11_->desktopSettings().reducesMotion(); }));
+    std::vector<std::string> refused;
+    for (const std::string& line : home_.logLines())
+        if (line.starts_with("x11: the desktop's settings (XSETTINGS) are not read: "))
+            refused.push_back(line);
+    EXPECT_EQ(refused.size(), 3u) << (refused.empty() ? "" : refused.back());
+    EXPECT_LE(x11_->connection().loggedOnceKeys(), rememberedBefore + 3);
+    manager->end();
+}
+
+// Whatever keys the one-time notices are given, what the connection remembers of them stays
+// bounded, and so does the log.
+TEST_F(X11XSettingsTest, WhatTheConnectionRemembersOfItsNoticesIsBounded) {
+    X11Connection& x = x11_->connection();
+    const std::size_t linesBefore = home_.logLines().size();
+    for (int i = 0; i < 100000; ++i)
+        x.logOnce("test " + std::to_string(i), "x11: test notice " + std::to_string(i));
+    EXPECT_EQ(x.loggedOnceKeys(), X11Connection::maxLoggedOnceKeys);
+    const auto lines = home_.logLines();
+    ASSERT_LE(lines.size(), linesBefore + X11Connection::maxLoggedOnceKeys + 1);
+    EXPECT_EQ(lines.back(), "x11: 1024 kinds of problems logged; further ones are not logged in this run");
+    // Notices already remembered are still told only once.
+    x.logOnce("test 0", "x11: test notice 0");
+    EXPECT_EQ(home_.logLines().size(), lines.size());
 }
 
 }  // namespace

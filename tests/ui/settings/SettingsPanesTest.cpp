@@ -287,6 +287,32 @@ TEST_F(SettingsPanesTest, MissionControlRowAndAccessibilityBannerFollowTheirServ
     EXPECT_EQ(pane->bannerState(), Banner::none);
 }
 
+// Nothing is cached: "Displays have separate Spaces" changed in the system shows at the pane's
+// next redraw and at the next visit of the section, read without synchronising the domain.
+TEST_F(SettingsPanesTest, MissionControlRowShowsTheSystemsChangeAtTheNextRedraw) {
+    using MC = GeneralPane::MissionControlState;
+    SimPreferenceDomains spaces(loop);
+    spaces.store(MissionControlCheck::domain, MissionControlCheck::spansDisplaysKey, true);
+    missionControl = std::make_unique<MissionControlCheck>(spaces, urls);
+    auto* pane = static_cast<GeneralPane*>(showSection(SettingsSection::general));
+    EXPECT_EQ(pane->missionControlState(), MC::spanning);
+
+    // The user turns the setting on in the system; the pane does not poll.
+    spaces.store(MissionControlCheck::domain, MissionControlCheck::spansDisplaysKey, false);
+    EXPECT_EQ(pane->missionControlState(), MC::spanning);
+    editor().refresh();
+    EXPECT_EQ(pane->missionControlState(), MC::separate);
+    EXPECT_THAT(texts(pane), Contains("Mission Control is set up so layouts survive display changes."));
+
+    // ... and off again, seen when the user comes back to General.
+    spaces.store(MissionControlCheck::domain, MissionControlCheck::spansDisplaysKey, true);
+    showSection(SettingsSection::about);
+    pane = static_cast<GeneralPane*>(showSection(SettingsSection::general));
+    EXPECT_EQ(pane->missionControlState(), MC::spanning);
+    EXPECT_THAT(texts(pane), Contains("Mission Control is set the way that loses layouts."));
+    EXPECT_EQ(spaces.synchronizeCount(MissionControlCheck::domain), 0u);
+}
+
 TEST_F(SettingsPanesTest, AboutCountsInPlainDigitsAndRedrawsWithTheModel) {
     auto* pane = showSection(SettingsSection::about);
     controller->usage().record(UsageEvent::restore(12345));
