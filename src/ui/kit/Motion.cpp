@@ -94,7 +94,7 @@ void fadeTo(QWidget* widget, double opacity, const Animation& animation) {
     animateOpacity(widget, opacity, animation, {});
 }
 
-void setPresent(QWidget* widget, bool present, const Animation& animation) {
+void setPresent(QWidget* widget, bool present, const Animation& animation, std::function<void()> gone) {
     if (present) {
         const bool wasShown = !widget->isHidden() && !isLeaving(widget);
         widget->setProperty(leavingProperty, false);
@@ -107,10 +107,11 @@ void setPresent(QWidget* widget, bool present, const Animation& animation) {
     if (widget->isHidden() || isLeaving(widget)) return;
     widget->setProperty(leavingProperty, true);
     QPointer<QWidget> guard(widget);
-    animateOpacity(widget, 0.0, animation, [guard] {
+    animateOpacity(widget, 0.0, animation, [guard, gone = std::move(gone)] {
         if (!guard) return;
         guard->setProperty(leavingProperty, false);
         guard->hide();
+        if (gone) gone();
     });
 }
 

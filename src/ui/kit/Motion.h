@@ -47,8 +47,9 @@ bool instant();
 void fadeTo(QWidget* widget, double opacity, const Animation& animation);
 // An enter or leave transition: entering shows the widget and fades it in; leaving fades it
 // out and then hides it. While it leaves the widget's "leaving" property is true, so a
-// fitting size can leave it out.
-void setPresent(QWidget* widget, bool present, const Animation& animation);
+// fitting size can leave it out. `gone` runs once a leave this call starts has hidden the
+// widget (not when the widget was hidden or leaving already, nor when it comes back first).
+void setPresent(QWidget* widget, bool present, const Animation& animation, std::function<void()> gone = {});
 // Runs `step` with the animation's progress (0 to 1, along its curve) until it ends, then
 // `finished`; both at once with the end when animations are instant. Stops with `owner`.
 void run(QObject* owner, const Animation& animation, std::function<void(double progress)> step,

@@ -11,18 +11,24 @@
 
 namespace ordalux {
 
-Sheet::Sheet(QWidget* window) : QDialog(window), content_(new QVBoxLayout), buttons_(new QHBoxLayout) {
+Sheet::Sheet(QWidget* window)
+    : QDialog(window), column_(new QVBoxLayout(this)), content_(new QVBoxLayout), buttons_(new QHBoxLayout) {
     setWindowModality(Qt::WindowModal);
     setModal(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 16);
-    layout->setSpacing(16);
+    column_->setContentsMargins(20, 20, 20, 16);
+    column_->setSpacing(16);
     content_->setSpacing(8);
-    layout->addLayout(content_);
+    column_->addLayout(content_);
     buttons_->setSpacing(8);
     buttons_->addStretch(1);
-    layout->addLayout(buttons_);
+    column_->addLayout(buttons_);
     connect(this, &QDialog::finished, this, &Sheet::finishedWith);
+}
+
+void Sheet::setColumn(int spacing, const QMargins& margins) {
+    content_->setSpacing(spacing);
+    column_->setSpacing(spacing);
+    column_->setContentsMargins(margins);
 }
 
 QPushButton* Sheet::addButton(const QString& title, ButtonRole role) {

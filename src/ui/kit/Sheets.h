@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QMargins;
 class QPushButton;
 class QVBoxLayout;
 class QHBoxLayout;
@@ -26,6 +27,8 @@ class Sheet : public QDialog {
     explicit Sheet(QWidget* window);
 
     QVBoxLayout* contentLayout() const { return content_; }
+    // The content's rows and the button row `spacing` apart, inside `margins`.
+    void setColumn(int spacing, const QMargins& margins);
     // Adds a button to the row; a confirm or destructive button closes the sheet as accepted,
     // a cancel button as rejected.
     QPushButton* addButton(const QString& title, ButtonRole role);
@@ -45,6 +48,7 @@ class Sheet : public QDialog {
   private:
     void finishedWith(int result);
 
+    QVBoxLayout* column_;
     QVBoxLayout* content_;
     QHBoxLayout* buttons_;
     QPushButton* default_ = nullptr;

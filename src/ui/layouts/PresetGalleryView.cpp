@@ -46,6 +46,25 @@ StyledLabel* roleLabel(const std::string& role) {
     return label;
 }
 
+// The preview and the gap sheet: a column 380 wide with its rows 14 apart, the button row
+// included, and 20 of margin on every side.
+Sheet* presetSheet(QWidget* window, const char* name) {
+    auto* sheet = new Sheet(window);
+    sheet->setObjectName(QLatin1String(name));
+    sheet->setFixedWidth(380);
+    sheet->setColumn(14, QMargins(20, 20, 20, 20));
+    return sheet;
+}
+
+// Shows a preset sheet as tall as its content at its width. With a wrapped label the layout's
+// summed minimum would hold it taller: it counts the label at the height of the narrower
+// column its size hint guesses, and the room left over would spread between the rows.
+void presentFitted(Sheet* sheet) {
+    if (const QLayout* column = sheet->layout(); column && column->hasHeightForWidth())
+        sheet->setFixedHeight(column->totalHeightForWidth(sheet->minimumWidth()));
+    sheet->present();
+}
+
 void pickPreset(LayoutsPaneContext& context, const PresetGalleryView::OnCustomize& onCustomize,
                 const ScenePreset& preset, bool customize);
 
@@ -189,10 +208,7 @@ void pickPreset(LayoutsPaneContext& context, const PresetGalleryView::OnCustomiz
     }
     // The gap sheet: one picker per open role; "Continue" once every required one has an app.
     LayoutsPaneContext* shared = &context;
-    auto* sheet = new Sheet(context.window);
-    sheet->setObjectName(QStringLiteral("gapSheet"));
-    sheet->setFixedWidth(380);
-    sheet->contentLayout()->setSpacing(14);
+    auto* sheet = presetSheet(context.window, "gapSheet");
     sheet->contentLayout()->addWidget(new StyledLabel(qs(PresetGallery::gapSheetTitle(preset)),
                                                       textFont(TextStyle::title3, QFont::DemiBold)));
     sheet->contentLayout()->addWidget(new StyledLabel(QString::fromUtf8(PresetGallery::gapSheetPrompt),
@@ -227,7 +243,7 @@ void pickPreset(LayoutsPaneContext& context, const PresetGalleryView::OnCustomiz
                          customize] {
         finishPick(*shared, onCustomize, preset, PresetGallery::finishPicks(assignments, *picks), customize);
     };
-    sheet->present();
+    presentFitted(sheet);
 }
 
 }  // namespace
@@ -237,10 +253,7 @@ void PresetGalleryView::pick(const ScenePreset& preset, bool customize) {
 }
 
 void PresetGalleryView::preview(const ScenePreset& preset) {
-    auto* sheet = new Sheet(context_.window ? context_.window : window());
-    sheet->setObjectName(QStringLiteral("previewSheet"));
-    sheet->setFixedWidth(380);
-    sheet->contentLayout()->setSpacing(14);
+    auto* sheet = presetSheet(context_.window ? context_.window : window(), "previewSheet");
     auto* heading = new QHBoxLayout;
     heading->setSpacing(6);
     auto* symbol = new SymbolView(qs(preset.symbol), 16, Foreground::accent);
@@ -253,6 +266,9 @@ void PresetGalleryView::preview(const ScenePreset& preset) {
     sheet->contentLayout()->addWidget(blurb);
     sheet->contentLayout()->addWidget(new PresetThumbnail(preset, QSize(340, 190)));
     if (context_.applications) {
+        // The roles are one row of the sheet, 6 apart among themselves.
+        auto* roles = new QVBoxLayout;
+        roles->setSpacing(6);
         PresetEnvironment environment(*context_.applications, context_.editor.workspace());
         for (const auto& slot : preset.slots) {
             auto* row = new QHBoxLayout;
@@ -260,8 +276,9 @@ void PresetGalleryView::preview(const ScenePreset& preset) {
             row->addWidget(new StyledLabel(qs(PresetGallery::previewLabel(preset, slot, environment)),
                                            textFont(TextStyle::callout), Foreground::secondary),
                            1);
-            sheet->contentLayout()->addLayout(row);
+            roles->addLayout(row);
         }
+        sheet->contentLayout()->addLayout(roles);
     }
     sheet->addButton(QStringLiteral("Cancel"), Sheet::ButtonRole::cancel);
     QPushButton* customize = sheet->addButton(QStringLiteral("Customize…"), Sheet::ButtonRole::confirm);
@@ -277,7 +294,7 @@ void PresetGalleryView::preview(const ScenePreset& preset) {
     sheet->onAccepted = [context, onCustomize = onCustomize_, preset, customizing] {
         pickPreset(*context, onCustomize, preset, *customizing);
     };
-    sheet->present();
+    presentFitted(sheet);
 }
 
 }  // namespace ordalux

@@ -534,7 +534,9 @@ void OnboardingView::mousePressEvent(QMouseEvent* event) {
     // a press and release with no time between) must never hand the pointer to the window
     // manager, which would then move the window with no button held until the next click.
     if (event->button() == Qt::LeftButton) {
+        endDrag();
         pressedAt_ = event->globalPosition().toPoint();
+        windowAtPress_ = window()->pos();
         event->accept();
         return;
     }
@@ -542,28 +544,42 @@ void OnboardingView::mousePressEvent(QMouseEvent* event) {
 }
 
 void OnboardingView::mouseMoveEvent(QMouseEvent* event) {
-    if (pressedAt_ && !(event->buttons() & Qt::LeftButton)) pressedAt_.reset();
-    if (pressedAt_ && (event->globalPosition().toPoint() - *pressedAt_).manhattanLength() >=
-                          QApplication::startDragDistance()) {
-        pressedAt_.reset();
-        startWindowMove();
-        event->accept();
+    if (pressedAt_ && !(event->buttons() & Qt::LeftButton)) endDrag();
+    if (!pressedAt_) {
+        QWidget::mouseMoveEvent(event);
         return;
     }
-    QWidget::mouseMoveEvent(event);
+    // Once it moves, the window keeps the point that was pressed under the pointer: by the
+    // time the drag is told from a click the pointer is already a little way off.
+    const QPoint moved = event->globalPosition().toPoint() - *pressedAt_;
+    if (!followingPointer_ && moved.manhattanLength() < QApplication::startDragDistance()) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    window()->move(windowAtPress_ + moved);
+    // The window manager's move goes on from where the pointer is now; without one the window
+    // follows the pointer from here until the release.
+    if (!followingPointer_ && startWindowMove())
+        endDrag();
+    else
+        followingPointer_ = true;
+    event->accept();
 }
 
 void OnboardingView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) pressedAt_.reset();
+    if (event->button() == Qt::LeftButton) endDrag();
     QWidget::mouseReleaseEvent(event);
 }
 
-void OnboardingView::startWindowMove() {
-    if (inputs_.startWindowMove) {
-        inputs_.startWindowMove();
-        return;
-    }
-    if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
+void OnboardingView::endDrag() {
+    pressedAt_.reset();
+    followingPointer_ = false;
+}
+
+bool OnboardingView::startWindowMove() {
+    if (inputs_.startWindowMove) return inputs_.startWindowMove();
+    QWindow* handle = window()->windowHandle();
+    return handle && handle->startSystemMove();
 }
 
 void OnboardingView::paintEvent(QPaintEvent*) {

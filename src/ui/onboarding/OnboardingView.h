@@ -59,8 +59,9 @@ class OnboardingView final : public QWidget {
         std::function<bool()> hasAccessibility;
         std::function<void()> grantAccessibility;
         std::function<bool()> reduceMotion;
-        // Hands the window to the window manager's move; absent: the window's own system move.
-        std::function<void()> startWindowMove;
+        // Hands the window to the window manager's move and tells whether it took it (when it
+        // does not, the view moves the window itself); absent: the window's own system move.
+        std::function<bool()> startWindowMove;
         // The stash hot key as the desktop names it, for the key cap on the snap-back page.
         std::string stashKey = "\u2325\u21e7S";
         // How the desktop names its keys; the pages name its other parts alike.
@@ -105,12 +106,16 @@ class OnboardingView final : public QWidget {
     void refreshPermissionPage();
     void refreshFooter();
     bool reduced() const { return inputs_.reduceMotion && inputs_.reduceMotion(); }
-    void startWindowMove();
+    bool startWindowMove();
+    void endDrag();
 
     Inputs inputs_;
-    // Where the left button went down on the background, until it is released or the drag
-    // has become a window move.
+    // Where the left button went down on the background and where the window stood then,
+    // until it is released or the window manager has taken the move over.
     std::optional<QPoint> pressedAt_;
+    QPoint windowAtPress_;
+    // The drag moves the window itself: the window manager did not take the move.
+    bool followingPointer_ = false;
     FrameImage background_;
     std::pair<QColor, QColor> backgroundColours_;
     std::unique_ptr<OnboardingFlow> flow_;

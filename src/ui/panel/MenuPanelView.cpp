@@ -30,11 +30,13 @@ QString hotKeyText(const std::optional<HotKeyCombo>& combo, KeyNameStyle style) 
     return combo ? qs(hotKeyLabel(*combo, style)) : QString();
 }
 
-// The height a widget takes at a width: its height-for-width when it wraps text.
-int heightAt(const QWidget* widget, int width) {
-    if (widget->isHidden()) return 0;
+// The height a widget needs at a width, shown or not: its height-for-width when it wraps text.
+int fullHeight(const QWidget* widget, int width) {
     return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
 }
+
+// The height a widget takes at a width: none while hidden.
+int heightAt(const QWidget* widget, int width) { return widget->isHidden() ? 0 : fullHeight(widget, width); }
 
 StyledLabel* panelWrappingLabel(const QString& text, TextStyle style, Foreground foreground) {
     auto* label = new StyledLabel(text, textFont(style), foreground);
@@ -421,8 +423,20 @@ void MenuPanelView::refreshRestoreArea(bool animated) {
                      : !model_.accessibilityGranted() ? permissionBlock_
                                                       : blockedBlock_;
     const Animation animation = animated ? Motion::panel(reducesMotion()) : noAnimation;
+    QWidget* leaving = shownRestoreBlock_ != shown ? shownRestoreBlock_ : nullptr;
+    shownRestoreBlock_ = shown;
+    // An open panel follows a swap (the blocks differ in height): at once when the new block
+    // needs more room, so it has it as it fades in, and once the old block has gone, so no room
+    // stays behind where it was.
+    const std::function<void()> refit = [alive = std::weak_ptr<MenuPanelView*>(alive_)] {
+        if (auto view = alive.lock()) (*view)->model_.onContentResize();
+    };
+    const bool grows = leaving && fullHeight(shown, panelWidth) > fullHeight(leaving, panelWidth);
+    Motion::setPresent(shown, true, animation);
+    if (grows) refit();
     for (QWidget* block : {pausedBlock_, restoreBlock_, permissionBlock_, blockedBlock_})
-        Motion::setPresent(block, block == shown, animation);
+        if (block != shown)
+            Motion::setPresent(block, false, animation, block == leaving ? refit : std::function<void()>());
 
     restoreButton_->setEnabled(prefs_.enabled());
     const auto& active = model_.activeSceneName();

@@ -139,6 +139,8 @@ class MenuPanelView final : public QWidget {
     StyledLabel* restoreKeycap_ = nullptr;
     QWidget* permissionBlock_ = nullptr;
     QWidget* blockedBlock_ = nullptr;
+    // The block of the restore area shown last (none before the first refresh).
+    QWidget* shownRestoreBlock_ = nullptr;
     QWidget* tipCard_ = nullptr;
     SceneList* sceneList_ = nullptr;
     // The height the scene list may take at most, set by the last fitting; none: all its rows.

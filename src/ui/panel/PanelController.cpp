@@ -280,10 +280,11 @@ void PanelController::resizeToContent() {
     if (!isOpen() || !content_) return;
     const QRect old = panel_->geometry();
 
-    // A panel that grows stays inside its screen's visible frame: the top edge stays, the
-    // height stops at the visible bottom, or the gap above a status button below the panel
-    // (content that scrolls fits itself into that), and the panel moves left when it grows
-    // past the right.
+    // A panel that grows stays inside its screen's visible frame: the top edge stays and the
+    // height stops at the visible bottom; a panel that opened above its status button (a tray
+    // at the bottom of the screen) keeps its bottom edge, the gap above the button, instead and
+    // stops the margin below the visible top, as it opened. Content that scrolls fits itself
+    // into that. The panel moves left when it grows past the right.
     std::optional<QRect> visible;
     std::optional<QRect> buttonFrame;
     if (auto button = statusButton_.lock())
@@ -295,16 +296,21 @@ void PanelController::resizeToContent() {
     if (!visible)
         if (const QScreen* screen = panel_->screen()) visible = screen->availableGeometry();
     const bool bounded = visible && !visible->isEmpty();
-    int bottomLimit = bounded ? visible->top() + visible->height() : QWIDGETSIZE_MAX;
-    if (bounded && buttonFrame && buttonFrame->top() >= old.top())
-        bottomLimit = std::min(bottomLimit, buttonFrame->top() - static_cast<int>(Options::gap));
-    const QSize fitting =
-        fittingSizeOfContent(bounded ? std::max(old.height(), bottomLimit - old.top()) : QWIDGETSIZE_MAX);
-    // Same left and top edges.
-    QRect target(old.left(), old.top(), fitting.width(), fitting.height());
+    const bool aboveButton = buttonFrame && buttonFrame->top() >= old.top();
+    // The edge by the button, where the panel opened: content that grew may already have pushed
+    // the window's bottom down.
+    const int bottom = aboveButton ? buttonFrame->top() - static_cast<int>(Options::gap) : 0;
+    // The room from that edge to the far limit.
+    int room = QWIDGETSIZE_MAX;
+    if (bounded)
+        room = aboveButton ? bottom - (visible->top() + static_cast<int>(Options::margin))
+                           : visible->top() + visible->height() - old.top();
+    room = std::max(old.height(), room);
+    const QSize fitting = fittingSizeOfContent(room);
+    const int height = fitting.height() > old.height() ? std::min(fitting.height(), room) : fitting.height();
+    // Same left edge, and the edge by the button.
+    QRect target(old.left(), aboveButton ? bottom - height : old.top(), fitting.width(), height);
     if (bounded) {
-        if (target.top() + target.height() > bottomLimit && target.height() > old.height())
-            target.setHeight(std::max(old.height(), bottomLimit - target.top()));
         const int rightLimit = visible->left() + visible->width() - static_cast<int>(Options::margin);
         if (target.left() + target.width() > rightLimit && target.width() > old.width())
             target.moveLeft(

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/editing/AutomationText.h"
 #include "app/editing/CalendarNoticeText.h"
@@ -31,8 +32,21 @@ namespace ordalux {
 
 namespace {
 
-// The slider runs in hundredths of a second, so it reports values between the marks.
+// The slider runs in hundredths of a second, so a drag reports values between the marks.
 constexpr int sliderScale = 100;
+
+// The next mark above (`up`) or below the stored length, or the last mark that way; a length
+// off the marks has its neighbours on either side.
+int neighbouringMark(std::int64_t seconds, bool up) {
+    if (up) {
+        for (int mark : CountdownMarks::values)
+            if (mark > seconds) return mark;
+        return CountdownMarks::values.back();
+    }
+    for (auto it = CountdownMarks::values.rbegin(); it != CountdownMarks::values.rend(); ++it)
+        if (*it < seconds) return *it;
+    return CountdownMarks::values.front();
+}
 
 // The calendar notice's mark: a calendar sheet with an exclamation badge at its lower
 // trailing corner, in yellow.
@@ -167,6 +181,33 @@ AutomationPane::AutomationPane(SettingsPaneContext& context, QWidget* parent)
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         context_.environment.prefs.setTriggerCountdownSeconds(
             CountdownMarks::snap(static_cast<double>(value) / sliderScale));
+    });
+    // A step (arrow and Page keys, a press on the track) would move a hundredth or a tenth of a
+    // second and snap back to the mark it left: it goes to the neighbouring mark instead, and
+    // Home and End to the first and the last. A drag moves the knob, which snaps as it goes.
+    connect(slider_, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        const std::int64_t stored = context_.environment.prefs.triggerCountdownSeconds();
+        int mark = 0;
+        switch (action) {
+            case QAbstractSlider::SliderSingleStepAdd:
+            case QAbstractSlider::SliderPageStepAdd:
+                mark = neighbouringMark(stored, true);
+                break;
+            case QAbstractSlider::SliderSingleStepSub:
+            case QAbstractSlider::SliderPageStepSub:
+                mark = neighbouringMark(stored, false);
+                break;
+            case QAbstractSlider::SliderToMinimum:
+                mark = CountdownMarks::values.front();
+                break;
+            case QAbstractSlider::SliderToMaximum:
+                mark = CountdownMarks::values.back();
+                break;
+            default:
+                return;
+        }
+        // Taken as the slider's value once this returns, and stored as any other.
+        slider_->setSliderPosition(mark * sliderScale);
     });
     lengthLayout->addWidget(slider_, 1);
     QFont valueFont = systemFont(12, QFont::DemiBold);

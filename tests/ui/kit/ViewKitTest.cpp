@@ -183,14 +183,17 @@ TEST(Motion, SpringCurveIsNormalisedMonotonicAndSizedByResponse) {
     EXPECT_EQ(Motion::panel(false).milliseconds, 514);
 }
 
+// Whoever waits for a leave hears of it once the widget has gone, and only then.
 TEST(Motion, LeavingWidgetIsMarkedUntilItsFadeEndsAndInstantModeSkipsTheFade) {
     const bool wasInstant = Motion::instant();
     QWidget parent;
     auto* child = new QWidget(&parent);
     parent.show();
+    int gone = 0;
+    const auto count = [&gone] { ++gone; };
 
     Motion::setInstant(false);
-    Motion::setPresent(child, false, Motion::spring(Motion::standard));
+    Motion::setPresent(child, false, Motion::spring(Motion::standard), count);
     EXPECT_TRUE(Motion::isLeaving(child));
     EXPECT_FALSE(child->isHidden());  // still fading out
 
@@ -198,9 +201,13 @@ TEST(Motion, LeavingWidgetIsMarkedUntilItsFadeEndsAndInstantModeSkipsTheFade) {
     Motion::setPresent(child, true, Motion::spring(Motion::standard));  // comes back before the end
     EXPECT_FALSE(Motion::isLeaving(child));
     EXPECT_DOUBLE_EQ(Motion::opacityOf(child), 1.0);
-    Motion::setPresent(child, false, Motion::spring(Motion::standard));
+    EXPECT_EQ(gone, 0);
+    Motion::setPresent(child, false, Motion::spring(Motion::standard), count);
     EXPECT_TRUE(child->isHidden());
     EXPECT_FALSE(Motion::isLeaving(child));
+    EXPECT_EQ(gone, 1);
+    Motion::setPresent(child, false, Motion::spring(Motion::standard), count);  // gone already
+    EXPECT_EQ(gone, 1);
     Motion::setInstant(wasInstant);
 }
 

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include "support/PersistTestSupport.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Sidebar.h"
+#include "ui/kit/Symbol.h"
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
 #include "ui/kit/WindowFrames.h"
@@ -319,6 +322,78 @@ TEST_F(LayoutsWindowTest, TheGalleryListsThePresetsForTheDisplaysAndACancelledGa
     // How a stamped scene is named and counted is the editor's (tests/app/editing).
     ASSERT_EQ(controller->scenes().allScenes().size(), 1u);
     EXPECT_EQ(controller->scenes().allScenes().front().layout.windows.size(), 1u);
+}
+
+// Where a child lies in its top-level window.
+QRect inWindow(const QWidget* widget) {
+    return QRect(widget->mapTo(widget->window(), QPoint()), widget->size());
+}
+
+// Both preset sheets are a column with 20 of margin on every side, as tall as their content;
+// the preview's roles are 6 apart, the button row 14 below the last.
+TEST_F(LayoutsWindowTest, ThePresetSheetsFitTheirContentInsideTheirMarginsAndThePreviewsRolesAreSixApart) {
+    openLayouts();
+    layoutsWindow->show(std::optional<std::string>("scenes"));
+    auto* gallery = named<PresetGalleryView>("presetGallery");
+    ASSERT_NE(gallery, nullptr);
+    const auto& presets = PresetCatalog::all();
+    const auto preset = std::find_if(presets.begin(), presets.end(), [](const ScenePreset& p) {
+        return !p.isDualMonitor() && p.slots.size() >= 3;
+    });
+    ASSERT_NE(preset, presets.end());
+    const auto card = std::find_if(gallery->cards().begin(), gallery->cards().end(),
+                                   [&](PresetCard* c) { return c->text().toStdString() == preset->name; });
+    ASSERT_NE(card, gallery->cards().end());
+    QTest::mouseClick(*card, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* preview = layoutsWindow->window()->findChild<Sheet*>(QStringLiteral("previewSheet"));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->isVisible());
+    QApplication::processEvents();
+
+    // The rows, top to bottom; each role is found by its name.
+    auto labelled = [&](const std::string& text) -> QWidget* {
+        for (auto* label : preview->findChildren<StyledLabel*>())
+            if (label->text().toStdString() == text) return label;
+        ADD_FAILURE() << "no label " << text;
+        return preview;
+    };
+    const QRect heading =
+        inWindow(preview->findChild<SymbolView*>()).united(inWindow(labelled(preset->name)));
+    QWidget* blurb = labelled(preset->blurb);
+    const QRect thumbnail = inWindow(preview->findChild<PresetThumbnail*>());
+    std::vector<QRect> roles;
+    for (const PresetSlot& slot : preset->slots) roles.push_back(inWindow(labelled(slot.role)));
+    const QRect apply = inWindow(preview->findChild<QPushButton*>(QStringLiteral("applyButton")));
+    auto gap = [](const QRect& above, const QRect& below) { return below.top() - above.bottom() - 1; };
+
+    EXPECT_EQ(preview->width(), 380);
+    EXPECT_EQ(heading.top(), 20);
+    EXPECT_EQ(gap(heading, inWindow(blurb)), 14);
+    EXPECT_EQ(blurb->height(), blurb->heightForWidth(blurb->width()));  // no room spread into it
+    EXPECT_EQ(gap(inWindow(blurb), thumbnail), 14);
+    EXPECT_EQ(thumbnail.left(), 20);
+    EXPECT_EQ(gap(thumbnail, roles.front()), 14);
+    for (std::size_t i = 1; i < roles.size(); ++i) EXPECT_EQ(gap(roles[i - 1], roles[i]), 6) << "role " << i;
+    EXPECT_EQ(gap(roles.back(), apply), 14);
+    EXPECT_EQ(preview->height() - apply.bottom() - 1, 20);
+    EXPECT_EQ(preview->width() - apply.right() - 1, 20);
+    preview->reject();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // No candidate of the first preset is installed: its gap sheet.
+    named<PresetGalleryView>("presetGallery")->pick(presets.front(), false);
+    auto* gaps = layoutsWindow->window()->findChild<Sheet*>(QStringLiteral("gapSheet"));
+    ASSERT_NE(gaps, nullptr);
+    QApplication::processEvents();
+    auto* next = gaps->findChild<QPushButton*>(QStringLiteral("continueButton"));
+    auto* lastRole = gaps->findChildren<QComboBox*>(QStringLiteral("gapChoice")).back();
+    EXPECT_EQ(inWindow(next).top() - inWindow(lastRole).bottom() - 1, 14);
+    EXPECT_EQ(gaps->height() - inWindow(next).bottom() - 1, 20);
+    EXPECT_EQ(gaps->width() - inWindow(next).right() - 1, 20);
+    gaps->reject();
+    QApplication::processEvents();
 }
 
 // Drags a box with the pointer, from its centre by `by` canvas points, in steps of 10 so the

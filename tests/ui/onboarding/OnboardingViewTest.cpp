@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QTest>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/async/ManualMainLoop.h"
@@ -14,6 +17,7 @@
 #include "ui/kit/Spring.h"
 #include "ui/kit/Symbol.h"
 #include "ui/onboarding/Illustrations.h"
+#include "ui/onboarding/OnboardingWindow.h"
 #include "ui/onboarding/SplashView.h"
 
 namespace ordalux {
@@ -43,7 +47,11 @@ class OnboardingViewTest : public ::testing::Test {
             .hasAccessibility = [this] { return permission; },
             .grantAccessibility = [this] { ++grants; },
             .reduceMotion = [this] { return reduceMotion; },
-            .startWindowMove = [this] { ++moves; },
+            .startWindowMove =
+                [this] {
+                    ++moves;
+                    return true;
+                },
         });
         view->show();
         QCoreApplication::processEvents();
@@ -236,6 +244,64 @@ TEST_F(OnboardingViewTest, OnlyADragPastTheDragDistanceMovesTheWindow) {
     send(QEvent::MouseMove, QPoint(0, 3 * distance), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, QPoint(0, 3 * distance), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(moves, 1);
+}
+
+// Once a drag has started the welcome window keeps the pressed point under the pointer: it has
+// caught up with the pointer when the window manager takes the move over, and where none does
+// (the offscreen screen has none) it follows the pointer itself until the release.
+TEST_F(OnboardingViewTest, ADraggedWindowFollowsThePointerFromThePressedPoint) {
+    for (const bool managerMoves : {false, true}) {
+        SCOPED_TRACE(managerMoves ? "the window manager moves it" : "it moves itself");
+        QWidget* shown = nullptr;
+        std::vector<QPoint> handedOverAt;
+        std::function<bool()> managerMove;
+        if (managerMoves)
+            managerMove = [&] {
+                handedOverAt.push_back(shown->pos());
+                return true;
+            };
+        OnboardingWindow window(OnboardingView::Inputs{.loop = loop,
+                                                       .runDemo = {},
+                                                       .onDone = {},
+                                                       .hasAccessibility = [] { return true; },
+                                                       .grantAccessibility = {},
+                                                       .reduceMotion = [] { return false; },
+                                                       .startWindowMove = managerMove},
+                                {});
+        shown = &window;
+        window.show();
+        window.move(300, 200);
+        loop.advance(SplashTiming::length);
+        QCoreApplication::processEvents();
+        const QPoint start = window.pos();
+        OnboardingView* page = window.view();
+        const QPoint at(20, 200);  // the background, under the page's drawing column
+        QWidget* target = page->childAt(at) ? page->childAt(at) : page;
+        const QPoint pressed = target->mapToGlobal(target->mapFrom(page, at));
+        auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButton button, Qt::MouseButtons held) {
+            const QPoint global = pressed + offset;
+            QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, held,
+                              Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        };
+
+        send(QEvent::MouseButtonPress, {}, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(3, 2), Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(window.pos(), start);  // not a drag yet
+        // A drag of 100 x 60 in steps of 10 x 6: the first step already is one.
+        for (int step = 1; step <= 10; ++step) {
+            const QPoint offset(10 * step, 6 * step);
+            send(QEvent::MouseMove, offset, Qt::NoButton, Qt::LeftButton);
+            // Handed over, the window is the window manager's to move.
+            EXPECT_EQ(window.pos(), start + (managerMoves ? QPoint(10, 6) : offset)) << "step " << step;
+        }
+        send(QEvent::MouseButtonRelease, QPoint(100, 60), Qt::LeftButton, Qt::NoButton);
+        send(QEvent::MouseMove, QPoint(140, 90), Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(window.pos(), start + (managerMoves ? QPoint(10, 6) : QPoint(100, 60)));
+        EXPECT_EQ(handedOverAt,
+                  managerMoves ? std::vector<QPoint>{start + QPoint(10, 6)} : std::vector<QPoint>{});
+        window.hide();
+    }
 }
 
 // The loop's phases follow the changes entering them, and start afresh with each showing.

@@ -292,6 +292,24 @@ TEST_F(PanelControllerTest, ResizeKeepsTheTopEdgeAndIsClampedToTheVisibleFrame) 
     EXPECT_EQ(controller->window()->geometry(), QRect(752, 30, 320, 180));
 }
 
+// A tray at the bottom of the screen: the panel opened above its button and keeps its bottom
+// edge there, 6 above the button (Qt y 1080 - 24 - 6), growing upwards to 8 below the top of
+// the visible frame (Qt y 24 + 8), as it would open.
+TEST_F(PanelControllerTest, ResizeAboveATrayButtonKeepsTheBottomEdgeByTheButton) {
+    button->setWindow(StatusButtonWindow{Rect::make(900, 0, 24, 24), visibleFrame, 0});
+    toggle();
+    ASSERT_EQ(controller->window()->geometry(), QRect(752, 850, 320, 200));
+    content->hint = QSize(320, 150);
+    model.onContentResize();
+    EXPECT_EQ(controller->window()->geometry(), QRect(752, 900, 320, 150));
+    content->hint = QSize(320, 260);
+    model.onContentResize();
+    EXPECT_EQ(controller->window()->geometry(), QRect(752, 790, 320, 260));
+    content->hint = QSize(320, 5000);
+    model.onContentResize();
+    EXPECT_EQ(controller->window()->geometry(), QRect(752, 32, 320, 1018));
+}
+
 TEST_F(PanelControllerTest, AGoneControllerIgnoresItsMonitorsAndTheModel) {
     toggle();
     mouse.press(Point{1500, 700});  // queued before the controller goes

@@ -188,6 +188,57 @@ TEST_P(PanelWithManySceneTest, ResizingAfterTheTipLeavesKeepsThePanelOnTheScreen
     EXPECT_TRUE(after.contains(onScreen(quit)));
 }
 
+// Another copy starting or quitting while the panel is open swaps the restore button or the
+// permission prompt for the paused message and back; the message is taller than the one and
+// shorter than the other. The open panel fits each as it comes, with nothing cut and no room
+// left over, and keeps the edge by its status button.
+TEST_P(PanelWithManySceneTest, TheOpenPanelFitsThePausedMessageAndWhatComesBackAfterIt) {
+    setScenes(3);
+    for (const bool permission : {true, false}) {
+        SCOPED_TRACE(permission ? "the restore button" : "the permission prompt");
+        model.setHasPermission(permission);
+        model.setAccessibilityGranted(permission);
+        open();
+        const QRect before = controller->window()->geometry();
+        const int buttonTop = GetParam().screen.height() - static_cast<int>(GetParam().button.maxY());
+        const bool belowButton = before.top() > buttonTop;
+        auto* paused = view->findChild<QWidget*>(QStringLiteral("pausedMessage"));
+        auto* quit = view->findChild<PanelRow*>(QStringLiteral("quitRow"));
+        const int roomUnderQuit = before.bottom() - onScreen(quit).bottom();
+
+        model.setIsPaused(true);
+        QCoreApplication::processEvents();
+        const QRect whilePaused = controller->window()->geometry();
+        EXPECT_NE(whilePaused.height(), before.height());
+        EXPECT_EQ(whilePaused.height(), view->fittingSize().height());
+        // The edge by the button stays.
+        if (belowButton)
+            EXPECT_EQ(whilePaused.top(), before.top());
+        else
+            EXPECT_EQ(whilePaused.bottom(), before.bottom());
+        EXPECT_TRUE(visibleQt().contains(whilePaused));
+        EXPECT_TRUE(whilePaused.contains(onScreen(paused)));
+        EXPECT_TRUE(whilePaused.contains(onScreen(quit)));
+        EXPECT_EQ(whilePaused.bottom() - onScreen(quit).bottom(), roomUnderQuit);
+
+        model.setIsPaused(false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(controller->window()->geometry(), before);
+        controller->close();
+    }
+
+    // Animated, a taller block has its room at once, while the one it replaces still fades.
+    model.setIsPaused(true);
+    open();
+    const int pausedHeight = controller->window()->height();
+    Motion::setInstant(false);
+    model.setIsPaused(false);
+    EXPECT_TRUE(Motion::isLeaving(view->findChild<QWidget*>(QStringLiteral("pausedMessage"))));
+    EXPECT_GT(controller->window()->height(), pausedHeight);
+    EXPECT_EQ(controller->window()->height(), view->fittingSize().height());
+    Motion::setInstant(true);
+}
+
 TEST_P(PanelWithManySceneTest, AFewScenesShowWholeWithoutScrolling) {
     setScenes(5);
     open();

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -264,6 +266,82 @@ TEST_F(EditingPanesTest, TheCountdownSliderOnlyEverStoresAMark) {
     QTest::mouseClick(pane->countdownSwitch(), Qt::LeftButton);
     EXPECT_FALSE(prefs.triggerCountdown());
     EXPECT_FALSE(pane->lengthRow()->isVisibleTo(pane));
+}
+
+// The knob's rectangle, as the slider's style places it.
+QRect sliderHandle(const QSlider* slider) {
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.singleStep = slider->singleStep();
+    option.pageStep = slider->pageStep();
+    option.upsideDown = slider->invertedAppearance() != (option.direction == Qt::RightToLeft);
+    if (slider->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+}
+
+// Keys and presses on the track step from mark to mark (the slider counts in hundredths, so its
+// own steps would snap back to the mark they left); a drag still takes the mark nearest the knob.
+TEST_F(EditingPanesTest, TheCountdownSliderStepsFromMarkToMarkByKeyAndTrackAndDragsToTheNearest) {
+    auto* pane = show<AutomationPane>();
+    QSlider* slider = pane->lengthSlider();
+    auto expectStored = [&](int seconds) {
+        EXPECT_EQ(prefs.triggerCountdownSeconds(), seconds);
+        EXPECT_EQ(defaults.stored("triggerCountdownSeconds"),
+                  DefaultsValue(static_cast<std::int64_t>(seconds)));  // stored at once
+        EXPECT_EQ(slider->value(), seconds * 100);
+        EXPECT_EQ(pane->lengthText()->text(), QString::number(seconds) + "s");
+        EXPECT_EQ(slider->accessibleDescription(), QString::number(seconds) + " seconds");
+    };
+    struct Step {
+        Qt::Key key;
+        int stored;
+    };
+    const Step keys[] = {{Qt::Key_Right, 5},  {Qt::Key_Up, 10},       {Qt::Key_PageUp, 15},
+                         {Qt::Key_Right, 30}, {Qt::Key_Right, 45},    {Qt::Key_Right, 60},
+                         {Qt::Key_Right, 60}, {Qt::Key_PageUp, 60},   {Qt::Key_Left, 45},
+                         {Qt::Key_Down, 30},  {Qt::Key_PageDown, 15}, {Qt::Key_Left, 10},
+                         {Qt::Key_Left, 5},   {Qt::Key_Left, 3},      {Qt::Key_PageDown, 3},
+                         {Qt::Key_End, 60},   {Qt::Key_Home, 3}};
+    slider->setFocus();
+    for (const Step& step : keys) {
+        SCOPED_TRACE(QTest::toString(QKeySequence(step.key)));
+        QTest::keyClick(slider, step.key);
+        expectStored(step.stored);
+    }
+    // A length stored off the marks has a mark on either side.
+    for (const auto& [key, stored] : {std::pair{Qt::Key_Right, 10}, std::pair{Qt::Key_Left, 5}}) {
+        prefs.setTriggerCountdownSeconds(7);
+        QTest::keyClick(slider, key);
+        expectStored(stored);
+    }
+
+    // A press on the track beside the knob goes one mark that way.
+    prefs.setTriggerCountdownSeconds(15);
+    const int middle = slider->height() / 2;
+    ASSERT_GT(sliderHandle(slider).left(), 3);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 3, middle));
+    expectStored(30);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(2, middle));
+    expectStored(15);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(2, middle));
+    expectStored(10);
+
+    // Dragging the knob: to the far end, and back to the middle of the range (31.5 s: 30).
+    for (const auto& [to, stored] :
+         {std::pair{slider->width() - 1, 60}, std::pair{slider->width() / 2, 30}, std::pair{0, 3}}) {
+        SCOPED_TRACE(to);
+        const QPoint knob = sliderHandle(slider).center();
+        QTest::mousePress(slider, Qt::LeftButton, {}, knob);
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(slider, QPoint(knob.x() + (to - knob.x()) * i / 4, middle));
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(to, middle));
+        expectStored(stored);
+    }
 }
 
 TEST_F(EditingPanesTest, AddTriggerWithoutScenesGoesToTheScenesSectionAndAnUntouchedSheetAddsNineEveryDay) {
