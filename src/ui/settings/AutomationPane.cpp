@@ -182,13 +182,22 @@ AutomationPane::AutomationPane(SettingsPaneContext& context, QWidget* parent)
         context_.environment.prefs.setTriggerCountdownSeconds(
             CountdownMarks::snap(static_cast<double>(value) / sliderScale));
     });
-    // A step (arrow and Page keys, a press on the track) would move a hundredth or a tenth of a
-    // second and snap back to the mark it left: it goes to the neighbouring mark instead, and
-    // Home and End to the first and the last. A drag moves the knob, which snaps as it goes.
+    // A step (arrow and Page keys, a press on the track, the wheel) would move a hundredth or a
+    // tenth of a second and snap back to the mark it left: it goes to the neighbouring mark
+    // instead, and Home and End to the first and the last. A drag moves the knob, which snaps as
+    // it goes.
     connect(slider_, &QAbstractSlider::actionTriggered, this, [this](int action) {
         const std::int64_t stored = context_.environment.prefs.triggerCountdownSeconds();
         int mark = 0;
         switch (action) {
+            case QAbstractSlider::SliderMove: {
+                // The wheel moves the position without holding the knob down.
+                if (slider_->isSliderDown()) return;
+                const std::int64_t from = stored * sliderScale;
+                if (slider_->sliderPosition() == from) return;
+                mark = neighbouringMark(stored, slider_->sliderPosition() > from);
+                break;
+            }
             case QAbstractSlider::SliderSingleStepAdd:
             case QAbstractSlider::SliderPageStepAdd:
                 mark = neighbouringMark(stored, true);

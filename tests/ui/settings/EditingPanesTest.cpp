@@ -1,5 +1,6 @@
 // The Shortcuts, Scenes and Automation panes on the real model and controller, on the
 // simulated desk and the virtual clock.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimeEdit>
+#include <QWheelEvent>
 
 #include <memory>
 #include <string>
@@ -330,6 +332,20 @@ TEST_F(EditingPanesTest, TheCountdownSliderStepsFromMarkToMarkByKeyAndTrackAndDr
     expectStored(15);
     QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(2, middle));
     expectStored(10);
+
+    // The wheel, one notch at a time, also goes from mark to mark.
+    auto wheel = [&](int notches) {
+        const QPoint at(slider->width() / 2, middle);
+        QWheelEvent event(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &event);
+    };
+    wheel(1);
+    expectStored(15);
+    wheel(1);
+    expectStored(30);
+    wheel(-1);
+    expectStored(15);
 
     // Dragging the knob: to the far end, and back to the middle of the range (31.5 s: 30).
     for (const auto& [to, stored] :
