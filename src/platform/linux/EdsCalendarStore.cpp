@@ -499,7 +499,7 @@ EdsCalendarStore::~EdsCalendarStore() {
     if (service_) service_->close();
 }
 
-void EdsCalendarStore::begin() const {
+void EdsCalendarStore::begin() {
     if (service_) return;
     service_ = std::make_shared<Service>(loop_);
     service_->onProgress = [this] { settle(); };
@@ -510,7 +510,7 @@ void EdsCalendarStore::begin() const {
     });
 }
 
-void EdsCalendarStore::settle() const {
+void EdsCalendarStore::settle() {
     Service::State state;
     bool calendarsOpening = false;
     std::string failure;
@@ -552,7 +552,6 @@ void EdsCalendarStore::settle() const {
 }
 
 int EdsCalendarStore::authorizationStatus() const {
-    begin();
     switch (phase_) {
         case Phase::waiting:
             return notDetermined;

@@ -283,15 +283,28 @@ const CalendarEvent* find(const std::vector<CalendarEvent>& events, const std::s
 
 TEST_F(EdsCalendarStoreTest, ListsOccurrencesAndTellsOfAMovedEvent) {
     EdsCalendarStore store(loop_, [] { return std::string("Europe/Berlin"); });
-    // The service is reached off the main loop: not known yet, then known.
+    // Reading the state reaches for nothing: had it started the connection, the wait for the
+    // service would be over and the state known by now.
     EXPECT_EQ(store.authorizationStatus(), CalendarStore::notDetermined);
-    ASSERT_TRUE(eventually([&] { return store.authorizationStatus() != CalendarStore::notDetermined; }));
+    loop_.advance(EdsCalendarStore::registryWait + Seconds(1));
+    EXPECT_EQ(store.authorizationStatus(), CalendarStore::notDetermined);
+    EXPECT_TRUE(home_.logLines().empty()) << ::testing::PrintToString(home_.logLines());
+    EXPECT_TRUE(store.events(Date{services_->now()}, Date{services_->now() + hours(1)}).empty());
+
+    // An access request reaches for the service, off the main loop: not known yet, then known,
+    // and the request answered with it.
+    std::optional<bool> granted;
+    store.requestFullAccess([&](bool g, std::optional<std::string>) { granted = g; });
+    EXPECT_EQ(store.authorizationStatus(), CalendarStore::notDetermined);
+    ASSERT_TRUE(eventually([&] { return granted.has_value(); }));
+    EXPECT_EQ(granted, true);
     ASSERT_EQ(store.authorizationStatus(), CalendarStore::fullAccess)
         << ::testing::PrintToString(home_.logLines());
-    bool answered = false, granted = false;
-    store.requestFullAccess([&](bool g, std::optional<std::string>) { answered = true, granted = g; });
+    // Asked again, it answers on the loop at once.
+    granted.reset();
+    store.requestFullAccess([&](bool g, std::optional<std::string>) { granted = g; });
     loop_.runUntilIdle();
-    EXPECT_TRUE(answered && granted);
+    EXPECT_EQ(granted, true);
 
     const sys_seconds now = services_->now();
     const Date from = Date{now}, to = Date{now + hours(1)};
@@ -526,10 +539,10 @@ TEST(EdsCalendarStoreMissingTest, ARegistryThatNeverAnswersIsGivenUpOnAfterTheWa
         ManualMainLoop loop;
         EdsCalendarStore store(loop, [] { return std::string("UTC"); });
         const auto asked = steady_clock::now();
-        const int first = store.authorizationStatus();
-        const auto answeredIn = steady_clock::now() - asked;
         std::optional<bool> granted;
         store.requestFullAccess([&](bool g, std::optional<std::string>) { granted = g; });
+        const int first = store.authorizationStatus();
+        const auto answeredIn = steady_clock::now() - asked;
         // The wait runs on the main loop's clock; the service's thread stays blocked meanwhile.
         std::this_thread::sleep_for(milliseconds(300));
         loop.advance(EdsCalendarStore::registryWait - milliseconds(1));
