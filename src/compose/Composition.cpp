@@ -171,8 +171,8 @@ void Composition::buildServices() {
             loop_, real ? LinuxWallClock::SleepNotice::logind : LinuxWallClock::SleepNotice::none);
         wallClock_ = ownWallClock_.get();
     }
-    // The user's calendars on the real desktop; the service is reached only when a calendar
-    // trigger first asks.
+    // The user's calendars on the real desktop; the service is reached only when an enabled
+    // calendar trigger needs it or the user asks for calendar access.
     if (real)
         calendars_ = std::make_unique<EdsCalendarStore>(loop_, [this] { return wallClock_->zone().name(); });
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -37,7 +38,8 @@ struct Eds {
     F(i_cal_component_get_location) F(i_cal_component_get_description) F(i_cal_component_get_status)           \
     F(i_cal_component_get_first_property) F(i_cal_property_get_url) F(i_cal_time_as_timet_with_zone)           \
     F(i_cal_time_get_timezone) F(i_cal_time_is_date) F(i_cal_timezone_get_builtin_timezone)                    \
-    F(i_cal_timezone_get_utc_timezone)
+    F(i_cal_timezone_get_utc_timezone) F(g_settings_schema_source_get_default)                                \
+    F(g_settings_schema_source_lookup) F(g_settings_schema_unref)
     ORDALUX_EDS_FUNCTIONS(ORDALUX_EDS_FUNCTION)
 #undef ORDALUX_EDS_FUNCTION
 };
@@ -111,6 +113,34 @@ std::optional<std::string> registryMissing() {
     } catch (const sdbus::Error&) {
         return std::nullopt;
     }
+}
+
+// Why the service's client cannot be used in this process, if it cannot: it reads settings
+// schemas of the service's own when it opens the source registry, and GLib ends the process
+// when a schema cannot be found (a session whose XDG_DATA_DIRS names no folder with
+// glib-2.0/schemas, say). They are looked for the way GLib looks for them, which never ends
+// the process.
+std::optional<std::string> schemasMissing(const Eds& eds) {
+    const auto where = [] {
+        std::string text = "XDG_DATA_DIRS is ";
+        const char* dirs = std::getenv("XDG_DATA_DIRS");
+        text += dirs ? "\u201c" + std::string(dirs) + "\u201d" : std::string("not set");
+        if (const char* own = std::getenv("GSETTINGS_SCHEMA_DIR"))
+            text += ", GSETTINGS_SCHEMA_DIR is \u201c" + std::string(own) + "\u201d";
+        return text;
+    };
+    GSettingsSchemaSource* source = eds.g_settings_schema_source_get_default();
+    if (!source) return "no GSettings schemas are installed where GLib looks for them (" + where() + ")";
+    // The first is read by the source registry's client, the second by other parts of the
+    // client library (its network monitor, its online accounts); both come with the service.
+    for (const char* id : {"org.gnome.Evolution.DefaultSources", "org.gnome.evolution-data-server"}) {
+        GSettingsSchema* schema = eds.g_settings_schema_source_lookup(source, id, TRUE);
+        if (!schema)
+            return std::string("its GSettings schema ") + id + " is not installed where GLib looks for it (" +
+                   where() + ")";
+        eds.g_settings_schema_unref(schema);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -212,6 +242,10 @@ struct EdsCalendarStore::Service : std::enable_shared_from_this<EdsCalendarStore
         const Eds* found = edsLibrary(&why);
         if (!found) {
             fail("Evolution Data Server is not installed (" + why + ")");
+            return;
+        }
+        if (auto missing = schemasMissing(*found)) {
+            fail("Evolution Data Server cannot be used: " + *missing);
             return;
         }
         if (auto missing = registryMissing()) {
@@ -465,7 +499,7 @@ EdsCalendarStore::~EdsCalendarStore() {
     if (service_) service_->close();
 }
 
-void EdsCalendarStore::begin() const {
+void EdsCalendarStore::begin() {
     if (service_) return;
     service_ = std::make_shared<Service>(loop_);
     service_->onProgress = [this] { settle(); };
@@ -476,7 +510,7 @@ void EdsCalendarStore::begin() const {
     });
 }
 
-void EdsCalendarStore::settle() const {
+void EdsCalendarStore::settle() {
     Service::State state;
     bool calendarsOpening = false;
     std::string failure;
@@ -518,7 +552,6 @@ void EdsCalendarStore::settle() const {
 }
 
 int EdsCalendarStore::authorizationStatus() const {
-    begin();
     switch (phase_) {
         case Phase::waiting:
             return notDetermined;

@@ -15,15 +15,19 @@ namespace ordalux {
 
 // The user's calendars through Evolution Data Server, the calendar service of GNOME, Cinnamon,
 // MATE, Budgie and Evolution, which also holds their online accounts: every enabled calendar,
-// recurrences expanded into occurrences. Its libraries are opened at the first question, not
-// at start-up, so a program without calendar triggers never loads them.
+// recurrences expanded into occurrences. The service is reached for only when it is needed: at
+// the first access request or the first observer (the calendar monitor's start). Until then
+// the store is notDetermined, and reading that state loads no library and asks nobody on the
+// bus: reaching for the service starts its registry, its calendar and address-book factories
+// and dconf for the rest of the session.
 //
-// There is nothing to grant on Linux: the store is fullAccess when the source registry
-// answers, and restricted when the service is not installed, cannot be reached on the session
-// bus or does not answer within `registryWait`; the log says why. The answer is awaited off the
-// main loop: until it comes the store is notDetermined, and an access request is answered
-// once it comes. Changes (events added, changed or removed; calendars added, removed, enabled
-// or disabled; the service answering) reach the observers on the main loop.
+// There is nothing to grant on Linux: once reached for, the store is fullAccess when the source
+// registry answers, and restricted when the service is not installed, its settings schemas
+// cannot be found, it cannot be reached on the session bus or it does not answer within
+// `registryWait`; the log says why. The answer is awaited off the main loop: until it comes the
+// store is still notDetermined, and an access request is answered once it comes. Changes
+// (events added, changed or removed; calendars added, removed, enabled or disabled; the service
+// answering) reach the observers on the main loop.
 class EdsCalendarStore final : public CalendarStore {
   public:
     static constexpr std::chrono::milliseconds registryWait{3000};
@@ -46,18 +50,18 @@ class EdsCalendarStore final : public CalendarStore {
     struct Service;
     enum class Phase { waiting, available, unavailable };
     // Starts the connection on first use.
-    void begin() const;
+    void begin();
     // Follows the service's progress and the end of the wait (on the main loop).
-    void settle() const;
+    void settle();
 
     MainLoop& loop_;
     std::function<std::string()> zoneName_;
-    mutable std::shared_ptr<Service> service_;
-    mutable Phase phase_ = Phase::waiting;
-    mutable TimerHandle wait_;
-    mutable bool waitOver_ = false;
-    mutable bool toldFailure_ = false;
-    mutable std::vector<std::function<void(bool, std::optional<std::string>)>> pending_;
+    std::shared_ptr<Service> service_;
+    Phase phase_ = Phase::waiting;
+    TimerHandle wait_;
+    bool waitOver_ = false;
+    bool toldFailure_ = false;
+    std::vector<std::function<void(bool, std::optional<std::string>)>> pending_;
 };
 
 }  // namespace ordalux

@@ -283,15 +283,28 @@ const CalendarEvent* find(const std::vector<CalendarEvent>& events, const std::s
 
 TEST_F(EdsCalendarStoreTest, ListsOccurrencesAndTellsOfAMovedEvent) {
     EdsCalendarStore store(loop_, [] { return std::string("Europe/Berlin"); });
-    // The service is reached off the main loop: not known yet, then known.
+    // Reading the state reaches for nothing: had it started the connection, the wait for the
+    // service would be over and the state known by now.
     EXPECT_EQ(store.authorizationStatus(), CalendarStore::notDetermined);
-    ASSERT_TRUE(eventually([&] { return store.authorizationStatus() != CalendarStore::notDetermined; }));
+    loop_.advance(EdsCalendarStore::registryWait + Seconds(1));
+    EXPECT_EQ(store.authorizationStatus(), CalendarStore::notDetermined);
+    EXPECT_TRUE(home_.logLines().empty()) << ::testing::PrintToString(home_.logLines());
+    EXPECT_TRUE(store.events(Date{services_->now()}, Date{services_->now() + hours(1)}).empty());
+
+    // An access request reaches for the service, off the main loop: not known yet, then known,
+    // and the request answered with it.
+    std::optional<bool> granted;
+    store.requestFullAccess([&](bool g, std::optional<std::string>) { granted = g; });
+    EXPECT_EQ(store.authorizationStatus(), CalendarStore::notDetermined);
+    ASSERT_TRUE(eventually([&] { return granted.has_value(); }));
+    EXPECT_EQ(granted, true);
     ASSERT_EQ(store.authorizationStatus(), CalendarStore::fullAccess)
         << ::testing::PrintToString(home_.logLines());
-    bool answered = false, granted = false;
-    store.requestFullAccess([&](bool g, std::optional<std::string>) { answered = true, granted = g; });
+    // Asked again, it answers on the loop at once.
+    granted.reset();
+    store.requestFullAccess([&](bool g, std::optional<std::string>) { granted = g; });
     loop_.runUntilIdle();
-    EXPECT_TRUE(answered && granted);
+    EXPECT_EQ(granted, true);
 
     const sys_seconds now = services_->now();
     const Date from = Date{now}, to = Date{now + hours(1)};
@@ -390,12 +403,13 @@ TEST_F(EdsCalendarRoadTest, AMeetingFiresItsTriggerAndItsDeletionRevertsTheScene
     EXPECT_EQ(countLines("calendar trigger fired"), 1u);
 }
 
-// A session bus of the test's own on which no service can be started, in a process of its
-// own: the calendar libraries reach the session bus through one connection per process, which
-// the tests above opened on the bus that has the service.
-class BusWithoutServices {
+// A session bus of the test's own, in a process of its own: the calendar libraries reach the
+// session bus through one connection per process, which the tests above opened on the bus that
+// has the service running. On this one no service runs; it starts the installed ones when
+// asked only when `startsServices`.
+class BusOfItsOwn {
   public:
-    BusWithoutServices() {
+    explicit BusOfItsOwn(bool startsServices) {
         std::string pattern = (fs::temp_directory_path() / "ordalux-bus-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         folder_ = pattern;
@@ -407,7 +421,8 @@ class BusWithoutServices {
             << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow "
                "own=\"*\"/>"
-               "</policy></busconfig>\n";
+               "</policy>"
+            << (startsServices ? "<standard_session_servicedirs/>" : "") << "</busconfig>\n";
         int out[2];
         if (pipe(out) != 0) return;
         pid_ = fork();
@@ -426,7 +441,7 @@ class BusWithoutServices {
         while (read(out[0], &c, 1) == 1 && c != '\n') address_ += c;
         close(out[0]);
     }
-    ~BusWithoutServices() {
+    ~BusOfItsOwn() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
@@ -448,12 +463,13 @@ bool hasLine(const std::vector<std::string>& lines, const std::string& part) {
 }
 
 // Runs `body` in a fresh process (GoogleTest's death-test machinery, run again with only this
-// test) on a bus without services; the body ends the process with 0 when all went as expected.
-void inProcessOfItsOwn(const std::function<bool(const std::string& busAddress)>& body) {
+// test) on a bus of its own; the body ends the process with 0 when all went as expected.
+void inProcessOfItsOwn(const std::function<bool(const std::string& busAddress)>& body,
+                       bool busStartsServices = false) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            BusWithoutServices bus;
+            BusOfItsOwn bus(busStartsServices);
             if (bus.address().empty()) {
                 std::fprintf(stderr, "no dbus-daemon for a bus of its own\n");
                 std::_Exit(2);
@@ -523,10 +539,10 @@ TEST(EdsCalendarStoreMissingTest, ARegistryThatNeverAnswersIsGivenUpOnAfterTheWa
         ManualMainLoop loop;
         EdsCalendarStore store(loop, [] { return std::string("UTC"); });
         const auto asked = steady_clock::now();
-        const int first = store.authorizationStatus();
-        const auto answeredIn = steady_clock::now() - asked;
         std::optional<bool> granted;
         store.requestFullAccess([&](bool g, std::optional<std::string>) { granted = g; });
+        const int first = store.authorizationStatus();
+        const auto answeredIn = steady_clock::now() - asked;
         // The wait runs on the main loop's clock; the service's thread stays blocked meanwhile.
         std::this_thread::sleep_for(milliseconds(300));
         loop.advance(EdsCalendarStore::registryWait - milliseconds(1));
@@ -550,6 +566,73 @@ TEST(EdsCalendarStoreMissingTest, ARegistryThatNeverAnswersIsGivenUpOnAfterTheWa
         silent.reset();
         return passed;
     });
+}
+
+// A session whose data folders hold none of the service's settings schemas (XDG_DATA_DIRS
+// naming folders without glib-2.0/schemas, as a profile or a sandbox may set it): the service's
+// client library would end the process as it opens the source registry, so the store says
+// why and calendars are restricted. The bus can start the service, so the schemas are all
+// that is missing. Each case in a process of its own: GLib reads the folders once per process.
+TEST(EdsCalendarStoreMissingTest, WithoutTheServicesSettingsSchemasCalendarsAreRestrictedWithTheReason) {
+    if (!fs::exists("/usr/libexec/evolution-source-registry"))
+        GTEST_SKIP() << "Evolution Data Server is not installed";
+    struct Case {
+        const char* name;
+        bool otherSchemas;  // a schema folder that holds another program's schema only
+        const char* reason;
+    };
+    const bool canCompile = system("command -v glib-compile-schemas >/dev/null 2>&1") == 0;
+    for (const Case& c :
+         {Case{"an empty folder", false, "no GSettings schemas are installed where GLib looks for them"},
+          Case{"another program's schemas only", true,
+               "its GSettings schema org.gnome.Evolution.DefaultSources is not installed where GLib looks "
+               "for it"}}) {
+        SCOPED_TRACE(c.name);
+        if (c.otherSchemas && !canCompile) continue;
+        inProcessOfItsOwn(
+            [&](const std::string&) {
+                std::string pattern = (fs::temp_directory_path() / "ordalux-schemas-XXXXXX").string();
+                if (!mkdtemp(pattern.data())) return false;
+                const fs::path data = pattern;
+                fs::create_directories(data / "home");
+                if (c.otherSchemas) {
+                    const fs::path schemas = data / "glib-2.0" / "schemas";
+                    fs::create_directories(schemas);
+                    std::ofstream(schemas / "org.example.Other.gschema.xml")
+                        << "<schemalist><schema id=\"org.example.Other\" path=\"/org/example/other/\">"
+                           "<key name=\"shown\" type=\"b\"><default>false</default></key></schema>"
+                           "</schemalist>\n";
+                    if (system(("glib-compile-schemas " + schemas.string()).c_str()) != 0) return false;
+                }
+                setenv("XDG_DATA_DIRS", data.c_str(), 1);
+                setenv("XDG_DATA_HOME", (data / "home").c_str(), 1);
+                unsetenv("GSETTINGS_SCHEMA_DIR");
+                testsupport::TestDataHome home;
+                ManualMainLoop loop;
+                EdsCalendarStore store(loop, [] { return std::string("UTC"); });
+                std::optional<bool> granted;
+                store.requestFullAccess([&](bool g, std::optional<std::string>) { granted = g; });
+                const auto deadline = steady_clock::now() + Seconds(10);
+                while (!granted && steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(milliseconds(20));
+                    loop.runUntilIdle();
+                }
+                const auto lines = home.logLines();
+                const std::string told =
+                    "calendars: Evolution Data Server cannot be used: " + std::string(c.reason) +
+                    " (XDG_DATA_DIRS is \u201c" + data.string() + "\u201d); calendars are unavailable";
+                const bool passed = granted == false &&
+                                    store.authorizationStatus() == CalendarStore::restricted &&
+                                    std::find(lines.begin(), lines.end(), told) != lines.end();
+                if (!passed)
+                    std::fprintf(stderr, "status %d, log %s\n", store.authorizationStatus(),
+                                 ::testing::PrintToString(lines).c_str());
+                std::error_code ignored;
+                fs::remove_all(data, ignored);
+                return passed;
+            },
+            true);
+    }
 }
 
 }  // namespace
