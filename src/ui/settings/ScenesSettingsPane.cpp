@@ -86,6 +86,8 @@ class ScenesSettingsPane::SceneRow final : public QWidget {
         keys->setContentsMargins(22, 0, 0, 0);
         keys->setSpacing(10);
         hotKey = new HotKeyTrailing(context, 10);
+        // A key cap coming or going, or the recorder listening, moves nothing.
+        hotKey->keepOneHeight();
         keys->addWidget(hotKey, 0, Qt::AlignVCenter);
         keys->addStretch(1);
         column->addLayout(keys);
