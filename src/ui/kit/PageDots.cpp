@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/kit/Brand.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int dotSide = 6;
 constexpr int wideDot = 18;
+constexpr int roundGap = 6;
 
 class PageDot final : public QAbstractButton {
   public:
@@ -70,26 +72,83 @@ class PageDot final : public QAbstractButton {
 
 }  // namespace
 
-PageDots::PageDots(int count, Style style, QWidget* parent) : QWidget(parent) {
+PageDots::PageDots(int count, Style style, QWidget* parent)
+    : QWidget(parent), style_(style), count_(std::max(0, count)) {
+    if (style == Style::round) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        placeRound();
+        return;
+    }
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(style == Style::round ? 6 : 5);
-    if (style == Style::round) row->addStretch(1);
-    for (int page = 0; page < count; ++page) {
+    row->setSpacing(5);
+    for (int page = 0; page < count_; ++page) {
         auto* dot = new PageDot(style, page, this);
         connect(dot, &QAbstractButton::clicked, this, [this, page] { Q_EMIT picked(page); });
-        if (style == Style::round)
-            row->addWidget(dot);
-        else
-            row->addWidget(dot, 0, Qt::AlignVCenter);
+        row->addWidget(dot, 0, Qt::AlignVCenter);
         dots_.push_back(dot);
     }
-    if (style == Style::round) row->addStretch(1);
+}
+
+QAbstractButton* PageDots::dot(int page) const {
+    const int index = page - first_;
+    if (index < 0 || index >= shownCount()) return nullptr;
+    return dots_[static_cast<std::size_t>(index)];
+}
+
+QSize PageDots::sizeHint() const {
+    if (style_ != Style::round) return QWidget::sizeHint();
+    return {std::max(0, count_ * (dotSide + roundGap) - roundGap), dotSide};
+}
+
+QSize PageDots::minimumSizeHint() const {
+    if (style_ != Style::round) return QWidget::minimumSizeHint();
+    // One dot: the row never asks for the width of all of them.
+    return {count_ > 0 ? dotSide : 0, dotSide};
+}
+
+void PageDots::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (style_ == Style::round) placeRound();
 }
 
 void PageDots::setCurrent(int page) {
     current_ = page;
-    for (int i = 0; i < count(); ++i) static_cast<PageDot*>(dot(i))->setCurrent(i == page);
+    if (style_ == Style::round) {
+        placeRound();
+        return;
+    }
+    for (int i = 0; i < count(); ++i)
+        static_cast<PageDot*>(dots_[static_cast<std::size_t>(i)])->setCurrent(i == page);
+}
+
+void PageDots::placeRound() {
+    const int fits = (width() + roundGap) / (dotSide + roundGap);
+    const int shown = std::clamp(fits, 0, count_);
+    // As centred on the current page as the ends of the row allow.
+    first_ = current_ < 0 ? 0 : std::clamp(current_ - shown / 2, 0, count_ - shown);
+    while (shownCount() < shown) {
+        const int index = shownCount();
+        auto* dot = new PageDot(style_, index, this);
+        // The page is the one the dot shows when it is clicked.
+        connect(dot, &QAbstractButton::clicked, this, [this, index] { Q_EMIT picked(first_ + index); });
+        dots_.push_back(dot);
+    }
+    while (shownCount() > shown) {
+        // Later: the dot may be the one whose click is being handled.
+        dots_.back()->hide();
+        dots_.back()->deleteLater();
+        dots_.pop_back();
+    }
+    const int rowWidth = shown * (dotSide + roundGap) - roundGap;
+    const int left = (width() - rowWidth) / 2;
+    const int top = (height() - dotSide) / 2;
+    for (int i = 0; i < shown; ++i) {
+        auto* dot = static_cast<PageDot*>(dots_[static_cast<std::size_t>(i)]);
+        dot->move(left + i * (dotSide + roundGap), top);
+        dot->setCurrent(first_ + i == current_);
+        dot->show();
+    }
 }
 
 }  // namespace ordalux

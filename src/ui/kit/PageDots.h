@@ -7,14 +7,15 @@
 
 namespace ordalux {
 
-// A row of page dots, one per page, the current one in the accent; a click on a dot calls
-// `onPick` with its page.
+// A row of page dots, one per page, the current one in the accent; a click on a dot emits
+// `picked` with its page.
 class PageDots final : public QWidget {
     Q_OBJECT
   public:
     enum class Style {
         // 6 × 6 circles 6 apart, centred in the row, the others the primary colour at 0.2 (the
-        // pages of a strip of chips).
+        // pages of a strip of chips). The row keeps to the width it is given: with more pages
+        // than that holds, it shows the dots around the current page.
         round,
         // Capsules 6 high, 5 apart, each named "Page n": the current one grows to 18 wide with the
         // standard spring, the others are 6 wide in the secondary colour at 0.3 (the pages of a flow).
@@ -26,14 +27,31 @@ class PageDots final : public QWidget {
     // -1 for none.
     void setCurrent(int page);
     int current() const { return current_; }
-    int count() const { return static_cast<int>(dots_.size()); }
-    QAbstractButton* dot(int page) const { return dots_.at(static_cast<std::size_t>(page)); }
+    int count() const { return count_; }
+    // The page's dot; null for a page whose dot is not shown.
+    QAbstractButton* dot(int page) const;
+    // The pages whose dots are shown: [firstShown(), firstShown() + shownCount()).
+    int firstShown() const { return first_; }
+    int shownCount() const { return static_cast<int>(dots_.size()); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   Q_SIGNALS:
     void picked(int page);
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    // Round: as many dots as the width holds, around the current page, centred.
+    void placeRound();
+
+    Style style_;
+    int count_;
+    // Capsule: one per page. Round: the dots shown, the first for page `first_`.
     std::vector<QAbstractButton*> dots_;
+    int first_ = 0;
     int current_ = -1;
 };
 

@@ -163,16 +163,23 @@ QWidget* ScenesView::makeHeader(const std::optional<SceneRecord>& selected) {
     return header;
 }
 
-// The chips' scroll area: tells whether its content overflows whenever its width changes.
+// The chips' scroll area: tells whether its content overflows whenever its width changes, and
+// keeps the selected scene's chip in view (the strip is made anew for every selection).
 class SceneChipStrip final : public HorizontalStrip {
   public:
     std::function<void(bool)> onOverflow;
+    // Where the selected chip lies in the row: its left edge and width; none without a selection.
+    int selectedLeft = 0;
+    int selectedWidth = 0;
 
   protected:
     void resizeEvent(QResizeEvent* event) override {
         HorizontalStrip::resizeEvent(event);
         if (onOverflow && widget())
             onOverflow(ScenesPaneModel::showsDots(widget()->sizeHint().width(), viewport()->width()));
+        if (selectedWidth > 0)
+            ensureVisible(selectedLeft + selectedWidth / 2, viewport()->height() / 2, (selectedWidth + 1) / 2,
+                          0);
     }
 };
 
@@ -185,10 +192,18 @@ QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
     auto* chips = new QHBoxLayout(row);
     chips->setContentsMargins(0, 1, 0, 1);
     chips->setSpacing(10);
+    int left = 0;
     for (const auto& scene : scenes) {
         auto* chip = new SceneChip(QString::fromStdString(scene.name), selected && selected->id == scene.id);
         connect(chip, &QAbstractButton::clicked, this, [this, id = scene.id] { select(id); });
         chips->addWidget(chip);
+        // The chips keep their size and stand one after another from the left edge.
+        const int width = chip->sizeHint().width();
+        if (chip->isSelected()) {
+            strip->selectedLeft = left;
+            strip->selectedWidth = width;
+        }
+        left += width + chips->spacing();
     }
     auto* add = new LinkButton(QStringLiteral("+ New"));
     add->setObjectName(QStringLiteral("newScene"));

@@ -24,7 +24,8 @@ constexpr std::size_t spareRows = 4;
 constexpr int fewestRows = 3;
 }  // namespace
 
-SceneList::SceneList(QWidget* parent) : QAbstractScrollArea(parent) {
+SceneList::SceneList(QWidget* parent)
+    : QAbstractScrollArea(parent), rows_([this] { return makeRow(viewport()); }, spareRows) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -49,6 +50,8 @@ SceneList::SceneList(QWidget* parent) : QAbstractScrollArea(parent) {
 
 SceneList::~SceneList() = default;
 
+QWidget* SceneList::Row::widget() const { return button; }
+
 SceneList::Row SceneList::makeRow(QWidget* parent) {
     Row row;
     row.button = new PanelRow(parent);
@@ -65,12 +68,8 @@ SceneList::Row SceneList::makeRow(QWidget* parent) {
     row.button->content()->addWidget(row.keycap);
     PanelRow* button = row.button;
     connect(button, &QAbstractButton::clicked, this, [this, button] {
-        for (const Row& r : rows_)
-            if (r.button == button && r.id && onActivate) {
-                const Uuid id = *r.id;  // the handler may refresh the rows
-                onActivate(id);
-                return;
-            }
+        // A copy of the id: the handler may refresh the rows.
+        if (const auto id = rows_.idOf(button); id && onActivate) onActivate(*id);
     });
     return row;
 }
@@ -106,8 +105,7 @@ void SceneList::setEntries(std::vector<Entry> entries) {
     // Rows of scenes that are gone are free for others.
     std::unordered_set<Uuid> present;
     for (const Entry& entry : entries_) present.insert(entry.id);
-    for (Row& row : rows_)
-        if (row.id && !present.contains(*row.id)) row.id.reset();
+    rows_.release(present);
     updateGeometry();
     updateGeometries();
 }
@@ -155,86 +153,29 @@ bool SceneList::event(QEvent* event) {
 
 void SceneList::layoutRows() {
     const int offset = verticalScrollBar()->value();
-    const int visible = viewport()->height();
-    // The entries in view: from the first whose bottom is below the top edge to the last whose
-    // top is above the bottom edge.
-    std::size_t first = 0;
-    std::size_t end = 0;
-    if (visible > 0 && !entries_.empty()) {
-        first =
-            static_cast<std::size_t>(std::upper_bound(tops_.begin(), tops_.end(), offset) - tops_.begin());
-        if (first > 0) --first;
-        if (first < entries_.size() && tops_[first] + heightOf(entries_[first]) <= offset) ++first;
-        end = static_cast<std::size_t>(std::lower_bound(tops_.begin(), tops_.end(), offset + visible) -
-                                       tops_.begin());
-    }
-
-    std::unordered_map<Uuid, std::size_t> wanted;  // scene id → entry index
-    for (std::size_t i = first; i < end; ++i) wanted.emplace(entries_[i].id, i);
-    // Rows whose scene left the view are free.
-    std::vector<std::size_t> free;
-    std::unordered_set<Uuid> bound;
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        Row& row = rows_[r];
-        if (row.id && wanted.contains(*row.id) && !bound.contains(*row.id)) {
-            bound.insert(*row.id);
-            continue;
-        }
-        row.id.reset();
-        free.push_back(r);
-    }
-
+    const auto [first, end] = entriesInView(
+        tops_, [this](std::size_t i) { return heightOf(entries_[i]); }, offset, viewport()->height());
     // Right inset: the scroll bar, when shown, stands in the row's right margin.
     const int left = sideInset;
     const bool barShown = viewport()->width() < contentsRect().width();
     const int width = std::max(0, viewport()->width() - sideInset - (barShown ? 0 : sideInset));
-    std::size_t nextFree = 0;
-    for (std::size_t i = first; i < end; ++i) {
-        const Entry& entry = entries_[i];
-        Row* row = nullptr;
-        for (Row& r : rows_)
-            if (r.id && *r.id == entry.id) row = &r;
-        if (!row) {
-            if (nextFree < free.size()) {
-                row = &rows_[free[nextFree++]];
-            } else {
-                rows_.push_back(makeRow(viewport()));
-                row = &rows_.back();
-            }
-            row->id = entry.id;
-        }
-        row->button->setProperty("sceneId", QString::fromStdString(entry.id.uuidString()));
-        row->name->setFullText(entry.name);
-        row->keycap->setText(entry.hotKey);
-        row->keycap->setVisible(!entry.hotKey.isEmpty());
-        row->button->setGeometry(left, tops_[i] - offset, width, heightOf(entry));
-        row->button->show();
-    }
-    // Rows not used now: hidden, a few kept for the next scroll.
-    std::size_t kept = 0;
-    for (auto it = rows_.begin(); it != rows_.end();) {
-        if (it->id) {
-            ++it;
-            continue;
-        }
-        it->button->hide();
-        if (kept < spareRows) {
-            ++kept;
-            ++it;
-            continue;
-        }
-        // Deleted later: the row may be the one whose click is being handled.
-        it->button->deleteLater();
-        it = rows_.erase(it);
-    }
+    rows_.bind(
+        first, end, [this](std::size_t i) { return entries_[i].id; },
+        [&](Row& row, std::size_t i) {
+            const Entry& entry = entries_[i];
+            row.button->setProperty("sceneId", QString::fromStdString(entry.id.uuidString()));
+            row.name->setFullText(entry.name);
+            row.keycap->setText(entry.hotKey);
+            row.keycap->setVisible(!entry.hotKey.isEmpty());
+            row.button->setGeometry(left, tops_[i] - offset, width, heightOf(entry));
+        });
 
     // A row that moved under a still pointer is under it now; one that moved away is not.
     if (viewport()->underMouse()) {
         const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
-        for (Row& row : rows_) {
-            if (!row.id) continue;
+        rows_.forEachShown([&](Row& row, const Uuid&) {
             const bool over = row.button->geometry().contains(at);
-            if (over == row.button->hovering()) continue;
+            if (over == row.button->hovering()) return;
             if (over) {
                 QEnterEvent enter(row.button->mapFromParent(QPointF(at)), QPointF(at),
                                   QPointF(QCursor::pos()));
@@ -243,7 +184,7 @@ void SceneList::layoutRows() {
                 QEvent leave(QEvent::Leave);
                 QCoreApplication::sendEvent(row.button, &leave);
             }
-        }
+        });
     }
 }
 

@@ -5,10 +5,10 @@
 
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "core/base/Uuid.h"
+#include "ui/kit/RowPool.h"
 
 namespace ordalux {
 
@@ -69,7 +69,7 @@ class SceneList final : public QAbstractScrollArea {
         PanelRow* button = nullptr;
         StyledLabel* name = nullptr;
         KeycapBadge* keycap = nullptr;
-        std::optional<Uuid> id;  // the scene it shows; none while spare
+        QWidget* widget() const;
     };
 
     Row makeRow(QWidget* parent);
@@ -80,7 +80,7 @@ class SceneList final : public QAbstractScrollArea {
 
     std::vector<Entry> entries_;
     std::vector<int> tops_;  // each entry's top edge in the unscrolled list
-    std::vector<Row> rows_;
+    RowPool<Row> rows_;
     // Rows never shown whose size gives the heights of the rows with and without a key cap.
     Row plainSample_;
     Row keycapSample_;

@@ -30,6 +30,11 @@ class RecorderButton final : public QAbstractButton {
         setFocusPolicy(Qt::TabFocus);
     }
 
+    void keepListeningHeight() {
+        steadyHeight_ = true;
+        updateGeometry();
+    }
+
     void setLook(const QString& text, bool recording, bool hasCombo) {
         recording_ = recording;
         hasCombo_ = hasCombo;
@@ -43,7 +48,7 @@ class RecorderButton final : public QAbstractButton {
         const int textWidth = metrics.horizontalAdvance(text());
         if (compact_) {
             // Listening adds 8 on each side and 3 above and below.
-            const int h = recording_ ? 8 : 0, v = recording_ ? 3 : 0;
+            const int h = recording_ ? 8 : 0, v = recording_ || steadyHeight_ ? 3 : 0;
             return {textWidth + 2 * h + 2, metrics.height() + 2 * v};
         }
         return {std::max(90, textWidth + 20), metrics.height() + 8};
@@ -86,6 +91,7 @@ class RecorderButton final : public QAbstractButton {
     bool compact_;
     bool recording_ = false;
     bool hasCombo_ = false;
+    bool steadyHeight_ = false;
 };
 
 }  // namespace
@@ -157,6 +163,10 @@ void HotKeyRecorderView::setCollision(std::optional<QString> name) {
 void HotKeyRecorderView::setTakenElsewhere(std::optional<HotKeyCombo> combo) {
     takenElsewhere_ = combo;
     refreshCaption();
+}
+
+void HotKeyRecorderView::keepListeningHeight() {
+    static_cast<RecorderButton*>(button_)->keepListeningHeight();
 }
 
 QString HotKeyRecorderView::captionText() const {

@@ -47,6 +47,10 @@ class HotKeyRecorderView final : public QWidget {
     // The binding's setter: the new combination, or none after Delete.
     std::function<void(std::optional<HotKeyCombo>)> onChange;
 
+    // The compact button keeps the height it has while listening also when it is not, so that
+    // starting to listen moves nothing around it.
+    void keepListeningHeight();
+
     bool isRecording() const { return state_.isRecording(); }
     QAbstractButton* button() const { return button_; }
     // The caption under the button, empty when none is shown.

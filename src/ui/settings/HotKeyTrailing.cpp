@@ -34,6 +34,12 @@ void HotKeyTrailing::apply(const HotKeyStatus& status) {
     recorder_->setTakenElsewhere(status.takenElsewhere);
 }
 
+void HotKeyTrailing::keepOneHeight() {
+    recorder_->keepListeningHeight();
+    // The key cap's height is the same with any text, none included.
+    static_cast<QBoxLayout*>(layout())->addStrut(badge_->sizeHint().height());
+}
+
 QString HotKeyTrailing::badgeText() const { return badge_->isHidden() ? QString() : badge_->text(); }
 
 }  // namespace ordalux

@@ -24,6 +24,9 @@ class HotKeyTrailing final : public QWidget {
     HotKeyTrailing(HotKeyRecorderView::Context context, int spacing, QWidget* parent = nullptr);
 
     void apply(const HotKeyStatus& status);
+    // Keeps one height with a key cap or without, listening or not; only the recorder's caption
+    // adds to it.
+    void keepOneHeight();
     HotKeyRecorderView* recorder() const { return recorder_; }
     // The key cap's text; empty when none is shown.
     QString badgeText() const;

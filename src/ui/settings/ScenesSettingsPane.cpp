@@ -10,6 +10,7 @@
 #include "app/editing/Editor.h"
 #include "app/hotkeys/HotKeyStatus.h"
 #include "ui/kit/PaneControls.h"
+#include "ui/kit/RowsInView.h"
 #include "ui/kit/SettingsForm.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Symbol.h"
@@ -44,11 +45,17 @@ const SceneRecord* findScene(const std::vector<SceneRecord>& scenes, const Uuid&
 
 }  // namespace
 
-// One scene: header (icon, name or its field, Rename, Delete), the options, the hot key.
+// One scene: header (icon, name or its field, Rename, Delete), the options, the hot key; the
+// card's inset divider under it (the last one stands before the add button). Which scene it
+// shows is given when it is filled.
 class ScenesSettingsPane::SceneRow final : public QWidget {
   public:
-    SceneRow(const Uuid& id, HotKeyRecorderView::Context context) : id(id) {
-        auto* column = new QVBoxLayout(this);
+    explicit SceneRow(HotKeyRecorderView::Context context) {
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->setSpacing(0);
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
         column->setContentsMargins(14, 10, 14, 10);
         column->setSpacing(8);
 
@@ -86,9 +93,14 @@ class ScenesSettingsPane::SceneRow final : public QWidget {
         keys->setContentsMargins(22, 0, 0, 0);
         keys->setSpacing(10);
         hotKey = new HotKeyTrailing(context, 10);
+        // A key cap coming or going, or the recorder listening, moves nothing.
+        hotKey->keepOneHeight();
         keys->addWidget(hotKey, 0, Qt::AlignVCenter);
         keys->addStretch(1);
         column->addLayout(keys);
+
+        outer->addWidget(body);
+        outer->addWidget(cardInset(new Divider));
     }
 
     Uuid id;
@@ -115,103 +127,138 @@ ScenesSettingsPane::ScenesSettingsPane(SettingsPaneContext& context, QWidget* pa
     stack->add(new PaneTitle(QStringLiteral("Scenes"), trailing));
     stack->add(new GroupHeading(QStringLiteral("Saved scenes")));
     card_ = new SettingsCard;
+    // Made before the add button: Tab goes through the rows first.
+    list_ = new RowsInView(RowsInView::Hooks{
+        .make = [this]() -> QWidget* { return makeRow(); },
+        .fill = [this](QWidget* row, std::size_t index,
+                       const Uuid& id) { fill(*static_cast<SceneRow*>(row), index, id); },
+        .holds =
+            [this](QWidget* row) {
+                // An open name field or a recorder that listens stays with its scene.
+                auto* r = static_cast<SceneRow*>(row);
+                return renamingID_ == r->id || r->hotKey->recorder()->isRecording();
+            },
+    });
+    list_->setObjectName(QStringLiteral("sceneRows"));
+    card_->addWidget(list_);
     add_ = new AddRowButton(QStringLiteral("Add scene from current windows"));
     connect(add_, &QAbstractButton::clicked, this, [this] { context_.editor.addSceneFromCurrentWindows(); });
     card_->addWidget(add_);
     stack->add(card_);
-    rebuild();
+    measure();
+    redraw();
     modelConnection_ = context_.editor.refreshed.connect([this] { redraw(); });
 }
 
 ScenesSettingsPane::~ScenesSettingsPane() = default;
 
 std::optional<ScenesSettingsPane::RowParts> ScenesSettingsPane::row(const Uuid& id) const {
-    for (SceneRow* r : rows_) {
-        if (r->id != id) continue;
-        RowParts parts;
-        parts.name = r->name;
-        parts.field = r->field;
-        parts.rename = r->rename;
-        parts.remove = r->remove;
-        for (std::size_t i = 0; i < Editor::sceneOptions.size(); ++i) parts.options[i] = r->switches[i];
-        parts.hotKey = r->hotKey;
-        return parts;
-    }
-    return std::nullopt;
+    auto* r = static_cast<SceneRow*>(list_->rowOf(id));
+    if (!r) return std::nullopt;
+    RowParts parts;
+    parts.name = r->name;
+    parts.field = r->field;
+    parts.rename = r->rename;
+    parts.remove = r->remove;
+    for (std::size_t i = 0; i < Editor::sceneOptions.size(); ++i) parts.options[i] = r->switches[i];
+    parts.hotKey = r->hotKey;
+    return parts;
 }
 
-void ScenesSettingsPane::rebuild() {
-    for (SceneRow* r : rows_) {
-        r->hide();
-        r->deleteLater();
-    }
-    for (QWidget* d : dividers_) {
-        d->hide();
-        d->deleteLater();
-    }
-    rows_.clear();
-    dividers_.clear();
-    std::vector<Uuid> ids;
+ScenesSettingsPane::SceneRow* ScenesSettingsPane::makeRow() {
+    auto* r = new SceneRow(recorderContext(context_.editor));
+    // Each control acts on the scene the row shows when it is used.
+    connect(r->rename, &QAbstractButton::clicked, this, [this, r] { beginRename(r->id); });
+    connect(r->remove, &QAbstractButton::clicked, this, [this, r] { requestDelete(r->id); });
+    connect(r->field, &QLineEdit::returnPressed, this, [this, r] { commitRename(r->id); });
+    r->field->onEscape = [this] { cancelRename(); };
+    for (std::size_t i = 0; i < Editor::sceneOptions.size(); ++i)
+        connect(r->switches[i], &QAbstractButton::clicked, this,
+                [this, r, option = Editor::sceneOptions[i].option](bool on) {
+                    context_.editor.setSceneOption(r->id, option, on);
+                });
+    r->hotKey->recorder()->onChange = [this, r](std::optional<HotKeyCombo> combo) {
+        context_.editor.setSceneHotKey(r->id, combo);
+    };
+    return r;
+}
+
+void ScenesSettingsPane::fill(SceneRow& r, std::size_t index, const Uuid& id) {
+    r.id = id;
     const auto& scenes = context_.editor.scenes();
-    if (renamingID_ && !findScene(scenes, *renamingID_)) renamingID_.reset();
-    int at = 0;
-    for (const SceneRecord& scene : scenes) {
-        ids.push_back(scene.id);
-        auto* r = new SceneRow(scene.id, recorderContext(context_.editor));
-        const Uuid id = scene.id;
-        connect(r->rename, &QAbstractButton::clicked, this, [this, id] { beginRename(id); });
-        connect(r->remove, &QAbstractButton::clicked, this, [this, id] { requestDelete(id); });
-        connect(r->field, &QLineEdit::returnPressed, this, [this, id] { commitRename(id); });
-        r->field->onEscape = [this] { cancelRename(); };
-        for (std::size_t i = 0; i < Editor::sceneOptions.size(); ++i)
-            connect(r->switches[i], &QAbstractButton::clicked, this,
-                    [this, id, option = Editor::sceneOptions[i].option](bool on) {
-                        context_.editor.setSceneOption(id, option, on);
-                    });
-        r->hotKey->recorder()->onChange = [this, id](std::optional<HotKeyCombo> combo) {
-            context_.editor.setSceneHotKey(id, combo);
-        };
-        card_->contentLayout()->insertWidget(at++, r);
-        rows_.push_back(r);
-        // A divider after every row but the last, and one more before the add button.
-        auto* divider = cardInset(new Divider);
-        card_->contentLayout()->insertWidget(at++, divider);
-        dividers_.push_back(divider);
+    // The list's entries are the scenes of the last redraw; one gone since waits for the next.
+    const SceneRecord* found =
+        index < scenes.size() && scenes[index].id == id ? &scenes[index] : findScene(scenes, id);
+    if (!found) return;
+    const SceneRecord& scene = *found;
+    r.name->setText(QString::fromStdString(scene.name));
+    const bool renaming = renamingID_ == r.id;
+    r.name->setVisible(!renaming);
+    r.field->setVisible(renaming);
+    for (std::size_t i = 0; i < Editor::sceneOptions.size(); ++i)
+        r.switches[i]->setChecked(Editor::sceneOption(scene, Editor::sceneOptions[i].option));
+    r.hotKey->apply(context_.editor.hotKeyStatus(scene));
+}
+
+void ScenesSettingsPane::measure() {
+    for (auto* sample : {&plainSample_, &captionSample_, &renameSample_}) {
+        *sample = std::make_unique<SceneRow>(recorderContext(context_.editor));
+        (*sample)->name->setText(QStringLiteral("Scene"));
     }
-    shownIDs_.built(std::move(ids));
-    redraw();
+    HotKeyStatus captioned;
+    captioned.collision = "Scene";
+    captionSample_->hotKey->apply(captioned);
+    renameSample_->name->hide();
+    renameSample_->field->show();
+    plainHeight_ = plainSample_->sizeHint().height();
+    captionExtra_ = captionSample_->sizeHint().height() - plainHeight_;
+    renameExtra_ = renameSample_->sizeHint().height() - plainHeight_;
+    list_->setRowWidth(plainSample_->minimumSizeHint().width());
+}
+
+int ScenesSettingsPane::heightOf(const SceneRecord& scene) {
+    int height = plainHeight_;
+    if (scene.hotKey) {
+        // A key the system refused or another key of the program holds is named under the recorder.
+        const HotKeyStatus status = context_.editor.hotKeyStatus(scene);
+        if (status.takenElsewhere || status.collision) height += captionExtra_;
+    }
+    if (renamingID_ == scene.id) height += renameExtra_;
+    return height;
 }
 
 void ScenesSettingsPane::redraw() {
     const auto& scenes = context_.editor.scenes();
+    if (renamingID_ && !findScene(scenes, *renamingID_)) renamingID_.reset();
     std::vector<Uuid> ids;
-    for (const SceneRecord& scene : scenes) ids.push_back(scene.id);
-    if (!shownIDs_.match(ids)) return;
-    for (SceneRow* r : rows_) {
-        const SceneRecord* scene = findScene(scenes, r->id);
-        if (!scene) continue;
-        r->name->setText(QString::fromStdString(scene->name));
-        const bool renaming = renamingID_ == r->id;
-        r->name->setVisible(!renaming);
-        r->field->setVisible(renaming);
-        for (std::size_t i = 0; i < Editor::sceneOptions.size(); ++i)
-            r->switches[i]->setChecked(Editor::sceneOption(*scene, Editor::sceneOptions[i].option));
-        r->hotKey->apply(context_.editor.hotKeyStatus(*scene));
+    std::vector<int> heights;
+    ids.reserve(scenes.size());
+    heights.reserve(scenes.size());
+    for (const SceneRecord& scene : scenes) {
+        ids.push_back(scene.id);
+        heights.push_back(heightOf(scene));
     }
+    list_->setEntries(std::move(ids), std::move(heights));
+}
+
+bool ScenesSettingsPane::event(QEvent* event) {
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+        measure();
+        redraw();
+    }
+    return QWidget::event(event);
 }
 
 void ScenesSettingsPane::beginRename(const Uuid& id) {
     const SceneRecord* scene = findScene(context_.editor.scenes(), id);
     if (!scene) return;
     renamingID_ = id;
-    for (SceneRow* r : rows_)
-        if (r->id == id) r->field->setText(QString::fromStdString(scene->name));
     redraw();
-    for (SceneRow* r : rows_)
-        if (r->id == id) {
-            r->field->setFocus();
-            r->field->selectAll();
-        }
+    if (auto* r = static_cast<SceneRow*>(list_->rowOf(id))) {
+        r->field->setText(QString::fromStdString(scene->name));
+        r->field->setFocus();
+        r->field->selectAll();
+    }
 }
 
 void ScenesSettingsPane::cancelRename() {
@@ -221,8 +268,7 @@ void ScenesSettingsPane::cancelRename() {
 
 void ScenesSettingsPane::commitRename(const Uuid& id) {
     std::string typed;
-    for (SceneRow* r : rows_)
-        if (r->id == id) typed = r->field->text().toStdString();
+    if (auto* r = static_cast<SceneRow*>(list_->rowOf(id))) typed = r->field->text().toStdString();
     renamingID_.reset();
     context_.editor.renameScene(id, typed);
     redraw();

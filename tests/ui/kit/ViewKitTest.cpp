@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -16,6 +17,7 @@
 #include "ui/kit/BuildInfo.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Motion.h"
+#include "ui/kit/PageDots.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
@@ -311,6 +313,42 @@ TEST(HorizontalStrip, AnUprightWheelScrollsTheRowWhileThereIsMoreToSee) {
 // A wrapped text is as tall as its width needs, never as tall as the narrow column its size hint
 // guesses: a pane holding one scrolls not at all when there is room for it, and otherwise to the
 // text's last line and the margin under it.
+// Round page dots keep to the row's width: the dots that fit, 6 × 6 and 6 apart, centred, around
+// the current page as far as the ends allow; a dot picks the page it shows.
+TEST(PageDots, RoundDotsKeepToTheirWidthAroundTheCurrentPage) {
+    PageDots dots(100, PageDots::Style::round);
+    EXPECT_LE(dots.minimumSizeHint().width(), 6);
+    dots.resize(200, 6);  // room for 17 dots: 17 × 6 + 16 × 6 = 198
+    dots.show();
+    struct Case {
+        int current;
+        int first;
+    };
+    for (const Case c : {Case{-1, 0}, Case{0, 0}, Case{50, 42}, Case{99, 83}, Case{90, 82}}) {
+        SCOPED_TRACE(c.current);
+        dots.setCurrent(c.current);
+        ASSERT_EQ(dots.shownCount(), 17);
+        EXPECT_EQ(dots.firstShown(), c.first);
+        EXPECT_EQ(dots.dot(c.first - 1), nullptr);
+        EXPECT_EQ(dots.dot(c.first + 17), nullptr);
+        for (int i = 0; i < 17; ++i)
+            EXPECT_EQ(dots.dot(c.first + i)->geometry(), QRect(1 + i * 12, 0, 6, 6)) << i;
+    }
+    QSignalSpy picked(&dots, &PageDots::picked);
+    dots.dot(85)->click();
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.front().front().toInt(), 85);
+
+    // Room for all: every dot, centred, as many pages as there are.
+    dots.resize(1300, 6);
+    EXPECT_EQ(dots.shownCount(), 100);
+    EXPECT_EQ(dots.dot(0)->x(), (1300 - 1194) / 2);
+    PageDots few(3, PageDots::Style::round);
+    few.resize(200, 6);
+    few.show();
+    EXPECT_EQ(few.shownCount(), 3);
+}
+
 TEST(PaneScroll, ScrollsOnlyAsFarAsAWrappedTextReaches) {
     QWidget pane;
     auto* scroll = new PaneScroll(&pane);

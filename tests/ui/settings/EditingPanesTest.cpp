@@ -252,6 +252,36 @@ TEST_F(EditingPanesTest, ASceneOptionSwitchReachesTheSceneAndDeletingAsksFirst) 
     }
 }
 
+// A key cap coming or going, or the recorder listening, moves nothing: the row keeps its height,
+// the one it is laid out at and the one it asks for.
+TEST_F(EditingPanesTest, ASceneRowKeepsOneHeightWithOrWithoutAShortcut) {
+    addTwoScenes();
+    auto* pane = show<ScenesSettingsPane>();
+    const Uuid id = *Uuid::fromString(editingFocusID);
+    auto body = [&] {
+        settle();
+        return pane->row(id)->name->parentWidget();  // the row's lines
+    };
+    const int height = body()->height();
+    ASSERT_GT(height, 0);
+    EXPECT_EQ(body()->sizeHint().height(), height);
+
+    HotKeyTrailing* keys = pane->row(id)->hotKey;
+    record(keys, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(pane->row(id)->hotKey->badgeText(), "⌃⌥1");
+    EXPECT_EQ(body()->height(), height) << "with a shortcut";
+    EXPECT_EQ(body()->sizeHint().height(), height) << "with a shortcut";
+
+    loop.advanceSeconds(1);
+    QTest::mouseClick(pane->row(id)->hotKey->recorder()->button(), Qt::LeftButton);
+    ASSERT_TRUE(pane->row(id)->hotKey->recorder()->isRecording());
+    EXPECT_EQ(body()->height(), height) << "listening";
+    EXPECT_EQ(body()->sizeHint().height(), height) << "listening";
+    QTest::keyClick(host, Qt::Key_Backspace);  // clears the key
+    EXPECT_EQ(scene(editingFocusID)->hotKey, std::nullopt);
+    EXPECT_EQ(body()->height(), height) << "cleared";
+}
+
 TEST_F(EditingPanesTest, TheCountdownSliderOnlyEverStoresAMark) {
     auto* pane = show<AutomationPane>();
     EXPECT_EQ(pane->lengthText()->text(), "3s");

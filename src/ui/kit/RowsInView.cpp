@@ -1,0 +1,245 @@
+#include "ui/kit/RowsInView.h"
+
+#include <QEvent>
+#include <QScrollArea>
+
+#include <algorithm>
+
+#include "ui/kit/RowPool.h"
+
+namespace ordalux {
+
+namespace {
+
+bool takesTabFocus(const QWidget* widget) {
+    return (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isEnabled() &&
+           widget->isVisibleTo(widget->window());
+}
+
+}  // namespace
+
+RowsInView::RowsInView(Hooks hooks, QWidget* parent)
+    : QWidget(parent),
+      hooks_(std::move(hooks)),
+      rows_(std::make_unique<RowPool<Row>>([this] { return makeRow(); })) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+RowsInView::~RowsInView() {
+    for (const QPointer<QWidget>& w : watched_)
+        if (w) w->removeEventFilter(this);
+}
+
+RowsInView::Row RowsInView::makeRow() {
+    Row made;
+    made.row = hooks_.make();
+    made.row->setParent(this);
+    // A new row's widgets follow it in the focus chain in the order they were made.
+    for (QWidget* w = made.row->nextInFocusChain(); w != made.row && made.row->isAncestorOf(w);
+         w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus) made.stops.push_back(w);
+    return made;
+}
+
+void RowsInView::setEntries(std::vector<Uuid> ids, std::vector<int> heights) {
+    ids_ = std::move(ids);
+    heights_ = std::move(heights);
+    heights_.resize(ids_.size());
+    tops_.resize(ids_.size());
+    indexOf_.clear();
+    int top = 0;
+    for (std::size_t i = 0; i < ids_.size(); ++i) {
+        tops_[i] = top;
+        top += heights_[i];
+        indexOf_.emplace(ids_[i], i);
+    }
+    rows_->release(std::unordered_set<Uuid>(ids_.begin(), ids_.end()));
+    ++fillGeneration_;
+    updateGeometry();
+    layoutRows();
+}
+
+void RowsInView::refill() {
+    ++fillGeneration_;
+    layoutRows();
+}
+
+void RowsInView::setRowWidth(int width) {
+    rowWidth_ = width;
+    updateGeometry();
+}
+
+int RowsInView::contentHeight() const { return tops_.empty() ? 0 : tops_.back() + heights_.back(); }
+
+QSize RowsInView::sizeHint() const { return {rowWidth_, contentHeight()}; }
+
+QSize RowsInView::minimumSizeHint() const { return sizeHint(); }
+
+QWidget* RowsInView::rowOf(const Uuid& id) const {
+    const Row* row = rows_->find(id);
+    return row ? row->row : nullptr;
+}
+
+QRect RowsInView::entryRect(std::size_t index) const {
+    if (index >= ids_.size()) return {};
+    return {0, tops_[index], width(), heights_[index]};
+}
+
+std::size_t RowsInView::builtRowCount() const { return rows_->size(); }
+
+QRect RowsInView::shownRect() const {
+    QRect shown = rect();
+    QPoint at(0, 0);  // this list's origin in the coordinates of `w`'s parent
+    for (const QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        at += w->pos();
+        shown &= w->parentWidget()->rect().translated(-at);
+    }
+    return shown;
+}
+
+QScrollArea* RowsInView::enclosingScrollArea() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w);
+            area && area->widget() && area->widget()->isAncestorOf(this))
+            return area;
+    return nullptr;
+}
+
+void RowsInView::layoutRows() {
+    if (laying_) return;
+    laying_ = true;
+    const QRect shown = shownRect();
+    auto [first, end] = entriesInView(
+        tops_, [this](std::size_t i) { return heights_[i]; }, shown.top(),
+        shown.isEmpty() ? 0 : shown.height());
+    // One more on either side: Tab reaches it, and the page scrolls it in.
+    if (first < end) {
+        if (first > 0) --first;
+        if (end < ids_.size()) ++end;
+    }
+    QWidget* focus = window()->focusWidget();
+    rows_->bind(
+        first, end, [this](std::size_t i) { return ids_[i]; },
+        [this](Row& row, std::size_t i) {
+            if (row.filledFor != ids_[i] || row.filledAt != fillGeneration_) {
+                hooks_.fill(row.row, i, ids_[i]);
+                row.filledFor = ids_[i];
+                row.filledAt = fillGeneration_;
+            }
+            row.row->setGeometry(entryRect(i));
+        },
+        [this, focus](const Row& row) {
+            return (focus && row.row->isAncestorOf(focus)) || (hooks_.holds && hooks_.holds(row.row));
+        },
+        [this](const Uuid& id) -> std::optional<std::size_t> {
+            const auto found = indexOf_.find(id);
+            if (found == indexOf_.end()) return std::nullopt;
+            return found->second;
+        });
+    orderTabStops();
+    laying_ = false;
+}
+
+void RowsInView::orderTabStops() {
+    std::vector<std::pair<std::size_t, const Row*>> shown;
+    rows_->forEachShown([&](const Row& row, const Uuid& id) { shown.emplace_back(indexOf_.at(id), &row); });
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The widget that Tab leaves for the list: the last one before it that takes Tab.
+    QWidget* before = previousInFocusChain();
+    while (before != this && (isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus)))
+        before = before->previousInFocusChain();
+    if (before == this) return;
+    for (const auto& [index, row] : shown)
+        for (QWidget* stop : row->stops) {
+            QWidget::setTabOrder(before, stop);
+            before = stop;
+        }
+}
+
+void RowsInView::scrollToEntry(std::size_t index) {
+    if (index >= ids_.size()) return;
+    const QRect entry = entryRect(index);
+    if (QScrollArea* area = enclosingScrollArea()) {
+        const QPoint centre = mapTo(area->widget(), entry.center());
+        area->ensureVisible(centre.x(), centre.y(), entry.width() / 2, entry.height() / 2);
+    }
+    layoutRows();
+}
+
+bool RowsInView::focusNextPrevChild(bool next) {
+    QWidget* focus = window()->focusWidget();
+    std::vector<QWidget*> stops;
+    std::optional<std::size_t> index;
+    rows_->forEachShown([&](const Row& row, const Uuid& id) {
+        if (focus && row.row->isAncestorOf(focus)) {
+            stops = row.stops;
+            index = indexOf_.at(id);
+        }
+    });
+    const auto at = std::find(stops.begin(), stops.end(), focus);
+    if (!index || at == stops.end()) return QWidget::focusNextPrevChild(next);
+
+    const int step = next ? 1 : -1;
+    auto give = [&](QWidget* stop) {
+        stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (QScrollArea* area = enclosingScrollArea()) area->ensureWidgetVisible(stop);
+        return true;
+    };
+    // The row's next stop.
+    for (auto p = (at - stops.begin()) + step; p >= 0 && p < std::ssize(stops); p += step)
+        if (takesTabFocus(stops[static_cast<std::size_t>(p)]))
+            return give(stops[static_cast<std::size_t>(p)]);
+    // Else the neighbouring entry's first stop (its last, going back), made and scrolled in first.
+    for (std::size_t other = *index; next ? other + 1 < ids_.size() : other > 0;) {
+        other = next ? other + 1 : other - 1;
+        scrollToEntry(other);
+        const Row* row = rows_->find(ids_[other]);
+        if (!row) break;
+        const std::vector<QWidget*> inRow = row->stops;  // the row may be handed over meanwhile
+        if (next) {
+            for (QWidget* stop : inRow)
+                if (takesTabFocus(stop)) return give(stop);
+        } else {
+            for (auto stop = inRow.rbegin(); stop != inRow.rend(); ++stop)
+                if (takesTabFocus(*stop)) return give(*stop);
+        }
+    }
+    // Out of the list: the window's chain, where the rows' stops stand in the entries' order.
+    return QWidget::focusNextPrevChild(next);
+}
+
+bool RowsInView::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::ParentChange:
+            watchAncestors();
+            layoutRows();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            layoutRows();
+            break;
+        default:
+            break;
+    }
+    return QWidget::event(event);
+}
+
+bool RowsInView::eventFilter(QObject* watched, QEvent* event) {
+    // An ancestor that moves or changes its size moves the list in its window or clips it
+    // differently: a scroll of the page moves its content.
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) layoutRows();
+    return QWidget::eventFilter(watched, event);
+}
+
+void RowsInView::watchAncestors() {
+    for (const QPointer<QWidget>& w : watched_)
+        if (w) w->removeEventFilter(this);
+    watched_.clear();
+    for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        w->installEventFilter(this);
+        watched_.emplace_back(w);
+    }
+}
+
+}  // namespace ordalux

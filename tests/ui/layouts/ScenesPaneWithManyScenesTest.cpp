@@ -1,0 +1,174 @@
+// The Layouts window's Scenes pane on a desk with many scenes, at the window's default size.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include "core/model/ConfigID.h"
+#include "core/presets/PresetCatalog.h"
+#include "engine/windows/DisplayWatcher.h"
+#include "support/ManyScenesSupport.h"
+#include "ui/kit/PageDots.h"
+#include "ui/kit/Sheets.h"
+#include "ui/layouts/LayoutsView.h"
+#include "ui/layouts/LayoutsWindowController.h"
+#include "ui/layouts/PresetGalleryView.h"
+#include "ui/layouts/ScenesView.h"
+#include "ui/settings/SettingsWindowFixture.h"
+
+namespace ordalux {
+namespace {
+
+// The real Layouts window on its Scenes pane, over the controller on a simulated desk that
+// holds the given number of scenes when the program starts.
+class ScenesPaneWithManyScenesTest : public settingstest::SettingsWindowTest,
+                                     public ::testing::WithParamInterface<int> {
+  public:
+    ~ScenesPaneWithManyScenesTest() override {
+        layoutsWindow.reset();
+        QApplication::processEvents();
+    }
+    void openScenes(int count) {
+        const auto displays = DisplayWatcher::currentDisplays(world);
+        std::vector<std::string> identities;
+        for (const DisplayInfo& display : displays) identities.push_back(display.edidUUID);
+        testsupport::writeScenes(home.dataDir(),
+                                 testsupport::numberedScenes(count, ConfigID::compute(identities), displays));
+        launch();
+        ASSERT_EQ(controller->scenes().allScenes().size(), static_cast<std::size_t>(count));
+        layoutsWindow = std::make_unique<LayoutsWindowController>(
+            editor(), LayoutsWindowController::Environment{.prefs = prefs,
+                                                           .defaults = defaults,
+                                                           .application = &application,
+                                                           .applications = &world.installedApplications()});
+        layoutsWindow->show(std::optional<std::string>("scenes"));
+        QApplication::processEvents();
+    }
+    QWidget* window() { return layoutsWindow->window(); }
+    ScenesView* pane() { return dynamic_cast<ScenesView*>(layoutsWindow->view()->pane()); }
+    template <class T>
+    T* named(const char* name) {
+        QApplication::processEvents();  // the pane's old content goes after its handler
+        return pane()->findChild<T*>(QString::fromUtf8(name));
+    }
+    // The pane's own scroll area, which clips what it shows.
+    QScrollArea* paneScroll() {
+        return pane()->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    // The widget's rectangle in the window's coordinates.
+    QRect inWindow(const QWidget* widget) { return {widget->mapTo(window(), QPoint(0, 0)), widget->size()}; }
+
+    // The chip of the selected scene, and whether the chip row shows it whole.
+    SceneChip* selectedChip() {
+        for (auto* chip : named<QScrollArea>("sceneChips")->findChildren<SceneChip*>())
+            if (chip->isSelected()) return chip;
+        return nullptr;
+    }
+    ::testing::AssertionResult selectedChipInView() {
+        auto* strip = named<QScrollArea>("sceneChips");
+        SceneChip* chip = selectedChip();
+        if (!chip) return ::testing::AssertionFailure() << "no chip is selected";
+        const QRect shown = strip->viewport()->rect();
+        const QRect at(chip->mapTo(strip->viewport(), QPoint(0, 0)), chip->size());
+        if (shown.contains(at)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << chip->text().toStdString() << " lies at " << at.x() << " to "
+                                             << at.right() << ", the row shows 0 to " << shown.right();
+    }
+
+    std::unique_ptr<LayoutsWindowController> layoutsWindow;
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ScenesPaneWithManyScenesTest, ::testing::Values(70, 1000));
+
+TEST_P(ScenesPaneWithManyScenesTest, ThePaneStaysWholeInTheWindowAtItsDefaultSize) {
+    openScenes(GetParam());
+    ASSERT_EQ(window()->size(), QSize(998, 764));  // the default size
+    QScrollArea* scroll = paneScroll();
+    ASSERT_NE(scroll, nullptr);
+    // Never wider than the room it has: nothing of it lies beyond the window's right edge.
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    EXPECT_LE(inWindow(pane()).right(), window()->rect().right());
+    const QRect clip = inWindow(scroll->viewport()) & window()->rect();
+    for (const char* name : {"editScene", "deleteScene", "applyScene", "scenePreview"}) {
+        SCOPED_TRACE(name);
+        auto* part = named<QWidget>(name);
+        ASSERT_NE(part, nullptr);
+        EXPECT_TRUE(part->isVisible());
+        EXPECT_FALSE(part->size().isEmpty());
+        EXPECT_TRUE(clip.contains(inWindow(part))) << inWindow(part).x() << "," << inWindow(part).y() << " "
+                                                   << part->width() << "x" << part->height();
+    }
+
+    // The page dots show, within the row's width, and the selected scene's dot among them.
+    auto* dots = named<PageDots>("sceneDots");
+    ASSERT_NE(dots, nullptr);
+    EXPECT_TRUE(dots->isVisible());
+    EXPECT_TRUE(clip.contains(inWindow(dots)));
+    ASSERT_EQ(dots->current(), 0);
+    ASSERT_NE(dots->dot(0), nullptr);
+    EXPECT_TRUE(dots->dot(0)->isVisible());
+    int shown = 0;
+    for (int page = 0; page < dots->count(); ++page)
+        if (QAbstractButton* dot = dots->dot(page)) {
+            ++shown;
+            EXPECT_TRUE(dots->rect().contains(dot->geometry())) << page;
+            EXPECT_EQ(dot->size(), QSize(6, 6));
+        }
+    EXPECT_GT(shown, 1);
+    EXPECT_LT(shown, GetParam());
+}
+
+TEST_P(ScenesPaneWithManyScenesTest, ASelectedSceneHasItsChipScrolledIntoView) {
+    openScenes(GetParam());
+    EXPECT_TRUE(selectedChipInView());
+
+    // A dot: the same as a click on the scene's chip.
+    auto* dots = named<PageDots>("sceneDots");
+    ASSERT_NE(dots, nullptr);
+    ASSERT_NE(dots->dot(40), nullptr);
+    dots->dot(40)->click();
+    EXPECT_EQ(pane()->selectedScene()->name, "Scene 41");
+    EXPECT_TRUE(selectedChipInView());
+    EXPECT_EQ(named<PageDots>("sceneDots")->current(), 40);
+
+    // A chip at the end of the row, the row scrolled there first.
+    auto* strip = named<QScrollArea>("sceneChips");
+    strip->horizontalScrollBar()->setValue(strip->horizontalScrollBar()->maximum());
+    SceneChip* last = strip->findChildren<SceneChip*>().back();
+    EXPECT_EQ(last->text().toStdString(), "Scene " + std::to_string(GetParam()));
+    last->click();
+    EXPECT_EQ(pane()->selectedScene()->name, "Scene " + std::to_string(GetParam()));
+    EXPECT_TRUE(selectedChipInView());
+
+    // Back to the first chip, with the row at its start, then "+ New": the new scene, the last.
+    strip = named<QScrollArea>("sceneChips");
+    strip->horizontalScrollBar()->setValue(0);
+    strip->findChildren<SceneChip*>().front()->click();
+    EXPECT_TRUE(selectedChipInView());
+    named<QAbstractButton>("newScene")->click();
+    EXPECT_EQ(pane()->selectedScene()->name, "Scene " + std::to_string(GetParam() + 1));
+    EXPECT_TRUE(selectedChipInView());
+
+    // A scene stamped from a preset for customising is selected and opened: its chip shows.
+    strip = named<QScrollArea>("sceneChips");
+    strip->horizontalScrollBar()->setValue(0);
+    strip->findChildren<SceneChip*>().front()->click();
+    ASSERT_EQ(pane()->selectedScene()->name, "Scene 1");
+    named<PresetGalleryView>("presetGallery")->pick(PresetCatalog::all()[1], true);
+    auto* sheet = window()->findChild<Sheet*>(QStringLiteral("gapSheet"));
+    ASSERT_NE(sheet, nullptr);
+    sheet->findChildren<QComboBox*>(QStringLiteral("gapChoice")).front()->setCurrentIndex(1);
+    sheet->findChild<QPushButton*>(QStringLiteral("continueButton"))->click();
+    QApplication::processEvents();
+    const SceneRecord stamped = controller->scenes().allScenes().back();
+    EXPECT_EQ(pane()->selectedScene()->id, stamped.id);
+    EXPECT_NE(pane()->studio(), nullptr);
+    EXPECT_TRUE(selectedChipInView());
+}
+
+}  // namespace
+}  // namespace ordalux
