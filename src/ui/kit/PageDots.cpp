@@ -30,6 +30,15 @@ class PageDot final : public QAbstractButton {
         setFixedSize(dotSide, dotSide);
     }
 
+    // A round dot at the edge of a row that goes on past it: drawn smaller, so the row shows
+    // where in the pages it stands.
+    void setTapered(bool tapered) {
+        if (tapered == tapered_) return;
+        tapered_ = tapered;
+        update();
+    }
+    bool tapered() const { return tapered_; }
+
     void setCurrent(bool current) {
         if (style_ == PageDots::Style::round) {
             if (current == current_) return;
@@ -56,7 +65,8 @@ class PageDot final : public QAbstractButton {
         p.setPen(Qt::NoPen);
         if (style_ == PageDots::Style::round) {
             p.setBrush(current_ ? brand::accent() : primaryAt(0.2, this));
-            p.drawEllipse(QRectF(rect()));
+            const double inset = tapered_ && !current_ ? 1.5 : 0.0;
+            p.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
             return;
         }
         QColor fill = current_ ? brand::accent() : foregroundColor(Foreground::secondary, this);
@@ -68,6 +78,7 @@ class PageDot final : public QAbstractButton {
   private:
     PageDots::Style style_;
     bool current_ = false;
+    bool tapered_ = false;
 };
 
 }  // namespace
@@ -94,6 +105,11 @@ QAbstractButton* PageDots::dot(int page) const {
     const int index = page - first_;
     if (index < 0 || index >= shownCount()) return nullptr;
     return dots_[static_cast<std::size_t>(index)];
+}
+
+bool PageDots::tapered(int page) const {
+    const auto* shown = dot(page);
+    return shown && static_cast<const PageDot*>(shown)->tapered();
 }
 
 QSize PageDots::sizeHint() const {
@@ -147,6 +163,7 @@ void PageDots::placeRound() {
         auto* dot = static_cast<PageDot*>(dots_[static_cast<std::size_t>(i)]);
         dot->move(left + i * (dotSide + roundGap), top);
         dot->setCurrent(first_ + i == current_);
+        dot->setTapered((i == 0 && first_ > 0) || (i == shown - 1 && first_ + shown < count_));
         dot->show();
     }
 }

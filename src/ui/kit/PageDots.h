@@ -15,7 +15,8 @@ class PageDots final : public QWidget {
     enum class Style {
         // 6 × 6 circles 6 apart, centred in the row, the others the primary colour at 0.2 (the
         // pages of a strip of chips). The row keeps to the width it is given: with more pages
-        // than that holds, it shows the dots around the current page.
+        // than that holds, it shows the dots around the current page, an edge dot drawn smaller
+        // where more pages lie beyond it.
         round,
         // Capsules 6 high, 5 apart, each named "Page n": the current one grows to 18 wide with the
         // standard spring, the others are 6 wide in the secondary colour at 0.3 (the pages of a flow).
@@ -33,6 +34,8 @@ class PageDots final : public QWidget {
     // The pages whose dots are shown: [firstShown(), firstShown() + shownCount()).
     int firstShown() const { return first_; }
     int shownCount() const { return static_cast<int>(dots_.size()); }
+    // Round: the page's dot is drawn smaller, at an edge of the dots shown with more pages beyond.
+    bool tapered(int page) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

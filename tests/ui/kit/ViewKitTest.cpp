@@ -310,11 +310,9 @@ TEST(HorizontalStrip, AnUprightWheelScrollsTheRowWhileThereIsMoreToSee) {
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
-// A wrapped text is as tall as its width needs, never as tall as the narrow column its size hint
-// guesses: a pane holding one scrolls not at all when there is room for it, and otherwise to the
-// text's last line and the margin under it.
 // Round page dots keep to the row's width: the dots that fit, 6 × 6 and 6 apart, centred, around
-// the current page as far as the ends allow; a dot picks the page it shows.
+// the current page as far as the ends allow, an edge dot smaller where the pages go on past it;
+// a dot picks the page it shows.
 TEST(PageDots, RoundDotsKeepToTheirWidthAroundTheCurrentPage) {
     PageDots dots(100, PageDots::Style::round);
     EXPECT_LE(dots.minimumSizeHint().width(), 6);
@@ -331,8 +329,11 @@ TEST(PageDots, RoundDotsKeepToTheirWidthAroundTheCurrentPage) {
         EXPECT_EQ(dots.firstShown(), c.first);
         EXPECT_EQ(dots.dot(c.first - 1), nullptr);
         EXPECT_EQ(dots.dot(c.first + 17), nullptr);
-        for (int i = 0; i < 17; ++i)
+        for (int i = 0; i < 17; ++i) {
             EXPECT_EQ(dots.dot(c.first + i)->geometry(), QRect(1 + i * 12, 0, 6, 6)) << i;
+            const bool edgeWithMore = (i == 0 && c.first > 0) || (i == 16 && c.first + 17 < 100);
+            EXPECT_EQ(dots.tapered(c.first + i), edgeWithMore) << i;
+        }
     }
     QSignalSpy picked(&dots, &PageDots::picked);
     dots.dot(85)->click();
@@ -343,12 +344,17 @@ TEST(PageDots, RoundDotsKeepToTheirWidthAroundTheCurrentPage) {
     dots.resize(1300, 6);
     EXPECT_EQ(dots.shownCount(), 100);
     EXPECT_EQ(dots.dot(0)->x(), (1300 - 1194) / 2);
+    EXPECT_FALSE(dots.tapered(0));
+    EXPECT_FALSE(dots.tapered(99));
     PageDots few(3, PageDots::Style::round);
     few.resize(200, 6);
     few.show();
     EXPECT_EQ(few.shownCount(), 3);
 }
 
+// A wrapped text is as tall as its width needs, never as tall as the narrow column its size hint
+// guesses: a pane holding one scrolls not at all when there is room for it, and otherwise to the
+// text's last line and the margin under it.
 TEST(PaneScroll, ScrollsOnlyAsFarAsAWrappedTextReaches) {
     QWidget pane;
     auto* scroll = new PaneScroll(&pane);
