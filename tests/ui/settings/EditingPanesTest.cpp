@@ -341,7 +341,7 @@ TEST_F(EditingPanesTest, TheCountdownSliderStepsFromMarkToMarkByKeyAndTrackAndDr
                          {Qt::Key_End, 60},   {Qt::Key_Home, 3}};
     slider->setFocus();
     for (const Step& step : keys) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(step.key)));
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
         QTest::keyClick(slider, step.key);
         expectStored(step.stored);
     }
