@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ForgedSignals.h"
 #include "app/actions/ActionEndpoint.h"
 #include "cli/ActionCommand.h"
 #include "core/async/ManualMainLoop.h"
@@ -196,6 +197,27 @@ TEST_F(ActionsBusTest, ASecondCopyWaitsForTheNameAndServesOnceTheFirstQuits) {
     EXPECT_EQ(command({"stash"}).out.str(), "Desk stashed\n");
     EXPECT_EQ(controller->calls, std::vector<std::string>{"toggleStash"});
     EXPECT_TRUE(secondController->calls.empty());
+
+    // Another program telling the waiting copy that it has the name does not make it so.
+    {
+        auto asker = sdbus::createSessionBusConnectionWithAddress(PrivateSessionBus::shared().address());
+        auto driver = sdbus::createProxy(*asker, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        std::vector<std::string> inLine;
+        driver->callMethod("ListQueuedOwners")
+            .onInterface("org.freedesktop.DBus")
+            .withArguments(std::string("org.ordalux.Ordalux"))
+            .storeResultsTo(inLine);
+        ASSERT_EQ(inLine.size(), 2u);
+        testsupport::ForgedSignals impostor(PrivateSessionBus::shared().address());
+        impostor.send(inLine[1], "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameAcquired",
+                      std::string("org.ordalux.Ordalux"));
+        for (int i = 0; i < 10; ++i) {
+            pollfd p{second->descriptor(), POLLIN, 0};
+            poll(&p, 1, 5);
+            second->processPending();
+        }
+        EXPECT_FALSE(second->ownsName());
+    }
 
     // The first copy quits; the fixture now drives the second.
     service = std::move(second);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ForgedLogindSignals.h"
+#include "ForgedSignals.h"
 #include "core/async/ManualMainLoop.h"
 #include "platform/linux/LogindSession.h"
 #include "support/PrivateSessionBus.h"
@@ -110,7 +110,7 @@ TEST(LogindSessionTest, ASessionChangeFromAnyoneButLogindIsIgnored) {
     LogindSession session(loop, [&told] { ++told; });
     ASSERT_TRUE(session.isWatching());
 
-    testsupport::ForgedLogindSignals impostor(bus.address());
+    testsupport::ForgedSignals impostor(bus.address());
     for (bool active : {false, true}) {
         std::map<std::string, sdbus::Variant> changed{{"Active", sdbus::Variant(active)}};
         impostor.send(logind.caller(), standInSessionPath, "org.freedesktop.DBus.Properties",

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "ForgedLogindSignals.h"
+#include "ForgedSignals.h"
 #include "core/async/ManualMainLoop.h"
 #include "platform/WallClock.h"
 #include "platform/linux/LinuxWallClock.h"
@@ -164,7 +164,7 @@ TEST_F(LogindSleepTest, ASleepNoticeFromAnyoneButLogindIsIgnored) {
     std::vector<WallClockChange> seen;
     clock.addChangeObserver([&](WallClockChange change) { seen.push_back(change); });
 
-    testsupport::ForgedLogindSignals impostor(address);
+    testsupport::ForgedSignals impostor(address);
     impostor.send(logind.caller(), "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
                   "PrepareForSleep", true);
     // logind's own notice comes after the forged ones: once it is told, they were read.

@@ -129,6 +129,10 @@ void DBusActionService::requestName() {
     // the request so that a hand-over right after the answer is not missed.
     busDriver_ = sdbus::createProxy(*connection_, busDriverName, busDriverPath);
     busDriver_->uponSignal("NameAcquired").onInterface(busDriverName).call([this](const std::string& name) {
+        // Any program on the bus may address a signal of this name to us; only the bus's own
+        // comes from the bus's name.
+        const sdbus::Message* message = busDriver_->getCurrentlyProcessedMessage();
+        if (!message || message->getSender() != busDriverName) return;
         if (name != DBusActions::busName || owner_) return;
         owner_ = true;
         if (queued_) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// Another program on the bus that does not own org.freedesktop.login1 and sends logind's
-// signals all the same: once addressed to the program's own connection (a unicast signal,
-// which the bus delivers whatever the program's match rules say) and once to everyone.
+// Another program on the bus that sends signals in the name of a service it is not (logind,
+// the bus itself): once addressed to the program's own connection (a unicast signal, which the
+// bus delivers whatever the program's match rules say) and once to everyone.
 
 #include <sdbus-c++/sdbus-c++.h>
 
@@ -12,9 +12,9 @@
 
 namespace ordalux::testsupport {
 
-class ForgedLogindSignals {
+class ForgedSignals {
   public:
-    explicit ForgedLogindSignals(const std::string& address)
+    explicit ForgedSignals(const std::string& address)
         : connection_(sdbus::createSessionBusConnectionWithAddress(address)),
           bus_(sdbus::createProxy(*connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus")) {}
 
