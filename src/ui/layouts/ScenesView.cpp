@@ -96,21 +96,32 @@ class SceneChipStrip final : public HorizontalStrip {
     std::function<void(bool)> onOverflow;
     // Where each chip lies in the row, from the size it asks for: its left edge and width.
     std::vector<std::pair<int, int>> spans;
-    int selected = -1;
 
-    void showSelected() {
-        if (selected < 0) return;
-        const auto [left, width] = spans.at(static_cast<std::size_t>(selected));
-        ensureVisible(left + width / 2, viewport()->height() / 2, (width + 1) / 2, 0);
+    int selected() const { return selected_; }
+    // Scrolls the chip into view: at once in a strip that has its size, else once it gets it.
+    void setSelected(int index) {
+        selected_ = index;
+        if (sized_) showSelected();
     }
 
   protected:
     void resizeEvent(QResizeEvent* event) override {
         HorizontalStrip::resizeEvent(event);
+        sized_ = true;
         if (onOverflow && widget())
             onOverflow(ScenesPaneModel::showsDots(widget()->sizeHint().width(), viewport()->width()));
         showSelected();
     }
+
+  private:
+    void showSelected() {
+        if (selected_ < 0) return;
+        const auto [left, width] = spans.at(static_cast<std::size_t>(selected_));
+        ensureVisible(left + width / 2, viewport()->height() / 2, (width + 1) / 2, 0);
+    }
+
+    int selected_ = -1;
+    bool sized_ = false;
 };
 
 // The chip row ("+ New" after the chips) over the page dots, made for one list of the desk's
@@ -169,11 +180,10 @@ class SceneChipRow final : public QWidget {
         int index = -1;
         for (std::size_t i = 0; id && i < scenes_.size() && index < 0; ++i)
             if (scenes_[i].first == *id) index = static_cast<int>(i);
-        if (strip_->selected >= 0) chips_[static_cast<std::size_t>(strip_->selected)]->setSelected(false);
+        if (strip_->selected() >= 0) chips_[static_cast<std::size_t>(strip_->selected())]->setSelected(false);
         if (index >= 0) chips_[static_cast<std::size_t>(index)]->setSelected(true);
-        strip_->selected = index;
         dots_->setCurrent(index);
-        strip_->showSelected();
+        strip_->setSelected(index);
     }
 
     const std::vector<SceneChip*>& chips() const { return chips_; }
