@@ -148,6 +148,8 @@ void PageDots::placeRound() {
         auto* dot = new PageDot(style_, index, this);
         // The page is the one the dot shows when it is clicked.
         connect(dot, &QAbstractButton::clicked, this, [this, index] { Q_EMIT picked(first_ + index); });
+        // Tab reaches it right after the dot before it, also when the row grows on screen.
+        if (!dots_.empty()) QWidget::setTabOrder(dots_.back(), dot);
         dots_.push_back(dot);
     }
     while (shownCount() > shown) {

@@ -8,6 +8,10 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "app/editing/ConfirmationText.h"
 #include "app/editing/Editor.h"
 #include "app/layouts/SceneStudioModel.h"
@@ -38,6 +42,12 @@ SceneChip::SceneChip(const QString& name, bool selected, QWidget* parent)
     setAccessibleName(name);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void SceneChip::setSelected(bool selected) {
+    if (selected == selected_) return;
+    selected_ = selected;
+    update();
 }
 
 QSize SceneChip::sizeHint() const {
@@ -79,7 +89,122 @@ std::optional<SceneRecord> ScenesView::selectedScene() const {
 
 Sheet* ScenesView::deleteConfirmation() const { return confirmation_; }
 
+// The chips' scroll area: tells whether its content overflows whenever its width changes, and
+// keeps the selected scene's chip in view.
+class SceneChipStrip final : public HorizontalStrip {
+  public:
+    std::function<void(bool)> onOverflow;
+    // Where each chip lies in the row, from the size it asks for: its left edge and width.
+    std::vector<std::pair<int, int>> spans;
+
+    int selected() const { return selected_; }
+    // Scrolls the chip into view: at once in a strip that has its size, else once it gets it.
+    void setSelected(int index) {
+        selected_ = index;
+        if (sized_) showSelected();
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        HorizontalStrip::resizeEvent(event);
+        sized_ = true;
+        if (onOverflow && widget())
+            onOverflow(ScenesPaneModel::showsDots(widget()->sizeHint().width(), viewport()->width()));
+        showSelected();
+    }
+
+  private:
+    void showSelected() {
+        if (selected_ < 0) return;
+        const auto [left, width] = spans.at(static_cast<std::size_t>(selected_));
+        ensureVisible(left + width / 2, viewport()->height() / 2, (width + 1) / 2, 0);
+    }
+
+    int selected_ = -1;
+    bool sized_ = false;
+};
+
+// The chip row ("+ New" after the chips) over the page dots, made for one list of the desk's
+// scenes. Each chip and dot stands for the scene at its place in that list, so the row serves
+// only while the desk's scenes keep their ids, names and order; a new selection then moves the
+// accent, the dot and the row's scroll, and leaves every other chip as it is.
+class SceneChipRow final : public QWidget {
+  public:
+    explicit SceneChipRow(const std::vector<SceneRecord>& scenes) {
+        auto* stack = new QVBoxLayout(this);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(14);
+        strip_ = new SceneChipStrip;
+        strip_->setObjectName(QStringLiteral("sceneChips"));
+        auto* row = new QWidget;
+        auto* chips = new QHBoxLayout(row);
+        chips->setContentsMargins(0, 1, 0, 1);
+        chips->setSpacing(10);
+        int left = 0;
+        for (const auto& scene : scenes) {
+            scenes_.emplace_back(scene.id, scene.name);
+            auto* chip = new SceneChip(QString::fromStdString(scene.name), false);
+            chips->addWidget(chip);
+            chips_.push_back(chip);
+            // The chips keep their size and stand one after another from the left edge.
+            const int width = chip->sizeHint().width();
+            strip_->spans.emplace_back(left, width);
+            left += width + chips->spacing();
+        }
+        add_ = new LinkButton(QStringLiteral("+ New"));
+        add_->setObjectName(QStringLiteral("newScene"));
+        chips->addWidget(add_);
+        chips->addStretch(1);
+        strip_->setWidget(row);
+        strip_->setFixedHeight(row->sizeHint().height());
+
+        // The page dots, only while the chips do not fit.
+        dots_ = new PageDots(static_cast<int>(scenes.size()), PageDots::Style::round);
+        dots_->setObjectName(QStringLiteral("sceneDots"));
+        dots_->hide();
+        strip_->onOverflow = [dots = dots_](bool overflows) { dots->setVisible(overflows); };
+        stack->addWidget(strip_);
+        stack->addWidget(dots_);
+    }
+
+    bool madeFor(const std::vector<SceneRecord>& scenes) const {
+        return std::equal(scenes_.begin(), scenes_.end(), scenes.begin(), scenes.end(),
+                          [](const auto& made, const SceneRecord& scene) {
+                              return made.first == scene.id && made.second == scene.name;
+                          });
+    }
+
+    // The scene's chip in the accent and scrolled into view, its dot the current one; none of
+    // them for a scene the row does not hold.
+    void select(const std::optional<Uuid>& id) {
+        int index = -1;
+        for (std::size_t i = 0; id && i < scenes_.size() && index < 0; ++i)
+            if (scenes_[i].first == *id) index = static_cast<int>(i);
+        if (strip_->selected() >= 0) chips_[static_cast<std::size_t>(strip_->selected())]->setSelected(false);
+        if (index >= 0) chips_[static_cast<std::size_t>(index)]->setSelected(true);
+        dots_->setCurrent(index);
+        strip_->setSelected(index);
+    }
+
+    const std::vector<SceneChip*>& chips() const { return chips_; }
+    QAbstractButton* addButton() const { return add_; }
+    PageDots* dots() const { return dots_; }
+
+  private:
+    std::vector<std::pair<Uuid, std::string>> scenes_;  // the scenes the row was made for
+    std::vector<SceneChip*> chips_;
+    SceneChipStrip* strip_ = nullptr;
+    QAbstractButton* add_ = nullptr;
+    PageDots* dots_ = nullptr;
+};
+
 void ScenesView::redraw() {
+    const auto scenes =
+        ScenesPaneModel::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID());
+    const auto selected = ScenesPaneModel::selected(scenes, selectedID_);
+    // The chips stay while they stand for the desk's scenes as they are: a new selection, an
+    // option switch or an application then makes no widget per scene anew.
+    SceneChipRow* const keptChips = chips_ && chips_->madeFor(scenes) ? chips_.data() : nullptr;
     // Scene Studio's card stays where it is while the same editor is open, so a refresh that
     // arrives mid-gesture (a trigger, another window's edit) leaves the drag under the pointer.
     const bool keepStudio =
@@ -88,7 +213,7 @@ void ScenesView::redraw() {
     if (keepStudio) {
         stack = static_cast<QVBoxLayout*>(scroll_->widget()->layout());
         while (QLayoutItem* item = stack->takeAt(0)) {
-            if (QWidget* widget = item->widget(); widget && widget != studioCard_) {
+            if (QWidget* widget = item->widget(); widget && widget != studioCard_ && widget != keptChips) {
                 // It may be the control whose handler asked for this refresh: it goes later.
                 widget->hide();
                 widget->deleteLater();
@@ -98,7 +223,9 @@ void ScenesView::redraw() {
     } else {
         stack = scroll_->freshContent();
     }
-    const auto selected = selectedScene();
+    // Out of the old content before it goes; put back in its place below, after the new parts
+    // above it, so Tab still walks the pane from top to bottom.
+    if (keptChips) keptChips->setParent(nullptr);
     stack->addWidget(makeHeader(selected));
     if (studio_ && saveFailure_) {
         auto* failure = new StyledLabel(QString::fromStdString(*saveFailure_), textFont(TextStyle::callout),
@@ -117,7 +244,9 @@ void ScenesView::redraw() {
             self->startEditing(scene);
         }));
     }
-    stack->addWidget(makeChips(selected));
+    if (!keptChips) chips_ = makeChips(scenes);
+    stack->addWidget(chips_);
+    chips_->select(selected ? std::optional<Uuid>(selected->id) : std::nullopt);
     if (selected) {
         stack->addWidget(keepStudio ? studioCard_.data() : makePreview(*selected), 1);
         stack->addWidget(makeApplyBar(*selected));
@@ -163,51 +292,14 @@ QWidget* ScenesView::makeHeader(const std::optional<SceneRecord>& selected) {
     return header;
 }
 
-// The chips' scroll area: tells whether its content overflows whenever its width changes, and
-// keeps the selected scene's chip in view (the strip is made anew for every selection).
-class SceneChipStrip final : public HorizontalStrip {
-  public:
-    std::function<void(bool)> onOverflow;
-    // Where the selected chip lies in the row: its left edge and width; none without a selection.
-    int selectedLeft = 0;
-    int selectedWidth = 0;
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        HorizontalStrip::resizeEvent(event);
-        if (onOverflow && widget())
-            onOverflow(ScenesPaneModel::showsDots(widget()->sizeHint().width(), viewport()->width()));
-        if (selectedWidth > 0)
-            ensureVisible(selectedLeft + selectedWidth / 2, viewport()->height() / 2, (selectedWidth + 1) / 2,
-                          0);
+SceneChipRow* ScenesView::makeChips(const std::vector<SceneRecord>& scenes) {
+    auto* row = new SceneChipRow(scenes);
+    std::vector<Uuid> ids;
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        connect(row->chips()[i], &QAbstractButton::clicked, this, [this, id = scenes[i].id] { select(id); });
+        ids.push_back(scenes[i].id);
     }
-};
-
-QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
-    const auto scenes =
-        ScenesPaneModel::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID());
-    auto* strip = new SceneChipStrip;
-    strip->setObjectName(QStringLiteral("sceneChips"));
-    auto* row = new QWidget;
-    auto* chips = new QHBoxLayout(row);
-    chips->setContentsMargins(0, 1, 0, 1);
-    chips->setSpacing(10);
-    int left = 0;
-    for (const auto& scene : scenes) {
-        auto* chip = new SceneChip(QString::fromStdString(scene.name), selected && selected->id == scene.id);
-        connect(chip, &QAbstractButton::clicked, this, [this, id = scene.id] { select(id); });
-        chips->addWidget(chip);
-        // The chips keep their size and stand one after another from the left edge.
-        const int width = chip->sizeHint().width();
-        if (chip->isSelected()) {
-            strip->selectedLeft = left;
-            strip->selectedWidth = width;
-        }
-        left += width + chips->spacing();
-    }
-    auto* add = new LinkButton(QStringLiteral("+ New"));
-    add->setObjectName(QStringLiteral("newScene"));
-    connect(add, &QAbstractButton::clicked, this, [this] {
+    connect(row->addButton(), &QAbstractButton::clicked, this, [this] {
         context_.editor.addSceneFromCurrentWindows();
         const auto scenes =
             ScenesPaneModel::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID());
@@ -216,31 +308,10 @@ QWidget* ScenesView::makeChips(const std::optional<SceneRecord>& selected) {
         selectedID_ = scenes.back().id;
         redraw();
     });
-    chips->addWidget(add);
-    chips->addStretch(1);
-    strip->setWidget(row);
-    strip->setFixedHeight(row->sizeHint().height());
-
-    // The page dots, only while the chips do not fit.
-    auto* dots = new PageDots(static_cast<int>(scenes.size()), PageDots::Style::round);
-    dots->setObjectName(QStringLiteral("sceneDots"));
-    std::vector<Uuid> ids;
-    for (const auto& scene : scenes) {
-        if (selected && selected->id == scene.id) dots->setCurrent(static_cast<int>(ids.size()));
-        ids.push_back(scene.id);
-    }
-    connect(dots, &PageDots::picked, this,
+    // A dot does what its scene's chip does.
+    connect(row->dots(), &PageDots::picked, this,
             [this, ids](int page) { select(ids.at(static_cast<std::size_t>(page))); });
-    dots->hide();
-    strip->onOverflow = [dots](bool overflows) { dots->setVisible(overflows); };
-
-    auto* column = new QWidget;
-    auto* stack = new QVBoxLayout(column);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(14);
-    stack->addWidget(strip);
-    stack->addWidget(dots);
-    return column;
+    return row;
 }
 
 QWidget* ScenesView::makePreview(const SceneRecord& scene) {

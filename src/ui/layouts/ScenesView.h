@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/base/Signal.h"
 #include "core/base/Uuid.h"
@@ -18,6 +19,7 @@ namespace ordalux {
 class PaneScroll;
 
 struct LayoutsPaneContext;
+class SceneChipRow;
 class SceneStudioModel;
 class Sheet;
 
@@ -28,6 +30,7 @@ class SceneChip final : public QAbstractButton {
   public:
     SceneChip(const QString& name, bool selected, QWidget* parent = nullptr);
     bool isSelected() const { return selected_; }
+    void setSelected(bool selected);
     QSize sizeHint() const override;
 
   protected:
@@ -39,7 +42,8 @@ class SceneChip final : public QAbstractButton {
 
 // The Scenes pane: the current desk's scenes as chips ("+ New" after them), the selected one as
 // a miniature with ghosts for applications that would open, and its apply bar (summary, gaps,
-// Delete, Revert, Apply and the three options). It redraws from the model at every refresh; the
+// Delete, Revert, Apply and the three options). It redraws from the model at every refresh,
+// keeping the chips while the desk's scenes stay the same, in the same order and names; the
 // selection and the delete confirmation live as long as the pane.
 class ScenesView final : public QWidget {
     Q_OBJECT
@@ -58,7 +62,7 @@ class ScenesView final : public QWidget {
   private:
     void redraw();
     QWidget* makeHeader(const std::optional<SceneRecord>& selected);
-    QWidget* makeChips(const std::optional<SceneRecord>& selected);
+    SceneChipRow* makeChips(const std::vector<SceneRecord>& scenes);
     QWidget* makePreview(const SceneRecord& scene);
     QWidget* makeApplyBar(const SceneRecord& scene);
     QWidget* makeEmptyState();
@@ -72,6 +76,8 @@ class ScenesView final : public QWidget {
     PaneScroll* scroll_;
     std::optional<Uuid> selectedID_;
     QPointer<Sheet> confirmation_;
+    // The chip row and its dots as last drawn, made for the desk's scenes of that redraw.
+    QPointer<SceneChipRow> chips_;
     std::shared_ptr<SceneStudioModel> studio_;
     QPointer<SceneStudioCanvas> studioCanvas_;
     QPointer<QWidget> studioCard_;  // the preview card holding that canvas

@@ -2,6 +2,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -9,6 +10,7 @@
 #include <QWheelEvent>
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -350,6 +352,30 @@ TEST(PageDots, RoundDotsKeepToTheirWidthAroundTheCurrentPage) {
     few.resize(200, 6);
     few.show();
     EXPECT_EQ(few.shownCount(), 3);
+}
+
+// Dots made once the row is on screen and wider than it was made (here 53 at first, 83 later)
+// come in Tab order right after the earlier ones, not after what the window gained meanwhile.
+TEST(PageDots, DotsMadeOnScreenFollowTheEarlierOnesInTabOrder) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* dots = new PageDots(100, PageDots::Style::round);
+    const int madeFirst = dots->shownCount();
+    column->addWidget(dots);
+    auto* after = new QPushButton(QStringLiteral("After"));
+    column->addWidget(after);
+    window.resize(1000 + 2 * column->contentsMargins().left(), 100);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(dots->shownCount(), 83);
+    ASSERT_LT(madeFirst, dots->shownCount());
+
+    std::vector<QWidget*> walked;
+    for (QWidget* w = dots->dot(0); walked.size() < 84; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus) walked.push_back(w);
+    for (int page = 0; page < 83; ++page)
+        EXPECT_EQ(walked[static_cast<std::size_t>(page)], dots->dot(page)) << page;
+    EXPECT_EQ(walked.back(), after);
 }
 
 // A wrapped text is as tall as its width needs, never as tall as the narrow column its size hint

@@ -2,12 +2,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/editing/Editor.h"
 #include "core/model/ConfigID.h"
 #include "core/presets/PresetCatalog.h"
 #include "engine/windows/DisplayWatcher.h"
@@ -77,6 +84,31 @@ class ScenesPaneWithManyScenesTest : public settingstest::SettingsWindowTest,
         if (shown.contains(at)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << chip->text().toStdString() << " lies at " << at.x() << " to "
                                              << at.right() << ", the row shows 0 to " << shown.right();
+    }
+
+    // The click handled and what the pane let go of deleted.
+    static void settle() {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::vector<QPointer<SceneChip>> chips() {
+        std::vector<QPointer<SceneChip>> out;
+        for (SceneChip* chip : named<QScrollArea>("sceneChips")->findChildren<SceneChip*>())
+            out.emplace_back(chip);
+        return out;
+    }
+    // The pane's controls in the order Tab walks them, each as its kind and name.
+    std::vector<std::string> tabStops() {
+        std::vector<std::string> stops;
+        for (QWidget* w = window()->nextInFocusChain(); w != window(); w = w->nextInFocusChain())
+            if (pane()->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window()) &&
+                w->isEnabled()) {
+                const auto* button = qobject_cast<QAbstractButton*>(w);
+                stops.push_back(std::string(w->metaObject()->className()) + " " +
+                                w->objectName().toStdString() + " " + w->accessibleName().toStdString() +
+                                " " + (button ? button->text().toStdString() : std::string()));
+            }
+        return stops;
     }
 
     std::unique_ptr<LayoutsWindowController> layoutsWindow;
@@ -168,6 +200,90 @@ TEST_P(ScenesPaneWithManyScenesTest, ASelectedSceneHasItsChipScrolledIntoView) {
     EXPECT_EQ(pane()->selectedScene()->id, stamped.id);
     EXPECT_NE(pane()->studio(), nullptr);
     EXPECT_TRUE(selectedChipInView());
+}
+
+// A selection only moves the accent, the dot and the row's scroll: the chips stay the ones made
+// for the desk's scenes, and Tab walks the pane as it did. When the scenes change (renamed,
+// added, deleted) the row is made anew with the names as stored.
+TEST_P(ScenesPaneWithManyScenesTest, ASelectionKeepsTheChipsAndAChangeOfTheScenesMakesThemAnew) {
+    openScenes(GetParam());
+    const std::vector<std::string> walked = tabStops();
+    const auto made = chips();
+    ASSERT_EQ(made.size(), static_cast<std::size_t>(GetParam()));
+    auto keptWithSelected = [&](int index) -> ::testing::AssertionResult {
+        const auto now = chips();
+        if (now.size() != made.size()) return ::testing::AssertionFailure() << now.size() << " chips";
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            if (!made[i] || made[i] != now[i])
+                return ::testing::AssertionFailure() << "chip " << i << " made anew";
+            if (made[i]->isSelected() != (static_cast<int>(i) == index))
+                return ::testing::AssertionFailure()
+                       << "chip " << i << " selected: " << made[i]->isSelected();
+        }
+        return ::testing::AssertionSuccess();
+    };
+
+    made[5]->click();
+    settle();
+    EXPECT_EQ(pane()->selectedScene()->name, "Scene 6");
+    EXPECT_TRUE(keptWithSelected(5));
+    EXPECT_EQ(named<PageDots>("sceneDots")->current(), 5);
+    EXPECT_TRUE(selectedChipInView());
+    named<PageDots>("sceneDots")->dot(3)->click();
+    settle();
+    EXPECT_EQ(pane()->selectedScene()->name, "Scene 4");
+    EXPECT_TRUE(keptWithSelected(3));
+    EXPECT_EQ(named<PageDots>("sceneDots")->current(), 3);
+    made[0]->click();
+    settle();
+    EXPECT_TRUE(keptWithSelected(0));
+    const std::vector<std::string> walkedNow = tabStops();
+    const auto differ = std::mismatch(walked.begin(), walked.end(), walkedNow.begin(), walkedNow.end());
+    EXPECT_TRUE(differ.first == walked.end() && differ.second == walkedNow.end())
+        << "Tab stop " << (differ.first - walked.begin()) << " was "
+        << (differ.first == walked.end() ? "none" : *differ.first) << ", is "
+        << (differ.second == walkedNow.end() ? "none" : *differ.second);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::string firstName;
+        std::size_t count;
+        std::string selected;
+    };
+    const auto n = static_cast<std::size_t>(GetParam());
+    const Change changes[] = {
+        {"renamed in another window",
+         [&] { editor().renameScene(controller->scenes().allScenes().front().id, "Morning"); }, "Morning", n,
+         "Morning"},
+        {"added", [&] { named<QAbstractButton>("newScene")->click(); }, "Morning", n + 1,
+         "Scene " + std::to_string(n + 1)},
+        {"deleted",
+         [&] {
+             named<QAbstractButton>("deleteScene")->click();
+             pane()
+                 ->deleteConfirmation()
+                 ->findChild<QPushButton*>(QStringLiteral("destructiveButton"))
+                 ->click();
+         },
+         "Morning", n, "Morning"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const auto before = chips();
+        change.make();
+        settle();
+        const auto after = chips();
+        ASSERT_EQ(after.size(), change.count);
+        EXPECT_TRUE(
+            std::all_of(before.begin(), before.end(), [](const auto& chip) { return chip.isNull(); }));
+        EXPECT_EQ(after.front()->text().toStdString(), change.firstName);
+        EXPECT_EQ(after.front()->accessibleName().toStdString(), change.firstName);
+        EXPECT_EQ(after.back()->text().toStdString(),
+                  "Scene " + std::to_string(change.count == n ? n : n + 1));
+        EXPECT_EQ(pane()->selectedScene()->name, change.selected);
+        EXPECT_TRUE(selectedChipInView());
+    }
 }
 
 }  // namespace
