@@ -21,6 +21,7 @@
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
+#include "ui/kit/WindowManagerMove.h"
 #include "ui/onboarding/Illustrations.h"
 #include "ui/onboarding/SplashView.h"
 
@@ -556,13 +557,14 @@ void OnboardingView::mouseMoveEvent(QMouseEvent* event) {
         QWidget::mouseMoveEvent(event);
         return;
     }
-    window()->move(windowAtPress_ + moved);
-    // The window manager's move goes on from where the pointer is now; without one the window
-    // follows the pointer from here until the release.
-    if (!followingPointer_ && startWindowMove())
+    // The window manager's move counts from the press; without one the window follows the
+    // pointer itself until the release.
+    if (!followingPointer_ && startWindowMove(*pressedAt_)) {
         endDrag();
-    else
+    } else {
         followingPointer_ = true;
+        window()->move(windowAtPress_ + moved);
+    }
     event->accept();
 }
 
@@ -576,10 +578,9 @@ void OnboardingView::endDrag() {
     followingPointer_ = false;
 }
 
-bool OnboardingView::startWindowMove() {
-    if (inputs_.startWindowMove) return inputs_.startWindowMove();
-    QWindow* handle = window()->windowHandle();
-    return handle && handle->startSystemMove();
+bool OnboardingView::startWindowMove(QPoint pressedAt) {
+    if (inputs_.startWindowMove) return inputs_.startWindowMove(pressedAt);
+    return startWindowManagerMove(window(), pressedAt);
 }
 
 void OnboardingView::paintEvent(QPaintEvent*) {

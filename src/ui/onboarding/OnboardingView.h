@@ -59,9 +59,10 @@ class OnboardingView final : public QWidget {
         std::function<bool()> hasAccessibility;
         std::function<void()> grantAccessibility;
         std::function<bool()> reduceMotion;
-        // Hands the window to the window manager's move and tells whether it took it (when it
-        // does not, the view moves the window itself); absent: the window's own system move.
-        std::function<bool()> startWindowMove;
+        // Hands the window to the window manager's move, begun at the pressed point (global),
+        // and tells whether it took it (when it does not, the view moves the window itself);
+        // absent: the desktop's window manager.
+        std::function<bool(QPoint pressedAt)> startWindowMove;
         // The stash hot key as the desktop names it, for the key cap on the snap-back page.
         std::string stashKey = "\u2325\u21e7S";
         // How the desktop names its keys; the pages name its other parts alike.
@@ -106,7 +107,7 @@ class OnboardingView final : public QWidget {
     void refreshPermissionPage();
     void refreshFooter();
     bool reduced() const { return inputs_.reduceMotion && inputs_.reduceMotion(); }
-    bool startWindowMove();
+    bool startWindowMove(QPoint pressedAt);
     void endDrag();
 
     Inputs inputs_;

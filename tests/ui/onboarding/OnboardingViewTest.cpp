@@ -48,7 +48,7 @@ class OnboardingViewTest : public ::testing::Test {
             .grantAccessibility = [this] { ++grants; },
             .reduceMotion = [this] { return reduceMotion; },
             .startWindowMove =
-                [this] {
+                [this](QPoint) {
                     ++moves;
                     return true;
                 },
@@ -246,18 +246,18 @@ TEST_F(OnboardingViewTest, OnlyADragPastTheDragDistanceMovesTheWindow) {
     EXPECT_EQ(moves, 1);
 }
 
-// Once a drag has started the welcome window keeps the pressed point under the pointer: it has
-// caught up with the pointer when the window manager takes the move over, and where none does
-// (the offscreen screen has none) it follows the pointer itself until the release.
+// Once a drag has started the welcome window keeps the pressed point under the pointer: the
+// window manager's move is begun at the pressed point (it moves the window from there), and
+// where none takes it (the offscreen screen has none) the window follows the pointer itself
+// until the release.
 TEST_F(OnboardingViewTest, ADraggedWindowFollowsThePointerFromThePressedPoint) {
     for (const bool managerMoves : {false, true}) {
         SCOPED_TRACE(managerMoves ? "the window manager moves it" : "it moves itself");
-        QWidget* shown = nullptr;
         std::vector<QPoint> handedOverAt;
-        std::function<bool()> managerMove;
+        std::function<bool(QPoint)> managerMove;
         if (managerMoves)
-            managerMove = [&] {
-                handedOverAt.push_back(shown->pos());
+            managerMove = [&](QPoint pressedAt) {
+                handedOverAt.push_back(pressedAt);
                 return true;
             };
         OnboardingWindow window(OnboardingView::Inputs{.loop = loop,
@@ -268,7 +268,6 @@ TEST_F(OnboardingViewTest, ADraggedWindowFollowsThePointerFromThePressedPoint) {
                                                        .reduceMotion = [] { return false; },
                                                        .startWindowMove = managerMove},
                                 {});
-        shown = &window;
         window.show();
         window.move(300, 200);
         loop.advance(SplashTiming::length);
@@ -293,13 +292,12 @@ TEST_F(OnboardingViewTest, ADraggedWindowFollowsThePointerFromThePressedPoint) {
             const QPoint offset(10 * step, 6 * step);
             send(QEvent::MouseMove, offset, Qt::NoButton, Qt::LeftButton);
             // Handed over, the window is the window manager's to move.
-            EXPECT_EQ(window.pos(), start + (managerMoves ? QPoint(10, 6) : offset)) << "step " << step;
+            EXPECT_EQ(window.pos(), start + (managerMoves ? QPoint() : offset)) << "step " << step;
         }
         send(QEvent::MouseButtonRelease, QPoint(100, 60), Qt::LeftButton, Qt::NoButton);
         send(QEvent::MouseMove, QPoint(140, 90), Qt::NoButton, Qt::NoButton);
-        EXPECT_EQ(window.pos(), start + (managerMoves ? QPoint(10, 6) : QPoint(100, 60)));
-        EXPECT_EQ(handedOverAt,
-                  managerMoves ? std::vector<QPoint>{start + QPoint(10, 6)} : std::vector<QPoint>{});
+        EXPECT_EQ(window.pos(), start + (managerMoves ? QPoint() : QPoint(100, 60)));
+        EXPECT_EQ(handedOverAt, managerMoves ? std::vector<QPoint>{pressed} : std::vector<QPoint>{});
         window.hide();
     }
 }
