@@ -1,5 +1,7 @@
 #include "ui/settings/AutomationPane.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -34,6 +36,41 @@ namespace {
 
 // The slider runs in hundredths of a second, so a drag reports values between the marks.
 constexpr int sliderScale = 100;
+
+constexpr const char* lengthSliderName = "countdownLength";
+
+// What assistive technologies hear of the length slider: its value in seconds, as the pane shows
+// it ("10 seconds"), not the hundredths it counts in.
+class LengthSliderAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit LengthSliderAccessible(QSlider* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) return QString::fromStdString(countdownLengthDescription(seconds()));
+        return QAccessibleWidget::text(kind);
+    }
+    QVariant currentValue() const override { return QVariant::fromValue<qlonglong>(seconds()); }
+    // Snapped and stored as a value the slider reports.
+    void setCurrentValue(const QVariant& value) override { slider()->setValue(value.toInt() * sliderScale); }
+    QVariant maximumValue() const override { return CountdownMarks::values.back(); }
+    QVariant minimumValue() const override { return CountdownMarks::values.front(); }
+    QVariant minimumStepSize() const override { return 0; }
+
+  private:
+    QSlider* slider() const { return static_cast<QSlider*>(object()); }
+    std::int64_t seconds() const { return slider()->value() / sliderScale; }
+};
+
+QAccessibleInterface* lengthSliderAccessible(const QString&, QObject* object) {
+    auto* slider = qobject_cast<QSlider*>(object);
+    if (slider && slider->objectName() == QLatin1String(lengthSliderName))
+        return new LengthSliderAccessible(slider);
+    return nullptr;
+}
 
 // The next mark above (`up`) or below the stored length, or the last mark that way; a length
 // off the marks has its neighbours on either side.
@@ -174,7 +211,12 @@ AutomationPane::AutomationPane(SettingsPaneContext& context, QWidget* parent)
     lengthLayout->setSpacing(12);
     lengthLayout->addWidget(
         new StyledLabel(QStringLiteral("Length"), textFont(TextStyle::body, QFont::Medium)));
+    // Before the slider exists: Qt makes and keeps a widget's accessible interface as soon as
+    // the widget tells of its first change.
+    static const bool accessibleInstalled = (QAccessible::installFactory(lengthSliderAccessible), true);
+    (void)accessibleInstalled;
     slider_ = new QSlider(Qt::Horizontal);
+    slider_->setObjectName(QLatin1String(lengthSliderName));
     slider_->setRange(CountdownMarks::values.front() * sliderScale,
                       CountdownMarks::values.back() * sliderScale);
     slider_->setAccessibleName(QStringLiteral("Countdown length"));

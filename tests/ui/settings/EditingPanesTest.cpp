@@ -1,5 +1,6 @@
 // The Shortcuts, Scenes and Automation panes on the real model and controller, on the
 // simulated desk and the virtual clock.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -328,6 +329,11 @@ TEST_F(EditingPanesTest, TheCountdownSliderStepsFromMarkToMarkByKeyAndTrackAndDr
         EXPECT_EQ(slider->value(), seconds * 100);
         EXPECT_EQ(pane->lengthText()->text(), QString::number(seconds) + "s");
         EXPECT_EQ(slider->accessibleDescription(), QString::number(seconds) + " seconds");
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(slider);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Value), QString::number(seconds) + " seconds");
+        ASSERT_NE(accessible->valueInterface(), nullptr);
+        EXPECT_EQ(accessible->valueInterface()->currentValue().toInt(), seconds);
     };
     struct Step {
         Qt::Key key;
