@@ -5,30 +5,24 @@
 // row, so each moves the selection and scrolls the row.
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLayout>
 #include <QPixmap>
 #include <QScrollArea>
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "WholeProgramBench.h"
+#include "WindowBenchMain.h"
+
 #include "app/controller/AppController.h"
-#include "compose/Composition.h"
-#include "core/async/ManualMainLoop.h"
-#include "core/automation/CalendarZone.h"
 #include "core/model/ConfigID.h"
 #include "engine/windows/DisplayWatcher.h"
-#include "platform/sim/SimWallClock.h"
 #include "platform/sim/SimWorld.h"
-#include "support/ComposeTestSupport.h"
 #include "support/ManyScenesSupport.h"
-#include "ui/kit/Motion.h"
 #include "ui/kit/PageDots.h"
 #include "ui/layouts/LayoutsView.h"
 #include "ui/layouts/LayoutsWindowController.h"
@@ -38,30 +32,19 @@ namespace ordalux {
 namespace {
 
 struct Bench {
-    explicit Bench(int sceneCount) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ordalux-bench-XXXXXX").string();
-        home = mkdtemp(pattern.data());
-        Composition::Options options = composetest::wholeProgram(Backend::simulated, &wallClock);
-        options.dataHome = home;
-        program = Composition::make(loop, options);
-        // The scenes belong to the simulated desk, so the pane shows every one of them.
-        const auto displays = DisplayWatcher::currentDisplays(*program->world());
-        std::vector<std::string> identities;
-        for (const DisplayInfo& display : displays) identities.push_back(display.edidUUID);
-        testsupport::writeScenes(home / "Ordalux", testsupport::numberedScenes(
-                                                       sceneCount, ConfigID::compute(identities), displays));
-        program->launch();
-        loop.advanceSeconds(1);
-        QCoreApplication::processEvents();
-        layouts = dynamic_cast<LayoutsWindowController*>(program->delegate().controller()->layoutsWindow());
+    explicit Bench(int sceneCount)
+        : whole([sceneCount](const std::filesystem::path& data, Composition& program) {
+              // The scenes belong to the simulated desk, so the pane shows every one of them.
+              const auto displays = DisplayWatcher::currentDisplays(*program.world());
+              std::vector<std::string> identities;
+              for (const DisplayInfo& display : displays) identities.push_back(display.edidUUID);
+              testsupport::writeScenes(
+                  data, testsupport::numberedScenes(sceneCount, ConfigID::compute(identities), displays));
+          }) {
+        layouts =
+            dynamic_cast<LayoutsWindowController*>(whole.program().delegate().controller()->layoutsWindow());
         layouts->show(std::optional<std::string>("scenes"));
-        settle();
-    }
-    ~Bench() {
-        program.reset();
-        settle();
-        std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
+        WholeProgramBench::settle();
     }
 
     ScenesView* pane() const { return dynamic_cast<ScenesView*>(layouts->view()->pane()); }
@@ -75,19 +58,12 @@ struct Bench {
     // The click handled, laid out and painted; what the pane replaced is gone.
     void clickAndPaint(QAbstractButton* button) {
         button->click();
-        settle();
+        WholeProgramBench::settle();
         QPixmap painted = layouts->window()->grab();
         benchmark::DoNotOptimize(painted);
     }
-    static void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
-    std::filesystem::path home;
-    ManualMainLoop loop;
-    SimWallClock wallClock{loop, CalendarZone::current()};
-    std::unique_ptr<Composition> program;
+    WholeProgramBench whole;
     LayoutsWindowController* layouts = nullptr;
 };
 
@@ -131,14 +107,4 @@ BENCHMARK(BM_SelectByDot)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace ordalux
 
-int main(int argc, char** argv) {
-    // Views need a screen; the offscreen one unless the caller chose another.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    ordalux::Motion::setInstant(true);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return ordalux::runWindowBenchmarks(argc, argv); }

@@ -3,15 +3,15 @@
 // kept; the model is refreshed). The panel fits a 1920 × 1080 screen, so with 1,000 scenes
 // only the scene rows in view are made and painted.
 
-#include <QApplication>
 #include <QPixmap>
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "WindowBenchMain.h"
 
 #include "app/panel/PanelModel.h"
 #include "app/prefs/Prefs.h"
@@ -112,14 +112,4 @@ BENCHMARK(BM_LaterOpening)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace ordalux
 
-int main(int argc, char** argv) {
-    // Views need a screen; the offscreen one unless the caller chose another.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    ordalux::Motion::setInstant(true);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return ordalux::runWindowBenchmarks(argc, argv); }
