@@ -50,11 +50,11 @@ void X11XSettings::readSettings() {
     if (!reply) return;  // the manager went meanwhile: its end is reported next
     XSettings::Refusal refusal;
     if (reply->type == XCB_ATOM_NONE) {
-        refusal = {"its manager publishes none", "its manager publishes none"};
+        refusal = XSettings::Refusal::plain("its manager publishes none");
     } else if (reply->type != property_ || reply->format != 8) {
-        refusal = {"the property has another type", "the property has another type"};
+        refusal = XSettings::Refusal::plain("the property has another type");
     } else if (reply->bytes_after > 0) {
-        refusal = {"the property is too long", "the property is too long"};
+        refusal = XSettings::Refusal::plain("the property is too long");
     } else {
         const auto* data = static_cast<const std::uint8_t*>(xcb_get_property_value(reply));
         const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));

@@ -70,7 +70,10 @@ std::optional<std::int32_t> Table::integer(const std::string& name) const {
 }
 
 std::optional<Table> parse(const std::uint8_t* data, std::size_t size, Refusal* refusal) {
-    if (!data || size < 12) return refuse(refusal, "shorter than its header", "shorter than its header");
+    if (!data || size < 12) {
+        if (refusal) *refusal = Refusal::plain("shorter than its header");
+        return std::nullopt;
+    }
     const std::uint8_t order = data[0];
     if (order != lsbFirst && order != msbFirst)
         return refuse(refusal, "unknown byte order", "unknown byte order " + std::to_string(order));

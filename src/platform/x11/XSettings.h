@@ -32,6 +32,9 @@ struct Table {
 struct Refusal {
     const char* kind = "";
     std::string why;
+
+    // A fault whose text has no numbers: its kind says all.
+    static Refusal plain(const char* kind) { return {kind, kind}; }
 };
 
 // Reads the property's bytes in either byte order. Another program wrote them: anything
