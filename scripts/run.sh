@@ -17,7 +17,11 @@ fi
 source "$root/scripts/configure.sh"
 build="$root/build/release"
 configure_build "$build" -DCMAKE_BUILD_TYPE=Release -DORDALUX_WERROR=ON -DORDALUX_UNITY_BUILD=ON
-echo "run: building Ordalux in build/release (the first build takes several minutes)…" >&2
+if [ -x "$build/src/ordalux" ]; then
+  echo "run: building what changed in build/release…" >&2
+else
+  echo "run: building Ordalux in build/release (the first build takes several minutes)…" >&2
+fi
 cmake --build "$build" --parallel "$(nproc)" --target ordalux
 echo "run: starting build/release/src/ordalux $*" >&2
 exec "$build/src/ordalux" "$@"

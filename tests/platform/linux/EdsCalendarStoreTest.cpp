@@ -403,6 +403,17 @@ TEST_F(EdsCalendarRoadTest, AMeetingFiresItsTriggerAndItsDeletionRevertsTheScene
     EXPECT_EQ(countLines("calendar trigger fired"), 1u);
 }
 
+// The start of the name of a bus folder made in a process of the test process `testPid`: the
+// test process removes what a process that died before its own clean-up left.
+std::string busFolderPrefix(pid_t testPid) { return "ordalux-bus-" + std::to_string(testPid) + "-"; }
+
+void removeBusFoldersOf(pid_t testPid) {
+    const std::string prefix = busFolderPrefix(testPid);
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ignored))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) fs::remove_all(entry.path(), ignored);
+}
+
 // A session bus of the test's own, in a process of its own: the calendar libraries reach the
 // session bus through one connection per process, which the tests above opened on the bus that
 // has the service running. On this one no service runs; it starts the installed ones when
@@ -410,7 +421,8 @@ TEST_F(EdsCalendarRoadTest, AMeetingFiresItsTriggerAndItsDeletionRevertsTheScene
 class BusOfItsOwn {
   public:
     explicit BusOfItsOwn(bool startsServices) {
-        std::string pattern = (fs::temp_directory_path() / "ordalux-bus-XXXXXX").string();
+        // Made in the death test's own process, whose parent is the test process.
+        std::string pattern = (fs::temp_directory_path() / (busFolderPrefix(getppid()) + "XXXXXX")).string();
         if (!mkdtemp(pattern.data())) return;
         folder_ = pattern;
         std::ofstream(folder_ / "bus.conf")
@@ -425,8 +437,8 @@ class BusOfItsOwn {
             << (startsServices ? "<standard_session_servicedirs/>" : "") << "</busconfig>\n";
         int out[2];
         if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
+        const pid_t pid = fork();
+        if (pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
@@ -441,11 +453,10 @@ class BusOfItsOwn {
         while (read(out[0], &c, 1) == 1 && c != '\n') address_ += c;
         close(out[0]);
     }
+    // The daemon is left running: it ends with this process (its parent-death signal). Ended
+    // now, it would close the connections GLib's libraries hold on it, and GLib ends a process
+    // whose session bus closes with SIGTERM.
     ~BusOfItsOwn() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
@@ -453,7 +464,6 @@ class BusOfItsOwn {
 
   private:
     fs::path folder_;
-    pid_t pid_ = -1;
     std::string address_;
 };
 
@@ -469,17 +479,22 @@ void inProcessOfItsOwn(const std::function<bool(const std::string& busAddress)>&
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            BusOfItsOwn bus(busStartsServices);
-            if (bus.address().empty()) {
-                std::fprintf(stderr, "no dbus-daemon for a bus of its own\n");
-                std::_Exit(2);
+            int status = 2;
+            {
+                BusOfItsOwn bus(busStartsServices);
+                if (bus.address().empty()) {
+                    std::fprintf(stderr, "no dbus-daemon for a bus of its own\n");
+                } else {
+                    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+                    status = body(bus.address()) ? 0 : 1;
+                }
             }
-            setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
-            const bool passed = body(bus.address());
             std::fflush(stderr);
-            std::_Exit(passed ? 0 : 1);
+            std::_Exit(status);
         },
         ::testing::ExitedWithCode(0), "");
+    // A body that crashed or was killed left its bus folder.
+    removeBusFoldersOf(getpid());
 }
 
 TEST(EdsCalendarStoreMissingTest, WithoutTheServiceCalendarsAreRestricted) {
