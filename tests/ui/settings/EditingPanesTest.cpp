@@ -13,6 +13,8 @@
 #include <QTimeEdit>
 #include <QWheelEvent>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -301,8 +303,8 @@ TEST_F(EditingPanesTest, TheCountdownSliderOnlyEverStoresAMark) {
     EXPECT_FALSE(pane->lengthRow()->isVisibleTo(pane));
 }
 
-// The knob's rectangle, as the slider's style places it.
-QRect sliderHandle(const QSlider* slider) {
+// A part of the slider (its knob, its track), as the slider's style places it.
+QRect sliderPart(const QSlider* slider, QStyle::SubControl part) {
     QStyleOptionSlider option;
     option.initFrom(slider);
     option.orientation = slider->orientation();
@@ -314,8 +316,10 @@ QRect sliderHandle(const QSlider* slider) {
     option.pageStep = slider->pageStep();
     option.upsideDown = slider->invertedAppearance() != (option.direction == Qt::RightToLeft);
     if (slider->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, part, slider);
 }
+
+QRect sliderHandle(const QSlider* slider) { return sliderPart(slider, QStyle::SC_SliderHandle); }
 
 // Keys and presses on the track step from mark to mark (the slider counts in hundredths, so its
 // own steps would snap back to the mark they left); a drag still takes the mark nearest the knob.
@@ -394,6 +398,124 @@ TEST_F(EditingPanesTest, TheCountdownSliderStepsFromMarkToMarkByKeyAndTrackAndDr
         QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(to, middle));
         expectStored(stored);
     }
+}
+
+// Held on the track, the knob goes one mark at once, the next after half a second and then one
+// every 50 ms (Qt's pace for a held track), and stops at the mark nearest the pointer, however
+// long the press lasts; each step is stored as it is made. On the program's clock.
+TEST_F(EditingPanesTest, TheCountdownSliderHeldOnItsTrackStepsToTheMarkNearestThePointerAndStops) {
+    auto* pane = show<AutomationPane>();
+    QSlider* slider = pane->lengthSlider();
+    const QRect groove = sliderPart(slider, QStyle::SC_SliderGroove);
+    const QRect knob = sliderHandle(slider);
+    // Where the knob's middle stands at a length.
+    auto placeOf = [&](int seconds) {
+        return groove.x() + (knob.center().x() - knob.x()) +
+               QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), seconds * 100,
+                                               groove.width() - knob.width());
+    };
+    const int farEnd = slider->width() - 1;
+    struct Case {
+        int from;
+        int pointerX;
+        std::vector<std::pair<int, std::int64_t>> steps;  // ms after the press, length stored
+    };
+    const Case cases[] = {
+        {3, placeOf(10), {{0, 5}, {500, 10}}},
+        {10, farEnd, {{0, 15}, {500, 30}, {550, 45}, {600, 60}}},
+        {60, placeOf(10), {{0, 45}, {500, 30}, {550, 15}, {600, 10}}},
+        // Between 10 and 15, nearer 15.
+        {3, (placeOf(10) + 2 * placeOf(15)) / 3, {{0, 5}, {500, 10}, {550, 15}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " s, pointer at " << c.pointerX);
+        prefs.setTriggerCountdownSeconds(c.from);
+        const QPoint pointer(c.pointerX, slider->height() / 2);
+        const Duration pressed = loop.now();
+        std::vector<std::pair<int, std::int64_t>> steps;
+        auto note = [&] {
+            const std::int64_t stored = prefs.triggerCountdownSeconds();
+            EXPECT_EQ(defaults.stored("triggerCountdownSeconds"), DefaultsValue(stored));  // at once
+            if (steps.empty() || steps.back().second != stored)
+                steps.emplace_back(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(loop.now() - pressed).count(),
+                    stored);
+        };
+        QTest::mousePress(slider, Qt::LeftButton, {}, pointer);
+        note();
+        for (int ms = 10; ms <= 2000; ms += 10) {
+            loop.advanceSeconds(0.01);
+            note();
+        }
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, pointer);
+        loop.advanceSeconds(1);
+        note();
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(slider->value(), c.steps.back().second * 100);
+        EXPECT_EQ(pane->lengthText()->text(), QString::number(c.steps.back().second) + "s");
+    }
+
+    // Let go before the first repeat: one mark, and no more.
+    prefs.setTriggerCountdownSeconds(3);
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(farEnd, slider->height() / 2));
+    loop.advanceSeconds(0.3);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(farEnd, slider->height() / 2));
+    loop.advanceSeconds(2);
+    EXPECT_EQ(prefs.triggerCountdownSeconds(), 5);
+}
+
+// WCAG's contrast ratio of two opaque colours.
+double contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Against the card and either side of the track the knob stands out at 3:1 at least, by its ring
+// or by its body (the contrast asked of a control's outline), in a light and a dark palette.
+TEST_F(EditingPanesTest, TheCountdownSlidersKnobStandsOutFromTheCardAndTheTrackInBothAppearances) {
+    const QPalette saved = QApplication::palette();
+    QPalette dark = saved;
+    // The desktop's dark scheme the screenshots use (Breeze-like).
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase})
+        dark.setColor(role, QColor(49, 54, 59));
+    dark.setColor(QPalette::Base, QColor(35, 38, 41));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::HighlightedText})
+        dark.setColor(role, QColor(239, 240, 241));
+    dark.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    for (const auto& [name, palette] :
+         {std::pair{"light", QApplication::style()->standardPalette()}, std::pair{"dark", dark}}) {
+        SCOPED_TRACE(name);
+        QApplication::setPalette(palette);
+        prefs.setTriggerCountdownSeconds(30);  // the knob midway, the track on both sides
+        auto* pane = show<AutomationPane>();
+        QSlider* slider = pane->lengthSlider();
+        const QImage image = pane->grab().toImage();
+        auto at = [&](QPoint p) { return image.pixelColor(slider->mapTo(pane, p)); };
+        const QRect knob = sliderHandle(slider);
+        const QRect groove = sliderPart(slider, QStyle::SC_SliderGroove);
+        const QColor body = at(knob.center());
+        // The ring: the pixel most unlike the body between the knob's edge and its middle.
+        QColor ring = body;
+        for (int x = knob.left(); x < knob.center().x(); ++x)
+            if (const QColor c = at(QPoint(x, knob.center().y())); contrast(c, body) > contrast(ring, body))
+                ring = c;
+        const std::pair<const char*, QColor> around[] = {
+            {"card", at(QPoint(knob.center().x(), knob.top() - 3))},
+            {"track before the knob", at(QPoint(groove.left() + 4, groove.center().y()))},
+            {"track after the knob", at(QPoint(groove.right() - 4, groove.center().y()))},
+        };
+        for (const auto& [what, colour] : around) {
+            SCOPED_TRACE(testing::Message()
+                         << what << " " << colour.name().toStdString() << ", body "
+                         << body.name().toStdString() << ", ring " << ring.name().toStdString());
+            EXPECT_GE(std::max(contrast(body, colour), contrast(ring, colour)), 3.0);
+        }
+    }
+    QApplication::setPalette(saved);
 }
 
 TEST_F(EditingPanesTest, AddTriggerWithoutScenesGoesToTheScenesSectionAndAnUntouchedSheetAddsNineEveryDay) {
