@@ -551,6 +551,47 @@ TEST_F(EditingPanesTest, AddTriggerWithoutScenesGoesToTheScenesSectionAndAnUntou
 
 // The picker's items stand for the scenes as the sheet opened, also when the scenes change
 // meanwhile: the chosen item's scene is the one stored.
+// Switching the kind only shows the other kind's controls: the title and the rows above stay
+// where they are, and the time and the lead both stand in the form's field column.
+TEST_F(EditingPanesTest, TheAddTriggerSheetKeepsItsTitleAndFieldColumnInEveryKind) {
+    addTwoScenes();
+    auto* pane = show<AutomationPane>();
+    env->systemSettingsPages = true;  // the calendar kind with its note as well
+    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
+    AddTriggerSheet* sheet = pane->openSheet();
+    ASSERT_NE(sheet, nullptr);
+    const QWidget* title = nullptr;
+    for (const QLabel* label : sheet->findChildren<QLabel*>())
+        if (label->text() == "New trigger") title = label;
+    ASSERT_NE(title, nullptr);
+    auto place = [&](const QWidget* w) { return w->mapTo(sheet, QPoint(0, 0)); };
+    struct Places {
+        QPoint title, kinds, scenes;
+        int titleHeight;
+    };
+    auto places = [&] {
+        settle();
+        return Places{place(title), place(sheet->kindButton(0)), place(sheet->scenePicker()),
+                      title->height()};
+    };
+    const Places first = places();
+    const int fieldColumn = place(sheet->scenePicker()).x();
+    EXPECT_EQ(place(sheet->timePicker()).x(), fieldColumn);
+    for (const int kind : {1, 0, 1}) {
+        SCOPED_TRACE(kind);
+        sheet->kindButton(kind)->click();
+        const Places now = places();
+        EXPECT_EQ(now.title, first.title);
+        EXPECT_EQ(now.titleHeight, first.titleHeight);
+        EXPECT_EQ(now.kinds, first.kinds);
+        EXPECT_EQ(now.scenes, first.scenes);
+        const QWidget* field =
+            kind == 0 ? static_cast<const QWidget*>(sheet->timePicker()) : sheet->leadStepper();
+        ASSERT_TRUE(field->isVisibleTo(sheet));
+        EXPECT_EQ(place(field).x(), fieldColumn);
+    }
+}
+
 TEST_F(EditingPanesTest, TheSheetStoresTheSceneItsPickerShowsAfterTheScenesChangedMeanwhile) {
     addTwoScenes();
     auto* pane = show<AutomationPane>();
