@@ -285,6 +285,38 @@ TEST_F(EditingPanesTest, ASceneRowKeepsOneHeightWithOrWithoutAShortcut) {
     EXPECT_EQ(body()->height(), height) << "cleared";
 }
 
+// The name field open: the row keeps its height (so no row under it moves), and the field shows
+// whole, clear of the options under it.
+TEST_F(EditingPanesTest, ASceneRowKeepsItsHeightWhileItsNameFieldIsOpen) {
+    addTwoScenes();
+    auto* pane = show<ScenesSettingsPane>();
+    const Uuid id = *Uuid::fromString(editingFocusID);
+    const Uuid below = *Uuid::fromString(editingCallsID);
+    auto body = [&] { return pane->row(id)->name->parentWidget(); };  // the row's lines
+    auto top = [&](const QWidget* w) { return w->mapTo(pane, QPoint(0, 0)).y(); };
+    settle();
+    const int height = body()->height();
+    const int belowTop = top(pane->row(below)->name);
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        if (open)
+            QTest::mouseClick(pane->row(id)->rename, Qt::LeftButton);
+        else
+            QTest::keyClick(pane->row(id)->field, Qt::Key_Escape);
+        settle();
+        ASSERT_EQ(pane->row(id)->field->isVisibleTo(pane), open);
+        EXPECT_EQ(body()->height(), height);
+        EXPECT_EQ(body()->sizeHint().height(), height);
+        EXPECT_EQ(top(pane->row(below)->name), belowTop);
+    }
+    QTest::mouseClick(pane->row(id)->rename, Qt::LeftButton);
+    settle();
+    const QLineEdit* field = pane->row(id)->field;
+    EXPECT_GE(field->height(), field->sizeHint().height()) << "not squeezed";
+    EXPECT_TRUE(body()->rect().contains(QRect(field->mapTo(body(), QPoint(0, 0)), field->size())));
+    EXPECT_LE(top(field) + field->height(), top(pane->row(id)->options[0]));
+}
+
 TEST_F(EditingPanesTest, TheCountdownSliderOnlyEverStoresAMark) {
     auto* pane = show<AutomationPane>();
     EXPECT_EQ(pane->lengthText()->text(), "3s");
