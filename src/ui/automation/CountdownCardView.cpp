@@ -145,7 +145,9 @@ void CountdownRing::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignCenter, QString::number(shown_));
 }
 
-CountdownSymbol::CountdownSymbol(QWidget* parent) : QWidget(parent) { setFixedSize(12, 12); }
+CountdownSymbol::CountdownSymbol(QWidget* parent) : QWidget(parent) { setFixedSize(side, side); }
+
+void CountdownSymbol::setLineHeight(int height) { setFixedHeight(std::max(height, side)); }
 
 void CountdownSymbol::setSymbolName(const QString& name) {
     name_ = name;
@@ -158,7 +160,8 @@ void CountdownSymbol::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(accentColour());
-    const QRectF r = QRectF(rect()).adjusted(0.5, 1, -0.5, -1);
+    // Drawn in the middle of the line it stands on.
+    const QRectF r = QRectF(0, (height() - side) / 2.0, side, side).adjusted(0.5, 1, -0.5, -1);
     if (name_ == "video.fill") {
         // A camera: a body and its lens cone.
         painter.drawRoundedRect(QRectF(r.left(), r.top() + 1.5, r.width() * 0.66, r.height() - 3), 1.5, 1.5);
@@ -197,18 +200,23 @@ CountdownCardView::CountdownCardView(std::shared_ptr<TriggerCountdownModel> mode
     ring_ = new CountdownRing(surface_);
     row->addWidget(ring_, 0, Qt::AlignVCenter);
 
+    // The symbol and the texts stay together, in the middle of the card's height; the symbol
+    // stands on the title's first line, centred on it.
     auto* group = new QHBoxLayout;
     group->setSpacing(5);
+    group->setAlignment(Qt::AlignVCenter);
+    QFont titleFont = systemFont(13, QFont::DemiBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
     symbol_ = new CountdownSymbol(surface_);
     symbol_->setSymbolName(QString::fromStdString(model_->iconName()));
+    symbol_->setLineHeight(QFontMetrics(titleFont).height());
     group->addWidget(symbol_, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     title_ = new QLabel(surface_);
-    QFont titleFont = systemFont(13, QFont::DemiBold);
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
     title_->setFont(titleFont);
     title_->setWordWrap(true);
+    title_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     detail_ = new QLabel(surface_);
     detail_->setFont(systemFont(12, QFont::Normal));
     QPalette secondary = detail_->palette();

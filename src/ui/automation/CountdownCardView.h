@@ -43,8 +43,12 @@ class CountdownRing final : public QWidget {
 // The small symbol before the title: a clock for a time trigger, a camera for a meeting.
 class CountdownSymbol final : public QWidget {
   public:
+    static constexpr int side = 12;
+
     explicit CountdownSymbol(QWidget* parent = nullptr);
     void setSymbolName(const QString& name);
+    // As tall as the line of text it stands on, the drawing in its middle.
+    void setLineHeight(int height);
     QString symbolName() const { return name_; }
 
   protected:

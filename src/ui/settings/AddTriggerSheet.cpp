@@ -133,7 +133,9 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, Editor& editor) : Sheet(window
     lead_->setValue(static_cast<int>(draft.leadMinutes));
     lead_->setPrefix(QString::fromUtf8(leadMinutesPrefix));
     lead_->setSuffix(QString::fromUtf8(leadMinutesSuffix));
-    calendarColumn->addWidget(lead_, 0, Qt::AlignLeft);
+    lead_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // In the form's field column, where the time stands in the other kind; its words are its label.
+    form->addRow(QString(), lead_);
     auto* fires = new StyledLabel(QString::fromUtf8(calendarTriggerExplanation), textFont(TextStyle::caption),
                                   Foreground::secondary);
     fires->setWrapping(true);
@@ -181,12 +183,18 @@ void AddTriggerSheet::setKind(int kind) {
 void AddTriggerSheet::refresh() {
     timeGroup_->setVisible(kind_ == 0);
     form_->setRowVisible(time_, kind_ == 0);
+    form_->setRowVisible(lead_, kind_ != 0);
     calendarGroup_->setVisible(kind_ != 0);
     promptNote_->setVisible(calendarAuth_ == CalendarAuthorization::notDetermined &&
                             !promptNote_->text().isEmpty());
     confirm_->setText(QString::fromStdString(addTriggerConfirmTitle(calendarAuth_, kind_ == 1)));
     confirm_->setEnabled(canConfirm());
-    adjustSize();
+    // Exactly as tall as the rows need at the sheet's own width. A wrapping note's least height
+    // is measured at a narrower width: taken as the sheet's, it would leave room that the rows
+    // share, moving every row down.
+    layout()->activate();
+    setFixedHeight(layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(sheetWidth)
+                                                 : layout()->totalSizeHint().height());
 }
 
 void AddTriggerSheet::add() {

@@ -4,11 +4,14 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyleOptionSlider>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,9 +21,11 @@
 #include "app/editing/CalendarNoticeText.h"
 #include "app/editing/ConfirmationText.h"
 #include "app/editing/Editor.h"
+#include "core/async/MainLoop.h"
 #include "core/automation/TriggerAnnouncement.h"
 #include "core/automation/TriggerRecord.h"
 #include "platform/UrlOpener.h"
+#include "ui/kit/Brand.h"
 #include "ui/kit/PaneControls.h"
 #include "ui/kit/SettingsForm.h"
 #include "ui/kit/Sheets.h"
@@ -84,6 +89,107 @@ int neighbouringMark(std::int64_t seconds, bool up) {
         if (*it < seconds) return *it;
     return CountdownMarks::values.front();
 }
+
+// The countdown length's slider. A press held on the track steps from mark to mark toward the
+// pointer and stops at the mark nearest it, as Qt's held track stops under the pointer; the
+// repeat runs on the program's clock. Its knob is light with a dark ring, so it stands out from
+// the card and from either side of the track in both appearances.
+class LengthSlider final : public QSlider {
+  public:
+    // Qt's own pace for a held track: the first repeat after half a second, then every 50 ms.
+    static constexpr Duration firstRepeat = seconds(0.5);
+    static constexpr Duration repeatInterval = seconds(0.05);
+
+    explicit LengthSlider(MainLoop& loop) : QSlider(Qt::Horizontal), loop_(loop) {}
+    ~LengthSlider() override { stopRepeat(); }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const auto button = static_cast<int>(event->button());
+        const bool pages =
+            (button & style()->styleHint(QStyle::SH_Slider_PageSetButtons, &option, this)) == button &&
+            (button & style()->styleHint(QStyle::SH_Slider_AbsoluteSetButtons, &option, this)) != button;
+        if (!pages || event->buttons() != event->button() || minimum() == maximum() ||
+            style()->hitTestComplexControl(QStyle::CC_Slider, &option, event->position().toPoint(), this) !=
+                QStyle::SC_SliderGroove) {
+            QSlider::mousePressEvent(event);
+            return;
+        }
+        event->accept();
+        stopRepeat();
+        held_ = true;
+        pointerValue_ = valueUnder(event->position().toPoint(), option);
+        if (pointerValue_ == value()) return;
+        action_ = pointerValue_ > value() ? SliderPageStepAdd : SliderPageStepSub;
+        // A click moves one mark; held, the next ones follow.
+        triggerAction(action_);
+        repeat_ = loop_.after(firstRepeat, [this] { repeat(); });
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (!held_) {
+            QSlider::mouseReleaseEvent(event);
+            return;
+        }
+        event->accept();
+        stopRepeat();
+    }
+    void hideEvent(QHideEvent* event) override {
+        stopRepeat();
+        QSlider::hideEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_SliderGroove;
+        // The track up to the knob in the accent, as the window's other controls.
+        option.palette.setColor(QPalette::Highlight, brand::accent());
+        painter.drawComplexControl(QStyle::CC_Slider, option);
+        const QRect handle =
+            style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        const bool dark = currentAppearance() == Appearance::dark;
+        const int side = std::min(handle.width(), handle.height()) - 1;
+        // The ring's line runs through the middle of the edge pixels, so they carry its colour.
+        const QRectF knob(handle.x() + (handle.width() - side) / 2 + 0.5,
+                          handle.y() + (handle.height() - side) / 2 + 0.5, side - 1, side - 1);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(dark ? QColor(18, 18, 18) : QColor(88, 88, 88), 1));
+        painter.setBrush(dark ? QColor(218, 218, 218) : QColor(255, 255, 255));
+        painter.drawEllipse(knob);
+    }
+
+  private:
+    // The value whose knob would be centred under the point.
+    int valueUnder(QPoint point, const QStyleOptionSlider& option) const {
+        const QRect groove =
+            style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+        const QRect handle =
+            style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        const int span = groove.width() - handle.width();
+        const int x = point.x() - (handle.center().x() - handle.x()) - groove.x();
+        return QStyle::sliderValueFromPosition(minimum(), maximum(), x, span, option.upsideDown);
+    }
+    void repeat() {
+        // The knob stops at the mark nearest the pointer.
+        const int stop = CountdownMarks::snap(static_cast<double>(pointerValue_) / sliderScale) * sliderScale;
+        if (action_ == SliderPageStepAdd ? value() >= stop : value() <= stop) return;
+        triggerAction(action_);
+        repeat_ = loop_.after(repeatInterval, [this] { repeat(); });
+    }
+    void stopRepeat() {
+        repeat_.cancel();
+        held_ = false;
+        action_ = SliderNoAction;
+    }
+
+    MainLoop& loop_;
+    TimerHandle repeat_;
+    bool held_ = false;
+    int pointerValue_ = 0;
+    SliderAction action_ = SliderNoAction;
+};
 
 // The calendar notice's mark: a calendar sheet with an exclamation badge at its lower
 // trailing corner, in yellow.
@@ -215,7 +321,7 @@ AutomationPane::AutomationPane(SettingsPaneContext& context, QWidget* parent)
     // the widget tells of its first change.
     static const bool accessibleInstalled = (QAccessible::installFactory(lengthSliderAccessible), true);
     (void)accessibleInstalled;
-    slider_ = new QSlider(Qt::Horizontal);
+    slider_ = new LengthSlider(context_.environment.loop);
     slider_->setObjectName(QLatin1String(lengthSliderName));
     slider_->setRange(CountdownMarks::values.front() * sliderScale,
                       CountdownMarks::values.back() * sliderScale);

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/editing/ConfirmationText.h"
 #include "app/editing/Editor.h"
 #include "app/hotkeys/HotKeyStatus.h"
@@ -55,11 +57,11 @@ class ScenesSettingsPane::SceneRow final : public QWidget {
         outer->setContentsMargins(0, 0, 0, 0);
         outer->setSpacing(0);
         auto* body = new QWidget;
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(14, 10, 14, 10);
-        column->setSpacing(8);
+        column = new QVBoxLayout(body);
+        column->setContentsMargins(14, padding, 14, padding);
+        column->setSpacing(0);
 
-        auto* header = new QHBoxLayout;
+        header = new QHBoxLayout;
         header->setSpacing(10);
         header->addWidget(
             new SymbolView(QStringLiteral("square.on.square.dashed"), 13, Foreground::secondary), 0,
@@ -77,6 +79,8 @@ class ScenesSettingsPane::SceneRow final : public QWidget {
         header->addWidget(rename, 0, Qt::AlignVCenter);
         header->addWidget(remove, 0, Qt::AlignVCenter);
         column->addLayout(header);
+        headerGap = new QSpacerItem(0, spacing, QSizePolicy::Fixed, QSizePolicy::Fixed);
+        column->addItem(headerGap);
 
         auto* options = new QHBoxLayout;
         options->setContentsMargins(22, 0, 0, 0);
@@ -88,6 +92,7 @@ class ScenesSettingsPane::SceneRow final : public QWidget {
         }
         options->addStretch(1);
         column->addLayout(options);
+        column->addSpacing(spacing);
 
         auto* keys = new QHBoxLayout;
         keys->setContentsMargins(22, 0, 0, 0);
@@ -103,7 +108,33 @@ class ScenesSettingsPane::SceneRow final : public QWidget {
         outer->addWidget(cardInset(new Divider));
     }
 
+    // Shows the name field in place of the name. The field is taller than the name's line: it
+    // takes its extra height from the room above and below the line, so the row keeps its
+    // height and nothing under it moves.
+    void setRenaming(bool renaming) {
+        name->setVisible(!renaming);
+        field->setVisible(renaming);
+        int overflow = 0;
+        if (renaming) {
+            int line = name->sizeHint().height();
+            for (int i = 0; i < header->count(); ++i)
+                if (QWidget* w = header->itemAt(i)->widget(); w && w != field && w != name)
+                    line = std::max(line, w->sizeHint().height());
+            overflow = std::max(0, field->sizeHint().height() - line);
+        }
+        const int above = std::min(overflow / 2, padding);
+        const int below = std::min(overflow - above, spacing);
+        column->setContentsMargins(14, padding - above, 14, padding);
+        headerGap->changeSize(0, spacing - below, QSizePolicy::Fixed, QSizePolicy::Fixed);
+        column->invalidate();
+    }
+
+    static constexpr int padding = 10;  // above and below the lines
+    static constexpr int spacing = 8;   // between them
     Uuid id;
+    QVBoxLayout* column;
+    QHBoxLayout* header;
+    QSpacerItem* headerGap;
     StyledLabel* name;
     RenameField* field;
     LinkButton* rename;
@@ -192,9 +223,7 @@ void ScenesSettingsPane::fill(SceneRow& r, std::size_t index, const Uuid& id) {
     if (!found) return;
     const SceneRecord& scene = *found;
     r.name->setText(QString::fromStdString(scene.name));
-    const bool renaming = renamingID_ == r.id;
-    r.name->setVisible(!renaming);
-    r.field->setVisible(renaming);
+    r.setRenaming(renamingID_ == r.id);
     for (std::size_t i = 0; i < Editor::sceneOptions.size(); ++i)
         r.switches[i]->setChecked(Editor::sceneOption(scene, Editor::sceneOptions[i].option));
     r.hotKey->apply(context_.editor.hotKeyStatus(scene));
@@ -208,8 +237,7 @@ void ScenesSettingsPane::measure() {
     HotKeyStatus captioned;
     captioned.collision = "Scene";
     captionSample_->hotKey->apply(captioned);
-    renameSample_->name->hide();
-    renameSample_->field->show();
+    renameSample_->setRenaming(true);
     plainHeight_ = plainSample_->sizeHint().height();
     captionExtra_ = captionSample_->sizeHint().height() - plainHeight_;
     renameExtra_ = renameSample_->sizeHint().height() - plainHeight_;

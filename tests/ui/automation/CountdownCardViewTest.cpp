@@ -1,9 +1,14 @@
 #include "ui/automation/CountdownCardView.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLabel>
 #include <QLayout>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +20,7 @@
 #include "core/async/ManualMainLoop.h"
 #include "platform/qt/QtOverlayHost.h"
 #include "platform/sim/SimWorld.h"
+#include "ui/kit/Brand.h"
 #include "ui/kit/WindowShape.h"
 
 namespace ordalux {
@@ -166,6 +172,37 @@ TEST_F(CountdownCardTest, AReplacedCardLeavesWhileTheNewOneCountsAndAMeetingShow
     EXPECT_EQ(ran, (std::vector<std::pair<std::string, Duration>>{{"cancel", seconds(2.25)}}));
     loop.advanceSeconds(0.75);
     EXPECT_EQ(card(second)->ring()->shownSeconds(), 2);
+}
+
+// The clock before the title stands in the middle of the title's first line, with a title of
+// one line and of two: the middle of its drawing is that of the line's height.
+TEST(CountdownCardSymbol, IsCentredOnTheTitlesFirstLine) {
+    for (const std::string title :
+         {"Applying Focus", "Applying the scene for the long planning session now"}) {
+        SCOPED_TRACE(title);
+        auto model = std::make_shared<TriggerCountdownModel>(
+            TriggerAnnouncement{TriggerKind::time(9, 0), title, "Your desk rearranges"}, 3);
+        CountdownCardView view(model, CountdownCardView::Options{false, {}});
+        view.show();
+        QCoreApplication::processEvents();
+        const QImage image = view.grab().toImage();
+        const QRect symbol(view.symbol()->mapTo(&view, QPoint(0, 0)), view.symbol()->size());
+        // The rows the drawing covers: its accent-coloured pixels.
+        int top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = symbol.left(); x <= symbol.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 0 && std::abs(c.hue() - brand::accent().hue()) < 12 && c.saturation() > 60) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        ASSERT_LE(top, bottom) << "the symbol is drawn";
+        const QLabel* label = view.titleLabel();
+        EXPECT_GT(label->text().size(), 0);
+        const double line = label->mapTo(&view, QPoint(0, 0)).y() + QFontMetricsF(label->font()).height() / 2;
+        EXPECT_NEAR((top + bottom + 1) / 2.0, line, 1.0);
+    }
 }
 
 TEST(CountdownCardReducedMotion, OnlyFades) {

@@ -13,6 +13,8 @@
 #include <QTimeEdit>
 #include <QWheelEvent>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,6 +285,38 @@ TEST_F(EditingPanesTest, ASceneRowKeepsOneHeightWithOrWithoutAShortcut) {
     EXPECT_EQ(body()->height(), height) << "cleared";
 }
 
+// The name field open: the row keeps its height (so no row under it moves), and the field shows
+// whole, clear of the options under it.
+TEST_F(EditingPanesTest, ASceneRowKeepsItsHeightWhileItsNameFieldIsOpen) {
+    addTwoScenes();
+    auto* pane = show<ScenesSettingsPane>();
+    const Uuid id = *Uuid::fromString(editingFocusID);
+    const Uuid below = *Uuid::fromString(editingCallsID);
+    auto body = [&] { return pane->row(id)->name->parentWidget(); };  // the row's lines
+    auto top = [&](const QWidget* w) { return w->mapTo(pane, QPoint(0, 0)).y(); };
+    settle();
+    const int height = body()->height();
+    const int belowTop = top(pane->row(below)->name);
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        if (open)
+            QTest::mouseClick(pane->row(id)->rename, Qt::LeftButton);
+        else
+            QTest::keyClick(pane->row(id)->field, Qt::Key_Escape);
+        settle();
+        ASSERT_EQ(pane->row(id)->field->isVisibleTo(pane), open);
+        EXPECT_EQ(body()->height(), height);
+        EXPECT_EQ(body()->sizeHint().height(), height);
+        EXPECT_EQ(top(pane->row(below)->name), belowTop);
+    }
+    QTest::mouseClick(pane->row(id)->rename, Qt::LeftButton);
+    settle();
+    const QLineEdit* field = pane->row(id)->field;
+    EXPECT_GE(field->height(), field->sizeHint().height()) << "not squeezed";
+    EXPECT_TRUE(body()->rect().contains(QRect(field->mapTo(body(), QPoint(0, 0)), field->size())));
+    EXPECT_LE(top(field) + field->height(), top(pane->row(id)->options[0]));
+}
+
 TEST_F(EditingPanesTest, TheCountdownSliderOnlyEverStoresAMark) {
     auto* pane = show<AutomationPane>();
     EXPECT_EQ(pane->lengthText()->text(), "3s");
@@ -301,8 +335,8 @@ TEST_F(EditingPanesTest, TheCountdownSliderOnlyEverStoresAMark) {
     EXPECT_FALSE(pane->lengthRow()->isVisibleTo(pane));
 }
 
-// The knob's rectangle, as the slider's style places it.
-QRect sliderHandle(const QSlider* slider) {
+// A part of the slider (its knob, its track), as the slider's style places it.
+QRect sliderPart(const QSlider* slider, QStyle::SubControl part) {
     QStyleOptionSlider option;
     option.initFrom(slider);
     option.orientation = slider->orientation();
@@ -314,8 +348,10 @@ QRect sliderHandle(const QSlider* slider) {
     option.pageStep = slider->pageStep();
     option.upsideDown = slider->invertedAppearance() != (option.direction == Qt::RightToLeft);
     if (slider->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, part, slider);
 }
+
+QRect sliderHandle(const QSlider* slider) { return sliderPart(slider, QStyle::SC_SliderHandle); }
 
 // Keys and presses on the track step from mark to mark (the slider counts in hundredths, so its
 // own steps would snap back to the mark they left); a drag still takes the mark nearest the knob.
@@ -396,6 +432,124 @@ TEST_F(EditingPanesTest, TheCountdownSliderStepsFromMarkToMarkByKeyAndTrackAndDr
     }
 }
 
+// Held on the track, the knob goes one mark at once, the next after half a second and then one
+// every 50 ms (Qt's pace for a held track), and stops at the mark nearest the pointer, however
+// long the press lasts; each step is stored as it is made. On the program's clock.
+TEST_F(EditingPanesTest, TheCountdownSliderHeldOnItsTrackStepsToTheMarkNearestThePointerAndStops) {
+    auto* pane = show<AutomationPane>();
+    QSlider* slider = pane->lengthSlider();
+    const QRect groove = sliderPart(slider, QStyle::SC_SliderGroove);
+    const QRect knob = sliderHandle(slider);
+    // Where the knob's middle stands at a length.
+    auto placeOf = [&](int seconds) {
+        return groove.x() + (knob.center().x() - knob.x()) +
+               QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), seconds * 100,
+                                               groove.width() - knob.width());
+    };
+    const int farEnd = slider->width() - 1;
+    struct Case {
+        int from;
+        int pointerX;
+        std::vector<std::pair<int, std::int64_t>> steps;  // ms after the press, length stored
+    };
+    const Case cases[] = {
+        {3, placeOf(10), {{0, 5}, {500, 10}}},
+        {10, farEnd, {{0, 15}, {500, 30}, {550, 45}, {600, 60}}},
+        {60, placeOf(10), {{0, 45}, {500, 30}, {550, 15}, {600, 10}}},
+        // Between 10 and 15, nearer 15.
+        {3, (placeOf(10) + 2 * placeOf(15)) / 3, {{0, 5}, {500, 10}, {550, 15}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " s, pointer at " << c.pointerX);
+        prefs.setTriggerCountdownSeconds(c.from);
+        const QPoint pointer(c.pointerX, slider->height() / 2);
+        const Duration pressed = loop.now();
+        std::vector<std::pair<int, std::int64_t>> steps;
+        auto note = [&] {
+            const std::int64_t stored = prefs.triggerCountdownSeconds();
+            EXPECT_EQ(defaults.stored("triggerCountdownSeconds"), DefaultsValue(stored));  // at once
+            if (steps.empty() || steps.back().second != stored)
+                steps.emplace_back(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(loop.now() - pressed).count(),
+                    stored);
+        };
+        QTest::mousePress(slider, Qt::LeftButton, {}, pointer);
+        note();
+        for (int ms = 10; ms <= 2000; ms += 10) {
+            loop.advanceSeconds(0.01);
+            note();
+        }
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, pointer);
+        loop.advanceSeconds(1);
+        note();
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(slider->value(), c.steps.back().second * 100);
+        EXPECT_EQ(pane->lengthText()->text(), QString::number(c.steps.back().second) + "s");
+    }
+
+    // Let go before the first repeat: one mark, and no more.
+    prefs.setTriggerCountdownSeconds(3);
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(farEnd, slider->height() / 2));
+    loop.advanceSeconds(0.3);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(farEnd, slider->height() / 2));
+    loop.advanceSeconds(2);
+    EXPECT_EQ(prefs.triggerCountdownSeconds(), 5);
+}
+
+// WCAG's contrast ratio of two opaque colours.
+double contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Against the card and either side of the track the knob stands out at 3:1 at least, by its ring
+// or by its body (the contrast asked of a control's outline), in a light and a dark palette.
+TEST_F(EditingPanesTest, TheCountdownSlidersKnobStandsOutFromTheCardAndTheTrackInBothAppearances) {
+    const QPalette saved = QApplication::palette();
+    QPalette dark = saved;
+    // The desktop's dark scheme the screenshots use (Breeze-like).
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase})
+        dark.setColor(role, QColor(49, 54, 59));
+    dark.setColor(QPalette::Base, QColor(35, 38, 41));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::HighlightedText})
+        dark.setColor(role, QColor(239, 240, 241));
+    dark.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    for (const auto& [name, palette] :
+         {std::pair{"light", QApplication::style()->standardPalette()}, std::pair{"dark", dark}}) {
+        SCOPED_TRACE(name);
+        QApplication::setPalette(palette);
+        prefs.setTriggerCountdownSeconds(30);  // the knob midway, the track on both sides
+        auto* pane = show<AutomationPane>();
+        QSlider* slider = pane->lengthSlider();
+        const QImage image = pane->grab().toImage();
+        auto at = [&](QPoint p) { return image.pixelColor(slider->mapTo(pane, p)); };
+        const QRect knob = sliderHandle(slider);
+        const QRect groove = sliderPart(slider, QStyle::SC_SliderGroove);
+        const QColor body = at(knob.center());
+        // The ring: the pixel most unlike the body between the knob's edge and its middle.
+        QColor ring = body;
+        for (int x = knob.left(); x < knob.center().x(); ++x)
+            if (const QColor c = at(QPoint(x, knob.center().y())); contrast(c, body) > contrast(ring, body))
+                ring = c;
+        const std::pair<const char*, QColor> around[] = {
+            {"card", at(QPoint(knob.center().x(), knob.top() - 3))},
+            {"track before the knob", at(QPoint(groove.left() + 4, groove.center().y()))},
+            {"track after the knob", at(QPoint(groove.right() - 4, groove.center().y()))},
+        };
+        for (const auto& [what, colour] : around) {
+            SCOPED_TRACE(testing::Message()
+                         << what << " " << colour.name().toStdString() << ", body "
+                         << body.name().toStdString() << ", ring " << ring.name().toStdString());
+            EXPECT_GE(std::max(contrast(body, colour), contrast(ring, colour)), 3.0);
+        }
+    }
+    QApplication::setPalette(saved);
+}
+
 TEST_F(EditingPanesTest, AddTriggerWithoutScenesGoesToTheScenesSectionAndAnUntouchedSheetAddsNineEveryDay) {
     auto* pane = show<AutomationPane>();
     EXPECT_EQ(pane->footnote()->text(),
@@ -429,6 +583,47 @@ TEST_F(EditingPanesTest, AddTriggerWithoutScenesGoesToTheScenesSectionAndAnUntou
 
 // The picker's items stand for the scenes as the sheet opened, also when the scenes change
 // meanwhile: the chosen item's scene is the one stored.
+// Switching the kind only shows the other kind's controls: the title and the rows above stay
+// where they are, and the time and the lead both stand in the form's field column.
+TEST_F(EditingPanesTest, TheAddTriggerSheetKeepsItsTitleAndFieldColumnInEveryKind) {
+    addTwoScenes();
+    auto* pane = show<AutomationPane>();
+    env->systemSettingsPages = true;  // the calendar kind with its note as well
+    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
+    AddTriggerSheet* sheet = pane->openSheet();
+    ASSERT_NE(sheet, nullptr);
+    const QWidget* title = nullptr;
+    for (const QLabel* label : sheet->findChildren<QLabel*>())
+        if (label->text() == "New trigger") title = label;
+    ASSERT_NE(title, nullptr);
+    auto place = [&](const QWidget* w) { return w->mapTo(sheet, QPoint(0, 0)); };
+    struct Places {
+        QPoint title, kinds, scenes;
+        int titleHeight;
+    };
+    auto places = [&] {
+        settle();
+        return Places{place(title), place(sheet->kindButton(0)), place(sheet->scenePicker()),
+                      title->height()};
+    };
+    const Places first = places();
+    const int fieldColumn = place(sheet->scenePicker()).x();
+    EXPECT_EQ(place(sheet->timePicker()).x(), fieldColumn);
+    for (const int kind : {1, 0, 1}) {
+        SCOPED_TRACE(kind);
+        sheet->kindButton(kind)->click();
+        const Places now = places();
+        EXPECT_EQ(now.title, first.title);
+        EXPECT_EQ(now.titleHeight, first.titleHeight);
+        EXPECT_EQ(now.kinds, first.kinds);
+        EXPECT_EQ(now.scenes, first.scenes);
+        const QWidget* field =
+            kind == 0 ? static_cast<const QWidget*>(sheet->timePicker()) : sheet->leadStepper();
+        ASSERT_TRUE(field->isVisibleTo(sheet));
+        EXPECT_EQ(place(field).x(), fieldColumn);
+    }
+}
+
 TEST_F(EditingPanesTest, TheSheetStoresTheSceneItsPickerShowsAfterTheScenesChangedMeanwhile) {
     addTwoScenes();
     auto* pane = show<AutomationPane>();
