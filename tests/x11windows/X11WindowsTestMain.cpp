@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
     if (const auto* server = ordalux::x11test::XServer::shared(true, &whyNot)) {
         setenv("DISPLAY", server->display().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // Qt on xcb asks the session bus about the desktop's menus and accessibility: these
+        // windows reach none (never the developer's own), and without an address libdbus would
+        // try to launch one.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ordalux-tests-have-no-session-bus", 1);
     } else {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
