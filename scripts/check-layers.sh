@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keeps the layering true: a folder may include only from the folders listed for it below
 # (so dependencies between libraries and between subsystem folders stay one-way), nothing
-# outside src/ui and src/platform/qt includes Qt, ICU is wrapped by one module, and the engine never sees the
+# outside src/ui and src/platform/qt includes Qt, the views never speak to the X server
+# themselves (no xcb under src/ui), ICU is wrapped by one module, and the engine never sees the
 # simulated world. A new source folder must be given its line here.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -83,6 +84,12 @@ while IFS= read -r file; do
   if [[ "$folder" != ui && "$folder" != ui/* && "$folder" != platform/qt ]] &&
      grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
     echo "layer violation: $file includes Qt outside src/ui and src/platform/qt"
+    status=1
+  fi
+  # What a view asks of the X server goes through platform/qt (QtX11), off X11 too.
+  if [[ "$folder" == ui || "$folder" == ui/* ]] &&
+     grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<xcb/' "$file"; then
+    echo "layer violation: $file includes xcb under src/ui; ask the X server through platform/qt/QtX11.h"
     status=1
   fi
 done < <(find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort)

@@ -7,7 +7,7 @@ namespace {
 constexpr std::string_view usageText =
     "usage: ordalux [--simulated]\n"
     "       ordalux action <verb> [arguments]\n"
-    "Keeps every window where you left it, for every display setup, from the menu bar.\n"
+    "Keeps every window where you left it, for every display setup, from the system tray.\n"
     "  --simulated  run on a simulated desktop instead of the real one\n"
     "  -h, --help   show this text\n"
     "  action       ask the running Ordalux to apply or save a scene, restore, stash, or list\n"
@@ -42,6 +42,13 @@ Request parse(const std::vector<std::string>& args) {
 }
 
 std::string_view usage() { return usageText; }
+
+std::string noTrayNotice(KeyNameStyle names) {
+    const std::string item =
+        names == KeyNameStyle::linuxNames ? "Ordalux's tray icon" : "Ordalux's menu-bar item";
+    return "this desktop shows no system tray, so " + item +
+           " cannot be seen; it runs all the same (quit with Ctrl-C or SIGTERM)";
+}
 
 bool isQuietQtNotice(bool isWarning, std::string_view message, bool offscreen) {
     if (!isWarning) return false;

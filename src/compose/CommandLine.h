@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/model/KeyNames.h"
+
 namespace ordalux {
 
 // The program's own command line (`ordalux action …` is the actions' client, apart).
@@ -27,8 +29,14 @@ inline constexpr int misusedStatus = 2;
 // `args` are the words after the program's name.
 Request parse(const std::vector<std::string>& args);
 
-// The usage text: both forms of the command and what they do.
+// The usage text: both forms of the command and what they do. It is printed before a desktop is
+// chosen, so it speaks as a Linux desktop does (the system tray).
 std::string_view usage();
+
+// What the program says on the terminal when the desktop shows no system tray: its item, named
+// as the desktop in use names it (the tray icon on X11, the menu-bar item on the simulated
+// desktop, which stands for the system that has one).
+std::string noTrayNotice(KeyNameStyle names);
 
 // Qt's warnings that tell the user of this program nothing: its own runtime folder missing
 // outside a desktop session (the program keeps nothing there), and, on the offscreen platform,

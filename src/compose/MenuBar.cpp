@@ -4,6 +4,7 @@
 
 #include "app/controller/AppController.h"
 #include "app/updates/UpdaterCenter.h"
+#include "compose/CommandLine.h"
 #include "compose/Composition.h"
 #include "core/base/AppLog.h"
 #include "platform/qt/QtStatusBar.h"
@@ -48,9 +49,7 @@ Composition::StatusItemFactory trayMenuBar() {
                 // Without a tray the program still keeps the windows in place, but nobody sees it: say so.
                 AppLog::shared().log(
                     "menu bar: this desktop shows no system tray, so the status item cannot be seen");
-                std::cerr << "ordalux: this desktop shows no system tray, so Ordalux's menu-bar item cannot "
-                             "be seen; "
-                             "it runs all the same (quit with Ctrl-C or SIGTERM)\n";
+                std::cerr << "ordalux: " << CommandLine::noTrayNotice(program.keyNameStyle()) << "\n";
             }
             program.keep(bar);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ProgramWindow.h"
 #include "platform/Workspace.h"
 
 namespace ordalux {
@@ -14,6 +15,9 @@ class Application {
     // Brings the program's windows to the front; with ignoringOtherApps even when the user is
     // working in another application.
     virtual void activate(bool ignoringOtherApps) = 0;
+    // Brings the program forward with `window` in front and holding the focus; the program's
+    // other windows keep their places. A window no longer shown (or none): activate() instead.
+    virtual void activateWindow(ProgramWindow window, bool ignoringOtherApps) = 0;
     // Asks the application to terminate (its termination handling still runs).
     virtual void terminate() = 0;
 };

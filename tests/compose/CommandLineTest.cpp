@@ -1,13 +1,17 @@
 #include "compose/CommandLine.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace ordalux {
 namespace {
 
+using ::testing::HasSubstr;
+using ::testing::Not;
 using Kind = CommandLine::Request::Kind;
 
 struct LineCase {
@@ -45,6 +49,35 @@ TEST(CommandLineTest, TheUsageNamesBothFormsOfTheCommand) {
     const std::string usage(CommandLine::usage());
     EXPECT_EQ(usage.rfind("usage: ordalux [--simulated]\n       ordalux action <verb> [arguments]\n", 0), 0u)
         << usage;
+}
+
+// What the program prints on the terminal names the desktop's parts as its windows do: a Linux
+// desktop's system tray on X11, and in the usage, which is printed before a desktop is chosen;
+// the menu bar of the system the simulated desktop stands for there.
+TEST(CommandLineTest, TheTerminalsWordsNameTheSystemTrayOnX11) {
+    struct WordsCase {
+        const char* where;
+        std::function<std::string(KeyNameStyle)> text;
+        std::string simulated;
+        std::string x11;
+    };
+    const std::string usageLine =
+        "Keeps every window where you left it, for every display setup, from the system tray.";
+    const WordsCase cases[] = {
+        {"usage", [](KeyNameStyle) { return std::string(CommandLine::usage()); }, usageLine, usageLine},
+        {"no tray", CommandLine::noTrayNotice,
+         "this desktop shows no system tray, so Ordalux's menu-bar item cannot be seen; it runs all the same "
+         "(quit with Ctrl-C or SIGTERM)",
+         "this desktop shows no system tray, so Ordalux's tray icon cannot be seen; it runs all the same "
+         "(quit with Ctrl-C or SIGTERM)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_THAT(c.text(KeyNameStyle::symbols), HasSubstr(c.simulated));
+        EXPECT_THAT(c.text(KeyNameStyle::linuxNames), HasSubstr(c.x11));
+        for (const char* foreign : {"menu bar", "menu-bar", "Mac", "Dock"})
+            EXPECT_THAT(c.text(KeyNameStyle::linuxNames), Not(HasSubstr(foreign)));
+    }
 }
 
 TEST(CommandLineTest, QtsNoticesAboutTheRuntimeFolderAreQuietInEveryModeAndOffscreenOnesOnlyOffscreen) {

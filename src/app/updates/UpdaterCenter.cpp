@@ -70,7 +70,7 @@ void UpdaterCenter::setAutomaticallyChecksForUpdates(bool on) {
     services_.framework.setAutomaticallyChecksForUpdates(automaticallyChecksForUpdates_);
 }
 
-void UpdaterCenter::startManualCheck() {
+void UpdaterCenter::startManualCheck(ProgramWindow from) {
     if (manualCheckInFlight_) return;
     if (services_.framework.sessionInProgress()) {
         log("session already live, surfacing its UI");
@@ -78,21 +78,32 @@ void UpdaterCenter::startManualCheck() {
         return;
     }
     if (!services_.framework.hasUpdateFeed()) {
-        failWithoutFeed();
+        failWithoutFeed(from);
         return;
     }
     manualCheckInFlight_ = true;
+    checkWindow_ = from;
     services_.framework.checkForUpdateInformation();
 }
 
-void UpdaterCenter::failWithoutFeed() {
+void UpdaterCenter::failWithoutFeed(ProgramWindow from) {
     // Nothing to ask: a build for a distribution leaves updating to its packages.
     log("this build has no update feed");
-    services_.application.activate(true);
     AlertSpec alert;
     alert.message = "Couldn't check for updates";
     alert.informativeText =
         "This build of Ordalux has no update feed. New versions come with your distribution's packages.";
+    showAlert(std::move(alert), from);
+}
+
+void UpdaterCenter::showAlert(AlertSpec alert, ProgramWindow over) {
+    // Raising every window of the program would put another one over the window the user
+    // asked in, and the answer would come up away from it.
+    if (over == ProgramWindow::none)
+        services_.application.activate(true);
+    else
+        services_.application.activateWindow(over, true);
+    alert.window = over;
     services_.alerts.runModal(alert);
 }
 
@@ -110,11 +121,10 @@ void UpdaterCenter::finishManualCheck(bool updateFound) {
         return;
     }
     log("up to date (" + services_.version + ")");
-    services_.application.activate(true);
     AlertSpec alert;
     alert.message = "You're up to date";
     alert.informativeText = "Ordalux " + services_.version + " is the latest version.";
-    services_.alerts.runModal(alert);
+    showAlert(std::move(alert), checkWindow_);
 }
 
 void UpdaterCenter::finishedCycle(UpdateCheckKind kind, const std::optional<std::string>& error) {
@@ -162,11 +172,10 @@ void UpdaterCenter::aborted(const std::string& error) {
 void UpdaterCenter::failManualCheck() {
     if (!manualCheckInFlight_) return;
     manualCheckInFlight_ = false;
-    services_.application.activate(true);
     AlertSpec alert;
     alert.message = "Couldn't check for updates";
     alert.informativeText = "Make sure you're connected to the internet, then try again.";
-    services_.alerts.runModal(alert);
+    showAlert(std::move(alert), checkWindow_);
 }
 
 void UpdaterCenter::willShowUpdate(bool userInitiated, const std::string& displayVersion) {

@@ -45,7 +45,9 @@ class UpdaterCenter final : public std::enable_shared_from_this<UpdaterCenter> {
     bool automaticallyChecksForUpdates() const { return automaticallyChecksForUpdates_; }
     void setAutomaticallyChecksForUpdates(bool on);
 
-    void startManualCheck();
+    // The check the user asks for; `from` is the window they asked in (none from the panel):
+    // its answer goes over that window.
+    void startManualCheck(ProgramWindow from = ProgramWindow::none);
 
     bool manualCheckInFlight() const { return manualCheckInFlight_; }
     bool pendingFullCheck() const { return pendingFullCheck_; }
@@ -68,10 +70,13 @@ class UpdaterCenter final : public std::enable_shared_from_this<UpdaterCenter> {
     void willShowUpdate(bool userInitiated, const std::string& displayVersion);
     void launchFullCheckWhenSessionFrees(int attempt);
     void failManualCheck();
-    void failWithoutFeed();
+    void failWithoutFeed(ProgramWindow from);
+    // Brings the program forward (the window first, when there is one) and shows the alert over it.
+    void showAlert(AlertSpec alert, ProgramWindow over);
 
     Services services_;
     bool manualCheckInFlight_ = false;
+    ProgramWindow checkWindow_ = ProgramWindow::none;  // where the last check was asked for
     bool pendingFullCheck_ = false;
     bool isInstallingUpdate_ = false;  // kept for the termination path; nothing reads it yet
     bool automaticallyChecksForUpdates_ = false;

@@ -8,25 +8,11 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <string_view>
 
+#include "platform/qt/QtX11.h"
 #include "platform/qt/ScreenCoordinates.h"
 
 namespace ordalux {
-
-namespace {
-
-xcb_atom_t overlayAtom(xcb_connection_t* connection, std::string_view name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-        nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
-}  // namespace
 
 void QtOverlayHost::askForNoShadow(QWidget* window) {
 #if QT_CONFIG(xcb)
@@ -40,12 +26,12 @@ void QtOverlayHost::askForNoShadow(QWidget* window) {
     // picom and the compositors that came before and after it draw no shadow for a window
     // whose _COMPTON_SHADOW is 0.
     const std::uint32_t none = 0;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, overlayAtom(connection, "_COMPTON_SHADOW"),
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, QtX11::atom("_COMPTON_SHADOW"),
                         XCB_ATOM_CARDINAL, 32, 1, &none);
     // A dock: xcompmgr -C and picom's usual configuration draw no shadow under docks (and no
     // other window's shadow over them).
-    const std::array<xcb_atom_t, 1> types{overlayAtom(connection, "_NET_WM_WINDOW_TYPE_DOCK")};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, overlayAtom(connection, "_NET_WM_WINDOW_TYPE"),
+    const std::array<xcb_atom_t, 1> types{QtX11::atom("_NET_WM_WINDOW_TYPE_DOCK")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, QtX11::atom("_NET_WM_WINDOW_TYPE"),
                         XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(types.size()), types.data());
     xcb_flush(connection);
 #else

@@ -19,6 +19,7 @@ class SimApplication final : public Application {
         Kind kind = Kind::activate;
         ActivationPolicy policy = ActivationPolicy::regular;  // for activationPolicy
         bool ignoringOtherApps = false;                       // for activate
+        ProgramWindow window = ProgramWindow::none;           // for activate: the window in front
         bool operator==(const Event&) const = default;
     };
 
@@ -30,6 +31,10 @@ class SimApplication final : public Application {
     }
     void activate(bool ignoringOtherApps) override {
         events_.push_back({loop_.now(), Event::Kind::activate, ActivationPolicy::regular, ignoringOtherApps});
+    }
+    void activateWindow(ProgramWindow window, bool ignoringOtherApps) override {
+        events_.push_back(
+            {loop_.now(), Event::Kind::activate, ActivationPolicy::regular, ignoringOtherApps, window});
     }
     void terminate() override {
         events_.push_back({loop_.now(), Event::Kind::terminate, ActivationPolicy::regular, false});

@@ -1,20 +1,14 @@
 #include "ui/kit/FrameClock.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <map>
 
+#include "platform/qt/QtX11.h"
 #include "ui/kit/Motion.h"
 
 namespace ordalux::Motion {
@@ -25,58 +19,14 @@ namespace {
 constexpr double defaultRefreshRate = 60.0;
 
 // On X11 a window covered whole by others still counts as exposed for Qt, which never asks
-// the server about it. The server says so only to a client that selects visibility changes on
-// the window: the first clock of a window asks for them, and this filter keeps the last answer
-// on the window and tells its watchers through an event of its own.
+// the server about it. The first clock of a window asks the server to say so; its last answer
+// is kept on the window, and the window's clocks hear of each change through an event of their own.
 constexpr const char* fullyObscuredProperty = "ordaluxFullyObscured";
 
 QEvent::Type obscuredChangedEvent() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
-
-class X11Occlusion final : public QAbstractNativeEventFilter {
-  public:
-    static void watch(QWindow* window) {
-        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        if (!x11 || !x11->connection() || !window->handle()) return;
-        static X11Occlusion* filter = [] {
-            auto* made = new X11Occlusion;  // lives as long as the process
-            QCoreApplication::instance()->installNativeEventFilter(made);
-            return made;
-        }();
-        filter->add(x11->connection(), window);
-    }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t") return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) return false;
-        const auto* visibility = static_cast<const xcb_visibility_notify_event_t*>(message);
-        const auto found = windows_.find(visibility->window);
-        if (found != windows_.end() && found->second)
-            FrameClock::setFullyObscured(found->second, visibility->state == XCB_VISIBILITY_FULLY_OBSCURED);
-        return false;  // Qt has no use for it, but others may
-    }
-
-  private:
-    void add(xcb_connection_t* connection, QWindow* window) {
-        std::erase_if(windows_, [](const auto& entry) { return entry.second.isNull(); });
-        const auto id = static_cast<xcb_window_t>(window->winId());
-        if (windows_.contains(id)) return;
-        windows_[id] = window;
-        // Added to what Qt selected, which stays as it was.
-        auto* attributes =
-            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr);
-        if (!attributes) return;
-        const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
-        std::free(attributes);
-        xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(connection);
-    }
-
-    std::map<xcb_window_t, QPointer<QWindow>> windows_;
-};
 
 }  // namespace
 
@@ -180,7 +130,7 @@ void FrameClock::watchWindow() {
     if (!handle_) return;
     handle_->installEventFilter(this);
     screenConnection_ = connect(handle_, &QWindow::screenChanged, this, [this] { follow(); });
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) X11Occlusion::watch(handle_);
+    QtX11::watchFullyObscured(handle_, &FrameClock::setFullyObscured);
 }
 
 bool FrameClock::eventFilter(QObject* watched, QEvent* event) {

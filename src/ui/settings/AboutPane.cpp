@@ -65,9 +65,10 @@ AboutPane::AboutPane(SettingsPaneContext& context)
     check->setObjectName(QStringLiteral("checkForUpdates"));
     auto updater = context_.environment.updater;
     // The update controller ignores a press while a check it started runs, and brings an
-    // update session that is already open to the front.
-    connect(check, &QPushButton::clicked, this, [updater] {
-        if (auto* center = updater ? updater() : nullptr) center->startManualCheck();
+    // update session that is already open to the front. Its answer comes over this window.
+    connect(check, &QPushButton::clicked, this, [this, updater] {
+        if (auto* center = updater ? updater() : nullptr)
+            center->startManualCheck(static_cast<ProgramWindow>(window()->winId()));
     });
     rowLayout->addWidget(check, 0, Qt::AlignVCenter);
     product->addWidget(row);

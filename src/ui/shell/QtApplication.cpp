@@ -78,6 +78,16 @@ void QtApplication::activate(bool) {
     }
 }
 
+void QtApplication::activateWindow(ProgramWindow window, bool ignoringOtherApps) {
+    QWidget* shown = QWidget::find(static_cast<WId>(window));
+    if (!shown || !shown->window()->isVisible()) {
+        activate(ignoringOtherApps);
+        return;
+    }
+    shown->window()->raise();
+    shown->window()->activateWindow();
+}
+
 void QtApplication::terminate() {
     // Queued, so a quit asked from inside a click finishes that click first.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);

@@ -12,7 +12,7 @@ namespace ordalux {
 // The program as a Qt application on Linux. There is no Dock: the activation policy decides
 // whether the program's own windows show in the task bar and pager, through the presence the
 // composition hands over for the desktop in use (none: only recorded and logged). Activating
-// raises the program's visible windows; terminating quits the Qt event loop, whose
+// raises the program's visible windows (or only the one named); terminating quits the Qt event loop, whose
 // aboutToQuit reaches the delegate's termination.
 class QtApplication final : public Application {
   public:
@@ -30,6 +30,7 @@ class QtApplication final : public Application {
 
     void setActivationPolicy(ActivationPolicy policy) override;
     void activate(bool ignoringOtherApps) override;
+    void activateWindow(ProgramWindow window, bool ignoringOtherApps) override;
     void terminate() override;
 
     std::optional<ActivationPolicy> policy() const { return policy_; }

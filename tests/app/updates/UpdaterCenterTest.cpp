@@ -160,6 +160,44 @@ TEST_F(UpdaterCenterTest, ABuildWithoutAFeedSaysAtEachCheckThatItCouldNotCheckAn
     EXPECT_FALSE(center->manualCheckInFlight());
 }
 
+// Asked in a window, the answer comes over that window and only it comes forward (raising every
+// window put another over it); asked from the panel, the program comes forward as a whole.
+TEST_F(UpdaterCenterTest, EachAnswerGoesOverTheWindowTheCheckWasAskedIn) {
+    struct Case {
+        const char* answer;
+        std::optional<Answer::Kind> scripted;  // none: a build without a feed
+        const char* message;
+    };
+    const Case cases[] = {{"up to date", Answer::Kind::notFound, "You're up to date"},
+                          {"failed", Answer::Kind::abort, "Couldn't check for updates"},
+                          {"no feed", std::nullopt, "Couldn't check for updates"}};
+    const auto settings = static_cast<ProgramWindow>(0x1400007);
+    for (const Case& c : cases) {
+        for (ProgramWindow from : {settings, ProgramWindow::none}) {
+            SCOPED_TRACE(std::string(c.answer) +
+                         (from == ProgramWindow::none ? ", from the panel" : ", in a window"));
+            SimUpdateFramework checker(loop);
+            SimAlerts answered(loop);
+            SimApplication app(loop);
+            auto center = UpdaterCenter::create({loop, checker, answered, app, "1.4.2",
+                                                 [](const char*) { return std::optional<std::string>(); }});
+            checker.setHasUpdateFeed(c.scripted.has_value());
+            if (c.scripted) checker.script({*c.scripted, "offline", std::nullopt, true, seconds(0.3)});
+            center->startManualCheck(from);
+            // A press in the panel while the window's check runs changes nothing.
+            if (c.scripted) center->startManualCheck();
+            loop.advanceSeconds(1);
+
+            ASSERT_EQ(answered.shown().size(), 1u);
+            EXPECT_EQ(answered.shown()[0].alert.message, c.message);
+            EXPECT_EQ(answered.shown()[0].alert.window, from);
+            ASSERT_EQ(app.count(SimApplication::Event::Kind::activate), 1u);
+            EXPECT_EQ(app.events().back().window, from);
+            EXPECT_TRUE(app.events().back().ignoringOtherApps);
+        }
+    }
+}
+
 TEST_F(UpdaterCenterTest, CheckThatEndsWithoutAnAnswerNeverLeavesTheButtonDead) {
     auto center = make();
     framework.script({Answer::Kind::none, "", std::nullopt, true, seconds(0.3)});

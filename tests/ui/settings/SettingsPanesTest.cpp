@@ -157,6 +157,25 @@ TEST_F(SettingsPanesTest, TheUpdateAndAnalyticsSwitchesAreOnlyInABuildThatHasAFe
     window.reset();  // the pane goes before the updater it follows
 }
 
+// The answer to About's check comes over the Settings window, which alone is brought forward
+// (how the desktop then stacks them: tests/x11windows/AlertOverItsWindowTest.cpp).
+TEST_F(SettingsPanesTest, AboutsUpdateCheckAnswersOverTheSettingsWindow) {
+    SimUpdateFramework updates{loop};
+    updates.setHasUpdateFeed(false);  // answered at once
+    SimAlerts alerts{loop};
+    auto center = UpdaterCenter::create({loop, updates, alerts, application, "dev", {}});
+    updater = [&center] { return center.get(); };
+    auto* check =
+        showSection(SettingsSection::about)->findChild<QPushButton*>(QStringLiteral("checkForUpdates"));
+    ASSERT_NE(check, nullptr);
+    check->click();
+    const auto settings = static_cast<ProgramWindow>(window->window()->winId());
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].alert.window, settings);
+    EXPECT_EQ(application.events().back().window, settings);
+    window.reset();  // the pane goes before the updater it follows
+}
+
 // Where keys have Linux names (X11), General names what turns the glide off and what a layout
 // captures as a Linux desktop has them.
 TEST_F(SettingsPanesTest, WithLinuxKeyNamesGeneralNamesTheDesktopsAnimationsAndWorkspaces) {

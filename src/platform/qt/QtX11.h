@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+class QPoint;
+class QWindow;
+
+// What the program's Qt windows ask of the X server themselves, over Qt's own connection to it,
+// where Qt has no call of its own. Off X11 (another Qt platform) each does nothing.
+namespace ordalux::QtX11 {
+
+// Whether Qt draws on an X server.
+bool active();
+
+// The server's atom of that name; 0 (None) off X11 or when the server does not answer.
+std::uint32_t atom(std::string_view name);
+
+// Hands a drag of `window` to the window manager's move as though it had begun at `pressedAt`
+// (global, in Qt's coordinates): the point that was pressed stays under the pointer from the
+// manager's first step on. False off X11 or when the window manager takes no such move.
+bool startWindowManagerMove(QWindow* window, QPoint pressedAt);
+
+// Asks the server to say when `window` becomes covered whole by other windows, or no longer
+// (Qt keeps such a window exposed: it never asks); `changed` hears each answer with the window.
+// A window already watched keeps its first listener.
+void watchFullyObscured(QWindow* window, std::function<void(QWindow*, bool fullyObscured)> changed);
+
+}  // namespace ordalux::QtX11

@@ -1,0 +1,180 @@
+// An alert asked for in one of the program's windows, as the window manager sees it: transient
+// for that window and centred on it, and once answered that window is in front of the program's
+// others with the focus, while another program's window waits behind.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/controller/AppController.h"
+#include "compose/Composition.h"
+#include "core/async/ManualMainLoop.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/XServerSupport.h"
+#include "support/TestDataHome.h"
+#include "ui/kit/Motion.h"
+#include "ui/layouts/LayoutsWindowController.h"
+#include "ui/settings/SettingsWindowController.h"
+
+namespace ordalux {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the window manager says of the program's windows, read over a connection of the test's own.
+class Desk {
+  public:
+    explicit Desk(const std::string& display) : x_(X11Connection::open(display)) {}
+    bool ready() const { return x_ != nullptr; }
+
+    std::vector<std::uint32_t> rootWindows(const char* property) {
+        auto value = x_->property(x_->root(), x_->atom(property));
+        return value ? value->cardinals() : std::vector<std::uint32_t>{};
+    }
+    // The managed windows, bottom to top.
+    std::vector<std::uint32_t> stacking() { return rootWindows("_NET_CLIENT_LIST_STACKING"); }
+    std::optional<std::uint32_t> active() {
+        auto windows = rootWindows("_NET_ACTIVE_WINDOW");
+        if (windows.empty()) return std::nullopt;
+        return windows.front();
+    }
+    std::optional<std::uint32_t> transientFor(std::uint32_t window) {
+        auto value = x_->property(window, XCB_ATOM_WM_TRANSIENT_FOR);
+        if (!value || value->cardinals().empty()) return std::nullopt;
+        return value->cardinals().front();
+    }
+    // The window's own area on the screen, as the server has it now.
+    std::optional<QRect> area(std::uint32_t window) {
+        xcb_connection_t* c = x_->xcb();
+        auto* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        auto* place = xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, window, x_->root(), 0, 0), nullptr);
+        std::optional<QRect> found;
+        if (size && place) found = QRect(place->dst_x, place->dst_y, size->width, size->height);
+        std::free(size);
+        std::free(place);
+        return found;
+    }
+    // Whether `upper` lies above `lower` in the stacking order.
+    bool above(std::uint32_t upper, std::uint32_t lower) {
+        auto order = stacking();
+        auto u = std::find(order.begin(), order.end(), upper),
+             l = std::find(order.begin(), order.end(), lower);
+        return u != order.end() && l != order.end() && u > l;
+    }
+
+  private:
+    std::unique_ptr<X11Connection> x_;
+};
+
+// Runs Qt's events and the program's loop until `done`, for at most five seconds.
+bool waitFor(ManualMainLoop& loop, const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        loop.runUntilIdle();
+    }
+    return true;
+}
+
+std::uint32_t idOf(const QWidget* window) { return static_cast<std::uint32_t>(window->winId()); }
+
+TEST(AlertOverItsWindowTest, AboutsUpdateCheckAnswersOverSettingsWhichKeepsTheFrontAndTheFocus) {
+    std::string whyNot;
+    x11test::XServer* server = x11test::XServer::shared(true, &whyNot);
+    if (!server) GTEST_SKIP() << whyNot;
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    Desk desk(server->display());
+    ASSERT_TRUE(desk.ready());
+    // Another program's window, where the focus would fall.
+    auto other = x11test::startClient(*server, {{"Other", 60, 60, 500, 400}}, "ordalux-other,Other");
+    ASSERT_TRUE(other);
+
+    testsupport::TestDataHome home;
+    Motion::setInstant(true);
+    ManualMainLoop loop;
+    std::string error;
+    // The program's own alerts, as the program shows them; no tray and no bus of its own.
+    auto program = Composition::make(loop,
+                                     Composition::Options{.backend = Backend::x11,
+                                                          .wallClock = nullptr,
+                                                          .dataHome = std::nullopt,
+                                                          .handleSignals = false,
+                                                          .showsAlerts = true,
+                                                          .servesActions = false,
+                                                          .makeStatusItem = {}},
+                                     &error);
+    ASSERT_NE(program, nullptr) << error;
+    program->launch();
+    loop.advanceSeconds(3);
+    auto controller = program->delegate().controller();
+    ASSERT_NE(controller, nullptr);
+
+    // Layouts first, then Settings over it, on About.
+    controller->layoutsWindow()->show(std::nullopt);
+    QWidget* layouts = dynamic_cast<LayoutsWindowController&>(*controller->layoutsWindow()).window();
+    ASSERT_TRUE(waitFor(loop, [&] { return desk.active() == idOf(layouts); }));
+    controller->settingsWindow()->show(std::string("about"));
+    QWidget* settings = dynamic_cast<SettingsWindowController&>(*controller->settingsWindow()).window();
+    ASSERT_TRUE(waitFor(
+        loop, [&] { return desk.active() == idOf(settings) && desk.above(idOf(settings), idOf(layouts)); }));
+    // Away from the screen's centre, where an alert of the whole program would go.
+    settings->move(30, 30);
+    ASSERT_TRUE(waitFor(loop, [&] {
+        auto area = desk.area(idOf(settings));
+        return area && area->x() < 100 && area->y() < 100;
+    }));
+    auto* check = settings->findChild<QPushButton*>(QStringLiteral("checkForUpdates"));
+    ASSERT_NE(check, nullptr);
+
+    // While the alert is up: once the window manager has it, note what it says of it, then OK.
+    std::optional<std::uint32_t> transientFor;
+    std::optional<QRect> alertArea;
+    bool alertAboveSettings = false;
+    QTimer answer;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        const auto managed = desk.stacking();
+        if (std::find(managed.begin(), managed.end(), idOf(box)) == managed.end() && Clock::now() < deadline)
+            return;
+        transientFor = desk.transientFor(idOf(box));
+        alertArea = desk.area(idOf(box));
+        alertAboveSettings = desk.above(idOf(box), idOf(settings));
+        box->defaultButton()->click();
+    });
+    answer.start(20);
+    check->click();  // a build without an update feed answers at once
+    answer.stop();
+
+    EXPECT_EQ(transientFor, idOf(settings));
+    EXPECT_TRUE(alertAboveSettings);
+    const auto settingsArea = desk.area(idOf(settings));
+    ASSERT_TRUE(alertArea && settingsArea);
+    // Centred on the window's own area (the title bar above it takes a few pixels of its frame's).
+    EXPECT_LE((alertArea->center() - settingsArea->center()).manhattanLength(), 40)
+        << "alert at " << alertArea->x() << "," << alertArea->y() << ", Settings at " << settingsArea->x()
+        << "," << settingsArea->y();
+    // After OK: Settings in front of Layouts, with the focus.
+    EXPECT_TRUE(waitFor(
+        loop, [&] { return desk.active() == idOf(settings) && desk.above(idOf(settings), idOf(layouts)); }))
+        << "active " << desk.active().value_or(0) << ", Settings " << idOf(settings) << ", Layouts "
+        << idOf(layouts) << ", other " << (other->windows.empty() ? 0u : other->windows.front());
+}
+
+}  // namespace
+}  // namespace ordalux

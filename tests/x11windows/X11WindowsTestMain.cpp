@@ -1,0 +1,28 @@
+// The entry of the tests of the program's windows on a real X desktop: one X server with Openbox
+// for the whole binary, and one QApplication on it through Qt's xcb platform. Without an X
+// server the application runs offscreen and the tests skip, saying why.
+#include <QApplication>
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/x11/XServerSupport.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    std::string whyNot;
+    if (const auto* server = ordalux::x11test::XServer::shared(true, &whyNot)) {
+        setenv("DISPLAY", server->display().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // Qt on xcb asks the session bus about the desktop's menus and accessibility: these
+        // windows reach none (never the developer's own), and without an address libdbus would
+        // try to launch one.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ordalux-tests-have-no-session-bus", 1);
+    } else {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
