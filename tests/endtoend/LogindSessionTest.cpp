@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BusMonitor.h"
 #include "ForgedSignals.h"
 #include "core/async/ManualMainLoop.h"
 #include "platform/linux/LogindSession.h"
@@ -49,6 +50,8 @@ class StandInLogind {
             .onInterface("org.freedesktop.DBus.Properties")
             .withArguments(interface, changed, std::vector<std::string>{});
     }
+
+    void giveUpName() { connection_->releaseName("org.freedesktop.login1"); }
 
     // The bus name of the connection that asked for its session.
     std::string caller() {
@@ -125,6 +128,46 @@ TEST(LogindSessionTest, ASessionChangeFromAnyoneButLogindIsIgnored) {
     while (told < 1 && std::chrono::steady_clock::now() < deadline) loop.advanceSeconds(1);
     loop.advanceSeconds(3);
     EXPECT_EQ(told, 1);
+    unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+}
+
+// A flood of forged session changes asks the bus nothing, and logind's own still count after
+// its name changed hands.
+TEST(LogindSessionTest, AFloodOfForgedChangesAsksTheBusNothing) {
+    auto& bus = testsupport::PrivateSessionBus::shared();
+    if (!bus.available()) GTEST_SKIP() << bus.problem();
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
+    StandInLogind former(bus.address());
+    ManualMainLoop loop;
+    int told = 0;
+    LogindSession session(loop, [&told] { ++told; });
+    ASSERT_TRUE(session.isWatching());
+    auto readUntil = [&](int count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (told < count && std::chrono::steady_clock::now() < deadline) loop.advanceSeconds(1);
+        loop.advanceSeconds(2);
+    };
+
+    testsupport::BusMonitor monitor(bus.address(), {former.caller()});
+    testsupport::ForgedSignals impostor(bus.address());
+    for (bool active : {false, true}) {
+        std::map<std::string, sdbus::Variant> changed{{"Active", sdbus::Variant(active)}};
+        impostor.flood(1000, former.caller(), standInSessionPath, "org.freedesktop.DBus.Properties",
+                       "PropertiesChanged", std::string("org.freedesktop.login1.Session"), changed,
+                       std::vector<std::string>{});
+    }
+    former.tell("org.freedesktop.login1.Session", false);
+    former.tell("org.freedesktop.login1.Session", true);
+    readUntil(1);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(monitor.calls(), std::vector<std::string>{});
+
+    former.giveUpName();
+    StandInLogind logind(bus.address());
+    logind.tell("org.freedesktop.login1.Session", false);
+    logind.tell("org.freedesktop.login1.Session", true);
+    readUntil(2);
+    EXPECT_EQ(told, 2);
     unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 }
 

@@ -17,10 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "BusMonitor.h"
 #include "ForgedSignals.h"
 #include "core/async/ManualMainLoop.h"
 #include "platform/WallClock.h"
 #include "platform/linux/LinuxWallClock.h"
+#include "platform/linux/LogindSleep.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TestDataHome.h"
 
@@ -60,11 +62,15 @@ class StandInLogindManager {
         for (int fd : readEnds_) close(fd);
     }
 
-    void prepareForSleep(bool sleeping) {
-        manager_->emitSignal("PrepareForSleep")
-            .onInterface("org.freedesktop.login1.Manager")
-            .withArguments(sleeping);
+    // Announces to everyone, or to `destination` alone.
+    void prepareForSleep(bool sleeping, const std::string& destination = {}) {
+        auto signal = manager_->createSignal("org.freedesktop.login1.Manager", "PrepareForSleep");
+        signal << sleeping;
+        if (!destination.empty()) signal.setDestination(destination);
+        manager_->emitSignal(signal);
     }
+    void giveUpName() { connection_->releaseName("org.freedesktop.login1"); }
+    std::string uniqueName() const { return connection_->getUniqueName(); }
     std::vector<std::string> requests() {
         std::lock_guard lock(mutex_);
         return requests_;
@@ -213,6 +219,73 @@ TEST_F(LogindSleepTest, WithoutLogindOrASystemBusNothingIsWatched) {
     LinuxWallClock clock(loop_, LinuxWallClock::SleepNotice::logind);
     EXPECT_FALSE(clock.watchesSleep());
     EXPECT_TRUE(home_.logLines().empty());
+}
+
+// Any local user may send this program sleep notices by the hundred thousand: telling logind's
+// own from theirs asks the bus nothing, and logind's notice after the flood is still obeyed.
+TEST_F(LogindSleepTest, AFloodOfForgedNoticesAsksTheBusNothing) {
+    const std::string address = testsupport::PrivateSessionBus::shared().address();
+    StandInLogindManager logind(address);
+    std::vector<bool> told;
+    LogindSleep sleep(loop_, {[&] { told.push_back(true); }, [&] { told.push_back(false); }});
+    ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+
+    testsupport::BusMonitor monitor(address, {logind.caller()});
+    testsupport::ForgedSignals impostor(address);
+    impostor.flood(2000, logind.caller(), "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                   "PrepareForSleep", true);
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(turnUntil([&] { return !told.empty(); }));
+    ASSERT_TRUE(turnUntil([&] { return logind.released(0); }));
+    EXPECT_EQ(told, std::vector<bool>{true});
+    EXPECT_EQ(monitor.calls(), std::vector<std::string>{});
+}
+
+// logind restarts, or hands its name to another: the new owner's notices count, and the former
+// owner's, now one program among others, do not.
+TEST_F(LogindSleepTest, TheNewOwnersNoticesCountAfterTheNameChangesHands) {
+    const std::string address = testsupport::PrivateSessionBus::shared().address();
+    StandInLogindManager former(address);
+    std::vector<bool> told;
+    LogindSleep sleep(loop_, {[&] { told.push_back(true); }, [&] { told.push_back(false); }});
+    ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+
+    former.giveUpName();
+    StandInLogindManager logind(address);
+    former.prepareForSleep(true, former.caller());
+    logind.prepareForSleep(false);
+    ASSERT_TRUE(turnUntil([&] { return !told.empty(); }));
+    loop_.advanceSeconds(2);
+    EXPECT_EQ(told, std::vector<bool>{false});
+
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(turnUntil([&] { return told.size() == 2; }));
+    ASSERT_TRUE(turnUntil([&] { return former.released(0); }));
+    logind.prepareForSleep(false);
+    ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+    EXPECT_EQ(told, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(logind.requests().size(), 1u);
+}
+
+// The name's changes of hands are told by the bus itself: another program that claims one,
+// addressed to this program or to everyone, does not become logind.
+TEST_F(LogindSleepTest, AChangeOfHandsFromAnyoneButTheBusIsIgnored) {
+    const std::string address = testsupport::PrivateSessionBus::shared().address();
+    StandInLogindManager logind(address);
+    std::vector<bool> told;
+    LogindSleep sleep(loop_, {[&] { told.push_back(true); }, [&] { told.push_back(false); }});
+    ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+
+    testsupport::ForgedSignals impostor(address);
+    impostor.send(logind.caller(), "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+                  std::string("org.freedesktop.login1"), logind.uniqueName(), impostor.uniqueName());
+    impostor.send(logind.caller(), "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                  "PrepareForSleep", true);
+    // Had the impostor become logind, this wake from the real one would not count.
+    logind.prepareForSleep(false);
+    ASSERT_TRUE(turnUntil([&] { return !told.empty(); }));
+    loop_.advanceSeconds(2);
+    EXPECT_EQ(told, std::vector<bool>{false});
 }
 
 }  // namespace

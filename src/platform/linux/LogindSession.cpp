@@ -58,6 +58,7 @@ LogindSession::LogindSession(MainLoop& loop, std::function<void()> onBecameActiv
         connection_ = sdbus::createSystemBusConnection();
         const std::string path = logindSessionPath(*connection_);
         if (path.empty()) return;
+        logind_ = std::make_unique<BusNameOwner>(*connection_, logindService);
         session_ = sdbus::createProxy(*connection_, logindService, path);
         session_->uponSignal("PropertiesChanged")
             .onInterface("org.freedesktop.DBus.Properties")
@@ -68,12 +69,13 @@ LogindSession::LogindSession(MainLoop& loop, std::function<void()> onBecameActiv
                 if (it == changed.end() || !it->second.containsValueOfType<bool>()) return;
                 // Any local program may address this signal to us: only logind's counts.
                 const sdbus::Message* message = session_->getCurrentlyProcessedMessage();
-                if (!message || !sentByOwnerOf(*connection_, *message, logindService)) return;
+                if (!message || !logind_->sent(*message)) return;
                 propertiesChanged(it->second.get<bool>());
             });
         session_->finishRegistration();
     } catch (const sdbus::Error&) {
         session_.reset();
+        logind_.reset();
         connection_.reset();
         return;
     }
@@ -87,6 +89,7 @@ LogindSession::~LogindSession() {
     watch_.cancel();
     poll_.cancel();
     session_.reset();
+    logind_.reset();
 }
 
 void LogindSession::processPending() {

@@ -12,6 +12,8 @@ class IProxy;
 
 namespace ordalux {
 
+class BusNameOwner;
+
 // Tells when the user's login session becomes active again (after a switch of users or a
 // return to this seat), from logind's session object on the system bus. Without a system bus
 // or a logind session it watches nothing and says so through `isWatching()`. Only logind's own
@@ -33,6 +35,7 @@ class LogindSession final {
     MainLoop& loop_;
     std::function<void()> onBecameActive_;
     std::unique_ptr<sdbus::IConnection> connection_;
+    std::unique_ptr<BusNameOwner> logind_;
     std::unique_ptr<sdbus::IProxy> session_;
     TimerHandle watch_;
     TimerHandle poll_;

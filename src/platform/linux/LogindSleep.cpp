@@ -30,16 +30,17 @@ bool meansNoLogind(const sdbus::Error& error) {
 LogindSleep::LogindSleep(MainLoop& loop, Handlers handlers) : loop_(loop), handlers_(std::move(handlers)) {
     try {
         connection_ = sdbus::createSystemBusConnection();
+        logind_ = std::make_unique<BusNameOwner>(*connection_, sleepLogindService);
         manager_ = sdbus::createProxy(*connection_, sleepLogindService, sleepLogindPath);
         manager_->uponSignal("PrepareForSleep").onInterface(sleepLogindInterface).call([this](bool sleeping) {
             // Any local program may address this signal to us: only logind's is obeyed.
             const sdbus::Message* message = manager_->getCurrentlyProcessedMessage();
-            if (message && sentByOwnerOf(*connection_, *message, sleepLogindService))
-                prepareForSleep(sleeping);
+            if (message && logind_->sent(*message)) prepareForSleep(sleeping);
         });
         manager_->finishRegistration();
     } catch (const sdbus::Error&) {
         manager_.reset();
+        logind_.reset();
         connection_.reset();
         return;
     }
@@ -54,6 +55,7 @@ LogindSleep::~LogindSleep() {
     watch_.cancel();
     poll_.cancel();
     manager_.reset();
+    logind_.reset();
     connection_.reset();
     releaseLock();
 }
@@ -76,6 +78,7 @@ void LogindSleep::stopWatching() {
     loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
         if (alive.expired()) return;
         manager_.reset();
+        logind_.reset();
         connection_.reset();
     });
 }

@@ -12,6 +12,8 @@ class IProxy;
 
 namespace ordalux {
 
+class BusNameOwner;
+
 // Tells before the machine sleeps, from logind on the system bus. logind announces a sleep
 // with PrepareForSleep(true) and waits for the programs that hold a delay inhibitor lock (a
 // descriptor it handed out) until they close it, a few seconds at most; PrepareForSleep(false)
@@ -48,6 +50,7 @@ class LogindSleep final {
     MainLoop& loop_;
     Handlers handlers_;
     std::unique_ptr<sdbus::IConnection> connection_;
+    std::unique_ptr<BusNameOwner> logind_;
     std::unique_ptr<sdbus::IProxy> manager_;
     TimerHandle watch_;
     TimerHandle poll_;
