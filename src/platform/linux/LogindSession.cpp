@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/BusPump.h"
 #include "platform/linux/BusSender.h"
 
 namespace ordalux {
@@ -80,29 +81,16 @@ LogindSession::LogindSession(MainLoop& loop, std::function<void()> onBecameActiv
         return;
     }
     watching_ = true;
-    watch_ = loop_.watchReadable(connection_->getEventLoopPollData().fd, [this] { processPending(); });
-    if (!watch_) poll_ = loop_.every(sessionPollInterval, sessionPollInterval, [this] { processPending(); });
+    // Should the system bus go away, nothing more is told.
+    pump_ =
+        std::make_unique<BusPump>(loop_, *connection_, sessionPollInterval, [this] { watching_ = false; });
 }
 
 LogindSession::~LogindSession() {
     *alive_ = false;
-    watch_.cancel();
-    poll_.cancel();
+    pump_.reset();
     session_.reset();
     logind_.reset();
-}
-
-void LogindSession::processPending() {
-    if (!connection_) return;
-    try {
-        while (connection_->processPendingRequest()) {
-        }
-    } catch (const sdbus::Error&) {
-        // The system bus went away: nothing more will be told.
-        watch_.cancel();
-        poll_.cancel();
-        watching_ = false;
-    }
 }
 
 void LogindSession::propertiesChanged(bool active) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/base/AppLog.h"
+#include "platform/linux/BusPump.h"
 #include "platform/linux/BusSender.h"
 
 namespace ordalux {
@@ -44,39 +45,26 @@ LogindSleep::LogindSleep(MainLoop& loop, Handlers handlers) : loop_(loop), handl
         connection_.reset();
         return;
     }
-    watch_ = loop_.watchReadable(connection_->getEventLoopPollData().fd, [this] { processPending(); });
-    if (!watch_)
-        poll_ = loop_.every(sleepBusPollInterval, sleepBusPollInterval, [this] { processPending(); });
+    // Should the system bus go away, nothing more is told.
+    pump_ = std::make_unique<BusPump>(loop_, *connection_, sleepBusPollInterval, [this] { stopWatching(); });
     takeLock();
 }
 
 LogindSleep::~LogindSleep() {
     *alive_ = false;
-    watch_.cancel();
-    poll_.cancel();
+    pump_.reset();
     manager_.reset();
     logind_.reset();
     connection_.reset();
     releaseLock();
 }
 
-void LogindSleep::processPending() {
-    if (!connection_) return;
-    try {
-        while (connection_->processPendingRequest()) {
-        }
-    } catch (const sdbus::Error&) {
-        // The system bus went away: nothing more will be told.
-        stopWatching();
-    }
-}
-
 void LogindSleep::stopWatching() {
-    watch_.cancel();
-    poll_.cancel();
+    if (pump_) pump_->stop();
     // Never inside the library's own dispatch: the connection goes on the loop's next turn.
     loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
         if (alive.expired()) return;
+        pump_.reset();
         manager_.reset();
         logind_.reset();
         connection_.reset();

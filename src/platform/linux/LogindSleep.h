@@ -13,6 +13,7 @@ class IProxy;
 namespace ordalux {
 
 class BusNameOwner;
+class BusPump;
 
 // Tells before the machine sleeps, from logind on the system bus. logind announces a sleep
 // with PrepareForSleep(true) and waits for the programs that hold a delay inhibitor lock (a
@@ -44,7 +45,6 @@ class LogindSleep final {
     void takeLock();
     void releaseLock();
     void prepareForSleep(bool sleeping);
-    void processPending();
     void stopWatching();
 
     MainLoop& loop_;
@@ -52,8 +52,7 @@ class LogindSleep final {
     std::unique_ptr<sdbus::IConnection> connection_;
     std::unique_ptr<BusNameOwner> logind_;
     std::unique_ptr<sdbus::IProxy> manager_;
-    TimerHandle watch_;
-    TimerHandle poll_;
+    std::unique_ptr<BusPump> pump_;
     int lockFd_ = -1;
     bool asking_ = false;    // a lock is on its way
     bool sleeping_ = false;  // between the two announcements
