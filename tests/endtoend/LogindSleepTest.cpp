@@ -55,6 +55,7 @@ class StandInLogindManager {
             .onInterface("org.freedesktop.login1.Manager")
             .withParameters<bool>();
         manager_->finishRegistration();
+        bus_ = sdbus::createProxy(*connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
         connection_->enterEventLoopAsync();
     }
     ~StandInLogindManager() {
@@ -69,8 +70,26 @@ class StandInLogindManager {
         if (!destination.empty()) signal.setDestination(destination);
         manager_->emitSignal(signal);
     }
+    // Announces them back to back, and returns once the bus has passed them all on.
+    void prepareForSleep(const std::vector<bool>& notices) {
+        for (bool sleeping : notices) prepareForSleep(sleeping);
+        std::string id;
+        bus_->callMethod("GetId").onInterface("org.freedesktop.DBus").storeResultsTo(id);
+    }
     void giveUpName() { connection_->releaseName("org.freedesktop.login1"); }
     std::string uniqueName() const { return connection_->getUniqueName(); }
+    // Locks handed out and not closed yet.
+    int openLocks() {
+        std::size_t count;
+        {
+            std::lock_guard lock(mutex_);
+            count = readEnds_.size();
+        }
+        int open = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!released(i)) ++open;
+        return open;
+    }
     std::vector<std::string> requests() {
         std::lock_guard lock(mutex_);
         return requests_;
@@ -93,6 +112,7 @@ class StandInLogindManager {
   private:
     std::unique_ptr<sdbus::IConnection> connection_;
     std::unique_ptr<sdbus::IObject> manager_;
+    std::unique_ptr<sdbus::IProxy> bus_;
     std::mutex mutex_;
     std::vector<std::string> requests_;
     std::vector<int> readEnds_;
@@ -286,6 +306,46 @@ TEST_F(LogindSleepTest, AChangeOfHandsFromAnyoneButTheBusIsIgnored) {
     ASSERT_TRUE(turnUntil([&] { return !told.empty(); }));
     loop_.advanceSeconds(2);
     EXPECT_EQ(told, std::vector<bool>{false});
+}
+
+// Notices that reach the program together (its loop was busy) are handled in logind's order: a
+// sequence that ends in a wake leaves one lock held, one that ends in a sleep none once the
+// sleep was handled.
+TEST_F(LogindSleepTest, NoticesReadTogetherLeaveTheLocksOfTheirLastOne) {
+    struct Case {
+        const char* name;
+        std::vector<bool> notices;  // true: sleep, false: wake
+        int locksAfter;
+    };
+    const std::vector<Case> cases{
+        {"sleep", {true}, 0},
+        {"wake", {false}, 1},
+        {"sleep, wake", {true, false}, 1},
+        {"wake, sleep, wake", {false, true, false}, 1},
+        {"sleep, wake, sleep", {true, false, true}, 0},
+        {"sleep, wake, sleep, wake", {true, false, true, false}, 1},
+        {"sleep, sleep, wake", {true, true, false}, 1},
+    };
+    const std::string address = testsupport::PrivateSessionBus::shared().address();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInLogindManager logind(address);
+        std::size_t told = 0;
+        LogindSleep sleep(loop_, {[&] { ++told; }, [&] { ++told; }});
+        ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+
+        logind.prepareForSleep(c.notices);
+        const bool awake = c.locksAfter == 1;
+        EXPECT_TRUE(turnUntil([&] {
+            return told == c.notices.size() && logind.openLocks() == c.locksAfter &&
+                   sleep.holdsLock() == awake;
+        }));
+        // Nothing more is to come: no second lock, no late close. (A lock on its way to the
+        // program still counts as open at logind's end.)
+        loop_.advanceSeconds(3);
+        EXPECT_EQ(logind.openLocks(), c.locksAfter);
+        EXPECT_EQ(sleep.holdsLock(), awake);
+    }
 }
 
 }  // namespace

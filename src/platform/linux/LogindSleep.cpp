@@ -111,7 +111,8 @@ void LogindSleep::releaseLock() {
 }
 
 void LogindSleep::prepareForSleep(bool sleeping) {
-    // Told on the loop's next turn, never inside the library's dispatch.
+    // Told on the loop's next turn, never inside the library's dispatch; a sleep and a wake
+    // read in one batch are handled in the order logind sent them.
     loop_.post([this, sleeping, alive = std::weak_ptr<bool>(alive_)] {
         if (alive.expired()) return;
         sleeping_ = sleeping;
@@ -119,11 +120,17 @@ void LogindSleep::prepareForSleep(bool sleeping) {
             if (handlers_.willSleep) handlers_.willSleep();
             // logind waits for the lock to close: it goes once the handlers, and whatever
             // they posted, are done.
+            ++releasing_;
             loop_.post([this, alive] {
-                if (!alive.expired()) releaseLock();
+                if (alive.expired()) return;
+                --releasing_;
+                releaseLock();
+                // A wake told meanwhile left the next lock to be taken here, after this close.
+                if (!sleeping_ && releasing_ == 0) takeLock();
             });
         } else {
-            takeLock();
+            // While a sleep's lock is still to be closed, the close takes the next one.
+            if (releasing_ == 0) takeLock();
             if (handlers_.didWake) handlers_.didWake();
         }
     });

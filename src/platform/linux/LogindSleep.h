@@ -56,6 +56,7 @@ class LogindSleep final {
     int lockFd_ = -1;
     bool asking_ = false;    // a lock is on its way
     bool sleeping_ = false;  // between the two announcements
+    int releasing_ = 0;      // sleeps whose lock is still to be closed
     bool toldRefusal_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
