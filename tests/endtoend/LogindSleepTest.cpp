@@ -124,7 +124,8 @@ class LogindSleepTest : public ::testing::Test {
     void SetUp() override {
         auto& bus = testsupport::PrivateSessionBus::shared();
         if (!bus.available()) GTEST_SKIP() << bus.problem();
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
+        address_ = bus.address();
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
     }
     void TearDown() override { unsetenv("DBUS_SYSTEM_BUS_ADDRESS"); }
 
@@ -139,8 +140,15 @@ class LogindSleepTest : public ::testing::Test {
         return true;
     }
 
+    // Handlers that note each notice told: true for a sleep, false for a wake.
+    LogindSleep::Handlers noting() {
+        return {[this] { told_.push_back(true); }, [this] { told_.push_back(false); }};
+    }
+
     testsupport::TestDataHome home_;
     ManualMainLoop loop_;
+    std::string address_;
+    std::vector<bool> told_;
 };
 
 TEST_F(LogindSleepTest, HoldsALockWhileAwakeAndClosesItOnceTheSleepWasHandled) {
@@ -244,68 +252,62 @@ TEST_F(LogindSleepTest, WithoutLogindOrASystemBusNothingIsWatched) {
 // Any local user may send this program sleep notices by the hundred thousand: telling logind's
 // own from theirs asks the bus nothing, and logind's notice after the flood is still obeyed.
 TEST_F(LogindSleepTest, AFloodOfForgedNoticesAsksTheBusNothing) {
-    const std::string address = testsupport::PrivateSessionBus::shared().address();
-    StandInLogindManager logind(address);
-    std::vector<bool> told;
-    LogindSleep sleep(loop_, {[&] { told.push_back(true); }, [&] { told.push_back(false); }});
+    StandInLogindManager logind(address_);
+    LogindSleep sleep(loop_, noting());
     ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
 
-    testsupport::BusMonitor monitor(address, {logind.caller()});
-    testsupport::ForgedSignals impostor(address);
+    testsupport::BusMonitor monitor(address_, {logind.caller()});
+    testsupport::ForgedSignals impostor(address_);
     impostor.flood(2000, logind.caller(), "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
                    "PrepareForSleep", true);
     logind.prepareForSleep(true);
-    ASSERT_TRUE(turnUntil([&] { return !told.empty(); }));
+    ASSERT_TRUE(turnUntil([&] { return !told_.empty(); }));
     ASSERT_TRUE(turnUntil([&] { return logind.released(0); }));
-    EXPECT_EQ(told, std::vector<bool>{true});
+    EXPECT_EQ(told_, std::vector<bool>{true});
     EXPECT_EQ(monitor.calls(), std::vector<std::string>{});
 }
 
 // logind restarts, or hands its name to another: the new owner's notices count, and the former
 // owner's, now one program among others, do not.
 TEST_F(LogindSleepTest, TheNewOwnersNoticesCountAfterTheNameChangesHands) {
-    const std::string address = testsupport::PrivateSessionBus::shared().address();
-    StandInLogindManager former(address);
-    std::vector<bool> told;
-    LogindSleep sleep(loop_, {[&] { told.push_back(true); }, [&] { told.push_back(false); }});
+    StandInLogindManager former(address_);
+    LogindSleep sleep(loop_, noting());
     ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
 
     former.giveUpName();
-    StandInLogindManager logind(address);
+    StandInLogindManager logind(address_);
     former.prepareForSleep(true, former.caller());
     logind.prepareForSleep(false);
-    ASSERT_TRUE(turnUntil([&] { return !told.empty(); }));
+    ASSERT_TRUE(turnUntil([&] { return !told_.empty(); }));
     loop_.advanceSeconds(2);
-    EXPECT_EQ(told, std::vector<bool>{false});
+    EXPECT_EQ(told_, std::vector<bool>{false});
 
     logind.prepareForSleep(true);
-    ASSERT_TRUE(turnUntil([&] { return told.size() == 2; }));
+    ASSERT_TRUE(turnUntil([&] { return told_.size() == 2; }));
     ASSERT_TRUE(turnUntil([&] { return former.released(0); }));
     logind.prepareForSleep(false);
     ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
-    EXPECT_EQ(told, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(told_, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(logind.requests().size(), 1u);
 }
 
 // The name's changes of hands are told by the bus itself: another program that claims one,
 // addressed to this program or to everyone, does not become logind.
 TEST_F(LogindSleepTest, AChangeOfHandsFromAnyoneButTheBusIsIgnored) {
-    const std::string address = testsupport::PrivateSessionBus::shared().address();
-    StandInLogindManager logind(address);
-    std::vector<bool> told;
-    LogindSleep sleep(loop_, {[&] { told.push_back(true); }, [&] { told.push_back(false); }});
+    StandInLogindManager logind(address_);
+    LogindSleep sleep(loop_, noting());
     ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
 
-    testsupport::ForgedSignals impostor(address);
+    testsupport::ForgedSignals impostor(address_);
     impostor.send(logind.caller(), "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged",
                   std::string("org.freedesktop.login1"), logind.uniqueName(), impostor.uniqueName());
     impostor.send(logind.caller(), "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
                   "PrepareForSleep", true);
     // Had the impostor become logind, this wake from the real one would not count.
     logind.prepareForSleep(false);
-    ASSERT_TRUE(turnUntil([&] { return !told.empty(); }));
+    ASSERT_TRUE(turnUntil([&] { return !told_.empty(); }));
     loop_.advanceSeconds(2);
-    EXPECT_EQ(told, std::vector<bool>{false});
+    EXPECT_EQ(told_, std::vector<bool>{false});
 }
 
 // Notices that reach the program together (its loop was busy) are handled in logind's order: a
@@ -326,19 +328,17 @@ TEST_F(LogindSleepTest, NoticesReadTogetherLeaveTheLocksOfTheirLastOne) {
         {"sleep, wake, sleep, wake", {true, false, true, false}, 1},
         {"sleep, sleep, wake", {true, true, false}, 1},
     };
-    const std::string address = testsupport::PrivateSessionBus::shared().address();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        StandInLogindManager logind(address);
-        std::size_t told = 0;
-        LogindSleep sleep(loop_, {[&] { ++told; }, [&] { ++told; }});
+        StandInLogindManager logind(address_);
+        LogindSleep sleep(loop_, noting());
         ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
 
+        told_.clear();
         logind.prepareForSleep(c.notices);
         const bool awake = c.locksAfter == 1;
         EXPECT_TRUE(turnUntil([&] {
-            return told == c.notices.size() && logind.openLocks() == c.locksAfter &&
-                   sleep.holdsLock() == awake;
+            return told_ == c.notices && logind.openLocks() == c.locksAfter && sleep.holdsLock() == awake;
         }));
         // Nothing more is to come: no second lock, no late close. (A lock on its way to the
         // program still counts as open at logind's end.)
