@@ -31,13 +31,32 @@ class ForgedSignals {
             if (unicast) signal.setDestination(destination);
             object->emitSignal(signal);
         }
-        std::string id;
-        bus_->callMethod("GetId").onInterface("org.freedesktop.DBus").storeResultsTo(id);
+        passedOn();
+    }
+
+    // Sends it `count` times, addressed to `destination` alone, as fast as the bus takes them.
+    template <typename... Args>
+    void flood(int count, const std::string& destination, const std::string& path,
+               const std::string& interface, const std::string& member, const Args&... args) {
+        auto object = sdbus::createObject(*connection_, path);
+        for (int i = 0; i < count; ++i) {
+            auto signal = object->createSignal(interface, member);
+            (signal << ... << args);
+            signal.setDestination(destination);
+            object->emitSignal(signal);
+        }
+        passedOn();
     }
 
     std::string uniqueName() const { return connection_->getUniqueName(); }
 
   private:
+    // The bus answers this only once it has passed on everything sent before.
+    void passedOn() {
+        std::string id;
+        bus_->callMethod("GetId").onInterface("org.freedesktop.DBus").storeResultsTo(id);
+    }
+
     std::unique_ptr<sdbus::IConnection> connection_;
     std::unique_ptr<sdbus::IProxy> bus_;
 };

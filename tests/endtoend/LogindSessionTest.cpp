@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BusMonitor.h"
 #include "ForgedSignals.h"
 #include "core/async/ManualMainLoop.h"
 #include "platform/linux/LogindSession.h"
@@ -50,6 +51,8 @@ class StandInLogind {
             .withArguments(interface, changed, std::vector<std::string>{});
     }
 
+    void giveUpName() { connection_->releaseName("org.freedesktop.login1"); }
+
     // The bus name of the connection that asked for its session.
     std::string caller() {
         std::lock_guard lock(mutex_);
@@ -64,26 +67,42 @@ class StandInLogind {
     std::string caller_;
 };
 
-TEST(LogindSessionTest, TellsOnceEachTimeTheSessionBecomesActiveAgain) {
-    auto& bus = testsupport::PrivateSessionBus::shared();
-    if (!bus.available()) GTEST_SKIP() << bus.problem();
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", getenv("DBUS_SESSION_BUS_ADDRESS"), 1);
-    StandInLogind logind(getenv("DBUS_SESSION_BUS_ADDRESS"));
+class LogindSessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto& bus = testsupport::PrivateSessionBus::shared();
+        if (!bus.available()) GTEST_SKIP() << bus.problem();
+        address_ = bus.address();
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
+    }
+    void TearDown() override { unsetenv("DBUS_SYSTEM_BUS_ADDRESS"); }
 
-    ManualMainLoop loop;
-    int told = 0;
-    LogindSession session(loop, [&told] { ++told; });
-    ASSERT_TRUE(session.isWatching());
-
-    // The signals come over a socket: let the loop read until the count is reached (or give up).
-    auto readUntil = [&](int count) {
+    std::unique_ptr<LogindSession> startWatching() {
+        auto session = std::make_unique<LogindSession>(loop_, [this] { ++told_; });
+        EXPECT_TRUE(session->isWatching());
+        return session;
+    }
+    // The signals come over a socket: let the loop read until `count` returns were told (or
+    // give up), then a few turns more for any that should not come.
+    void readUntil(int count) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (told < count && std::chrono::steady_clock::now() < deadline) loop.advanceSeconds(1);
-    };
+        while (told_ < count && std::chrono::steady_clock::now() < deadline) loop_.advanceSeconds(1);
+        loop_.advanceSeconds(3);
+    }
+
+    std::string address_;
+    ManualMainLoop loop_;
+    int told_ = 0;
+};
+
+TEST_F(LogindSessionTest, TellsOnceEachTimeTheSessionBecomesActiveAgain) {
+    StandInLogind logind(address_);
+    auto session = startWatching();
+
     logind.tell("org.freedesktop.login1.Session", false);
     logind.tell("org.freedesktop.login1.Session", true);
     readUntil(1);
-    EXPECT_EQ(told, 1);
+    EXPECT_EQ(told_, 1);
 
     // Another interface's change and an active session staying active tell nothing.
     logind.tell("org.freedesktop.login1.User", false);
@@ -92,25 +111,16 @@ TEST(LogindSessionTest, TellsOnceEachTimeTheSessionBecomesActiveAgain) {
     logind.tell("org.freedesktop.login1.Session", false);
     logind.tell("org.freedesktop.login1.Session", true);
     readUntil(2);
-    EXPECT_EQ(told, 2);
-    loop.advanceSeconds(3);
-    EXPECT_EQ(told, 2);
-    unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    EXPECT_EQ(told_, 2);
 }
 
 // Another local program's word that the session went away and came back, even addressed to
 // this program alone, tells nothing: only logind's own does.
-TEST(LogindSessionTest, ASessionChangeFromAnyoneButLogindIsIgnored) {
-    auto& bus = testsupport::PrivateSessionBus::shared();
-    if (!bus.available()) GTEST_SKIP() << bus.problem();
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
-    StandInLogind logind(bus.address());
-    ManualMainLoop loop;
-    int told = 0;
-    LogindSession session(loop, [&told] { ++told; });
-    ASSERT_TRUE(session.isWatching());
+TEST_F(LogindSessionTest, ASessionChangeFromAnyoneButLogindIsIgnored) {
+    StandInLogind logind(address_);
+    auto session = startWatching();
 
-    testsupport::ForgedSignals impostor(bus.address());
+    testsupport::ForgedSignals impostor(address_);
     for (bool active : {false, true}) {
         std::map<std::string, sdbus::Variant> changed{{"Active", sdbus::Variant(active)}};
         impostor.send(logind.caller(), standInSessionPath, "org.freedesktop.DBus.Properties",
@@ -121,11 +131,36 @@ TEST(LogindSessionTest, ASessionChangeFromAnyoneButLogindIsIgnored) {
     // the forged pair counted, the session would be active already and this return no news.
     logind.tell("org.freedesktop.login1.Session", false);
     logind.tell("org.freedesktop.login1.Session", true);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (told < 1 && std::chrono::steady_clock::now() < deadline) loop.advanceSeconds(1);
-    loop.advanceSeconds(3);
-    EXPECT_EQ(told, 1);
-    unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    readUntil(1);
+    EXPECT_EQ(told_, 1);
+}
+
+// A flood of forged session changes asks the bus nothing, and logind's own still count after
+// its name changed hands.
+TEST_F(LogindSessionTest, AFloodOfForgedChangesAsksTheBusNothing) {
+    StandInLogind former(address_);
+    auto session = startWatching();
+
+    testsupport::BusMonitor monitor(address_, {former.caller()});
+    testsupport::ForgedSignals impostor(address_);
+    for (bool active : {false, true}) {
+        std::map<std::string, sdbus::Variant> changed{{"Active", sdbus::Variant(active)}};
+        impostor.flood(1000, former.caller(), standInSessionPath, "org.freedesktop.DBus.Properties",
+                       "PropertiesChanged", std::string("org.freedesktop.login1.Session"), changed,
+                       std::vector<std::string>{});
+    }
+    former.tell("org.freedesktop.login1.Session", false);
+    former.tell("org.freedesktop.login1.Session", true);
+    readUntil(1);
+    EXPECT_EQ(told_, 1);
+    EXPECT_EQ(monitor.calls(), std::vector<std::string>{});
+
+    former.giveUpName();
+    StandInLogind logind(address_);
+    logind.tell("org.freedesktop.login1.Session", false);
+    logind.tell("org.freedesktop.login1.Session", true);
+    readUntil(2);
+    EXPECT_EQ(told_, 2);
 }
 
 }  // namespace

@@ -17,10 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "BusMonitor.h"
 #include "ForgedSignals.h"
 #include "core/async/ManualMainLoop.h"
 #include "platform/WallClock.h"
 #include "platform/linux/LinuxWallClock.h"
+#include "platform/linux/LogindSleep.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TestDataHome.h"
 
@@ -53,6 +55,7 @@ class StandInLogindManager {
             .onInterface("org.freedesktop.login1.Manager")
             .withParameters<bool>();
         manager_->finishRegistration();
+        bus_ = sdbus::createProxy(*connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
         connection_->enterEventLoopAsync();
     }
     ~StandInLogindManager() {
@@ -60,10 +63,32 @@ class StandInLogindManager {
         for (int fd : readEnds_) close(fd);
     }
 
-    void prepareForSleep(bool sleeping) {
-        manager_->emitSignal("PrepareForSleep")
-            .onInterface("org.freedesktop.login1.Manager")
-            .withArguments(sleeping);
+    // Announces to everyone, or to `destination` alone.
+    void prepareForSleep(bool sleeping, const std::string& destination = {}) {
+        auto signal = manager_->createSignal("org.freedesktop.login1.Manager", "PrepareForSleep");
+        signal << sleeping;
+        if (!destination.empty()) signal.setDestination(destination);
+        manager_->emitSignal(signal);
+    }
+    // Announces them back to back, and returns once the bus has passed them all on.
+    void prepareForSleep(const std::vector<bool>& notices) {
+        for (bool sleeping : notices) prepareForSleep(sleeping);
+        std::string id;
+        bus_->callMethod("GetId").onInterface("org.freedesktop.DBus").storeResultsTo(id);
+    }
+    void giveUpName() { connection_->releaseName("org.freedesktop.login1"); }
+    std::string uniqueName() const { return connection_->getUniqueName(); }
+    // Locks handed out and not closed yet.
+    int openLocks() {
+        std::size_t count;
+        {
+            std::lock_guard lock(mutex_);
+            count = readEnds_.size();
+        }
+        int open = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!released(i)) ++open;
+        return open;
     }
     std::vector<std::string> requests() {
         std::lock_guard lock(mutex_);
@@ -87,6 +112,7 @@ class StandInLogindManager {
   private:
     std::unique_ptr<sdbus::IConnection> connection_;
     std::unique_ptr<sdbus::IObject> manager_;
+    std::unique_ptr<sdbus::IProxy> bus_;
     std::mutex mutex_;
     std::vector<std::string> requests_;
     std::vector<int> readEnds_;
@@ -98,7 +124,8 @@ class LogindSleepTest : public ::testing::Test {
     void SetUp() override {
         auto& bus = testsupport::PrivateSessionBus::shared();
         if (!bus.available()) GTEST_SKIP() << bus.problem();
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
+        address_ = bus.address();
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
     }
     void TearDown() override { unsetenv("DBUS_SYSTEM_BUS_ADDRESS"); }
 
@@ -113,8 +140,15 @@ class LogindSleepTest : public ::testing::Test {
         return true;
     }
 
+    // Handlers that note each notice told: true for a sleep, false for a wake.
+    LogindSleep::Handlers noting() {
+        return {[this] { told_.push_back(true); }, [this] { told_.push_back(false); }};
+    }
+
     testsupport::TestDataHome home_;
     ManualMainLoop loop_;
+    std::string address_;
+    std::vector<bool> told_;
 };
 
 TEST_F(LogindSleepTest, HoldsALockWhileAwakeAndClosesItOnceTheSleepWasHandled) {
@@ -213,6 +247,105 @@ TEST_F(LogindSleepTest, WithoutLogindOrASystemBusNothingIsWatched) {
     LinuxWallClock clock(loop_, LinuxWallClock::SleepNotice::logind);
     EXPECT_FALSE(clock.watchesSleep());
     EXPECT_TRUE(home_.logLines().empty());
+}
+
+// Any local user may send this program sleep notices by the hundred thousand: telling logind's
+// own from theirs asks the bus nothing, and logind's notice after the flood is still obeyed.
+TEST_F(LogindSleepTest, AFloodOfForgedNoticesAsksTheBusNothing) {
+    StandInLogindManager logind(address_);
+    LogindSleep sleep(loop_, noting());
+    ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+
+    testsupport::BusMonitor monitor(address_, {logind.caller()});
+    testsupport::ForgedSignals impostor(address_);
+    impostor.flood(2000, logind.caller(), "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                   "PrepareForSleep", true);
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(turnUntil([&] { return !told_.empty(); }));
+    ASSERT_TRUE(turnUntil([&] { return logind.released(0); }));
+    EXPECT_EQ(told_, std::vector<bool>{true});
+    EXPECT_EQ(monitor.calls(), std::vector<std::string>{});
+}
+
+// logind restarts, or hands its name to another: the new owner's notices count, and the former
+// owner's, now one program among others, do not.
+TEST_F(LogindSleepTest, TheNewOwnersNoticesCountAfterTheNameChangesHands) {
+    StandInLogindManager former(address_);
+    LogindSleep sleep(loop_, noting());
+    ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+
+    former.giveUpName();
+    StandInLogindManager logind(address_);
+    former.prepareForSleep(true, former.caller());
+    logind.prepareForSleep(false);
+    ASSERT_TRUE(turnUntil([&] { return !told_.empty(); }));
+    loop_.advanceSeconds(2);
+    EXPECT_EQ(told_, std::vector<bool>{false});
+
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(turnUntil([&] { return told_.size() == 2; }));
+    ASSERT_TRUE(turnUntil([&] { return former.released(0); }));
+    logind.prepareForSleep(false);
+    ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+    EXPECT_EQ(told_, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(logind.requests().size(), 1u);
+}
+
+// The name's changes of hands are told by the bus itself: another program that claims one,
+// addressed to this program or to everyone, does not become logind.
+TEST_F(LogindSleepTest, AChangeOfHandsFromAnyoneButTheBusIsIgnored) {
+    StandInLogindManager logind(address_);
+    LogindSleep sleep(loop_, noting());
+    ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+
+    testsupport::ForgedSignals impostor(address_);
+    impostor.send(logind.caller(), "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+                  std::string("org.freedesktop.login1"), logind.uniqueName(), impostor.uniqueName());
+    impostor.send(logind.caller(), "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                  "PrepareForSleep", true);
+    // Had the impostor become logind, this wake from the real one would not count.
+    logind.prepareForSleep(false);
+    ASSERT_TRUE(turnUntil([&] { return !told_.empty(); }));
+    loop_.advanceSeconds(2);
+    EXPECT_EQ(told_, std::vector<bool>{false});
+}
+
+// Notices that reach the program together (its loop was busy) are handled in logind's order: a
+// sequence that ends in a wake leaves one lock held, one that ends in a sleep none once the
+// sleep was handled.
+TEST_F(LogindSleepTest, NoticesReadTogetherLeaveTheLocksOfTheirLastOne) {
+    struct Case {
+        const char* name;
+        std::vector<bool> notices;  // true: sleep, false: wake
+        int locksAfter;
+    };
+    const std::vector<Case> cases{
+        {"sleep", {true}, 0},
+        {"wake", {false}, 1},
+        {"sleep, wake", {true, false}, 1},
+        {"wake, sleep, wake", {false, true, false}, 1},
+        {"sleep, wake, sleep", {true, false, true}, 0},
+        {"sleep, wake, sleep, wake", {true, false, true, false}, 1},
+        {"sleep, sleep, wake", {true, true, false}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInLogindManager logind(address_);
+        LogindSleep sleep(loop_, noting());
+        ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+
+        told_.clear();
+        logind.prepareForSleep(c.notices);
+        const bool awake = c.locksAfter == 1;
+        EXPECT_TRUE(turnUntil([&] {
+            return told_ == c.notices && logind.openLocks() == c.locksAfter && sleep.holdsLock() == awake;
+        }));
+        // Nothing more is to come: no second lock, no late close. (A lock on its way to the
+        // program still counts as open at logind's end.)
+        loop_.advanceSeconds(3);
+        EXPECT_EQ(logind.openLocks(), c.locksAfter);
+        EXPECT_EQ(sleep.holdsLock(), awake);
+    }
 }
 
 }  // namespace

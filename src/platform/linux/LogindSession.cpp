@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/BusPump.h"
 #include "platform/linux/BusSender.h"
 
 namespace ordalux {
@@ -58,6 +59,7 @@ LogindSession::LogindSession(MainLoop& loop, std::function<void()> onBecameActiv
         connection_ = sdbus::createSystemBusConnection();
         const std::string path = logindSessionPath(*connection_);
         if (path.empty()) return;
+        logind_ = std::make_unique<BusNameOwner>(*connection_, logindService);
         session_ = sdbus::createProxy(*connection_, logindService, path);
         session_->uponSignal("PropertiesChanged")
             .onInterface("org.freedesktop.DBus.Properties")
@@ -68,38 +70,27 @@ LogindSession::LogindSession(MainLoop& loop, std::function<void()> onBecameActiv
                 if (it == changed.end() || !it->second.containsValueOfType<bool>()) return;
                 // Any local program may address this signal to us: only logind's counts.
                 const sdbus::Message* message = session_->getCurrentlyProcessedMessage();
-                if (!message || !sentByOwnerOf(*connection_, *message, logindService)) return;
+                if (!message || !logind_->sent(*message)) return;
                 propertiesChanged(it->second.get<bool>());
             });
         session_->finishRegistration();
     } catch (const sdbus::Error&) {
         session_.reset();
+        logind_.reset();
         connection_.reset();
         return;
     }
     watching_ = true;
-    watch_ = loop_.watchReadable(connection_->getEventLoopPollData().fd, [this] { processPending(); });
-    if (!watch_) poll_ = loop_.every(sessionPollInterval, sessionPollInterval, [this] { processPending(); });
+    // Should the system bus go away, nothing more is told.
+    pump_ =
+        std::make_unique<BusPump>(loop_, *connection_, sessionPollInterval, [this] { watching_ = false; });
 }
 
 LogindSession::~LogindSession() {
     *alive_ = false;
-    watch_.cancel();
-    poll_.cancel();
+    pump_.reset();
     session_.reset();
-}
-
-void LogindSession::processPending() {
-    if (!connection_) return;
-    try {
-        while (connection_->processPendingRequest()) {
-        }
-    } catch (const sdbus::Error&) {
-        // The system bus went away: nothing more will be told.
-        watch_.cancel();
-        poll_.cancel();
-        watching_ = false;
-    }
+    logind_.reset();
 }
 
 void LogindSession::propertiesChanged(bool active) {

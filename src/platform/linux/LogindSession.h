@@ -12,6 +12,9 @@ class IProxy;
 
 namespace ordalux {
 
+class BusNameOwner;
+class BusPump;
+
 // Tells when the user's login session becomes active again (after a switch of users or a
 // return to this seat), from logind's session object on the system bus. Without a system bus
 // or a logind session it watches nothing and says so through `isWatching()`. Only logind's own
@@ -28,14 +31,13 @@ class LogindSession final {
 
   private:
     void propertiesChanged(bool active);
-    void processPending();
 
     MainLoop& loop_;
     std::function<void()> onBecameActive_;
     std::unique_ptr<sdbus::IConnection> connection_;
+    std::unique_ptr<BusNameOwner> logind_;
     std::unique_ptr<sdbus::IProxy> session_;
-    TimerHandle watch_;
-    TimerHandle poll_;
+    std::unique_ptr<BusPump> pump_;
     bool watching_ = false;
     bool active_ = true;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

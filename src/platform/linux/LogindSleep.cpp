@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/base/AppLog.h"
+#include "platform/linux/BusPump.h"
 #include "platform/linux/BusSender.h"
 
 namespace ordalux {
@@ -30,52 +31,42 @@ bool meansNoLogind(const sdbus::Error& error) {
 LogindSleep::LogindSleep(MainLoop& loop, Handlers handlers) : loop_(loop), handlers_(std::move(handlers)) {
     try {
         connection_ = sdbus::createSystemBusConnection();
+        logind_ = std::make_unique<BusNameOwner>(*connection_, sleepLogindService);
         manager_ = sdbus::createProxy(*connection_, sleepLogindService, sleepLogindPath);
         manager_->uponSignal("PrepareForSleep").onInterface(sleepLogindInterface).call([this](bool sleeping) {
             // Any local program may address this signal to us: only logind's is obeyed.
             const sdbus::Message* message = manager_->getCurrentlyProcessedMessage();
-            if (message && sentByOwnerOf(*connection_, *message, sleepLogindService))
-                prepareForSleep(sleeping);
+            if (message && logind_->sent(*message)) prepareForSleep(sleeping);
         });
         manager_->finishRegistration();
     } catch (const sdbus::Error&) {
         manager_.reset();
+        logind_.reset();
         connection_.reset();
         return;
     }
-    watch_ = loop_.watchReadable(connection_->getEventLoopPollData().fd, [this] { processPending(); });
-    if (!watch_)
-        poll_ = loop_.every(sleepBusPollInterval, sleepBusPollInterval, [this] { processPending(); });
+    // Should the system bus go away, nothing more is told.
+    pump_ = std::make_unique<BusPump>(loop_, *connection_, sleepBusPollInterval, [this] { stopWatching(); });
     takeLock();
 }
 
 LogindSleep::~LogindSleep() {
     *alive_ = false;
-    watch_.cancel();
-    poll_.cancel();
+    pump_.reset();
     manager_.reset();
+    logind_.reset();
     connection_.reset();
     releaseLock();
 }
 
-void LogindSleep::processPending() {
-    if (!connection_) return;
-    try {
-        while (connection_->processPendingRequest()) {
-        }
-    } catch (const sdbus::Error&) {
-        // The system bus went away: nothing more will be told.
-        stopWatching();
-    }
-}
-
 void LogindSleep::stopWatching() {
-    watch_.cancel();
-    poll_.cancel();
+    if (pump_) pump_->stop();
     // Never inside the library's own dispatch: the connection goes on the loop's next turn.
     loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
         if (alive.expired()) return;
+        pump_.reset();
         manager_.reset();
+        logind_.reset();
         connection_.reset();
     });
 }
@@ -120,7 +111,8 @@ void LogindSleep::releaseLock() {
 }
 
 void LogindSleep::prepareForSleep(bool sleeping) {
-    // Told on the loop's next turn, never inside the library's dispatch.
+    // Told on the loop's next turn, never inside the library's dispatch; a sleep and a wake
+    // read in one batch are handled in the order logind sent them.
     loop_.post([this, sleeping, alive = std::weak_ptr<bool>(alive_)] {
         if (alive.expired()) return;
         sleeping_ = sleeping;
@@ -128,11 +120,17 @@ void LogindSleep::prepareForSleep(bool sleeping) {
             if (handlers_.willSleep) handlers_.willSleep();
             // logind waits for the lock to close: it goes once the handlers, and whatever
             // they posted, are done.
+            ++releasing_;
             loop_.post([this, alive] {
-                if (!alive.expired()) releaseLock();
+                if (alive.expired()) return;
+                --releasing_;
+                releaseLock();
+                // A wake told meanwhile left the next lock to be taken here, after this close.
+                if (!sleeping_ && releasing_ == 0) takeLock();
             });
         } else {
-            takeLock();
+            // While a sleep's lock is still to be closed, the close takes the next one.
+            if (releasing_ == 0) takeLock();
             if (handlers_.didWake) handlers_.didWake();
         }
     });

@@ -12,6 +12,9 @@ class IProxy;
 
 namespace ordalux {
 
+class BusNameOwner;
+class BusPump;
+
 // Tells before the machine sleeps, from logind on the system bus. logind announces a sleep
 // with PrepareForSleep(true) and waits for the programs that hold a delay inhibitor lock (a
 // descriptor it handed out) until they close it, a few seconds at most; PrepareForSleep(false)
@@ -42,18 +45,18 @@ class LogindSleep final {
     void takeLock();
     void releaseLock();
     void prepareForSleep(bool sleeping);
-    void processPending();
     void stopWatching();
 
     MainLoop& loop_;
     Handlers handlers_;
     std::unique_ptr<sdbus::IConnection> connection_;
+    std::unique_ptr<BusNameOwner> logind_;
     std::unique_ptr<sdbus::IProxy> manager_;
-    TimerHandle watch_;
-    TimerHandle poll_;
+    std::unique_ptr<BusPump> pump_;
     int lockFd_ = -1;
     bool asking_ = false;    // a lock is on its way
     bool sleeping_ = false;  // between the two announcements
+    int releasing_ = 0;      // sleeps whose lock is still to be closed
     bool toldRefusal_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+#include "core/async/MainLoop.h"
+
+namespace sdbus {
+class IConnection;
+}  // namespace sdbus
+
+namespace ordalux {
+
+// Reads a bus connection on the main loop: whenever its descriptor is readable (polled on a
+// loop that cannot watch descriptors), a bounded batch of messages is dispatched, and what is
+// left waits for a later turn, after the work already due. So a neighbour who floods the bus
+// with signals delays the rest of the program by one batch at a time, never by the whole flood.
+class BusPump final {
+  public:
+    // `lost` runs once the connection fails (the bus went away), after the pump stopped; it
+    // runs outside the bus library's dispatch and must not destroy the pump.
+    BusPump(MainLoop& loop, sdbus::IConnection& connection, Duration pollInterval,
+            std::function<void()> lost);
+    ~BusPump();
+    BusPump(const BusPump&) = delete;
+    BusPump& operator=(const BusPump&) = delete;
+
+    // Reads nothing more; safe inside the bus library's dispatch.
+    void stop();
+
+  private:
+    void pump();
+
+    MainLoop& loop_;
+    sdbus::IConnection& connection_;
+    std::function<void()> lost_;
+    TimerHandle watch_;
+    TimerHandle poll_;
+    TimerHandle rest_;  // the next batch, while one is left over
+    bool stopped_ = false;
+};
+
+}  // namespace ordalux
