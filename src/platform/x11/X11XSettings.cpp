@@ -22,7 +22,8 @@ X11XSettings::X11XSettings(X11Connection& connection) : x_(connection) {
     caughtUpHandler_ = x_.addCaughtUpHandler([this] { readStale(); });
     // At the start the table is read at once, before anything asks for it.
     readOwner();
-    if (owner_ != XCB_NONE) {
+    if (settingsStale_) {
+        settingsStale_ = false;
         xcb_generic_error_t* error = nullptr;
         auto* reply = xcb_get_property_reply(x_.xcb(), requestSettings(), &error);
         x_.collectQueued();
