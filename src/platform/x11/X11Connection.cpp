@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <xcb/randr.h>
 #include <xcb/res.h>
+#include <xcb/xcbext.h>
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
@@ -80,6 +81,18 @@ const char* errorName(std::uint8_t code) {
             return "BadImplementation";
         default:
             return "X error";
+    }
+}
+
+// Calls every handler by its id; a handler may remove itself or others, so a copy of the ids
+// is walked.
+template <typename Handlers, typename... Args>
+void callEach(const Handlers& handlers, const Args&... args) {
+    std::vector<int> ids;
+    for (const auto& [id, h] : handlers) ids.push_back(id);
+    for (int id : ids) {
+        auto it = handlers.find(id);
+        if (it != handlers.end()) it->second(args...);
     }
 }
 
@@ -295,7 +308,11 @@ void X11Connection::collectQueued() {
         keep(e);
         any = true;
     }
-    if ((any || !queued_.empty()) && !dispatching_ && onEventsQueued) onEventsQueued();
+    tellQueued(any);
+}
+
+void X11Connection::tellQueued(bool read) {
+    if ((read || !queued_.empty() || !awaited_.empty()) && !dispatching_ && onEventsQueued) onEventsQueued();
 }
 
 void X11Connection::keep(xcb_generic_event_t* event) {
@@ -306,24 +323,69 @@ void X11Connection::keep(xcb_generic_event_t* event) {
 
 std::uint64_t X11Connection::pollSocket() {
     while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) keep(e);
-    if (!queued_.empty() && !dispatching_ && onEventsQueued) onEventsQueued();
+    tellQueued(false);
     return eventsRead_;
 }
 
-void X11Connection::dispatchPending() {
-    if (dispatching_) return;
+bool X11Connection::dispatchPending(std::size_t limit) {
+    if (dispatching_) return false;
     dispatching_ = true;
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) keep(e);
-    // Handlers may cause more events to be read (a reply wait queues them); keep going until empty.
-    while (!queued_.empty()) {
+    // Events are read from the socket only as they are dispatched, so a flood stays in the
+    // server's keeping rather than in this program's memory.
+    const auto next = [this] {
+        if (queued_.empty())
+            if (xcb_generic_event_t* e = xcb_poll_for_event(c_)) keep(e);
+        return !queued_.empty();
+    };
+    std::size_t handled = 0;
+    bool left = false;
+    while (next()) {
+        if (handled == limit) {
+            left = true;
+            break;
+        }
         Event e = std::move(queued_.front());
         queued_.pop_front();
         dispatch(*e);
-        if (queued_.empty())
-            while (xcb_generic_event_t* more = xcb_poll_for_queued_event(c_)) keep(more);
+        ++handled;
+    }
+    takeArrivedReplies();
+    if (!left) {
+        callEach(caughtUpHandlers_);
+        // Their requests' replies may have brought events along.
+        collectQueued();
+        left = !queued_.empty();
     }
     dispatching_ = false;
+    return left;
 }
+
+void X11Connection::takeReplyLater(unsigned int sequence, ReplyTaker take) {
+    awaited_.emplace_back(sequence, std::move(take));
+    flush();
+}
+
+void X11Connection::takeArrivedReplies() {
+    // Replies come in the order of their requests.
+    while (!awaited_.empty()) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (!xcb_poll_for_reply(c_, awaited_.front().first, &reply, &error) && !broken()) return;
+        ReplyTaker take = std::move(awaited_.front().second);
+        awaited_.pop_front();
+        take(reply, error);
+        std::free(reply);
+        std::free(error);
+    }
+}
+
+int X11Connection::addCaughtUpHandler(std::function<void()> handler) {
+    int id = nextHandler_++;
+    caughtUpHandlers_.emplace(id, std::move(handler));
+    return id;
+}
+
+void X11Connection::removeCaughtUpHandler(int id) { caughtUpHandlers_.erase(id); }
 
 void X11Connection::dispatch(const xcb_generic_event_t& event) {
     const std::uint8_t type = event.response_type & 0x7F;
@@ -339,13 +401,7 @@ void X11Connection::dispatch(const xcb_generic_event_t& event) {
             (p.atom == atom(X11Atom::NET_SUPPORTING_WM_CHECK) || p.atom == atom(X11Atom::NET_SUPPORTED)))
             refreshWindowManager();
     }
-    // A handler may remove itself or others: walk a copy of the ids.
-    std::vector<int> ids;
-    for (const auto& [id, h] : handlers_) ids.push_back(id);
-    for (int id : ids) {
-        auto it = handlers_.find(id);
-        if (it != handlers_.end()) it->second(event);
-    }
+    callEach(handlers_, event);
 }
 
 bool X11Connection::waitForEvent(const std::function<bool(const xcb_generic_event_t&)>& match,
@@ -373,7 +429,7 @@ bool X11Connection::waitForEvent(const std::function<bool(const xcb_generic_even
             break;
         }
     }
-    if (!queued_.empty() && !dispatching_ && onEventsQueued) onEventsQueued();
+    tellQueued(false);
     return found;
 }
 

@@ -133,8 +133,24 @@ class X11Connection {
     // Handlers see every event the pump dispatches, in arrival order, on the main loop.
     int addEventHandler(EventHandler handler);
     void removeEventHandler(int id);
-    // Dispatches every event read so far and every event waiting on the socket.
-    void dispatchPending();
+    // Events dispatched in one turn of the main loop at most: another client flooding the server
+    // with changes must not keep the loop from the bus, timers and the toolkit's own events.
+    static constexpr std::size_t dispatchBatch = 256;
+    // Dispatches the events read so far and then those waiting on the socket, in order, at most
+    // `limit` of them. True when it stopped with events left: the caller dispatches again soon
+    // (the socket does not tell of events xcb has already read). Once nothing is left, the
+    // caught-up handlers run.
+    bool dispatchPending(std::size_t limit = dispatchBatch);
+    // Handlers run each time a dispatch has handled every pending event: work that a run of
+    // events asks for once (a property read again) waits for it.
+    int addCaughtUpHandler(std::function<void()> handler);
+    void removeCaughtUpHandler(int id);
+    // Runs `take` from a dispatch once the reply to request `sequence` (sent and flushed here)
+    // has been read: with the reply, or null when the request failed or the connection broke;
+    // both are freed after. Waiting for a reply instead reads every event the server holds for
+    // this program first, and another client can make those a flood.
+    using ReplyTaker = std::function<void(void* reply, xcb_generic_error_t* error)>;
+    void takeReplyLater(unsigned int sequence, ReplyTaker take);
     // Reads events until `match` accepts one or `timeout` passes. Events read here are kept
     // for the next dispatch, so a wait never steals another handler's events.
     bool waitForEvent(const std::function<bool(const xcb_generic_event_t&)>& match,
@@ -186,6 +202,10 @@ class X11Connection {
     X11Connection(xcb_connection_t* c, int screenNumber);
     void dispatch(const xcb_generic_event_t& event);
     void keep(xcb_generic_event_t* event);
+    void takeArrivedReplies();
+    // Tells the pump when there is something for a dispatch to do (`read`: events were just
+    // read outside one); a reply awaited may have been read with them.
+    void tellQueued(bool read);
 
     xcb_connection_t* c_;
     xcb_screen_t* screen_ = nullptr;
@@ -202,6 +222,8 @@ class X11Connection {
     std::deque<Event> queued_;
     std::uint64_t eventsRead_ = 0;
     std::map<int, EventHandler> handlers_;
+    std::map<int, std::function<void()>> caughtUpHandlers_;
+    std::deque<std::pair<unsigned int, ReplyTaker>> awaited_;
     int nextHandler_ = 1;
     bool dispatching_ = false;
     std::set<xcb_window_t> watched_;

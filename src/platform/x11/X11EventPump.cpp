@@ -9,16 +9,7 @@ X11EventPump::X11EventPump(MainLoop& loop, X11Connection& connection) : loop_(lo
     // xcb read while waiting for a reply never make the socket readable again, so every request
     // that waits for one collects them (X11Connection::collectQueued), which posts a drain.
     if (!watch_) timer_ = loop_.every(pollInterval, pollInterval, [this] { drain(); });
-    std::weak_ptr<bool> alive = alive_;
-    x_.onEventsQueued = [this, alive] {
-        if (posted_) return;
-        posted_ = true;
-        loop_.post([this, alive] {
-            if (alive.expired()) return;
-            posted_ = false;
-            drain();
-        });
-    };
+    x_.onEventsQueued = [this] { postDrain(); };
     // What the replies of the start-up read already.
     x_.collectQueued();
 }
@@ -29,6 +20,20 @@ X11EventPump::~X11EventPump() {
     x_.onEventsQueued = nullptr;
 }
 
-void X11EventPump::drain() { x_.dispatchPending(); }
+void X11EventPump::drain() {
+    // One batch per turn; the rest in the next turn, after whatever else waits.
+    if (x_.dispatchPending()) postDrain();
+}
+
+void X11EventPump::postDrain() {
+    if (posted_) return;
+    posted_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    loop_.post([this, alive] {
+        if (alive.expired()) return;
+        posted_ = false;
+        drain();
+    });
+}
 
 }  // namespace ordalux

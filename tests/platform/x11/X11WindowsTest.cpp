@@ -367,6 +367,42 @@ TEST_F(X11DesktopTest, EventsReadWhileWaitingForARepliesAreHandedOnAtOnce) {
     }
 }
 
+// Events are dispatched in bounded batches, one per turn of the main loop: work posted meanwhile
+// runs between two batches, the rest follows without the socket or a timer waking the loop
+// again (xcb read them all while waiting for a reply), and what waits for every pending event
+// to be handled runs once, after the last.
+TEST_F(X11DesktopTest, EventsAreDispatchedInBatchesThatLetOtherWorkRun) {
+    X11Connection& x = x11_->connection();
+    deliverEvents();
+    const xcb_atom_t marker = probe_->atom("ORDALUX_TEST_BATCH");
+    std::size_t dispatched = 0;
+    const int handler = x.addEventHandler([&](const xcb_generic_event_t& e) {
+        if ((e.response_type & 0x7F) == XCB_PROPERTY_NOTIFY &&
+            reinterpret_cast<const xcb_property_notify_event_t&>(e).atom == marker)
+            ++dispatched;
+    });
+    std::vector<std::size_t> caughtUpAt;
+    const int caughtUp = x.addCaughtUpHandler([&] { caughtUpAt.push_back(dispatched); });
+    constexpr std::size_t changes = 3 * X11Connection::dispatchBatch + 10;
+    for (std::uint32_t i = 0; i < changes; ++i)
+        xcb_change_property(probe_->c(), XCB_PROP_MODE_REPLACE, probe_->root(), marker, XCB_ATOM_CARDINAL, 32,
+                            1, &i);
+    probe_->sync();
+    x.sync();  // its reply comes after every change, so xcb queues them all on the way
+    std::optional<std::size_t> postedRanAt;
+    loop_.post([&] { postedRanAt = dispatched; });
+    const Duration before = loop_.now();
+    loop_.runUntilIdle();
+    EXPECT_EQ(loop_.now(), before);
+    EXPECT_EQ(dispatched, changes);
+    ASSERT_TRUE(postedRanAt);
+    EXPECT_GT(*postedRanAt, 0u);
+    EXPECT_LE(*postedRanAt, X11Connection::dispatchBatch);
+    EXPECT_EQ(caughtUpAt, std::vector<std::size_t>{changes});
+    x.removeEventHandler(handler);
+    x.removeCaughtUpHandler(caughtUp);
+}
+
 TEST_F(X11DesktopTest, ARestoreIntoASizeTheWindowRefusesReportsTheRefusal) {
     TestClient app = client({{"Capped", 100, 100, 250, 150, ",max=300x200"}}, "ordalux-capped,Capped");
     ASSERT_EQ(app.windows.size(), 1u);

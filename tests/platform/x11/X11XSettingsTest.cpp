@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -235,6 +237,17 @@ class SettingsManager {
         client_->setProperty(window_, "_XSETTINGS_SETTINGS", type, 8,
                              static_cast<std::uint32_t>(bytes.size()), bytes.data());
     }
+    // Rewrites the settings `count` times without waiting for the server in between, as fast
+    // as a client can: write i is `settings(i)`.
+    void flood(std::uint32_t count, const std::function<Bytes(std::uint32_t)>& settings) {
+        const xcb_atom_t name = client_->atom("_XSETTINGS_SETTINGS");
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const Bytes bytes = settings(i);
+            xcb_change_property(client_->c(), XCB_PROP_MODE_REPLACE, window_, name, name, 8,
+                                static_cast<std::uint32_t>(bytes.size()), bytes.data());
+        }
+        client_->sync();
+    }
     void start() { client_->own("_XSETTINGS_S0", window_); }
     void end() { client_->end(); }
 
@@ -334,6 +347,65 @@ TEST_F(X11XSettingsTest, RefusedTablesAreLoggedOncePerKindOfFault) {
             refused.push_back(line);
     EXPECT_EQ(refused.size(), 3u) << (refused.empty() ? "" : refused.back());
     EXPECT_LE(x11_->connection().loggedOnceKeys(), rememberedBefore + 3);
+    manager->end();
+}
+
+// Another client rewriting the settings without pause: the changes are read a few times, not
+// once each, other work on the main loop runs while they are handled, and the table written
+// last is the one that holds.
+TEST_F(X11XSettingsTest, AFloodOfRewritesIsReadAFewTimesWhileOtherWorkRuns) {
+    const auto animations = [](std::int32_t on) { return encode({{"Gtk/EnableAnimations", on}}); };
+    const Bytes on = animations(1);
+    const Bytes off = animations(0);
+    auto manager = newManager();
+    manager->publish(on);
+    manager->start();
+    X11XSettings& settings = x11_->desktopSettings();
+    ASSERT_TRUE(eventually([&] { return settings.managerRuns(); }));
+    ASSERT_FALSE(settings.reducesMotion());
+
+    X11Connection& x = x11_->connection();
+    const xcb_atom_t property = x.atom(X11XSettings::settingsProperty);
+    std::uint32_t changesHandled = 0;
+    const int counter = x.addEventHandler([&](const xcb_generic_event_t& e) {
+        if ((e.response_type & 0x7F) == XCB_PROPERTY_NOTIFY &&
+            reinterpret_cast<const xcb_property_notify_event_t&>(e).atom == property)
+            ++changesHandled;
+    });
+    const std::uint64_t readsBefore = settings.reads();
+    constexpr std::uint32_t rewrites = 100000;
+    manager->flood(rewrites, [&](std::uint32_t i) { return i + 1 == rewrites || i % 2 ? off : on; });
+
+    // The events reach the program (a round trip reads them all); a block posted now must run
+    // long before they are all handled.
+    x.sync();
+    std::optional<std::uint32_t> handledWhenPostedRan;
+    loop_.post([&] { handledWhenPostedRan = changesHandled; });
+    loop_.runUntilIdle();
+    ASSERT_TRUE(eventually([&] { return changesHandled == rewrites; }));
+    ASSERT_TRUE(handledWhenPostedRan);
+    EXPECT_LE(*handledWhenPostedRan, X11Connection::dispatchBatch);
+    EXPECT_LE(settings.reads() - readsBefore, 5u);
+    EXPECT_TRUE(settings.reducesMotion());
+    x.removeEventHandler(counter);
+    manager->end();
+}
+
+// The settings are asked for without waiting for the answer; when another request's wait reads
+// that answer on its way, the socket tells nothing more, and the answer is taken all the same.
+TEST_F(X11XSettingsTest, ASettingsAnswerReadByAnotherRequestIsTakenAtOnce) {
+    auto manager = newManager();
+    manager->publish(encode({{"Gtk/EnableAnimations", std::int32_t{1}}}));
+    manager->start();
+    X11XSettings& settings = x11_->desktopSettings();
+    ASSERT_TRUE(eventually([&] { return settings.managerRuns(); }));
+    const std::uint64_t readsBefore = settings.reads();
+    manager->publish(encode({{"Gtk/EnableAnimations", std::int32_t{0}}}));
+    deliverEvents();  // the change is handled and the settings asked for
+    ASSERT_EQ(settings.reads(), readsBefore + 1);
+    x11_->connection().sync();
+    loop_.runUntilIdle();
+    EXPECT_TRUE(settings.reducesMotion());
     manager->end();
 }
 
