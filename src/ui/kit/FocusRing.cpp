@@ -1,7 +1,6 @@
 #include "ui/kit/FocusRing.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFocusEvent>
