@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shoot.sh BIN OUTDIR [dark] [compositor] [many]
+# shoot.sh BIN OUTDIR [dark] [compositor] [many] [focus]
 #
 # Runs the real program BIN on a private Xvfb display (Openbox, a trayer tray, xlogo and xclock,
 # a private session bus, a fresh home seeded from seed/ every run), opens the Settings window
@@ -9,20 +9,26 @@
 #               from a platform theme on X11)
 #   compositor  xcompmgr runs as well
 #   many        the current desk holds 1,000 scenes (the three seeded ones and 997 more)
+#   focus       the keyboard's route instead: the windows walked with Tab, the arrows and Space,
+#               shot with the focus ring on the sidebar, a switch, a link, a sheet's button, an
+#               inset sidebar row and a chip
 # Prints each shot; exits non-zero when a window or a view did not appear.
 set -u -o pipefail
 
-BIN=$(readlink -f "${1:?usage: shoot.sh BIN OUTDIR [dark] [compositor] [many]}")
-OUT=${2:?usage: shoot.sh BIN OUTDIR [dark] [compositor] [many]}
+USAGE="usage: shoot.sh BIN OUTDIR [dark] [compositor] [many] [focus]"
+BIN=$(readlink -f "${1:?$USAGE}")
+OUT=${2:?$USAGE}
 MODE=light
 COMPOSITOR=
 MANY=
+FOCUS=
 for arg in "${@:3}"; do
     case $arg in
         dark) MODE=dark ;;
         light) MODE=light ;;
         compositor) COMPOSITOR=compositor ;;
         many) MANY=1 ;;
+        focus) FOCUS=1 ;;
         *) echo "shoot.sh: unknown option $arg" >&2; exit 2 ;;
     esac
 done
@@ -188,6 +194,59 @@ start_program "$BIN"
 TRAYER_PANEL=$(xwininfo -root -tree | awk '/"panel" "trayer"/ {print $1; exit}')
 [ -n "$TRAYER_PANEL" ] || die "no trayer panel"
 wait_for 30 "the tray icon in the tray" sh -c "xwininfo -tree -id $TRAYER_PANEL | grep -q '\"ordalux\"'"
+
+# key KEY [COUNT]: presses the key in the active window, COUNT times.
+key() {
+    local i
+    for ((i = 0; i < ${2:-1}; i++)); do
+        xdotool key "$1"
+        sleep 0.15
+    done
+}
+
+# The keyboard's route: every shot shows the focus ring where the keys have put it.
+focus_route() {
+    open_panel
+    click_in "$PANEL" 40 $PANEL_SETTINGS_ROW
+    wait_window SETTINGS 15 "the Settings window" window_named 'Ordalux Settings'
+    # The keyboard starts on the sidebar's row (General).
+    shot focus-1-settings-sidebar "$SETTINGS"
+    # Tab leaves the sidebar for the pane's first switch.
+    key Tab
+    shot focus-2-switch "$SETTINGS" "$OUT/focus-1-settings-sidebar.png"
+    # Back to the sidebar; the arrows go down to Scenes; Tab to the first scene's Rename, then Delete.
+    key shift+Tab
+    key Down 3
+    key Tab 2
+    shot focus-3-link "$SETTINGS" "$OUT/focus-2-switch.png"
+    # Space on Delete asks first; the sheet's first button has the keyboard. Escape cancels.
+    local before
+    before=$(program_windows)
+    key space
+    wait_window SHEET 10 "the delete sheet" new_window "$before"
+    shot focus-4-sheet "$SHEET"
+    key Escape
+    wait_for 10 "the delete sheet to close" sh -c "! xwininfo -id $SHEET 2>/dev/null | grep -q IsViewable"
+
+    open_panel
+    click_in "$PANEL" 40 $PANEL_LAYOUTS_ROW
+    wait_window LAYOUTS 15 "the Layouts window" window_named Ordalux 998
+    # The keyboard starts on the sidebar's first row; Down moves it to Scenes.
+    key Down
+    shot focus-5-layouts-sidebar "$LAYOUTS"
+    # Space shows Scenes; Tab goes on down the sidebar (Rules, Settings), to Edit, across the seven
+    # preset cards and to the first chip; Right moves along to the second.
+    key space
+    key Tab 11
+    key Right
+    shot focus-6-chip "$LAYOUTS" "$OUT/focus-5-layouts-sidebar.png"
+}
+
+if [ -n "$FOCUS" ]; then
+    focus_route
+    log "done: $(ls "$OUT"/*.png | wc -l) shots in $OUT"
+    exit 0
+fi
 
 # The panel, as it opens from the tray.
 open_panel

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/kit/FocusRing.h"
+
 int main(int argc, char** argv) {
     // Never the developer's display, even when the binary is run by hand. One screen of a
     // common laptop's size, so the windows open at the size they are designed for.
@@ -22,5 +24,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     std::filesystem::remove(screens);  // read when the application started
+    // As the program's windows show the keyboard focus.
+    ordalux::focusring::install();
     return RUN_ALL_TESTS();
 }

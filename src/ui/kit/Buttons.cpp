@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/kit/Brand.h"
@@ -107,7 +108,6 @@ ProminentButton::ProminentButton(Size size, const QString& title, QWidget* paren
             break;
         }
         case Size::large:
-            setFocusPolicy(Qt::NoFocus);
             setFont(systemFont(13, QFont::Medium));
             setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             break;
@@ -196,6 +196,19 @@ bool ProminentButton::event(QEvent* event) {
     return PushButton::event(event);
 }
 
+std::optional<focusring::Outline> ProminentButton::focusOutline() const {
+    const QRectF all(rect());
+    switch (size_) {
+        case Size::panel:
+            return focusring::Outline{all, 7};
+        case Size::large:
+            return focusring::Outline{all.adjusted(0.5, 0.5, -0.5, -0.5), 6};
+        case Size::regular:
+            break;
+    }
+    return focusring::Outline{all.adjusted(0, 0, -1, -1), 3};
+}
+
 bool ProminentButton::hitButton(const QPoint& pos) const {
     // The drawn buttons answer over their whole rectangle; the style's within its bevel.
     if (size_ == Size::regular) return PushButton::hitButton(pos);
@@ -207,7 +220,7 @@ SymbolButton::SymbolButton(const QString& symbol, int pixelSize, Foreground fore
     : QAbstractButton(parent), pixelSize_(pixelSize), foreground_(foreground), weight_(weight) {
     setProperty("symbolName", symbol);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -215,6 +228,11 @@ QSize SymbolButton::sizeHint() const {
     // A little room around the glyph so it is easy to hit.
     const int side = pixelSize_ + 8;
     return {side, side};
+}
+
+std::optional<focusring::Outline> SymbolButton::focusOutline() const {
+    const QRectF all(rect());
+    return focusring::Outline{all, std::min(all.width(), all.height()) / 2};
 }
 
 void SymbolButton::paintEvent(QPaintEvent*) {

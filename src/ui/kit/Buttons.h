@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QString>
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/TextStyle.h"
 
@@ -45,8 +46,9 @@ class LargeButtonContent final {
 // - large: the onboarding's, 28 high and as wide as its content (13-pixel medium title and the
 //   symbols or spinner of LargeButtonContent); radius 6; only the content dims while disabled.
 // - regular: a pane's, beside the pane's other push buttons: drawn by the style like them, in
-//   the accent colours, and taking the keyboard focus like them.
-class ProminentButton final : public PushButton {
+//   the accent colours.
+// Tab reaches the large and the regular size (the panel never takes the keyboard).
+class ProminentButton final : public PushButton, public focusring::Source {
     Q_OBJECT
   public:
     enum class Size { panel, large, regular };
@@ -65,6 +67,7 @@ class ProminentButton final : public PushButton {
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    std::optional<focusring::Outline> focusOutline() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,13 +83,14 @@ class ProminentButton final : public PushButton {
 };
 
 // A flat button showing only a symbol (the name is kept in "symbolName"), for small actions
-// like dismissing a card.
-class SymbolButton final : public QAbstractButton {
+// like dismissing a card. Tab reaches it; its ring is round.
+class SymbolButton final : public QAbstractButton, public focusring::Source {
     Q_OBJECT
   public:
     SymbolButton(const QString& symbol, int pixelSize, Foreground foreground, QFont::Weight weight,
                  QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    std::optional<focusring::Outline> focusOutline() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

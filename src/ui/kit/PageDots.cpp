@@ -1,6 +1,7 @@
 #include "ui/kit/PageDots.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -8,6 +9,7 @@
 #include <cmath>
 
 #include "ui/kit/Brand.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/TextStyle.h"
 
@@ -19,15 +21,17 @@ constexpr int dotSide = 6;
 constexpr int wideDot = 18;
 constexpr int roundGap = 6;
 
-class PageDot final : public QAbstractButton {
+class PageDot final : public QAbstractButton, public focusring::Source {
   public:
     PageDot(PageDots::Style style, int page, QWidget* parent) : QAbstractButton(parent), style_(style) {
-        if (style == PageDots::Style::capsule) {
-            setAccessibleName(QStringLiteral("Page %1").arg(page + 1));
-            setFocusPolicy(Qt::NoFocus);
-        }
+        if (style == PageDots::Style::capsule) setAccessibleName(QStringLiteral("Page %1").arg(page + 1));
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         setFixedSize(dotSide, dotSide);
+    }
+
+    std::optional<focusring::Outline> focusOutline() const override {
+        return focusring::Outline{QRectF(rect()), dotSide / 2.0};
     }
 
     // A round dot at the edge of a row that goes on past it: drawn smaller, so the row shows
@@ -59,6 +63,23 @@ class PageDot final : public QAbstractButton {
     }
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        // The round dots are one group: the arrows go from dot to dot.
+        const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+        if (style_ != PageDots::Style::round || step == 0 || event->modifiers() != Qt::NoModifier) {
+            QAbstractButton::keyPressEvent(event);
+            return;
+        }
+        auto* dots = static_cast<PageDots*>(parentWidget());
+        for (int page = dots->firstShown(); page < dots->firstShown() + dots->shownCount(); ++page) {
+            if (dots->dot(page) != this) continue;
+            if (QAbstractButton* next = dots->dot(page + step))
+                next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            break;
+        }
+        event->accept();
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -138,6 +159,13 @@ void PageDots::setCurrent(int page) {
         static_cast<PageDot*>(dots_[static_cast<std::size_t>(i)])->setCurrent(i == page);
 }
 
+QWidget* PageDots::stopBefore() const {
+    // Back to the window at most: the order goes round from its end to its start.
+    for (QWidget* w = previousInFocusChain(); w != this && w != window(); w = w->previousInFocusChain())
+        if (!isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) return w;
+    return nullptr;
+}
+
 void PageDots::placeRound() {
     const int fits = (width() + roundGap) / (dotSide + roundGap);
     const int shown = std::clamp(fits, 0, count_);
@@ -148,8 +176,13 @@ void PageDots::placeRound() {
         auto* dot = new PageDot(style_, index, this);
         // The page is the one the dot shows when it is clicked.
         connect(dot, &QAbstractButton::clicked, this, [this, index] { Q_EMIT picked(first_ + index); });
-        // Tab reaches it right after the dot before it, also when the row grows on screen.
-        if (!dots_.empty()) QWidget::setTabOrder(dots_.back(), dot);
+        // Tab reaches it right after the dot before it, also when the row grows on screen, and
+        // the first right after the control before the row (a widget made later joins the end
+        // of its window's order).
+        if (!dots_.empty())
+            QWidget::setTabOrder(dots_.back(), dot);
+        else if (QWidget* before = stopBefore())
+            QWidget::setTabOrder(before, dot);
         dots_.push_back(dot);
     }
     while (shownCount() > shown) {

@@ -7,8 +7,9 @@
 
 namespace ordalux {
 
-// A row of page dots, one per page, the current one in the accent; a click on a dot emits
-// `picked` with its page.
+// A row of page dots, one per page, the current one in the accent; a click on a dot, or Space
+// on the one Tab has reached, emits `picked` with its page. The arrows go from one round dot to
+// the next.
 class PageDots final : public QWidget {
     Q_OBJECT
   public:
@@ -49,6 +50,8 @@ class PageDots final : public QWidget {
   private:
     // Round: as many dots as the width holds, around the current page, centred.
     void placeRound();
+    // The last control before the row that Tab reaches; null when none is.
+    QWidget* stopBefore() const;
 
     Style style_;
     int count_;

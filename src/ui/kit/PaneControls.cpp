@@ -27,6 +27,14 @@ AddRowButton::AddRowButton(const QString& text, QWidget* parent) : QAbstractButt
 
 QSize AddRowButton::sizeHint() const { return layout()->sizeHint(); }
 
+std::optional<focusring::Outline> AddRowButton::focusOutline() const {
+    QRect content;
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isHidden()) content |= child->geometry();
+    if (content.isEmpty()) content = rect();
+    return focusring::Outline{QRectF(content).adjusted(-4, -2, 4, 2), 4};
+}
+
 void AddRowButton::paintEvent(QPaintEvent*) {
     if (!isDown()) return;
     QPainter painter(this);

@@ -3,17 +3,21 @@
 #include <QAbstractButton>
 #include <QString>
 
+#include "ui/kit/FocusRing.h"
+
 class QWidget;
 
 namespace ordalux {
 
 // The plain "+ <text>" button at the foot of a card: the plus symbol (11, semibold) and the
-// text (body, medium), both in the accent, 6 apart, padded 14 and 10.
-class AddRowButton final : public QAbstractButton {
+// text (body, medium), both in the accent, 6 apart, padded 14 and 10. Tab reaches it; its ring
+// goes round the symbol and the text, inside the card.
+class AddRowButton final : public QAbstractButton, public focusring::Source {
     Q_OBJECT
   public:
     explicit AddRowButton(const QString& text, QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    std::optional<focusring::Outline> focusOutline() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

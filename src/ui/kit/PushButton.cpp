@@ -9,7 +9,9 @@
 namespace ordalux {
 
 PushButton::PushButton(const QString& title, int padding, QWidget* parent)
-    : QPushButton(title, parent), padding_(padding) {}
+    : QPushButton(title, parent), padding_(padding) {
+    setFocusPolicy(Qt::TabFocus);
+}
 
 QSize PushButton::sizeHint() const {
     QSize size = QPushButton::sizeHint();

@@ -5,7 +5,8 @@
 namespace ordalux {
 
 // A bordered push button whose title keeps clear of its edges: at least `padding` on each side
-// of the text, whatever room the style itself leaves (some leave almost none).
+// of the text, whatever room the style itself leaves (some leave almost none). Like every
+// button of the kit it takes the focus from the keyboard only.
 class PushButton : public QPushButton {
     Q_OBJECT
   public:

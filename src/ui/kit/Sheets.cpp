@@ -34,6 +34,7 @@ void Sheet::setColumn(int spacing, const QMargins& margins) {
 QPushButton* Sheet::addButton(const QString& title, ButtonRole role) {
     auto* button = new QPushButton(title);
     button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setProperty("sheetRole", static_cast<int>(role));
     if (role == ButtonRole::destructive) {
         QPalette palette = button->palette();

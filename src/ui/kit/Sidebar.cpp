@@ -47,6 +47,13 @@ class InsetRowDelegate final : public QStyledItemDelegate {
         paintSidebarLabel(
             *painter, local, index.data(symbolRole).toString(), index.data(Qt::DisplayRole).toString(),
             selected ? brand::accent() : foregroundColor(Foreground::secondary, sidebar_), sidebar_);
+        // The ring on the row's own edge: the sidebar is only as tall as its rows.
+        if (sidebar_->hasFocus() && index == sidebar_->currentIndex())
+            focusring::paint(*painter,
+                             focusring::Outline{QRectF(local).adjusted(focusring::reach, focusring::reach,
+                                                                       -focusring::reach, -focusring::reach),
+                                                6 - focusring::reach},
+                             sidebar_);
         painter->restore();
     }
 
@@ -54,18 +61,40 @@ class InsetRowDelegate final : public QStyledItemDelegate {
     Sidebar* sidebar_;
 };
 
-// The list look's rows, drawn by the style, but the selected one without the keyboard's frame:
-// the style draws that frame around the title alone, which splits the row's fill in two.
+// The list look's rows: their symbols and titles drawn by the style, the selected one's fill a
+// rounded one of the accent, 4 in from either side, where the focus ring has room around it.
+// The style's own frame around the keyboard's title is left off: it would split the fill.
 class ListRowDelegate final : public QStyledItemDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int side = 4;
+
+    explicit ListRowDelegate(Sidebar* sidebar) : QStyledItemDelegate(sidebar), sidebar_(sidebar) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyleOptionViewItem row(option);
-        if (row.state.testFlag(QStyle::State_Selected)) row.state &= ~QStyle::State_HasFocus;
+        row.state &= ~QStyle::State_HasFocus;
+        row.rect = option.rect.adjusted(side, 0, -side, 0);
+        const QRectF fill = QRectF(row.rect).adjusted(0, 1, 0, -1);
+        if (row.state.testFlag(QStyle::State_Selected)) {
+            const auto group =
+                row.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(row.palette.brush(group, QPalette::Highlight));
+            painter->drawRoundedRect(fill, 5, 5);
+            painter->restore();
+            // The style draws the symbol and title in their selected colours over no fill of its own.
+            row.palette.setBrush(group, QPalette::Highlight, Qt::transparent);
+        }
         QStyledItemDelegate::paint(painter, row, index);
+        if (sidebar_->hasFocus() && index == sidebar_->currentIndex())
+            focusring::paint(*painter, focusring::Outline{fill, 5}, sidebar_);
     }
+
+  private:
+    Sidebar* sidebar_;
 };
 
 }  // namespace
@@ -92,6 +121,10 @@ Sidebar::Sidebar(Look look, QWidget* parent) : QListWidget(parent), look_(look) 
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QListWidget::itemSelectionChanged, this, &Sidebar::followSelection);
+    // The ring goes round the keyboard's row, and reaches past it into the gaps: the whole list
+    // is drawn again when either changes.
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, viewport(),
+            qOverload<>(&QWidget::update));
     if (look_ == Look::list) {
         setMinimumWidth(180);
         setMaximumWidth(220);
@@ -109,7 +142,8 @@ Sidebar::Sidebar(Look look, QWidget* parent) : QListWidget(parent), look_(look) 
     }
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::StrongFocus);
+    // Its rows are buttons: the keyboard reaches them, a click acts and leaves the keyboard.
+    setFocusPolicy(Qt::TabFocus);
     setItemDelegate(new InsetRowDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The owner's background shows through.
@@ -203,6 +237,7 @@ void Sidebar::followSelection() {
 }
 
 bool Sidebar::event(QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) viewport()->update();
     if (isPaletteChange(event)) {
         if (look_ == Look::list) {
             tintSelection();

@@ -3,6 +3,8 @@
 #include <QListWidget>
 #include <QString>
 
+#include "ui/kit/FocusRing.h"
+
 class QPainter;
 
 namespace ordalux {
@@ -11,16 +13,18 @@ namespace ordalux {
 // The selection is the owner's model's: the user's pick is signalled, and the owner selects
 // the row its model then holds (which signals nothing). Two looks:
 // - `list`: the desktop's own list. Rows 28 high with 16-pixel symbols in the accent, the
-//   selected row filled with the accent and its symbol and title on it; 10 of room above the
-//   first row, all on the base colour; about 200 wide. One stop for the keyboard: the arrows
-//   move the selection, and the user may deselect the row (a pick of nothing).
+//   selected row behind a rounded fill of the accent (4 in from either side) with its symbol and
+//   title on it; 10 of room above the first row, all on the base colour; about 200 wide. One
+//   stop for the keyboard, which a click also gives it: the arrows move the selection, and the
+//   user may deselect the row (a pick of nothing).
 // - `inset`: rows drawn on the owner's background, as tall as a line of body text plus 12, 6
 //   in from either side and 2 apart; the selected one behind a rounded fill of the primary
 //   colour at 8 % with its symbol in the accent, the others' symbols secondary. Each row acts
 //   like a button: a click (press and release on it) or Space picks it, Tab and the arrows go
-//   from row to row and on to the next control, and the keyboard's place is not drawn. The
-//   sidebar is exactly as tall as its rows.
-class Sidebar final : public QListWidget {
+//   from row to row and on to the next control, and a click leaves the keyboard where it was.
+//   The sidebar is exactly as tall as its rows.
+// Either look draws the focus ring around the keyboard's row while it has the focus.
+class Sidebar final : public QListWidget, public focusring::Source {
     Q_OBJECT
   public:
     enum class Look { list, inset };
@@ -40,6 +44,8 @@ class Sidebar final : public QListWidget {
     // Where a row is drawn and answers the mouse, in the viewport's coordinates.
     QRect rowRect(int row) const;
     QSize sizeHint() const override;
+    // The rows draw the ring themselves.
+    std::optional<focusring::Outline> focusOutline() const override { return std::nullopt; }
 
   Q_SIGNALS:
     // The user picked the row with this id; empty when they deselected every row (list look).

@@ -10,10 +10,15 @@ namespace ordalux {
 ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize ToggleSwitch::sizeHint() const { return {30, 17}; }
+
+std::optional<focusring::Outline> ToggleSwitch::focusOutline() const {
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    return focusring::Outline{track, track.height() / 2};
+}
 
 void ToggleSwitch::paintEvent(QPaintEvent*) {
     QPainter painter(this);

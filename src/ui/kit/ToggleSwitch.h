@@ -2,15 +2,18 @@
 
 #include <QAbstractButton>
 
+#include "ui/kit/FocusRing.h"
+
 namespace ordalux {
 
 // An on/off switch at the small size: a rounded track, accent when on, with a round knob.
-// Checkable; a click flips it and emits toggled().
-class ToggleSwitch final : public QAbstractButton {
+// Checkable; a click or Space flips it and emits toggled(). Tab reaches it.
+class ToggleSwitch final : public QAbstractButton, public focusring::Source {
     Q_OBJECT
   public:
     explicit ToggleSwitch(QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    std::optional<focusring::Outline> focusOutline() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -15,6 +15,8 @@
 namespace ordalux {
 
 HorizontalStrip::HorizontalStrip(QWidget* parent) : QScrollArea(parent) {
+    // Tab goes to the items, never to the strip around them (a stop that shows nothing).
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -28,6 +30,8 @@ QSize ScrollContent::minimumSizeHint() const {
 }
 
 PaneScroll::PaneScroll(QWidget* pane) : QScrollArea(pane) {
+    // Tab goes to the pane's controls, never to the page around them (a stop that shows nothing).
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -329,6 +333,12 @@ LinkButton::LinkButton(const QString& title, Role role, QWidget* parent)
     setFont(textFont(TextStyle::callout, QFont::Medium));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+std::optional<focusring::Outline> LinkButton::focusOutline() const {
+    // A little room beside the title, so the ring does not touch its first and last letters.
+    return focusring::Outline{QRectF(rect()).adjusted(-2, 0, 2, 0), 4};
 }
 
 QColor LinkButton::titleColor() const {

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/TextStyle.h"
 
 class QVBoxLayout;
@@ -181,8 +182,9 @@ class KeycapBadge final : public QLabel {
     bool applying_ = false;
 };
 
-// A text-only button in callout medium: red for a destructive action, accent otherwise.
-class LinkButton final : public QAbstractButton {
+// A text-only button in callout medium: red for a destructive action, accent otherwise. Tab
+// reaches it and Space presses it; its focus ring goes round the title.
+class LinkButton final : public QAbstractButton, public focusring::Source {
     Q_OBJECT
   public:
     enum class Role { none, cancel, destructive };
@@ -193,6 +195,7 @@ class LinkButton final : public QAbstractButton {
     QColor titleColor() const;
 
     QSize sizeHint() const override;
+    std::optional<focusring::Outline> focusOutline() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -64,6 +64,7 @@ Sheet* chooseApplication(QWidget* window, InstalledApplications& applications,
     filter->setClearButtonEnabled(true);
     sheet->contentLayout()->addWidget(filter);
     sheet->contentLayout()->addWidget(list);
+    QWidget::setTabOrder(filter, list);
 
     std::map<std::string, InstalledApplication> byID;
     for (auto& app : applications.applications()) byID.emplace(app.id, app);

@@ -11,6 +11,7 @@
 #include "app/editing/ConfirmationText.h"
 #include "app/editing/Editor.h"
 #include "app/layouts/DesksPaneModel.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Strings.h"
 #include "ui/kit/Symbol.h"
@@ -51,6 +52,7 @@ DesksView::DesksView(LayoutsPaneContext& context, QWidget* parent)
 Sheet* DesksView::forgetConfirmation() const { return confirmation_; }
 
 void DesksView::redraw() {
+    const auto kept = focusring::KeptFocus::liftFrom(scroll_->widget());
     QVBoxLayout* stack = scroll_->freshContent();
     stack->addWidget(new PaneTitle(QStringLiteral("Desks"),
                                    new StyledLabel(QStringLiteral("One desk per display setup"),
@@ -65,7 +67,11 @@ void DesksView::redraw() {
     if (field_) {
         field_->setFocus();
         field_->selectAll();
+    } else if (backToRename_) {
+        backToRename_ = false;
+        focusring::give(scroll_->widget()->findChild<QWidget*>(QStringLiteral("renameDesk")));
     }
+    kept.giveBackIn(scroll_->widget());
 }
 
 QWidget* DesksView::makeCurrentDeskCard() {
@@ -220,12 +226,14 @@ void DesksView::beginRename() {
 }
 
 void DesksView::commitRename() {
+    backToRename_ = field_ && field_->hasFocus();
     renaming_ = false;
     // A rename's refresh redraws the pane, the field gone.
     if (!context_.editor.renameCurrentDesk(newName_.toStdString())) redraw();
 }
 
 void DesksView::endRename() {
+    backToRename_ = field_ && field_->hasFocus();
     renaming_ = false;
     redraw();
 }

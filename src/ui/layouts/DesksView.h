@@ -51,6 +51,8 @@ class DesksView final : public QWidget {
     LayoutsPaneContext& context_;
     PaneScroll* scroll_;
     bool renaming_ = false;
+    // The keyboard was in the name field as it closed: it goes back to Rename….
+    bool backToRename_ = false;
     QString newName_;
     QPointer<DeskNameField> field_;
     QPointer<Sheet> confirmation_;

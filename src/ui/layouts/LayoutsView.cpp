@@ -6,6 +6,7 @@
 
 #include "app/editing/Editor.h"
 #include "app/prefs/Prefs.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Sidebar.h"
 #include "ui/kit/Strings.h"
 #include "ui/kit/Symbol.h"
@@ -32,14 +33,18 @@ class LayoutsSidebar final : public QWidget {
 };
 
 // "Settings" at the foot of the sidebar: the gear in the secondary colour and the title.
-class LayoutsSettingsButton final : public QAbstractButton {
+class LayoutsSettingsButton final : public QAbstractButton, public focusring::Source {
   public:
     LayoutsSettingsButton() {
         setText(QStringLiteral("Settings"));
         setAccessibleName(text());
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
     }
     QSize sizeHint() const override { return sidebarLabelSize(text()); }
+    std::optional<focusring::Outline> focusOutline() const override {
+        return focusring::Outline{QRectF(rect()), 6};
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -56,6 +61,11 @@ LayoutsView::LayoutsView(LayoutsPaneContext& context, QWidget* parent) : QWidget
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // Tab goes down the sidebar, through the pane and on to the footer's switch, also when the
+    // pane is built anew (its controls join the end of the window's order): the footer joins the
+    // order first, so that it comes round after the pane's last control, before the sidebar.
+    QWidget* footer = makeFooter();
+    footer->setParent(this);
     body_ = new QHBoxLayout;
     body_->setContentsMargins(0, 0, 0, 0);
     body_->setSpacing(0);
@@ -68,7 +78,7 @@ LayoutsView::LayoutsView(LayoutsPaneContext& context, QWidget* parent) : QWidget
     body_->addWidget(divider);
     column->addLayout(body_, 1);
     column->addWidget(new Divider);
-    column->addWidget(makeFooter());
+    column->addWidget(footer);
     modelConnection_ = context_.editor.changed.connect([this](EditorField field) {
         if (field == EditorField::layoutsSection) showSection(context_.editor.layoutsSection());
     });
@@ -134,6 +144,12 @@ QWidget* LayoutsView::makeFooter() {
     connect(dockSwitch_, &QAbstractButton::toggled, this, [prefs](bool on) { prefs->setShowDockIcon(on); });
     row->addWidget(dockSwitch_);
     return footer;
+}
+
+void LayoutsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The keyboard starts in the sidebar (the first stop in the window's order is the footer's).
+    if (!window()->focusWidget()) sidebar_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void LayoutsView::showSection(LayoutsSection section) {

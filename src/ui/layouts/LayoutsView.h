@@ -31,6 +31,9 @@ class LayoutsView final : public QWidget {
     QAbstractButton* settingsButton() const { return settings_; }
     ToggleSwitch* dockSwitch() const { return dockSwitch_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     QWidget* makeSidebar();
     QWidget* makeFooter();

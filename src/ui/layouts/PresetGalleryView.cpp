@@ -16,6 +16,7 @@
 #include "core/model/OwnSurfaces.h"
 #include "core/presets/PresetCatalog.h"
 #include "ui/kit/Brand.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Strings.h"
 #include "ui/kit/Symbol.h"
@@ -120,6 +121,7 @@ PresetCard::PresetCard(const ScenePreset& preset, QWidget* parent) : QAbstractBu
     column->addWidget(new PresetThumbnail(preset, QSize(116, 66)));
     column->addSpacing(QFontMetrics(textFont(TextStyle::callout, QFont::Medium)).height());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize PresetCard::sizeHint() const {
@@ -216,7 +218,7 @@ void pickPreset(LayoutsPaneContext& context, const PresetGalleryView::OnCustomiz
     const auto apps = PresetGallery::selectableApps(environment.installedRegularApps(),
                                                     PresetGallery::excluded(chosen.resolution.assignments));
     auto picks = std::make_shared<std::map<std::string, std::string>>();
-    sheet->addButton(QStringLiteral("Cancel"), Sheet::ButtonRole::cancel);
+    QPushButton* cancel = sheet->addButton(QStringLiteral("Cancel"), Sheet::ButtonRole::cancel);
     QPushButton* next = sheet->addButton(QStringLiteral("Continue"), Sheet::ButtonRole::confirm);
     next->setObjectName(QStringLiteral("continueButton"));
     sheet->setDefaultButton(next);
@@ -239,6 +241,9 @@ void pickPreset(LayoutsPaneContext& context, const PresetGalleryView::OnCustomiz
         sheet->contentLayout()->addLayout(row);
     }
     update();
+    // The buttons were made before the pickers above them: Tab goes down the sheet.
+    const auto choices = sheet->findChildren<QComboBox*>();
+    focusring::tabBefore(std::vector<QWidget*>(choices.begin(), choices.end()), cancel);
     sheet->onAccepted = [shared, onCustomize, preset, assignments = chosen.resolution.assignments, picks,
                          customize] {
         finishPick(*shared, onCustomize, preset, PresetGallery::finishPicks(assignments, *picks), customize);

@@ -8,6 +8,7 @@
 
 #include "core/model/SceneRecord.h"
 #include "core/presets/ScenePreset.h"
+#include "ui/kit/FocusRing.h"
 
 namespace ordalux {
 
@@ -30,11 +31,14 @@ class PresetThumbnail final : public QWidget {
 };
 
 // One card of the gallery: the miniature over the symbol and the name; the blurb as tooltip.
-class PresetCard final : public QAbstractButton {
+class PresetCard final : public QAbstractButton, public focusring::Source {
     Q_OBJECT
   public:
     explicit PresetCard(const ScenePreset& preset, QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    std::optional<focusring::Outline> focusOutline() const override {
+        return focusring::Outline{QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9};
+    }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -8,6 +8,7 @@
 
 #include "app/editing/Editor.h"
 #include "ui/kit/Brand.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
@@ -52,6 +53,7 @@ void RulesView::fillMenu() {
 }
 
 void RulesView::redraw() {
+    const auto kept = focusring::KeptFocus::liftFrom(scroll_->widget());
     QVBoxLayout* stack = scroll_->freshContent();
     add_->setParent(nullptr);  // it outlives the old content
     stack->addWidget(new PaneTitle(QStringLiteral("Rules"), add_));
@@ -73,6 +75,7 @@ void RulesView::redraw() {
     }
     for (const AppChoice& app : withRules) stack->addWidget(makeCard(app));
     stack->addStretch(1);
+    kept.giveBackIn(scroll_->widget());
 }
 
 QWidget* RulesView::makeCard(const AppChoice& app) {

@@ -26,6 +26,7 @@ SceneStudioCanvas::SceneStudioCanvas(std::shared_ptr<SceneStudioModel> model,
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     addButton_->setObjectName(QStringLiteral("addApp"));
     addButton_->setFont(textFont(TextStyle::subheadline));
+    addButton_->setFocusPolicy(Qt::TabFocus);
     connect(addButton_, &QPushButton::clicked, this, [this] { showAddPicker(); });
     reload();
 }

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "platform/InstalledApplications.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/Buttons.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/PageDots.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/Sheets.h"
@@ -42,6 +44,21 @@ SceneChip::SceneChip(const QString& name, bool selected, QWidget* parent)
     setAccessibleName(name);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+std::optional<focusring::Outline> SceneChip::focusOutline() const {
+    return focusring::Outline{QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7};
+}
+
+void SceneChip::keyPressEvent(QKeyEvent* event) {
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (step == 0 || event->modifiers() != Qt::NoModifier) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    focusring::moveAlongRow(this, layoutDirection() == Qt::RightToLeft ? -step : step);
+    event->accept();
 }
 
 void SceneChip::setSelected(bool selected) {
@@ -188,6 +205,11 @@ class SceneChipRow final : public QWidget {
 
     const std::vector<SceneChip*>& chips() const { return chips_; }
     QAbstractButton* addButton() const { return add_; }
+    // The row's last control that Tab reaches: the last dot shown, else "+ New".
+    QWidget* lastStop() const {
+        const int shown = dots_->isHidden() ? 0 : dots_->shownCount();
+        return shown > 0 ? dots_->dot(dots_->firstShown() + shown - 1) : add_;
+    }
     PageDots* dots() const { return dots_; }
 
   private:
@@ -199,6 +221,8 @@ class SceneChipRow final : public QWidget {
 };
 
 void ScenesView::redraw() {
+    // The keyboard goes back to the control that stands for the one it was on.
+    const auto kept = focusring::KeptFocus::liftFrom(scroll_->widget());
     const auto scenes =
         ScenesPaneModel::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID());
     const auto selected = ScenesPaneModel::selected(scenes, selectedID_);
@@ -249,6 +273,9 @@ void ScenesView::redraw() {
     chips_->select(selected ? std::optional<Uuid>(selected->id) : std::nullopt);
     if (selected) {
         stack->addWidget(keepStudio ? studioCard_.data() : makePreview(*selected), 1);
+        // The kept studio stands earlier in the window's Tab order than the parts made anew
+        // above it: Tab reaches its button after the chips again.
+        if (keepStudio) QWidget::setTabOrder(chips_->lastStop(), studioCanvas_->addButton());
         stack->addWidget(makeApplyBar(*selected));
     } else {
         if (keepStudio) {
@@ -260,6 +287,7 @@ void ScenesView::redraw() {
         stack->addWidget(makeEmptyState());
         stack->addStretch(1);
     }
+    kept.giveBackIn(scroll_->widget());
 }
 
 QWidget* ScenesView::makeHeader(const std::optional<SceneRecord>& selected) {

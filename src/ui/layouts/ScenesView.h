@@ -12,6 +12,7 @@
 #include "core/base/Signal.h"
 #include "core/base/Uuid.h"
 #include "core/model/SceneRecord.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/layouts/SceneStudioCanvas.h"
 
 namespace ordalux {
@@ -24,17 +25,20 @@ class SceneStudioModel;
 class Sheet;
 
 // A scene's chip: the dashed-squares symbol and the name on one line, in a stroked rounded
-// rectangle; the accent for the selected scene.
-class SceneChip final : public QAbstractButton {
+// rectangle; the accent for the selected scene. Tab reaches each chip, and the left and right
+// arrows go along the row.
+class SceneChip final : public QAbstractButton, public focusring::Source {
     Q_OBJECT
   public:
     SceneChip(const QString& name, bool selected, QWidget* parent = nullptr);
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
     QSize sizeHint() const override;
+    std::optional<focusring::Outline> focusOutline() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     bool selected_;

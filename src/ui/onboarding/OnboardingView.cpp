@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ui/kit/Brand.h"
 #include "ui/kit/Motion.h"
@@ -199,7 +200,7 @@ QWidget* column(std::initializer_list<QWidget*> items, int spacing, QMargins mar
 OnboardingButton::OnboardingButton(const QString& title, Style style, QWidget* parent)
     : QAbstractButton(parent), style_(style), content_(*this) {
     setText(title);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFont(sized(13));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -231,7 +232,10 @@ void OnboardingButton::paintEvent(QPaintEvent*) {
 
 OnboardingView::OnboardingView(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs)) {
     setFixedSize(viewWidth, viewHeight);
-    setFocusPolicy(Qt::StrongFocus);
+    // The pages take the arrows and Return and show no focus of their own; Tab goes through the
+    // buttons, each of which shows it.
+    setFocusPolicy(Qt::ClickFocus);
+    focusring::drawsItsOwnFocus(this);
     flow_ = std::make_unique<OnboardingFlow>(inputs_.runDemo, inputs_.hasAccessibility, inputs_.keyNames);
     flow_->startPolling(inputs_.loop);
 
@@ -286,10 +290,24 @@ OnboardingView::OnboardingView(Inputs inputs, QWidget* parent) : QWidget(parent)
 OnboardingView::~OnboardingView() = default;
 
 void OnboardingView::refresh() {
+    const QPointer<QWidget> keyboard = QApplication::focusWidget();
     if (flow_->phase() == OnboardingPhase::pages && !pages_->isVisible() && pages_->isHidden()) showPages();
     if (flow_->phase() == OnboardingPhase::pages && flow_->page() != shownPage_) showPage();
     refreshPermissionPage();
     refreshFooter();
+    // A button that had the keyboard and went (Continue on the last page, a button of the page
+    // that leaves) hands it to the button Return presses now, else to the pages, rather than to
+    // whatever follows it.
+    const bool leaving =
+        keyboard && pageArea_->isAncestorOf(keyboard) && !(page_ && page_->isAncestorOf(keyboard));
+    if (keyboard && keyboard != this && isAncestorOf(keyboard) &&
+        (leaving || !keyboard->isVisible() || !keyboard->isEnabled())) {
+        QAbstractButton* next = defaultButton();
+        if (next && next->isVisible() && next->isEnabled())
+            next->setFocus(Qt::TabFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void OnboardingView::showPages() {
@@ -316,6 +334,16 @@ void OnboardingView::showPage() {
     QWidget* next = target == 0 || target == 1 ? makeIntroPage(target) : makePermissionPage();
     next->setParent(pageArea_);
     next->setGeometry(pageArea_->rect());
+    // Tab goes through the page's buttons, then the footer's, as they stand from top to bottom.
+    std::vector<QWidget*> buttons;
+    for (QWidget* w : next->findChildren<QWidget*>())
+        if (w->focusPolicy() & Qt::TabFocus) buttons.push_back(w);
+    focusring::tabBefore(buttons, dots_->dot(0));
+    // The arrows turn the pages also while a button has the keyboard (a button would move it on).
+    for (int page = 0; page < dots_->count(); ++page) buttons.push_back(dots_->dot(page));
+    for (QWidget* w : std::initializer_list<QWidget*>{back_, skipForNow_, skip_, continue_, done_})
+        buttons.push_back(w);
+    for (QWidget* w : buttons) w->installEventFilter(this);
     QWidget* previous = page_;
     page_ = next;
     shownPage_ = target;
@@ -503,6 +531,17 @@ std::vector<std::string> OnboardingView::shownTexts() const {
           static_cast<QAbstractButton*>(done_)})
         if (b->isVisibleTo(this)) add("[" + b->text() + (b->isEnabled() ? "]" : ", disabled]"));
     return texts;
+}
+
+bool OnboardingView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void OnboardingView::keyPressEvent(QKeyEvent* event) {

@@ -14,6 +14,7 @@
 #include "core/async/MainLoop.h"
 #include "core/model/KeyNames.h"
 #include "ui/kit/Buttons.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/FrameImage.h"
 
 class QLabel;
@@ -29,7 +30,7 @@ class StyledLabel;
 // The onboarding's other buttons at the large control size (its prominent ones are the kit's):
 // the bordered one and the plain text one in the secondary colour. A symbol may lead or trail
 // the title.
-class OnboardingButton final : public QAbstractButton {
+class OnboardingButton final : public QAbstractButton, public focusring::Source {
   public:
     enum class Style { bordered, plain };
     OnboardingButton(const QString& title, Style style, QWidget* parent = nullptr);
@@ -37,6 +38,9 @@ class OnboardingButton final : public QAbstractButton {
     void setTrailingSymbol(const QString& name) { content_.setTrailingSymbol(name); }
     Style style() const { return style_; }
     QSize sizeHint() const override;
+    std::optional<focusring::Outline> focusOutline() const override {
+        return focusring::Outline{QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6};
+    }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,6 +96,7 @@ class OnboardingView final : public QWidget {
     std::vector<std::string> shownTexts() const;
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -101,6 +101,7 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, Editor& editor) : Sheet(window
         const std::int64_t weekday = toggles[i].weekday;
         auto* day = new QPushButton(QString::fromStdString(toggles[i].title));
         day->setCheckable(true);
+        day->setFocusPolicy(Qt::TabFocus);
         day->setAutoDefault(false);
         day->setFont(textFont(TextStyle::subheadline));
         markChosenWithAccent(day);

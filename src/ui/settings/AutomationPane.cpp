@@ -26,6 +26,7 @@
 #include "core/automation/TriggerRecord.h"
 #include "platform/UrlOpener.h"
 #include "ui/kit/Brand.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/PaneControls.h"
 #include "ui/kit/SettingsForm.h"
 #include "ui/kit/Sheets.h"
@@ -454,6 +455,7 @@ void AutomationPane::rebuild() {
         w->deleteLater();
     }
     int at = 2;
+    std::vector<QWidget*> stops;
     for (const TriggerRecord& trigger : context_.editor.triggers()) {
         ids.push_back(trigger.id);
         auto* r = new TriggerRow(trigger.id);
@@ -463,7 +465,10 @@ void AutomationPane::rebuild() {
         layout->insertWidget(at++, r);
         layout->insertWidget(at++, cardInset(new Divider));
         rows_.push_back(r);
+        stops.insert(stops.end(), {r->enabled, r->remove});
     }
+    // Made after the controls below the list: Tab still goes through them where they stand.
+    focusring::tabBefore(stops, add_);
     shownIDs_.built(std::move(ids));
     redraw();
 }

@@ -89,6 +89,7 @@ GeneralPane::GeneralPane(SettingsPaneContext& context) : context_(context) {
         missionControlHeading_ = new GroupHeading(QStringLiteral("Mission Control"));
         missionControlHeading_->setObjectName(QStringLiteral("groupHeading"));
         add(pad(missionControlHeading_, QMargins(0, 6, 0, 0)));
+        beforeMissionControl_ = bound_.back().toggle;
         missionControlCard_ = new SettingsCard;
         missionControlCard_->setObjectName(QStringLiteral("missionControlCard"));
         missionControlCard_->contentLayout()->setContentsMargins(14, 14, 14, 14);
@@ -204,6 +205,9 @@ void GeneralPane::showMissionControl(std::optional<bool> separate) {
     }
     missionControlContent_ = content;
     missionControlCard_->addWidget(content);
+    // Made after the cards below it: Tab still reaches its button where it stands.
+    if (auto* open = content->findChild<QPushButton*>(QStringLiteral("openMissionControl")))
+        QWidget::setTabOrder(beforeMissionControl_, open);
 }
 
 void GeneralPane::showBanner(BannerState state) {

@@ -48,6 +48,8 @@ class GeneralPane final : public SettingsPaneStack {
     std::vector<Bound> bound_;
     QWidget* missionControlHeading_ = nullptr;
     SettingsCard* missionControlCard_ = nullptr;
+    // The switch above the Mission Control card: Tab goes from it to the card's button.
+    QWidget* beforeMissionControl_ = nullptr;
     QWidget* missionControlContent_ = nullptr;
     QWidget* bannerSlot_ = nullptr;
     QWidget* bannerContent_ = nullptr;

@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "app/editing/HotKeyRecorderText.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/HotKeyKeys.h"
@@ -20,7 +21,7 @@ namespace {
 
 // The recorder's button: its text padded and framed in the accent while it listens (compact),
 // or a bordered button at least 90 wide (full size).
-class RecorderButton final : public QAbstractButton {
+class RecorderButton final : public QAbstractButton, public focusring::Source {
   public:
     RecorderButton(bool compact, QWidget* parent) : QAbstractButton(parent), compact_(compact) {
         setFont(compact ? textFont(TextStyle::callout, QFont::Medium)
@@ -52,6 +53,13 @@ class RecorderButton final : public QAbstractButton {
             return {textWidth + 2 * h + 2, metrics.height() + 2 * v};
         }
         return {std::max(90, textWidth + 20), metrics.height() + 8};
+    }
+
+    std::optional<focusring::Outline> focusOutline() const override {
+        // The compact title sits flush while it does not listen: the ring keeps clear of its letters.
+        const QRectF all(rect());
+        if (compact_ && !recording_) return focusring::Outline{all.adjusted(-2, 0, 2, 0), 4};
+        return focusring::Outline{all.adjusted(0.5, 0.5, -0.5, -0.5), 5};
     }
 
   protected:

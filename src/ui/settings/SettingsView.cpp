@@ -44,6 +44,8 @@ void SettingsView::showSection(SettingsSection section) {
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("settingsDetail"));
+    // Tab goes from the sidebar to the pane's controls, not to the page around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "core/base/AppLog.h"
+#include "ui/kit/FocusRing.h"
 
 namespace ordalux {
 
@@ -35,6 +36,7 @@ QtApplication::QtApplication() {
     // many windows may fill to ten megabytes; this program's few windows need far less, and
     // over a long session the cache would otherwise fill to its limit and stay there.
     QPixmapCache::setCacheLimit(pixmapCacheKiB);
+    focusring::install();
 }
 
 QtApplication::~QtApplication() {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Sidebar.h"
 
 namespace ordalux {
@@ -142,9 +143,9 @@ TEST_F(SidebarTest, TheListLookPicksOnEveryChangeOfTheSelectionButSelectingIsQui
     EXPECT_EQ(picked(), (std::vector<std::string>{"rules", "desks", ""}));
 }
 
-// The style frames the keyboard's row around its title alone; on the selected row that frame
-// would split the fill in two, so it is left off there.
-TEST_F(SidebarTest, TheSelectedListRowIsOneEvenFillAlsoWithTheKeyboardOnIt) {
+// The style frames the keyboard's row around its title alone, which would split the selected
+// row's fill in two: the row stays one even fill, and the keyboard on it shows as the ring round it.
+TEST_F(SidebarTest, TheSelectedListRowIsOneEvenFillAndWearsTheRingWithTheKeyboardOnIt) {
     make(Sidebar::Look::list);
     sidebar->select(QStringLiteral("scenes"));
     const QRect row = sidebar->rowRect(1).translated(sidebar->viewport()->pos());
@@ -154,11 +155,17 @@ TEST_F(SidebarTest, TheSelectedListRowIsOneEvenFillAlsoWithTheKeyboardOnIt) {
     sidebar->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(keyboard(), "row 1");
     const QImage onIt = sidebar->grab(row).toImage();
-    EXPECT_TRUE(onIt == away);
+    EXPECT_NE(onIt, away);
+    // Above and below the symbol and the title, clear of the rounded ends, one colour.
     const QColor fill = sidebar->palette().color(QPalette::Highlight);
-    for (const int y : {0, onIt.height() - 1})
-        for (int x = 0; x < onIt.width(); ++x)
+    for (const int y : {3, onIt.height() - 4})
+        for (int x = 12; x < onIt.width() - 12; ++x)
             ASSERT_EQ(onIt.pixelColor(x, y).name().toStdString(), fill.name().toStdString()) << x << "," << y;
+    // The ring: two pixels of the accent, one pixel out from the fill's side.
+    EXPECT_EQ(onIt.pixelColor(2, onIt.height() / 2).name().toStdString(),
+              focusring::colour(sidebar).name().toStdString());
+    EXPECT_NE(away.pixelColor(2, away.height() / 2).name().toStdString(),
+              focusring::colour(sidebar).name().toStdString());
 }
 
 }  // namespace

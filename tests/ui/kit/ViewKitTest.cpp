@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "core/presets/PresetCatalog.h"
+#include "support/AppearanceScope.h"
 #include "ui/kit/Brand.h"
 #include "ui/kit/BuildInfo.h"
 #include "ui/kit/Buttons.h"
@@ -29,27 +30,6 @@
 
 namespace ordalux {
 namespace {
-
-// Switches the application palette to a light or dark one for the test, and back after it.
-class AppearanceScope {
-  public:
-    AppearanceScope() : saved_(QApplication::palette()) {}
-    ~AppearanceScope() {
-        QApplication::setPalette(saved_);
-        QCoreApplication::processEvents();
-    }
-    void set(Appearance appearance) {
-        QPalette palette = saved_;
-        const bool dark = appearance == Appearance::dark;
-        palette.setColor(QPalette::Window, dark ? QColor(40, 40, 40) : QColor(236, 236, 236));
-        palette.setColor(QPalette::WindowText, dark ? QColor(240, 240, 240) : QColor(20, 20, 20));
-        QApplication::setPalette(palette);
-        QCoreApplication::processEvents();  // widgets hear of it through posted events
-    }
-
-  private:
-    QPalette saved_;
-};
 
 TEST(Brand, ColoursFollowTheAppearanceOfThePaletteAndExistingWidgetsRepaintWithThem) {
     EXPECT_EQ(brand::accent(Appearance::dark), QColor(143, 182, 203));
@@ -78,9 +58,10 @@ TEST(Brand, ColoursFollowTheAppearanceOfThePaletteAndExistingWidgetsRepaintWithT
     EXPECT_EQ(button.grab().toImage().pixelColor(4, 15), brand::accent(Appearance::dark));
 }
 
-// The one prominent button in its three sizes: the two it draws take no focus and show the
-// accent (the panel's fill dims while disabled, the onboarding's keeps it); the pane's is the
-// style's push button in the accent colours, focusable like its neighbours.
+// The one prominent button in its three sizes: the two it draws show the accent (the panel's
+// fill dims while disabled, the onboarding's keeps it); the pane's is the style's push button in
+// the accent colours. The panel's takes no focus (its window never takes the keyboard); the
+// others take it from the keyboard, like every button of the kit.
 TEST(ProminentButton, EachSizeKeepsTheLookOfTheControlsAroundIt) {
     AppearanceScope scope;
     scope.set(Appearance::light);
@@ -92,8 +73,8 @@ TEST(ProminentButton, EachSizeKeepsTheLookOfTheControlsAroundIt) {
         bool fillDimsWhenDisabled;
     };
     const Case cases[] = {{ProminentButton::Size::panel, Qt::NoFocus, 0, true},
-                          {ProminentButton::Size::large, Qt::NoFocus, 28, false},
-                          {ProminentButton::Size::regular, Qt::StrongFocus, 0, false}};
+                          {ProminentButton::Size::large, Qt::TabFocus, 28, false},
+                          {ProminentButton::Size::regular, Qt::TabFocus, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.size));
         ProminentButton button(c.size, QStringLiteral("Apply"));

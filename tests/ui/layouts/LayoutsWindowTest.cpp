@@ -23,6 +23,8 @@
 #include "core/presets/PresetCatalog.h"
 #include "engine/automation/HotKeyCenter.h"
 #include "support/PersistTestSupport.h"
+#include "ui/kit/FocusRing.h"
+#include "ui/kit/PageDots.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Sidebar.h"
 #include "ui/kit/Symbol.h"
@@ -275,6 +277,67 @@ TEST_F(LayoutsWindowTest, TheScenesPaneSelectsEditsAndDeletesTheDesksScenes) {
     for (int i = 0; i < 14; ++i) named<QAbstractButton>("newScene")->click();
     QApplication::processEvents();
     EXPECT_TRUE(named<QWidget>("sceneDots")->isVisible());
+}
+
+// The keyboard starts in the sidebar. Tab reaches each chip, the arrows go along the chips to
+// "+ New", Space selects the chip the ring is on and the keyboard stays there; Tab goes on to
+// the apply bar, or first to the dots once they show.
+TEST_F(LayoutsWindowTest, TheChipsAndDotsTakeTheKeyboardInTheirPlaceAndShowIt) {
+    openLayouts();
+    QWidget* window = layoutsWindow->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(QApplication::focusWidget(), layoutsWindow->view()->sidebar());
+    pickSection(1);
+    for (int i = 0; i < 3; ++i) named<QAbstractButton>("newScene")->click();
+    QApplication::processEvents();
+    auto* scenes = dynamic_cast<ScenesView*>(pane());
+    const auto chips = pane()->findChildren<SceneChip*>();
+    ASSERT_EQ(chips.size(), 3);
+    auto shows = [window](const QWidget* control) {
+        const QWidget* ring = focusring::shownRing(window);
+        return QApplication::focusWidget() == control && ring &&
+               QRect(ring->mapTo(window, QPoint()), ring->size())
+                   .contains(QRect(control->mapTo(window, QPoint()), control->size()));
+    };
+    auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+    };
+
+    chips[0]->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(shows(chips[0]));
+    press(Qt::Key_Right);
+    EXPECT_TRUE(shows(chips[1]));
+    press(Qt::Key_Space);
+    EXPECT_EQ(scenes->selectedScene()->name, "Scene 2");
+    EXPECT_TRUE(shows(chips[1]));
+    press(Qt::Key_Left);
+    EXPECT_TRUE(shows(chips[0]));
+    press(Qt::Key_Left);  // the row's start: the keyboard stays
+    EXPECT_TRUE(shows(chips[0]));
+    for (int i = 0; i < 3; ++i) press(Qt::Key_Right);
+    QWidget* add = named<QWidget>("newScene");
+    EXPECT_TRUE(shows(add));
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(shows(named<QWidget>("deleteScene")));
+    // An option switch rebuilds the bar; the keyboard stays on the switch that stands for it.
+    for (int i = 0; i < 3; ++i) press(Qt::Key_Tab);  // Apply, Open missing apps, Hide other apps
+    ASSERT_EQ(QApplication::focusWidget()->accessibleName(), "Hide other apps");
+    press(Qt::Key_Space);
+    EXPECT_TRUE(controller->scenes().allScenes()[1].hidesOtherApps);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->accessibleName(), "Hide other apps");
+    EXPECT_TRUE(shows(QApplication::focusWidget()));
+
+    for (int i = 0; i < 14; ++i) named<QAbstractButton>("newScene")->click();
+    QApplication::processEvents();
+    auto* dots = named<PageDots>("sceneDots");
+    ASSERT_TRUE(dots->isVisible());
+    named<QWidget>("newScene")->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(shows(dots->dot(dots->firstShown())));
+    press(Qt::Key_Right);
+    EXPECT_TRUE(shows(dots->dot(dots->firstShown() + 1)));
 }
 
 TEST_F(LayoutsWindowTest, TheGalleryListsThePresetsForTheDisplaysAndACancelledGapSheetStampsNothing) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/async/ManualMainLoop.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/Spring.h"
 #include "ui/kit/Symbol.h"
@@ -136,6 +137,49 @@ TEST_F(OnboardingViewTest, TheSplashThenThePagesTurnedByTheArrowsTheDotsAndRetur
               "displays change. | [Back] | [Done]");
     key(Qt::Key_Return);
     EXPECT_EQ(reasons, std::vector<std::string>{"finish"});
+}
+
+// The pages keep the arrows and Return and show no focus of their own; Tab goes through the
+// page's buttons and then the footer's, as they stand, each showing the ring (a disabled one is
+// passed); Space presses the one it is on, and the arrows still turn the pages from a button.
+TEST_F(OnboardingViewTest, TabGoesThroughThePagesButtonsThenTheFootersEachShowingTheRing) {
+    permission = false;
+    make();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    toPages();
+    // Space on Continue turns the page; when Continue goes with the last page, the keyboard goes
+    // to the button Return presses, and here, with none enabled, back to the pages.
+    view->button(QStringLiteral("Continue"))->setFocus(Qt::TabFocusReason);
+    for (int page = 1; page <= 2; ++page) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view->flow().page(), page);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), view.get());
+    EXPECT_EQ(focusring::shownRing(view.get()), nullptr);
+
+    const std::vector<QWidget*> order{view->button(QStringLiteral("Grant Accessibility")),
+                                      view->dot(0),
+                                      view->dot(1),
+                                      view->dot(2),
+                                      view->button(QStringLiteral("Back")),
+                                      view->button(QStringLiteral("Skip for now")),
+                                      view->button(QStringLiteral("Grant Accessibility"))};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), order[i]) << i;
+        const QWidget* ring = focusring::shownRing(view.get());
+        ASSERT_NE(ring, nullptr) << i;
+        EXPECT_TRUE(ring->geometry().contains(QRect(order[i]->mapTo(view.get(), QPoint()), order[i]->size())))
+            << i;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(grants, 1);
+    view->dot(2)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view->dot(2), Qt::Key_Left);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->flow().page(), 1);
 }
 
 TEST_F(OnboardingViewTest, TheStashKeyCapAndThePermissionPageNameTheDesktopsPartsAsItDoes) {

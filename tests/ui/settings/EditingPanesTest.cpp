@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/spaces/MissionControlCheck.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/AddTriggerSheet.h"
@@ -253,6 +254,72 @@ TEST_F(EditingPanesTest, ASceneOptionSwitchReachesTheSceneAndDeletingAsksFirst) 
         EXPECT_EQ(pane->row(id).has_value(), !confirm);
         EXPECT_EQ(pane->openConfirmation(), nullptr);
     }
+}
+
+// The keyboard goes through a scene's row as it reads (Rename, Delete, the three options, the
+// shortcut) and on to the next row, every control showing the ring while it has the keyboard;
+// Space acts on the one that shows it.
+TEST_F(EditingPanesTest, TabGoesThroughASceneRowShowingWhereItIsAndSpaceActsOnIt) {
+    addTwoScenes();
+    auto* pane = show<ScenesSettingsPane>();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+    settle();
+    const auto first = *pane->row(*Uuid::fromString(editingFocusID));
+    const auto second = *pane->row(*Uuid::fromString(editingCallsID));
+    const std::vector<QWidget*> order{first.rename,     first.remove,     first.options[0],
+                                      first.options[1], first.options[2], first.hotKey->recorder()->button(),
+                                      second.rename};
+    order.front()->setFocus(Qt::TabFocusReason);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), order[i]) << i;
+        const QWidget* ring = focusring::shownRing(host);
+        ASSERT_NE(ring, nullptr) << i;
+        EXPECT_TRUE(QRect(ring->mapTo(host, QPoint()), ring->size())
+                        .contains(QRect(order[i]->mapTo(host, QPoint()), order[i]->size())))
+            << i;
+    }
+    // Back on Hide other apps, Space switches it; on Delete, Space asks.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), first.options[1]);
+    QTest::keyClick(first.options[1], Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(scene(editingFocusID)->hidesOtherApps);
+    EXPECT_EQ(QApplication::focusWidget(), first.options[1]);
+    first.remove->setFocus(Qt::BacktabFocusReason);
+    QTest::keyClick(first.remove, Qt::Key_Space);
+    ASSERT_NE(pane->openConfirmation(), nullptr);
+    EXPECT_EQ(pane->openConfirmation()->windowTitle(), "Delete this scene?");
+}
+
+// The triggers' rows are made after the controls below them, and still come first as Tab goes
+// down the pane: each row's switch and Remove, Add trigger, the countdown switch, its length and
+// the calendar notice's button.
+TEST_F(EditingPanesTest, TabGoesDownTheAutomationPaneAsItReads) {
+    addTwoScenes();
+    for (const char* id : {editingFocusID, editingCallsID})
+        controller->triggers().add(TriggerRecord{*Uuid::fromString(id), *Uuid::fromString(editingFocusID),
+                                                 TriggerKind::calendarVideo(5), false});
+    editor().refresh();
+    auto* pane = show<AutomationPane>();
+    settle();
+    const auto first = *pane->row(*Uuid::fromString(editingFocusID));
+    const auto second = *pane->row(*Uuid::fromString(editingCallsID));
+    std::vector<std::string> order;
+    for (QWidget* w = host->nextInFocusChain(); w != host; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible()) continue;
+        if (w == first.enabled || w == second.enabled)
+            order.push_back("switch");
+        else if (w == first.remove || w == second.remove)
+            order.push_back("Remove");
+        else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
+            order.push_back(button->text().toStdString());
+        else
+            order.push_back(w->accessibleName().toStdString());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"switch", "Remove", "switch", "Remove", "Add trigger",
+                                               "Show a countdown first", "Countdown length", "Continue"}));
 }
 
 // A key cap coming or going, or the recorder listening, moves nothing: the row keeps its height,

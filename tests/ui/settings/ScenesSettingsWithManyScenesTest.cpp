@@ -127,16 +127,19 @@ TEST_F(ScenesSettingsWithManyScenesTest, OnlyTheRowsInViewExistAndEachActsOnTheS
     expectRowsShowTheirScenes(pane);
 }
 
-// Tab goes from a row's last control to the next row's first, made and scrolled in as it comes,
-// and out of the list to the add button; Backtab goes the way back.
+// Tab goes through a row's controls (Rename, Delete, the three options, the shortcut), from its
+// last to the next row's first, made and scrolled in as it comes, and out of the list to the add
+// button; Backtab goes the way back.
 TEST_F(ScenesSettingsWithManyScenesTest, TabWalksTheRowsInTheirOrderAndScrollsThemIn) {
     launch();
     ScenesSettingsPane* pane = openScenes();
     ASSERT_NE(pane, nullptr);
     auto stops = [&](std::size_t index) {
         const auto parts = *pane->row(scene(index).id);
-        return std::vector<QWidget*>{parts.rename, parts.remove, parts.hotKey->recorder()->button()};
+        return std::vector<QWidget*>{parts.rename,     parts.remove,     parts.options[0],
+                                     parts.options[1], parts.options[2], parts.hotKey->recorder()->button()};
     };
+    const std::size_t last = 5;
     auto expectFocusOn = [&](std::size_t index, std::size_t stop) {
         SCOPED_TRACE(scene(index).name + " stop " + std::to_string(stop));
         QWidget* focus = window->window()->focusWidget();
@@ -147,23 +150,23 @@ TEST_F(ScenesSettingsWithManyScenesTest, TabWalksTheRowsInTheirOrderAndScrollsTh
     stops(0)[0]->setFocus(Qt::TabFocusReason);
     const std::size_t rows = 15;  // well past the first screen
     for (std::size_t index = 0; index < rows; ++index)
-        for (std::size_t stop = 0; stop < 3; ++stop) {
+        for (std::size_t stop = 0; stop <= last; ++stop) {
             if (index + stop > 0) QTest::keyClick(window->window()->focusWidget(), Qt::Key_Tab);
             expectFocusOn(index, stop);
         }
     EXPECT_GT(pageBar()->value(), 0);
-    for (std::size_t back = 0; back < 4; ++back)
+    for (std::size_t back = 0; back < last + 2; ++back)
         QTest::keyClick(window->window()->focusWidget(), Qt::Key_Backtab);
-    expectFocusOn(rows - 2, 1);
+    expectFocusOn(rows - 2, last - 1);
 
     // From the last scene's last control on to the add button, and back.
     pageBar()->setValue(pageBar()->maximum());
     settle();
-    stops(sceneCount - 1)[2]->setFocus(Qt::TabFocusReason);
+    stops(sceneCount - 1)[last]->setFocus(Qt::TabFocusReason);
     QTest::keyClick(window->window()->focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(window->window()->focusWidget(), pane->addButton());
     QTest::keyClick(window->window()->focusWidget(), Qt::Key_Backtab);
-    expectFocusOn(sceneCount - 1, 2);
+    expectFocusOn(sceneCount - 1, last);
     expectRowsShowTheirScenes(pane);
 }
 

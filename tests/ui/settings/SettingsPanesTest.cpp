@@ -1,7 +1,11 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
+#include <map>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,6 +19,8 @@
 #include "platform/sim/SimPreferenceDomains.h"
 #include "platform/sim/SimUpdateFramework.h"
 #include "ui/kit/BuildInfo.h"
+#include "ui/kit/FocusRing.h"
+#include "ui/kit/Sidebar.h"
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/AboutPane.h"
@@ -211,6 +217,65 @@ TEST_F(SettingsPanesTest, GeneralSwitchesWriteTheirPreferenceAndFollowChangesMad
     auto* enabled = switchNamed(pane, QStringLiteral("Enable Ordalux"));
     prefs.setEnabled(false);
     EXPECT_FALSE(enabled->isChecked());
+}
+
+// Tab goes from the sidebar down General, control by control as the pane reads, each wearing
+// the focus ring; Space flips the switch it is on and stores the switch's preference.
+TEST_F(SettingsPanesTest, TabReachesEachGeneralSwitchInItsPlaceAndSpaceFlipsAndStoresIt) {
+    // Mission Control set the way that loses layouts and no permission yet: the card's button and
+    // the banner's are on the way too.
+    SimPreferenceDomains spaces(loop);
+    spaces.store(MissionControlCheck::domain, MissionControlCheck::spansDisplaysKey, PropertyList(true));
+    missionControl = std::make_unique<MissionControlCheck>(spaces, urls);
+    world.settings.trusted = false;
+    QWidget* pane = showSection(SettingsSection::general);
+    QWidget* window = pane->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QApplication::processEvents();
+    const std::map<QString, std::string> keys{
+        {QStringLiteral("Enable Ordalux"), "enabled"},
+        {QStringLiteral("Launch at login"), "launchAtLogin"},
+        {QStringLiteral("Restore automatically when displays change"), "restoreAutomatically"},
+        {QStringLiteral("Place newly opened apps where they belong"), "placeNewApps"},
+        {QStringLiteral("Also restore window sizes"), "alsoRestoreSizes"},
+        {QStringLiteral("Glide windows into place"), "animateRestores"},
+        {QStringLiteral("Share anonymous usage analytics"), "analyticsEnabled"},
+        {QStringLiteral("Move apps between Desktops"), "experimentalDesktops"},
+    };
+    // The pane's controls from top to bottom.
+    std::vector<QWidget*> down;
+    for (QWidget* w : pane->findChildren<QWidget*>())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible()) down.push_back(w);
+    std::sort(down.begin(), down.end(), [pane](const QWidget* a, const QWidget* b) {
+        return a->mapTo(pane, QPoint()).y() < b->mapTo(pane, QPoint()).y();
+    });
+    ASSERT_EQ(
+        std::count_if(down.begin(), down.end(), [](QWidget* w) { return qobject_cast<ToggleSwitch*>(w); }),
+        static_cast<long>(keys.size()));
+    ASSERT_EQ(down.size(), keys.size() + 2);  // Mission Control's button and Grant…
+
+    Sidebar* sidebar = window->findChild<Sidebar*>(QStringLiteral("settingsSidebar"));
+    sidebar->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> reached;
+    for (std::size_t step = 0; step <= down.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == sidebar) break;  // round again
+        reached.push_back(focus);
+        const QWidget* ring = focusring::shownRing(window);
+        ASSERT_NE(ring, nullptr) << focus->accessibleName().toStdString();
+        EXPECT_TRUE(QRect(ring->mapTo(window, QPoint()), ring->size())
+                        .contains(QRect(focus->mapTo(window, QPoint()), focus->size())));
+        auto* toggle = qobject_cast<ToggleSwitch*>(focus);
+        if (!toggle) continue;
+        const bool was = toggle->isChecked();
+        QTest::keyClick(toggle, Qt::Key_Space);
+        EXPECT_EQ(toggle->isChecked(), !was) << toggle->accessibleName().toStdString();
+        EXPECT_EQ(defaults.stored(keys.at(toggle->accessibleName())), DefaultsValue(!was))
+            << toggle->accessibleName().toStdString();
+        ASSERT_EQ(QApplication::focusWidget(), toggle);
+    }
+    EXPECT_EQ(reached, down);
 }
 
 TEST_F(SettingsPanesTest, LaunchAtLoginShowsWhatTheSystemReallyHas) {

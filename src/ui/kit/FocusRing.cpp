@@ -1,0 +1,461 @@
+#include "ui/kit/FocusRing.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStyleOptionSlider>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+#include "ui/kit/TextStyle.h"
+
+namespace ordalux::focusring {
+
+namespace {
+
+constexpr char ownFocusProperty[] = "ordaluxDrawsOwnFocus";
+// Room kept around a control that is scrolled into view.
+constexpr int scrollMargin = 16;
+
+// The control the focus stands for: a spin box or a time field for the line it edits.
+QWidget* controlFor(QWidget* focus) {
+    QWidget* control = focus;
+    while (control && !control->isWindow() && control->parentWidget() &&
+           control->parentWidget()->focusProxy() == control)
+        control = control->parentWidget();
+    return control;
+}
+
+bool wearsRing(const QWidget* control) {
+    if (!control || control->isWindow()) return false;
+    // A menu's or a pop-up list's own rows show where the keys are.
+    if (control->window()->windowType() == Qt::Popup) return false;
+    return !control->property(ownFocusProperty).toBool();
+}
+
+QStyleOptionSlider sliderOption(const QSlider& slider) {
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.subControls = QStyle::SC_None;
+    option.activeSubControls = QStyle::SC_None;
+    option.orientation = slider.orientation();
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.tickPosition = slider.tickPosition();
+    option.tickInterval = slider.tickInterval();
+    option.upsideDown = slider.orientation() == Qt::Horizontal
+                            ? slider.invertedAppearance() != (slider.layoutDirection() == Qt::RightToLeft)
+                            : !slider.invertedAppearance();
+    option.direction = Qt::LeftToRight;  // the side is in upsideDown
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    option.singleStep = slider.singleStep();
+    option.pageStep = slider.pageStep();
+    if (slider.orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+    return option;
+}
+
+std::optional<Outline> outlineOf(const QWidget& control) {
+    if (const auto* source = dynamic_cast<const Source*>(&control)) return source->focusOutline();
+    // A slider's ring goes round its knob, which the keys move.
+    if (const auto* slider = qobject_cast<const QSlider*>(&control)) {
+        const QStyleOptionSlider option = sliderOption(*slider);
+        const QRect knob =
+            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        if (knob.isValid()) return Outline{QRectF(knob), 3};
+    }
+    return Outline{QRectF(control.rect()), 4};
+}
+
+// Whether the area's content scrolls up and down (a page), not only sideways (a strip).
+bool scrollsUpAndDown(const QAbstractScrollArea& area) {
+    return area.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+}
+
+// The widget a control's ring is drawn on: the content of the page that scrolls it up and down
+// (so the ring scrolls with it and the page's edge cuts it as it cuts the control), else the
+// window. Strips that scroll only sideways in between are collected: they cut the ring at their
+// sides only.
+QWidget* hostOf(QWidget& control, std::vector<QAbstractScrollArea*>& strips) {
+    QWidget* child = &control;
+    for (QWidget* w = control.parentWidget(); w; child = w, w = w->parentWidget()) {
+        if (w->isWindow()) return w;
+        auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+        if (!area || area->viewport() != w) continue;
+        if (scrollsUpAndDown(*area)) return child == &control ? w : child;
+        strips.push_back(area);
+    }
+    return nullptr;
+}
+
+// The scroll areas around a widget, the innermost first.
+std::vector<QScrollArea*> scrollAreasAround(const QWidget& widget) {
+    std::vector<QScrollArea*> areas;
+    for (QWidget* w = widget.parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w);
+            area && area->widget() && area->widget()->isAncestorOf(&widget))
+            areas.push_back(area);
+    return areas;
+}
+
+// Whether every scroll area around the control shows all of what it draws.
+bool shownWhole(const QWidget& control) {
+    const auto outline = outlineOf(control);
+    const QRect drawn = (outline ? outline->rect : QRectF(control.rect())).toAlignedRect();
+    for (const QScrollArea* area : scrollAreasAround(control)) {
+        const QRect inView(control.mapTo(area->viewport(), drawn.topLeft()), drawn.size());
+        if (!area->viewport()->rect().contains(inView)) return false;
+    }
+    return true;
+}
+
+// Whether a layout has given the control and everything around it their places yet.
+bool placed(const QWidget& control) {
+    for (const QWidget* w = &control; w && !w->isWindow(); w = w->parentWidget())
+        if (!w->testAttribute(Qt::WA_Resized) && !w->testAttribute(Qt::WA_Moved)) return false;
+    return true;
+}
+
+void scrollIntoView(QWidget& control) {
+    for (QScrollArea* area : scrollAreasAround(control))
+        area->ensureWidgetVisible(&control, scrollMargin, scrollMargin);
+}
+
+// Keys that move the focus on or leave, and shortcuts, act on no control.
+bool actsOnTheControl(const QKeyEvent& key) {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    switch (key.key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// The ring itself: a widget of no input over the control's surroundings.
+class RingView final : public QWidget {
+  public:
+    explicit RingView(QWidget* host) : QWidget(host) {
+        setObjectName(QStringLiteral("focusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    // The outline and the part of the ring that shows, in this view's coordinates.
+    void set(const Outline& outline, const QRect& clip) {
+        outline_ = outline;
+        clip_ = clip;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setClipRect(clip_);
+        paint(painter, outline_, this);
+    }
+
+  private:
+    Outline outline_;
+    QRect clip_;
+};
+
+// Follows the application's focus: moves the ring to the control that takes it and keeps it
+// there while the control, or anything around it, moves.
+class Tracker final : public QObject {
+  public:
+    Tracker() : QObject(QCoreApplication::instance()) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
+        QCoreApplication::instance()->installEventFilter(this);
+        follow(QApplication::focusWidget());
+    }
+
+    void follow(QWidget* focus) {
+        // Qt's style draws a focus frame of its own, in another colour, once the keyboard has
+        // moved the focus in a window: the ring is the one mark.
+        if (focus) focus->window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        QWidget* control = controlFor(focus);
+        control_ = wearsRing(control) ? control : nullptr;
+        for (const auto& c : connections_) disconnect(c);
+        connections_.clear();
+        if (auto* slider = qobject_cast<QSlider*>(control_.data())) {
+            connections_.push_back(connect(slider, &QSlider::valueChanged, this, [this] { place(); }));
+            connections_.push_back(connect(slider, &QSlider::sliderMoved, this, [this] { place(); }));
+            connections_.push_back(connect(slider, &QSlider::rangeChanged, this, [this] { place(); }));
+        }
+        place();
+    }
+
+    void place() {
+        watched_.clear();
+        const auto hide = [this] {
+            if (ring_) ring_->hide();
+        };
+        if (!control_) return hide();
+        if (!control_->isVisible()) {
+            // It shows again with the part around it.
+            for (QWidget* w = control_; w; w = w->isWindow() ? nullptr : w->parentWidget())
+                watched_.push_back(w);
+            return hide();
+        }
+        const auto outline = outlineOf(*control_);
+        std::vector<QAbstractScrollArea*> strips;
+        QWidget* host = outline ? hostOf(*control_, strips) : nullptr;
+        if (!host) return hide();
+        for (QWidget* w = control_; w && w != host->parentWidget(); w = w->parentWidget())
+            watched_.push_back(w);
+
+        const QRectF inHost = outline->rect.translated(control_->mapTo(host, QPoint(0, 0)));
+        const QRect area = inHost.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+        QRect clip = area;
+        for (const QAbstractScrollArea* strip : strips) {
+            const QWidget* view = strip->viewport();
+            const QRect shown(view->mapTo(host, QPoint(0, 0)), view->size());
+            clip.setLeft(std::max(clip.left(), shown.left()));
+            clip.setRight(std::min(clip.right(), shown.right()));
+        }
+        if (!ring_)
+            ring_ = new RingView(host);
+        else if (ring_->parentWidget() != host)
+            ring_->setParent(host);
+        ring_->setGeometry(area);
+        ring_->set(Outline{inHost.translated(-area.topLeft()), outline->radius},
+                   clip.translated(-area.topLeft()));
+        ring_->show();
+        ring_->raise();
+    }
+
+    const QWidget* ringIn(const QWidget* window) const {
+        return ring_ && ring_->isVisible() && ring_->window() == window ? ring_.data() : nullptr;
+    }
+
+    void outlineChanged(const QWidget* control) {
+        if (control && control == control_) place();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::ParentChange:
+            case QEvent::LayoutDirectionChange:
+                if (control_ && watched != ring_ && isWatched(watched)) place();
+                break;
+            case QEvent::ChildAdded:
+                // A part added over the ring's host later would cover it.
+                if (ring_ && ring_->isVisible() && watched == ring_->parentWidget() &&
+                    static_cast<QChildEvent*>(event)->child() != ring_)
+                    ring_->raise();
+                break;
+            case QEvent::FocusIn: {
+                const auto reason = static_cast<QFocusEvent*>(event)->reason();
+                const bool fromPointer = reason == Qt::MouseFocusReason ||
+                                         reason == Qt::ActiveWindowFocusReason ||
+                                         reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
+                if (fromPointer || watched != QApplication::focusWidget()) break;
+                QWidget* control = controlFor(QApplication::focusWidget());
+                if (!wearsRing(control)) break;
+                // A pane built anew gives the keyboard back before the layouts have placed its new
+                // controls: then once they have.
+                if (placed(*control))
+                    scrollIntoView(*control);
+                else
+                    QTimer::singleShot(0, control, [control] {
+                        if (control->hasFocus()) scrollIntoView(*control);
+                    });
+                break;
+            }
+            case QEvent::KeyPress: {
+                // A control scrolled out of view (the wheel took the page away) would act unseen:
+                // the key only brings it back into view.
+                if (watched != QApplication::focusWidget()) break;
+                QWidget* control = controlFor(QApplication::focusWidget());
+                if (!wearsRing(control) || !actsOnTheControl(*static_cast<QKeyEvent*>(event)) ||
+                    shownWhole(*control))
+                    break;
+                scrollIntoView(*control);
+                event->accept();
+                return true;
+            }
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool isWatched(const QObject* object) const {
+        return std::any_of(watched_.begin(), watched_.end(),
+                           [object](const QPointer<QWidget>& w) { return w == object; });
+    }
+
+    QPointer<QWidget> control_;
+    QPointer<RingView> ring_;
+    // The control and its ancestors up to the ring's host: a move of any of them moves the ring.
+    std::vector<QPointer<QWidget>> watched_;
+    std::vector<QMetaObject::Connection> connections_;
+};
+
+QPointer<Tracker>& tracker() {
+    static QPointer<Tracker> instance;
+    return instance;
+}
+
+}  // namespace
+
+void install() {
+    if (!tracker() && QCoreApplication::instance()) tracker() = new Tracker;
+}
+
+void outlineChanged(const QWidget* control) {
+    if (tracker()) tracker()->outlineChanged(control);
+}
+
+void drawsItsOwnFocus(QWidget* view) {
+    view->setProperty(ownFocusProperty, true);
+    if (tracker() && view->hasFocus()) tracker()->follow(view);
+}
+
+QColor colour(const QWidget* widget) { return foregroundColor(Foreground::accent, widget); }
+
+void paint(QPainter& painter, const Outline& outline, const QWidget* widget) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(colour(widget), 2));
+    // The stroke's middle 2 outside the outline: 1 clear of it, then 2 of ring.
+    const QRectF ring = outline.rect.adjusted(-2, -2, 2, 2);
+    const qreal radius = outline.radius + 2;
+    painter.drawRoundedRect(ring, radius, radius);
+    painter.restore();
+}
+
+const QWidget* shownRing(const QWidget* window) { return tracker() ? tracker()->ringIn(window) : nullptr; }
+
+bool moveAlongRow(QWidget* from, int step) {
+    const QLayout* row = from && from->parentWidget() ? from->parentWidget()->layout() : nullptr;
+    if (!row || step == 0) return false;
+    const int at = row->indexOf(from);
+    if (at < 0) return false;
+    for (int i = at + step; i >= 0 && i < row->count(); i += step) {
+        QWidget* next = row->itemAt(i)->widget();
+        if (next && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() &&
+            next->isVisibleTo(from->window())) {
+            next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+void tabBefore(const std::vector<QWidget*>& controls, QWidget* next) {
+    if (!next || controls.empty()) return;
+    const auto isControl = [&controls](const QWidget* w) {
+        return std::find(controls.begin(), controls.end(), w) != controls.end();
+    };
+    // `next` and what follows it in the window's order (only what takes the focus at all counts).
+    std::vector<QWidget*> following;
+    for (QWidget* w = next; w != next->window(); w = w->nextInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus && !isControl(w)) following.push_back(w);
+        if (w->nextInFocusChain() == next) break;
+    }
+    for (std::size_t i = 1; i < controls.size(); ++i) QWidget::setTabOrder(controls[i - 1], controls[i]);
+    // They go behind the controls, `next` last: Qt takes the order as a ring, and `next` may come
+    // round right after the last control already while the window's start lies between them.
+    QWidget* before = controls.back();
+    for (std::size_t i = 1; i < following.size(); ++i) {
+        QWidget::setTabOrder(before, following[i]);
+        before = following[i];
+    }
+    if (!following.empty()) QWidget::setTabOrder(controls.back(), following.front());
+}
+
+void give(QWidget* control, Qt::FocusReason reason) {
+    if (!control) return;
+    // Shows what the layout would show after this event: a hidden widget takes no focus.
+    std::vector<QWidget*> pending;
+    for (QWidget* w = control; w && !w->isWindow() && !w->isVisible(); w = w->parentWidget()) {
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) return;  // hidden on purpose
+        pending.push_back(w);
+    }
+    for (auto w = pending.rbegin(); w != pending.rend(); ++w) (*w)->show();
+    control->setFocus(reason);
+}
+
+namespace {
+
+// The part's Tab stops, in their order.
+std::vector<QWidget*> tabStops(QWidget* part) {
+    std::vector<QWidget*> stops;
+    for (QWidget* w = part->nextInFocusChain(); w != part; w = w->nextInFocusChain()) {
+        if (!part->isAncestorOf(w)) continue;
+        const bool hiddenOnPurpose = [&] {
+            for (const QWidget* a = w; a && a != part; a = a->parentWidget())
+                if (a->isHidden() && a->testAttribute(Qt::WA_WState_ExplicitShowHide)) return true;
+            return false;
+        }();
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !hiddenOnPurpose) stops.push_back(w);
+    }
+    return stops;
+}
+
+QString keyOf(const QWidget& w) {
+    QString title;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&w)) title = button->text();
+    return QString::fromLatin1(w.metaObject()->className()) + u'|' + w.objectName() + u'|' +
+           w.accessibleName() + u'|' + title;
+}
+
+}  // namespace
+
+KeptFocus KeptFocus::liftFrom(QWidget* part) {
+    KeptFocus kept;
+    QWidget* focus = QApplication::focusWidget();
+    if (!part || !focus || !part->isAncestorOf(focus)) return kept;
+    const auto stops = tabStops(part);
+    const auto at = std::find(stops.begin(), stops.end(), focus);
+    kept.kept_ = true;
+    kept.key_ = keyOf(*focus);
+    kept.index_ = static_cast<int>(at - stops.begin());
+    kept.sameKeyBefore_ = static_cast<int>(
+        std::count_if(stops.begin(), at, [&kept](const QWidget* w) { return keyOf(*w) == kept.key_; }));
+    focus->clearFocus();
+    return kept;
+}
+
+void KeptFocus::giveBackIn(QWidget* part) const {
+    if (!kept_ || !part) return;
+    // Somebody has placed the keyboard in the new part already.
+    if (QWidget* focus = QApplication::focusWidget(); focus && part->isAncestorOf(focus)) return;
+    const auto stops = tabStops(part);
+    if (stops.empty()) return;
+    int same = 0;
+    for (QWidget* stop : stops)
+        if (keyOf(*stop) == key_ && same++ == sameKeyBefore_) return give(stop);
+    give(stops[static_cast<std::size_t>(std::min<int>(index_, static_cast<int>(stops.size()) - 1))]);
+}
+
+}  // namespace ordalux::focusring

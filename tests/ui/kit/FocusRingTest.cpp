@@ -1,0 +1,258 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/AppearanceScope.h"
+#include "ui/kit/Brand.h"
+#include "ui/kit/Buttons.h"
+#include "ui/kit/FocusRing.h"
+#include "ui/kit/PageDots.h"
+#include "ui/kit/PaneControls.h"
+#include "ui/kit/PushButton.h"
+#include "ui/kit/SettingsForm.h"
+#include "ui/kit/Sidebar.h"
+#include "ui/kit/ToggleSwitch.h"
+#include "ui/kit/Widgets.h"
+
+namespace ordalux {
+namespace {
+
+// A focusable control of the kit: what is put in the window, and the widget in it that the
+// keyboard reaches (made on screen for the dots).
+struct Control {
+    const char* name;
+    std::function<QWidget*()> make;
+    std::function<QWidget*(QWidget* made)> stop = [](QWidget* made) { return made; };
+};
+
+std::vector<Control> kitControls() {
+    auto sidebar = [](Sidebar::Look look) {
+        auto* made = new Sidebar(look);
+        made->addRow(QStringLiteral("display"), QStringLiteral("Desks"), QStringLiteral("desks"));
+        made->addRow(QStringLiteral("gearshape"), QStringLiteral("Rules"), QStringLiteral("rules"));
+        made->select(QStringLiteral("desks"));
+        return made;
+    };
+    auto firstDot = [](QWidget* made) -> QWidget* { return static_cast<PageDots*>(made)->dot(0); };
+    return {
+        {"switch, off", [] { return new ToggleSwitch; }},
+        {"switch, on",
+         [] {
+             auto* on = new ToggleSwitch;
+             on->setChecked(true);
+             return on;
+         }},
+        {"labelled switch", [] { return new LabelledSwitch(QStringLiteral("Hide other apps")); },
+         [](QWidget* made) -> QWidget* { return static_cast<LabelledSwitch*>(made)->toggle(); }},
+        {"switch row", [] { return switchRow(QStringLiteral("Enable Ordalux"), std::nullopt, true, {}); },
+         [](QWidget* made) -> QWidget* { return rowSwitch(made); }},
+        {"link", [] { return new LinkButton(QStringLiteral("Rename")); }},
+        {"destructive link",
+         [] { return new LinkButton(QStringLiteral("Delete"), LinkButton::Role::destructive); }},
+        {"symbol button",
+         [] { return new SymbolButton(QStringLiteral("xmark"), 9, Foreground::tertiary, QFont::Bold); }},
+        {"add row", [] { return new AddRowButton(QStringLiteral("Add trigger")); }},
+        {"round dot", [] { return new PageDots(4, PageDots::Style::round); }, firstDot},
+        {"capsule dot", [] { return new PageDots(3, PageDots::Style::capsule); }, firstDot},
+        {"push button", [] { return pushButton(QStringLiteral("Check for Updates…")); }},
+        {"small push button", [] { return smallPushButton(QStringLiteral("Grant…")); }},
+        {"prominent button",
+         [] { return new ProminentButton(ProminentButton::Size::regular, QStringLiteral("Apply")); }},
+        {"large prominent button",
+         [] { return new ProminentButton(ProminentButton::Size::large, QStringLiteral("Continue")); }},
+        {"sidebar row", [sidebar] { return sidebar(Sidebar::Look::list); }},
+        {"inset sidebar row", [sidebar] { return sidebar(Sidebar::Look::inset); }},
+    };
+}
+
+// A window of a button the keyboard starts from and the control under it, active and shown.
+class Stage {
+  public:
+    explicit Stage(const Control& control) {
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(12, 12, 12, 12);
+        before = new QPushButton(QStringLiteral("Before"));
+        made = control.make();
+        column->addWidget(before);
+        column->addSpacing(40);  // the ring round the button stays clear of the control's
+        column->addWidget(made);
+        column->addStretch(1);
+        window.resize(320, 240);
+        window.show();
+        window.activateWindow();
+        ready = QTest::qWaitForWindowActive(&window);
+        stop = control.stop(made);
+    }
+    // The window's pixels around the control, where its ring is drawn.
+    QImage around() {
+        const QRect place(stop->mapTo(&window, QPoint(0, 0)), stop->size());
+        return window.grab(place.adjusted(-6, -6, 6, 6)).toImage();
+    }
+
+    QWidget window;
+    QPushButton* before = nullptr;
+    QWidget* made = nullptr;
+    QWidget* stop = nullptr;
+    bool ready = false;
+};
+
+// Where a widget lies in its window.
+QRect inWindow(const QWidget* widget) {
+    return {widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()};
+}
+
+// How many pixels have about the ring's colour (its edges are blended with what is around).
+int ringPixels(const QImage& image, const QColor& ring) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - ring.red()) + std::abs(pixel.green() - ring.green()) +
+                    std::abs(pixel.blue() - ring.blue()) <=
+                60)
+                ++count;
+        }
+    return count;
+}
+
+// Every control of the kit that takes the keyboard is reached by Tab and then looks different:
+// a ring of the accent colour of the appearance comes round it, in light and in dark.
+TEST(FocusRing, EveryFocusableKitControlLooksDifferentWithTheKeyboardOnIt) {
+    AppearanceScope scope;
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        scope.set(appearance);
+        for (const Control& control : kitControls()) {
+            SCOPED_TRACE(std::string(control.name) + (appearance == Appearance::dark ? ", dark" : ", light"));
+            Stage stage(control);
+            ASSERT_TRUE(stage.ready);
+            ASSERT_NE(stage.stop, nullptr);
+            stage.before->setFocus(Qt::TabFocusReason);
+            const QImage away = stage.around();
+            QTest::keyClick(stage.before, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), stage.stop);
+            const QImage onIt = stage.around();
+            EXPECT_NE(onIt, away);
+            EXPECT_GE(
+                ringPixels(onIt, brand::accent(appearance)) - ringPixels(away, brand::accent(appearance)),
+                24);
+        }
+    }
+}
+
+// A click acts on a button and leaves the keyboard where it was: no ring comes up under the
+// pointer, so Space never acts on a control the user cannot see the keyboard on.
+TEST(FocusRing, AClickOnAButtonActsAndLeavesTheKeyboardWhereItWas) {
+    for (const Control& control : kitControls()) {
+        const bool isButton = [&] {
+            Stage probe(control);
+            return qobject_cast<QAbstractButton*>(probe.stop) != nullptr;
+        }();
+        if (!isButton) continue;  // the sidebars take a click's focus: the arrows act on them next
+        SCOPED_TRACE(control.name);
+        Stage stage(control);
+        ASSERT_TRUE(stage.ready);
+        stage.before->setFocus(Qt::TabFocusReason);
+        QSignalSpy clicked(static_cast<QAbstractButton*>(stage.stop), &QAbstractButton::clicked);
+        QTest::mouseClick(stage.stop, Qt::LeftButton, {}, QRect(QPoint(0, 0), stage.stop->size()).center());
+        EXPECT_EQ(clicked.size(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), stage.before);
+        const QWidget* ring = focusring::shownRing(&stage.window);
+        ASSERT_NE(ring, nullptr);
+        EXPECT_TRUE(inWindow(ring).contains(inWindow(stage.before)));
+        EXPECT_FALSE(inWindow(ring).intersects(inWindow(stage.stop)));
+    }
+}
+
+// A control the page was scrolled away from (the wheel) keeps the keyboard but not in sight: a
+// key then only brings it back into view, and acts once it shows.
+TEST(FocusRing, AKeyForAControlScrolledOutOfViewOnlyScrollsItBack) {
+    QWidget pane;
+    auto* scroll = new PaneScroll(&pane);
+    QVBoxLayout* stack = scroll->freshContent();
+    auto* before = new LinkButton(QStringLiteral("Before"));
+    auto* room = new QWidget;
+    room->setFixedHeight(900);
+    auto* link = new LinkButton(QStringLiteral("Delete"), LinkButton::Role::destructive);
+    stack->addWidget(before);
+    stack->addWidget(room);
+    stack->addWidget(link);
+    pane.resize(300, 200);
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    QSignalSpy clicked(link, &QAbstractButton::clicked);
+    QScrollBar* bar = scroll->verticalScrollBar();
+
+    // Tab scrolls it into view.
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), link);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_TRUE(scroll->viewport()->rect().contains(
+        QRect(link->mapTo(scroll->viewport(), QPoint(0, 0)), link->size())));
+
+    bar->setValue(0);
+    QTest::keyClick(link, Qt::Key_Space);
+    EXPECT_EQ(clicked.size(), 0);
+    EXPECT_TRUE(scroll->viewport()->rect().contains(
+        QRect(link->mapTo(scroll->viewport(), QPoint(0, 0)), link->size())));
+    QTest::keyClick(link, Qt::Key_Space);
+    EXPECT_EQ(clicked.size(), 1);
+}
+
+// A part built anew by a key on one of its controls (a pane redrawn after a switch) gives the
+// keyboard back to the control that stands for that one, which shows it.
+TEST(FocusRing, APartBuiltAnewGivesTheKeyboardBackToTheControlInItsPlace) {
+    QWidget pane;
+    auto* scroll = new PaneScroll(&pane);
+    std::vector<bool> states{false, false, false};
+    std::function<void()> build = [&] {
+        const auto kept = focusring::KeptFocus::liftFrom(scroll->widget());
+        QVBoxLayout* stack = scroll->freshContent();
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            auto* toggle = new ToggleSwitch;
+            toggle->setAccessibleName(QString::number(i));
+            toggle->setChecked(states[i]);
+            QObject::connect(toggle, &QAbstractButton::toggled, toggle, [&states, &build, i](bool on) {
+                states[i] = on;
+                build();
+            });
+            stack->addWidget(toggle);
+        }
+        kept.giveBackIn(scroll->widget());
+    };
+    build();
+    pane.resize(300, 300);
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    auto toggles = [&] { return scroll->widget()->findChildren<ToggleSwitch*>(); };
+    toggles().at(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+
+    EXPECT_EQ(states, (std::vector<bool>{false, true, false}));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->accessibleName(), QStringLiteral("1"));
+    EXPECT_TRUE(toggles().contains(static_cast<ToggleSwitch*>(focus)));
+    const QWidget* ring = focusring::shownRing(&pane);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(inWindow(ring).contains(inWindow(focus)));
+}
+
+}  // namespace
+}  // namespace ordalux
