@@ -109,7 +109,7 @@ class Stage {
 };
 
 // Where a widget lies in its window.
-QRect inWindow(const QWidget* widget) {
+QRect placeInWindow(const QWidget* widget) {
     return {widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()};
 }
 
@@ -170,8 +170,8 @@ TEST(FocusRing, AClickOnAButtonActsAndLeavesTheKeyboardWhereItWas) {
         EXPECT_EQ(QApplication::focusWidget(), stage.before);
         const QWidget* ring = focusring::shownRing(&stage.window);
         ASSERT_NE(ring, nullptr);
-        EXPECT_TRUE(inWindow(ring).contains(inWindow(stage.before)));
-        EXPECT_FALSE(inWindow(ring).intersects(inWindow(stage.stop)));
+        EXPECT_TRUE(placeInWindow(ring).contains(placeInWindow(stage.before)));
+        EXPECT_FALSE(placeInWindow(ring).intersects(placeInWindow(stage.stop)));
     }
 }
 
@@ -251,7 +251,7 @@ TEST(FocusRing, APartBuiltAnewGivesTheKeyboardBackToTheControlInItsPlace) {
     EXPECT_TRUE(toggles().contains(static_cast<ToggleSwitch*>(focus)));
     const QWidget* ring = focusring::shownRing(&pane);
     ASSERT_NE(ring, nullptr);
-    EXPECT_TRUE(inWindow(ring).contains(inWindow(focus)));
+    EXPECT_TRUE(placeInWindow(ring).contains(placeInWindow(focus)));
 }
 
 }  // namespace
