@@ -1,6 +1,8 @@
 #include "ui/settings/ShortcutsPane.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -40,8 +42,8 @@ const SceneRecord* findScene(const std::vector<SceneRecord>& scenes, const Uuid&
     return nullptr;
 }
 
-// What tells two rows' heights apart: the desk name (it may wrap) and the key's texts (the key
-// cap, and the caption under the recorder).
+// What tells two rows' heights apart at one width: the desk name (it may wrap) and the key's
+// texts (the key cap, and the caption under the recorder).
 std::string heightKey(const QString& deskName, const HotKeyStatus& status) {
     std::string key = deskName.toStdString();
     for (const auto& combo : {status.shown, status.takenElsewhere}) {
@@ -51,6 +53,27 @@ std::string heightKey(const QString& deskName, const HotKeyStatus& status) {
     key += '\x1f';
     if (status.collision) key += *status.collision;
     return key;
+}
+
+// The rows' heights by look at one width, kept from one showing of the pane to the next (each
+// builds its rows anew) while the width, the key names, the fonts and the style stay the same.
+struct MeasuredHeights {
+    int width = 0;
+    KeyNameStyle keyNames = KeyNameStyle::symbols;
+    std::string fontsAndStyle;
+    std::unordered_map<std::string, int> byLook;
+};
+
+MeasuredHeights& measuredHeights(int width, KeyNameStyle keyNames) {
+    static MeasuredHeights heights;
+    std::string fontsAndStyle = (QApplication::font().key() + QApplication::style()->name()).toStdString();
+    if (heights.width != width || heights.keyNames != keyNames || heights.fontsAndStyle != fontsAndStyle) {
+        heights.width = width;
+        heights.keyNames = keyNames;
+        heights.fontsAndStyle = std::move(fontsAndStyle);
+        heights.byLook.clear();
+    }
+    return heights;
 }
 
 }  // namespace
@@ -183,15 +206,19 @@ void ShortcutsPane::fill(SceneRow& r, std::size_t index, const Uuid& id) {
     r.divider->setVisible(index + 1 < list_->count());
 }
 
-int ShortcutsPane::heightOf(const QString& deskName, const HotKeyStatus& status) {
-    const auto [at, added] = heights_.try_emplace(heightKey(deskName, status), 0);
+int ShortcutsPane::heightOf(std::unordered_map<std::string, int>& measured, int width,
+                            const QString& deskName, const HotKeyStatus& status) {
+    const auto [at, added] = measured.try_emplace(heightKey(deskName, status), 0);
     if (added) {
         sample_->row->subtitleLabel()->setText(deskName);
         sample_->hotKey->apply(status);
-        // Never shown, the sample has no layout pass that tells its layouts their parts changed.
-        for (QLayout* layout : sample_->findChildren<QLayout*>()) layout->invalidate();
-        for (QWidget* part : sample_->findChildren<QWidget*>()) part->updateGeometry();
-        at->second = sample_->heightForWidth(heightsWidth_);
+        // Never shown, the sample has no layout pass that tells its layouts and the parts that
+        // hold them that what they hold changed (the texts tell their own).
+        for (QLayout* layout : sample_->findChildren<QLayout*>()) {
+            layout->invalidate();
+            if (QWidget* holder = layout->parentWidget()) holder->updateGeometry();
+        }
+        at->second = sample_->heightForWidth(width);
     }
     return at->second;
 }
@@ -202,12 +229,14 @@ void ShortcutsPane::redraw() {
     // Read when drawn: the pane is not told when the desk is stashed or brought back.
     stashStatus_->setText(QString::fromStdString(editor.stashStatus()));
 
-    // The rows are as wide as the card; until it is laid out, as wide as a pane can be.
-    const int width = list_->testAttribute(Qt::WA_Resized) ? list_->width() : SettingsView::paneMaxWidth;
-    if (width != heightsWidth_) {
-        heights_.clear();
-        heightsWidth_ = width;
-    }
+    // The rows are as wide as the card. Until it is laid out (when they are measured again),
+    // they count as wide as a pane can be and as tall as a row of their desk without a key.
+    const bool placed = list_->testAttribute(Qt::WA_Resized);
+    const int width = placed ? list_->width() : SettingsView::paneMaxWidth;
+    heightsWidth_ = placed ? width : 0;
+    std::unordered_map<std::string, int> estimated;
+    const KeyNameStyle keyNames = sample_->hotKey->recorder()->keyNameStyle();
+    auto& measured = placed ? measuredHeights(width, keyNames).byLook : estimated;
     // One pass over the scenes: their ids and their rows' heights (the last without a divider).
     const auto& scenes = editor.scenes();
     std::vector<Uuid> ids;
@@ -219,7 +248,8 @@ void ShortcutsPane::redraw() {
         auto [desk, added] = deskNames.try_emplace(scene.configID);
         if (added) desk->second = QString::fromStdString(editor.deskName(scene.configID));
         ids.push_back(scene.id);
-        heights.push_back(heightOf(desk->second, scene.hotKey ? editor.hotKeyStatus(scene) : HotKeyStatus{}));
+        heights.push_back(heightOf(measured, width, desk->second,
+                                   placed && scene.hotKey ? editor.hotKeyStatus(scene) : HotKeyStatus{}));
     }
     if (!heights.empty()) heights.back() -= sample_->divider->sizeHint().height();
     list_->setEntries(std::move(ids), std::move(heights));
@@ -230,7 +260,7 @@ void ShortcutsPane::redraw() {
 bool ShortcutsPane::event(QEvent* event) {
     // Another font or style: every height is measured again.
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
-        heights_.clear();
+        measuredHeights(heightsWidth_, sample_->hotKey->recorder()->keyNameStyle()).byLook.clear();
         list_->setRowWidth(sample_->minimumSizeHint().width());
         redraw();
     }
@@ -238,7 +268,7 @@ bool ShortcutsPane::event(QEvent* event) {
 }
 
 bool ShortcutsPane::eventFilter(QObject* watched, QEvent* event) {
-    // A desk's name may wrap at another width.
+    // Laid out for the first time, or at another width where a desk's name may wrap.
     if (watched == list_ && event->type() == QEvent::Resize && list_->width() != heightsWidth_) redraw();
     return QWidget::eventFilter(watched, event);
 }

@@ -61,7 +61,8 @@ class ShortcutsPane final : public QWidget {
     void fill(SceneRow& row, std::size_t index, const Uuid& id);
     void redraw();
     // The height of a scene's row with its divider, at the width the rows have now.
-    int heightOf(const QString& deskName, const HotKeyStatus& status);
+    int heightOf(std::unordered_map<std::string, int>& measured, int width, const QString& deskName,
+                 const HotKeyStatus& status);
 
     SettingsPaneContext& context_;
     SettingsPaneStack* stack_;
@@ -72,8 +73,7 @@ class ShortcutsPane final : public QWidget {
     // A row never shown (a window of its own) that gives the rows' heights: rows that show the
     // same desk name and key texts have one height at one width.
     std::unique_ptr<SceneRow> sample_;
-    std::unordered_map<std::string, int> heights_;
-    int heightsWidth_ = 0;
+    int heightsWidth_ = 0;  // the width the rows were measured at; 0 before they were laid out
     Signal<>::ScopedConnection modelConnection_;
     Signal<PrefKey>::ScopedConnection prefsConnection_;
 };
