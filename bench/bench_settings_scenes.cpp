@@ -1,7 +1,7 @@
-// The Settings window's Scenes section with 20 and with 1,000 scenes, on the whole program on the
-// simulated desktop and Qt's offscreen screen: the time from picking "Scenes" in the sidebar to
-// the painted window (show), and from picking "General" while Scenes shows to the painted window
-// with the Scenes pane gone (leave). Every fifth scene has a hot key.
+// The Settings window's Scenes and Shortcuts sections with 20 and with 1,000 scenes, on the whole
+// program on the simulated desktop and Qt's offscreen screen: the time from picking the section in
+// the sidebar to the painted window (show), and from picking "General" while the section shows to
+// the painted window with its pane gone (leave). Every fifth scene has a hot key.
 
 #include <QPixmap>
 
@@ -23,6 +23,7 @@ namespace ordalux {
 namespace {
 
 constexpr int generalRow = 0;
+constexpr int shortcutsRow = 2;
 constexpr int scenesRow = 3;
 
 struct Bench {
@@ -48,27 +49,38 @@ struct Bench {
     SettingsWindowController* settings = nullptr;
 };
 
-void BM_ShowScenes(benchmark::State& state) {
+// From General to the section's row, and back; only the way named is timed.
+void show(benchmark::State& state, int row) {
     Bench bench(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        bench.pick(scenesRow);
+        bench.pick(row);
         state.PauseTiming();
         bench.pick(generalRow);
         state.ResumeTiming();
     }
 }
+
+void leave(benchmark::State& state, int row) {
+    Bench bench(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.pick(row);
+        state.ResumeTiming();
+        bench.pick(generalRow);
+    }
+}
+
+void BM_ShowScenes(benchmark::State& state) { show(state, scenesRow); }
 BENCHMARK(BM_ShowScenes)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-void BM_LeaveScenes(benchmark::State& state) {
-    Bench bench(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        bench.pick(scenesRow);
-        state.ResumeTiming();
-        bench.pick(generalRow);
-    }
-}
+void BM_LeaveScenes(benchmark::State& state) { leave(state, scenesRow); }
 BENCHMARK(BM_LeaveScenes)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_ShowShortcuts(benchmark::State& state) { show(state, shortcutsRow); }
+BENCHMARK(BM_ShowShortcuts)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_LeaveShortcuts(benchmark::State& state) { leave(state, shortcutsRow); }
+BENCHMARK(BM_LeaveShortcuts)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ordalux

@@ -38,6 +38,41 @@
 
 namespace ordalux {
 
+namespace {
+
+// The widget's Tab stops, itself and its descendants, in the order of the focus chain.
+std::vector<QWidget*> tabStopsOf(QWidget* root) {
+    std::vector<QWidget*> stops;
+    QWidget* w = root;
+    do {
+        if (w->focusPolicy() & Qt::TabFocus) stops.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != root && root->isAncestorOf(w));
+    return stops;
+}
+
+// Puts the parts' Tab stops, in the parts' order, right before the first of the kept widget's,
+// where they would stand had the kept widget been made after them.
+void tabBefore(QWidget* kept, const std::vector<QWidget*>& parts) {
+    QWidget* first = kept;
+    while (!(first->focusPolicy() & Qt::TabFocus)) {
+        first = first->nextInFocusChain();
+        if (!kept->isAncestorOf(first)) return;  // it has none
+    }
+    QWidget* before = first->previousInFocusChain();
+    while (before != kept->window() &&
+           (kept->isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus)))
+        before = before->previousInFocusChain();
+    if (before == kept->window()) return;
+    for (QWidget* part : parts)
+        for (QWidget* stop : tabStopsOf(part)) {
+            QWidget::setTabOrder(before, stop);
+            before = stop;
+        }
+}
+
+}  // namespace
+
 SceneChip::SceneChip(const QString& name, bool selected, QWidget* parent)
     : QAbstractButton(parent), selected_(selected) {
     setText(name);
@@ -226,20 +261,24 @@ void ScenesView::redraw() {
     const auto scenes =
         ScenesPaneModel::deskScenes(context_.editor.scenes(), context_.editor.currentConfigID());
     const auto selected = ScenesPaneModel::selected(scenes, selectedID_);
-    // The chips stay while they stand for the desk's scenes as they are: a new selection, an
-    // option switch or an application then makes no widget per scene anew.
+    // The chips stay where they are while they stand for the desk's scenes as they are: a new
+    // selection, an option switch or an application then makes no widget per scene anew, and
+    // hides and shows none.
     SceneChipRow* const keptChips = chips_ && chips_->madeFor(scenes) ? chips_.data() : nullptr;
     // Scene Studio's card stays where it is while the same editor is open, so a refresh that
     // arrives mid-gesture (a trigger, another window's edit) leaves the drag under the pointer.
     const bool keepStudio =
         studio_ && studioCard_ && studioCanvas_ && &studioCanvas_->model() == studio_.get();
     QVBoxLayout* stack = nullptr;
-    if (keepStudio) {
+    if (keptChips || keepStudio) {
         stack = static_cast<QVBoxLayout*>(scroll_->widget()->layout());
         while (QLayoutItem* item = stack->takeAt(0)) {
-            if (QWidget* widget = item->widget(); widget && widget != studioCard_ && widget != keptChips) {
-                // It may be the control whose handler asked for this refresh: it goes later.
+            QWidget* widget = item->widget();
+            if (widget && widget != keptChips && !(keepStudio && widget == studioCard_)) {
+                // Out of the pane at once, as a replaced content is; it may be the control whose
+                // handler asked for this refresh, so it is deleted later.
                 widget->hide();
+                widget->setParent(nullptr);
                 widget->deleteLater();
             }
             delete item;
@@ -247,29 +286,31 @@ void ScenesView::redraw() {
     } else {
         stack = scroll_->freshContent();
     }
-    // Out of the old content before it goes; put back in its place below, after the new parts
-    // above it, so Tab still walks the pane from top to bottom.
-    if (keptChips) keptChips->setParent(nullptr);
-    stack->addWidget(makeHeader(selected));
+    // The parts made anew above the chips.
+    std::vector<QWidget*> above;
+    above.push_back(makeHeader(selected));
     if (studio_ && saveFailure_) {
         auto* failure = new StyledLabel(QString::fromStdString(*saveFailure_), textFont(TextStyle::callout),
                                         Foreground::destructive);
         failure->setObjectName(QStringLiteral("studioSaveFailure"));
         failure->setTextFormat(Qt::PlainText);
         failure->setWordWrap(true);
-        stack->addWidget(failure);
+        above.push_back(failure);
     }
     if (!context_.editor.liveDisplays().empty()) {
         // A scene stamped for customising is selected and opened in Scene Studio.
         QPointer<ScenesView> self(this);
-        stack->addWidget(new PresetGalleryView(context_, [self](const SceneRecord& scene) {
+        above.push_back(new PresetGalleryView(context_, [self](const SceneRecord& scene) {
             if (!self) return;
             self->selectedID_ = scene.id;
             self->startEditing(scene);
         }));
     }
+    for (QWidget* part : above) stack->addWidget(part);
     if (!keptChips) chips_ = makeChips(scenes);
     stack->addWidget(chips_);
+    // Tab walks the pane from top to bottom: the new parts go before the kept chips.
+    if (keptChips) tabBefore(keptChips, above);
     chips_->select(selected ? std::optional<Uuid>(selected->id) : std::nullopt);
     if (selected) {
         stack->addWidget(keepStudio ? studioCard_.data() : makePreview(*selected), 1);

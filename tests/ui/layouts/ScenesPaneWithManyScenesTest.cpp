@@ -203,8 +203,8 @@ TEST_P(ScenesPaneWithManyScenesTest, ASelectedSceneHasItsChipScrolledIntoView) {
 }
 
 // A selection only moves the accent, the dot and the row's scroll: the chips stay the ones made
-// for the desk's scenes, and Tab walks the pane as it did. When the scenes change (renamed,
-// added, deleted) the row is made anew with the names as stored.
+// for the desk's scenes, where they are, and Tab walks the pane as it did. When the scenes change
+// (renamed, added, deleted) the row is made anew with the names as stored.
 TEST_P(ScenesPaneWithManyScenesTest, ASelectionKeepsTheChipsAndAChangeOfTheScenesMakesThemAnew) {
     openScenes(GetParam());
     const std::vector<std::string> walked = tabStops();
@@ -223,6 +223,18 @@ TEST_P(ScenesPaneWithManyScenesTest, ASelectionKeepsTheChipsAndAChangeOfTheScene
         return ::testing::AssertionSuccess();
     };
 
+    // Left in place: no chip is hidden and shown again, or moved to another parent.
+    struct Watch final : QObject {
+        int events = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            const auto type = event->type();
+            if (type == QEvent::Hide || type == QEvent::Show || type == QEvent::ParentChange) ++events;
+            return false;
+        }
+    } watch;
+    for (SceneChip* chip : {made.front().data(), made[5].data(), made.back().data()})
+        chip->installEventFilter(&watch);
+
     made[5]->click();
     settle();
     EXPECT_EQ(pane()->selectedScene()->name, "Scene 6");
@@ -237,6 +249,9 @@ TEST_P(ScenesPaneWithManyScenesTest, ASelectionKeepsTheChipsAndAChangeOfTheScene
     made[0]->click();
     settle();
     EXPECT_TRUE(keptWithSelected(0));
+    EXPECT_EQ(watch.events, 0);
+    for (SceneChip* chip : {made.front().data(), made[5].data(), made.back().data()})
+        chip->removeEventFilter(&watch);
     const std::vector<std::string> walkedNow = tabStops();
     const auto differ = std::mismatch(walked.begin(), walked.end(), walkedNow.begin(), walkedNow.end());
     EXPECT_TRUE(differ.first == walked.end() && differ.second == walkedNow.end())

@@ -24,6 +24,7 @@
 
 #include "engine/spaces/MissionControlCheck.h"
 #include "ui/kit/FocusRing.h"
+#include "ui/kit/RowsInView.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/AddTriggerSheet.h"
@@ -178,21 +179,51 @@ TEST_F(EditingPanesTest, ShortcutsListEveryScenesKeyUnderItsDeskAndRecordItInPla
     addTwoScenes();
     auto* pane = show<ShortcutsPane>();
     ASSERT_NE(pane->scenesSection(), nullptr);
-    HotKeyTrailing* focus = pane->sceneRow(*Uuid::fromString(editingFocusID));
-    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(pane->sceneRow(*Uuid::fromString(editingFocusID)));
+    HotKeyTrailing* focus = pane->sceneRow(*Uuid::fromString(editingFocusID))->hotKey;
 
     record(focus, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(scene(editingFocusID)->hotKey,
               (HotKeyCombo{18, HotKeyCombo::controlBit | HotKeyCombo::optionBit}));
-    EXPECT_EQ(pane->sceneRow(*Uuid::fromString(editingFocusID)), focus);
+    EXPECT_EQ(pane->sceneRow(*Uuid::fromString(editingFocusID))->hotKey, focus);
     EXPECT_EQ(focus->badgeText(), "⌃⌥1");
 
     // A scene removed elsewhere drops out at the next refresh.
     controller->scenes().remove(*Uuid::fromString(editingCallsID));
     editor().refresh();
     settle();
-    EXPECT_EQ(pane->sceneRow(*Uuid::fromString(editingCallsID)), nullptr);
-    EXPECT_NE(pane->sceneRow(*Uuid::fromString(editingFocusID)), nullptr);
+    EXPECT_FALSE(pane->sceneRow(*Uuid::fromString(editingCallsID)));
+    EXPECT_TRUE(pane->sceneRow(*Uuid::fromString(editingFocusID)));
+}
+
+// A scene's desk name wraps when the pane is narrow: that row grows with it and the rows below
+// move down, at the width the pane has now.
+TEST_F(EditingPanesTest, AShortcutsRowGrowsWhereItsDesksNameWraps) {
+    addTwoScenes();
+    SceneRecord focus = *scene(editingFocusID);
+    focus.configID = "window-desk";
+    controller->scenes().update(focus);
+    Layout desk;
+    desk.configID = focus.configID;
+    desk.name = "The big desk by the north wall";
+    controller->layouts().saveLearned(desk);
+    editor().refresh();
+    auto* pane = show<ShortcutsPane>();
+    settle();
+    QWidget* focusRow = pane->sceneList()->rowOf(*Uuid::fromString(editingFocusID));
+    QWidget* callsRow = pane->sceneList()->rowOf(*Uuid::fromString(editingCallsID));
+    ASSERT_TRUE(focusRow && callsRow);
+    EXPECT_EQ(pane->sceneRow(*Uuid::fromString(editingFocusID))->subtitle->text(),
+              "The big desk by the north wall");
+    for (const int width : {640, 260}) {
+        SCOPED_TRACE(width);
+        pane->resize(width, 900);
+        settle();
+        for (QWidget* row : {focusRow, callsRow}) EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
+        EXPECT_EQ(callsRow->y(), focusRow->y() + focusRow->height());
+    }
+    // One more line than the row of a desk whose name fits (which has a divider more).
+    EXPECT_GT(focusRow->height(), callsRow->height() + 5);
 }
 
 // How a typed name is cleaned is the editor's (tests/app/editing); here: the field's way there.

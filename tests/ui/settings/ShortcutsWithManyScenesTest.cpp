@@ -1,0 +1,199 @@
+// Settings > Shortcuts with 1,000 scenes in the real Settings window: only the scenes' rows in
+// view exist, every row shows and records the scene it shows now, and a listening recorder or a
+// focused row stays with its scene while the page scrolls.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/ManyScenesSupport.h"
+#include "ui/kit/RowsInView.h"
+#include "ui/kit/Widgets.h"
+#include "ui/settings/HotKeyTrailing.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/settings/SettingsWindowFixture.h"
+#include "ui/settings/ShortcutsPane.h"
+
+namespace ordalux {
+namespace {
+
+constexpr int sceneCount = 1000;
+
+class ShortcutsWithManyScenesTest : public settingstest::SettingsWindowTest {
+  public:
+    ShortcutsWithManyScenesTest() {
+        // Every fifth with a hot key; past 50 of them the keys repeat, and a repeated key's row
+        // says what holds it under its recorder.
+        testsupport::writeScenes(home.dataDir(), testsupport::numberedScenes(sceneCount, "desk", {}, 5));
+    }
+    ShortcutsPane* openShortcuts() {
+        auto& settings = open();
+        settings.show(std::optional<std::string>("shortcuts"));
+        settle();
+        return dynamic_cast<ShortcutsPane*>(settings.view()->pane());
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            loop.runUntilIdle();
+        }
+    }
+    QWidget* focus() { return window->window()->focusWidget(); }
+    QScrollBar* pageBar() { return window->view()->detail()->verticalScrollBar(); }
+    const SceneRecord& scene(std::size_t index) { return editor().scenes().at(index); }
+    QAbstractButton* recorderOf(ShortcutsPane* pane, std::size_t index) {
+        const auto row = pane->sceneRow(scene(index).id);
+        return row ? row->hotKey->recorder()->button() : nullptr;
+    }
+    // Every row that exists shows its scene where that scene's entry lies, at the height it asks for.
+    void expectRowsShowTheirScenes(ShortcutsPane* pane) {
+        RowsInView* list = pane->sceneList();
+        std::size_t shown = 0;
+        for (std::size_t i = 0; i < list->count(); ++i) {
+            QWidget* row = list->rowOf(scene(i).id);
+            if (!row) continue;
+            ++shown;
+            SCOPED_TRACE(scene(i).name);
+            const auto parts = *pane->sceneRow(scene(i).id);
+            EXPECT_EQ(parts.title->text().toStdString(), scene(i).name);
+            // What a screen reader says of the row is its scene's name too.
+            EXPECT_EQ(
+                QAccessible::queryAccessibleInterface(parts.title)->text(QAccessible::Name).toStdString(),
+                scene(i).name);
+            EXPECT_EQ(parts.subtitle->text(), "Desk setup");
+            EXPECT_EQ(parts.hotKey->recorder()->combo(), editor().hotKeyStatus(scene(i)).shown);
+            EXPECT_EQ(parts.divider->isHidden(), i + 1 == list->count());
+            EXPECT_EQ(row->geometry(), list->entryRect(i));
+            EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
+        }
+        EXPECT_GT(shown, 0u);
+        EXPECT_LT(list->builtRowCount(), 24u);  // a window's worth, not a thousand
+    }
+    // Whether the page shows the widget whole.
+    bool inView(const QWidget* widget) {
+        const QWidget* viewport = window->view()->detail()->viewport();
+        return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+    }
+    void startListening(QAbstractButton* recorder) {
+        loop.advanceSeconds(1);
+        QTest::mouseClick(recorder, Qt::LeftButton);
+    }
+};
+
+TEST_F(ShortcutsWithManyScenesTest, OnlyTheRowsInViewExistAndEachShowsAndRecordsItsScene) {
+    launch();
+    ShortcutsPane* pane = openShortcuts();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->sceneList()->count(), static_cast<std::size_t>(sceneCount));
+    EXPECT_TRUE(pane->sceneRow(scene(0).id));
+    EXPECT_FALSE(pane->sceneRow(scene(sceneCount - 1).id));
+    expectRowsShowTheirScenes(pane);
+
+    // Scrolled to the end: the last rows, the last without a divider.
+    pageBar()->setValue(pageBar()->maximum());
+    settle();
+    EXPECT_FALSE(pane->sceneRow(scene(0).id));
+    ASSERT_TRUE(pane->sceneRow(scene(sceneCount - 1).id));
+    expectRowsShowTheirScenes(pane);
+    EXPECT_TRUE(inView(pane->sceneRow(scene(sceneCount - 1).id)->title));
+
+    // A row handed on to another scene records that scene's key.
+    const Uuid last = scene(sceneCount - 1).id;
+    startListening(recorderOf(pane, sceneCount - 1));
+    QTest::keyClick(focus(), Qt::Key_J, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    settle();
+    const HotKeyCombo recorded{38, HotKeyCombo::controlBit | HotKeyCombo::optionBit | HotKeyCombo::shiftBit};
+    EXPECT_EQ(controller->scenes().scene(last)->hotKey, recorded);
+    EXPECT_EQ(pane->sceneRow(last)->hotKey->recorder()->combo(), recorded);
+    std::size_t withIt = 0;
+    for (const SceneRecord& s : editor().scenes()) withIt += s.hotKey == recorded ? 1 : 0;
+    EXPECT_EQ(withIt, 1u);
+
+    // A scene removed elsewhere: its row goes, the one above becomes the last.
+    controller->scenes().remove(last);
+    editor().refresh();
+    settle();
+    EXPECT_EQ(pane->sceneList()->count(), static_cast<std::size_t>(sceneCount - 1));
+    EXPECT_FALSE(pane->sceneRow(last));
+    expectRowsShowTheirScenes(pane);
+}
+
+// A recorder that listens, and a row that holds the keyboard focus, keep their scenes while the
+// page scrolls away and back; the key pressed then goes to the scene the recorder was started on.
+TEST_F(ShortcutsWithManyScenesTest, AListeningRecorderAndAFocusedRowKeepTheirScenesWhileThePageScrolls) {
+    launch();
+    ShortcutsPane* pane = openShortcuts();
+    ASSERT_NE(pane, nullptr);
+    const Uuid listening = scene(2).id;
+    QAbstractButton* recorder = recorderOf(pane, 2);
+    startListening(recorder);
+    ASSERT_TRUE(pane->sceneRow(listening)->hotKey->recorder()->isRecording());
+
+    pageBar()->setValue(pageBar()->maximum());  // the wheel scrolls while it listens
+    settle();
+    ASSERT_TRUE(pane->sceneRow(listening));
+    EXPECT_EQ(pane->sceneRow(listening)->hotKey->recorder()->button(), recorder);
+    EXPECT_TRUE(pane->sceneRow(listening)->hotKey->recorder()->isRecording());
+    expectRowsShowTheirScenes(pane);
+    QTest::keyClick(focus(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    settle();
+    const HotKeyCombo recorded{40, HotKeyCombo::controlBit | HotKeyCombo::optionBit | HotKeyCombo::shiftBit};
+    EXPECT_EQ(controller->scenes().scene(listening)->hotKey, recorded);
+    EXPECT_NE(controller->scenes().scene(scene(sceneCount - 1).id)->hotKey, recorded);
+
+    // Done listening and out of view, the row goes back to the rows in view at the next scroll.
+    pageBar()->setValue(pageBar()->maximum() - 1);
+    settle();
+    EXPECT_FALSE(pane->sceneRow(listening));
+
+    // The keyboard focus holds a row the same way.
+    pageBar()->setValue(0);
+    settle();
+    const Uuid focused = scene(3).id;
+    recorderOf(pane, 3)->setFocus(Qt::TabFocusReason);
+    pageBar()->setValue(pageBar()->maximum());
+    settle();
+    ASSERT_TRUE(pane->sceneRow(focused));
+    EXPECT_EQ(focus(), recorderOf(pane, 3));
+    expectRowsShowTheirScenes(pane);
+}
+
+// Tab goes from the Stash row's recorder into the scenes' rows and from each to the next, made
+// and scrolled in as it comes; Backtab goes the way back.
+TEST_F(ShortcutsWithManyScenesTest, TabWalksTheScenesRowsInTheirOrderAndScrollsThemIn) {
+    launch();
+    ShortcutsPane* pane = openShortcuts();
+    ASSERT_NE(pane, nullptr);
+    auto expectFocusOn = [&](std::size_t index) {
+        SCOPED_TRACE(scene(index).name);
+        ASSERT_TRUE(pane->sceneRow(scene(index).id));
+        EXPECT_EQ(focus(), recorderOf(pane, index));
+        EXPECT_TRUE(inView(focus()));
+    };
+    QAbstractButton* stash = pane->deskRow("stash")->recorder()->button();
+    stash->setFocus(Qt::TabFocusReason);
+    const std::size_t rows = 20;  // well past the first screen
+    for (std::size_t index = 0; index < rows; ++index) {
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        expectFocusOn(index);
+    }
+    EXPECT_GT(pageBar()->value(), 0);
+    for (std::size_t back = 0; back < 3; ++back) QTest::keyClick(focus(), Qt::Key_Backtab);
+    expectFocusOn(rows - 4);
+
+    pageBar()->setValue(0);
+    settle();
+    recorderOf(pane, 0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focus(), Qt::Key_Backtab);
+    EXPECT_EQ(focus(), stash);
+    expectRowsShowTheirScenes(pane);
+}
+
+}  // namespace
+}  // namespace ordalux
