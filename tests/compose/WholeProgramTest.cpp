@@ -22,6 +22,7 @@
 #include "platform/x11/XServerSupport.h"  // the tests' X server and client
 #include "support/ComposeTestSupport.h"
 #include "support/TestDataHome.h"
+#include "ui/settings/SettingsContext.h"
 
 namespace ordalux {
 namespace {
