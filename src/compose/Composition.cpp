@@ -99,8 +99,13 @@ Composition::Composition(Passkey, MainLoop& loop, Options options)
     : loop_(loop), options_(std::move(options)) {}
 
 Composition::~Composition() {
+    // The loop goes after the program, but the work it still holds refers to the program: an
+    // action waiting for its scene's placement holds the controller, a late block the tray icon.
+    // That work ends first, while everything it refers to is still here.
+    loop_.dropPendingWork();
     if (x11_) WindowShape::setX11CompositingSource(nullptr);
-    // The delegate (with the controller and the views) before what they use.
+    // The calls still open are answered while their connection lives; then the delegate (with
+    // the controller and the views) before what they use.
     actions_.reset();
     signals_.reset();
     delegate_.reset();

@@ -88,6 +88,9 @@ class Composition final {
 
     // Null with the reason in `error` when the X server cannot be reached.
     static std::unique_ptr<Composition> make(MainLoop& loop, Options options, std::string* error = nullptr);
+    // Ends the work the loop still holds first (its suspended tasks, its pending blocks and
+    // timers), then answers the action calls still open with the quit's failure, then takes the
+    // program apart. The loop must outlive the composition.
     ~Composition();
     Composition(const Composition&) = delete;
     Composition& operator=(const Composition&) = delete;
@@ -111,6 +114,8 @@ class Composition final {
     // The simulated desk as it was seeded (its external display, to plug it back).
     const DemoDesk* demoDesk() const { return demoDesk_ ? &*demoDesk_ : nullptr; }
     SimAnalytics* simulatedAnalytics() { return simAnalytics_.get(); }
+    // The actions service on the session bus; null when the program serves no actions.
+    DBusActionService* actionService() { return actions_.get(); }
     const std::filesystem::path& dataHome() const { return dataHome_; }
     // Whether the files go to a temporary folder of the composition's own, removed with it.
     bool dataHomeIsTemporary() const { return static_cast<bool>(temporaryFolder_); }

@@ -6,6 +6,12 @@ namespace ordalux {
 
 MainLoop::~MainLoop() { destroyLiveTasks(); }
 
+void MainLoop::dropPendingWork() {
+    // Tasks first, so that whatever their frames leave behind as they go is dropped too.
+    destroyLiveTasks();
+    dropPendingBlocks();
+}
+
 TimerHandle MainLoop::watchReadable(int, std::function<void()>) { return {}; }
 
 void MainLoop::destroyLiveTasks() {

@@ -82,9 +82,19 @@ class MainLoop {
     void releaseTask(std::coroutine_handle<> root) { tasks_.erase(root.address()); }
     std::size_t liveTaskCount() const { return tasks_.size(); }
 
+    // Ends all the work the loop holds for later, none of it run: suspended tasks are destroyed,
+    // pending blocks and timers dropped. The loop outlives the program built on it, and that
+    // work refers to the program (a task may hold the controller): whoever takes the program
+    // apart calls this first, while everything the work refers to still exists. The loop stays
+    // usable, and cancelling a dropped timer's handle is harmless. Not from inside one of the
+    // loop's own blocks.
+    void dropPendingWork();
+
   protected:
     // Derived loops call this first thing in their destructor, while their queues still exist.
     void destroyLiveTasks();
+    // The blocks and timers the loop keeps, dropped without running.
+    virtual void dropPendingBlocks() {}
 
   private:
     std::unordered_set<void*> tasks_;

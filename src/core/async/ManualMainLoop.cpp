@@ -116,6 +116,16 @@ bool ManualMainLoop::runUntil(const std::function<bool()>& done, Duration limit)
     return true;
 }
 
+void ManualMainLoop::dropPendingBlocks() {
+    // Taken out before they go: what a block holds may post new work as it is destroyed.
+    std::map<Key, Item> dropped = std::exchange(queue_, {});
+    std::vector<std::function<void()>> arrived;
+    {
+        std::lock_guard lock(inboxMutex_);
+        arrived.swap(inbox_);
+    }
+}
+
 std::size_t ManualMainLoop::pendingCount() const {
     std::size_t n = 0;
     {

@@ -48,6 +48,9 @@ class ManualMainLoop final : public MainLoop {
     Duration blockedTime() const { return blocked_; }
     std::uint64_t dispatchedCount() const { return dispatched_; }
 
+  protected:
+    void dropPendingBlocks() override;
+
   private:
     struct Item {
         std::function<void()> block;

@@ -25,30 +25,6 @@ std::vector<SceneTuple> tuples(const std::vector<ActionScene>& scenes) {
     return out;
 }
 
-// Answers one method call once: with the results `succeed` sends, or with the failure as a
-// D-Bus error. An answer that comes after the service has gone is dropped.
-template <class MethodResult>
-ActionResponder responder(std::weak_ptr<bool> alive, MethodResult result,
-                          void (*succeed)(const MethodResult&, const ActionReply&)) {
-    auto call = std::make_shared<MethodResult>(std::move(result));
-    auto answered = std::make_shared<bool>(false);
-    return [alive, call, answered, succeed](ActionReply reply) {
-        if (*answered || alive.expired()) return;
-        *answered = true;
-        try {
-            if (reply.errorName) {
-                call->returnError(sdbus::Error(DBusActions::errorPrefix + *reply.errorName, reply.text));
-            } else {
-                succeed(*call, reply);
-            }
-        } catch (const sdbus::Error& error) {
-            // The caller went away or the connection broke; there is nobody to tell.
-            AppLog::shared().log(std::string("actions: could not answer on the session bus (") +
-                                 error.what() + ")");
-        }
-    };
-}
-
 void answerText(const sdbus::Result<std::string>& call, const ActionReply& reply) {
     call.returnResults(reply.text);
 }
@@ -78,6 +54,45 @@ void checkIDs(const std::vector<std::string>& ids) {
 
 }  // namespace
 
+class DBusActionService::OpenCall {
+  public:
+    virtual ~OpenCall() = default;
+    // Sends the results, or the failure as a D-Bus error.
+    virtual void answer(const ActionReply& reply) = 0;
+};
+
+template <class MethodResult>
+class DBusActionService::Call final : public OpenCall {
+  public:
+    using Succeed = void (*)(const MethodResult&, const ActionReply&);
+    Call(MethodResult result, Succeed succeed) : result_(std::move(result)), succeed_(succeed) {}
+
+    void answer(const ActionReply& reply) override {
+        try {
+            if (reply.errorName) {
+                result_.returnError(sdbus::Error(DBusActions::errorPrefix + *reply.errorName, reply.text));
+            } else {
+                succeed_(result_, reply);
+            }
+        } catch (const sdbus::Error& error) {
+            // The caller went away or the connection broke; there is nobody to tell.
+            AppLog::shared().log(std::string("actions: could not answer on the session bus (") +
+                                 error.what() + ")");
+        }
+    }
+
+  private:
+    MethodResult result_;
+    Succeed succeed_;
+};
+
+template <class MethodResult>
+std::unique_ptr<DBusActionService::OpenCall> DBusActionService::hold(MethodResult result,
+                                                                     void (*succeed)(const MethodResult&,
+                                                                                     const ActionReply&)) {
+    return std::make_unique<Call<MethodResult>>(std::move(result), succeed);
+}
+
 std::unique_ptr<DBusActionService> DBusActionService::start(MainLoop& loop, std::string* error,
                                                             const std::optional<std::string>& address) {
     try {
@@ -106,6 +121,11 @@ DBusActionService::DBusActionService(Passkey, MainLoop& loop, std::unique_ptr<sd
     : loop_(loop), connection_(std::move(connection)) {}
 
 DBusActionService::~DBusActionService() {
+    // The program quits: the calls still open are answered now, while their connection is
+    // here, so that no caller waits for an answer that cannot come.
+    const ActionReply quit = ActionReply::failure(DBusActions::quitName, DBusActions::quitText);
+    for (auto& [id, call] : std::exchange(openCalls_, {}))
+        if (!broken_) call->answer(quit);
     *alive_ = false;
     alive_.reset();
     watch_.cancel();
@@ -171,91 +191,84 @@ int DBusActionService::descriptor() const { return connection_->getEventLoopPoll
 void DBusActionService::registerMethods() {
     object_ = sdbus::createObject(*connection_, DBusActions::objectPath);
     const std::string iface = DBusActions::interfaceName;
-    std::weak_ptr<bool> alive = alive_;
     using Kind = ActionRequest::Kind;
 
     object_->registerMethod("ApplyScene")
         .onInterface(iface)
         .withInputParamNames("scene")
         .withOutputParamNames("answer")
-        .implementedAs([this, alive](sdbus::Result<std::string>&& result, std::string scene) {
+        .implementedAs([this](sdbus::Result<std::string>&& result, std::string scene) {
             checkText(scene, "scene name or id");
             ActionRequest request;
             request.kind = Kind::applyScene;
             request.sceneID = std::move(scene);
-            receive(std::move(request), responder(alive, std::move(result), answerText));
+            receive(std::move(request), hold(std::move(result), answerText));
         });
     object_->registerMethod("RestoreNow")
         .onInterface(iface)
         .withOutputParamNames("answer")
-        .implementedAs([this, alive](sdbus::Result<std::string>&& result) {
+        .implementedAs([this](sdbus::Result<std::string>&& result) {
             ActionRequest request;
             request.kind = Kind::restoreNow;
-            receive(std::move(request), responder(alive, std::move(result), answerText));
+            receive(std::move(request), hold(std::move(result), answerText));
         });
     object_->registerMethod("SaveScene")
         .onInterface(iface)
         .withInputParamNames("name")
         .withOutputParamNames("answer", "scene")
-        .implementedAs([this, alive](sdbus::Result<std::string, SceneTuple>&& result, std::string name) {
+        .implementedAs([this](sdbus::Result<std::string, SceneTuple>&& result, std::string name) {
             checkText(name, "scene name");
             ActionRequest request;
             request.kind = Kind::saveScene;
             if (!name.empty()) request.name = std::move(name);
-            receive(std::move(request), responder(alive, std::move(result), answerSaved));
+            receive(std::move(request), hold(std::move(result), answerSaved));
         });
     object_->registerMethod("ToggleStash")
         .onInterface(iface)
         .withOutputParamNames("answer")
-        .implementedAs([this, alive](sdbus::Result<std::string>&& result) {
+        .implementedAs([this](sdbus::Result<std::string>&& result) {
             ActionRequest request;
             request.kind = Kind::toggleStash;
-            receive(std::move(request), responder(alive, std::move(result), answerText));
+            receive(std::move(request), hold(std::move(result), answerText));
         });
     object_->registerMethod("Scenes")
         .onInterface(iface)
         .withInputParamNames("query")
         .withOutputParamNames("scenes")
-        .implementedAs([this, alive](sdbus::Result<std::vector<SceneTuple>>&& result, std::string query) {
+        .implementedAs([this](sdbus::Result<std::vector<SceneTuple>>&& result, std::string query) {
             checkText(query, "query");
             ActionRequest request;
             request.kind = Kind::scenesMatching;
             request.query = std::move(query);
-            receive(std::move(request), responder(alive, std::move(result), answerList));
+            receive(std::move(request), hold(std::move(result), answerList));
         });
     object_->registerMethod("ScenesForIDs")
         .onInterface(iface)
         .withInputParamNames("ids")
         .withOutputParamNames("scenes")
-        .implementedAs(
-            [this, alive](sdbus::Result<std::vector<SceneTuple>>&& result, std::vector<std::string> ids) {
-                checkIDs(ids);
-                ActionRequest request;
-                request.kind = Kind::scenesForIDs;
-                request.ids = std::move(ids);
-                receive(std::move(request), responder(alive, std::move(result), answerList));
-            });
+        .implementedAs([this](sdbus::Result<std::vector<SceneTuple>>&& result, std::vector<std::string> ids) {
+            checkIDs(ids);
+            ActionRequest request;
+            request.kind = Kind::scenesForIDs;
+            request.ids = std::move(ids);
+            receive(std::move(request), hold(std::move(result), answerList));
+        });
     object_->registerMethod("SuggestedScenes")
         .onInterface(iface)
         .withOutputParamNames("scenes")
-        .implementedAs([this, alive](sdbus::Result<std::vector<SceneTuple>>&& result) {
+        .implementedAs([this](sdbus::Result<std::vector<SceneTuple>>&& result) {
             ActionRequest request;
             request.kind = Kind::suggestedScenes;
-            receive(std::move(request), responder(alive, std::move(result), answerList));
+            receive(std::move(request), hold(std::move(result), answerList));
         });
     object_->finishRegistration();
 }
 
-void DBusActionService::receive(ActionRequest request, ActionResponder answer) {
-    // Sending an answer can leave work with the library (messages it read while writing, a
-    // write it could not finish) that the descriptor will not announce: process once more
-    // after every answer.
-    ActionResponder respond = [this, alive = std::weak_ptr<bool>(alive_),
-                               answer = std::move(answer)](ActionReply reply) {
-        answer(std::move(reply));
-        loop_.post([this, alive] {
-            if (!alive.expired()) processPending();
-        });
+void DBusActionService::receive(ActionRequest request, std::unique_ptr<OpenCall> call) {
+    const std::uint64_t id = nextCall_++;
+    openCalls_.emplace(id, std::move(call));
+    ActionResponder respond = [this, alive = std::weak_ptr<bool>(alive_), id](ActionReply reply) {
+        if (!alive.expired()) answer(id, reply);
     };
     // Handed to the main loop's next turn: the handler never runs inside the library's dispatch.
     loop_.post([this, alive = std::weak_ptr<bool>(alive_), request = std::move(request),
@@ -266,6 +279,20 @@ void DBusActionService::receive(ActionRequest request, ActionResponder answer) {
         } else {
             waiting_.emplace_back(std::move(request), std::move(respond));
         }
+    });
+}
+
+void DBusActionService::answer(std::uint64_t id, const ActionReply& reply) {
+    const auto open = openCalls_.find(id);
+    if (open == openCalls_.end()) return;  // answered before: the first answer counts
+    const std::unique_ptr<OpenCall> call = std::move(open->second);
+    openCalls_.erase(open);
+    call->answer(reply);
+    // Sending an answer can leave work with the library (messages it read while writing, a
+    // write it could not finish) that the descriptor will not announce: process once more
+    // after every answer.
+    loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.expired()) processPending();
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ inline constexpr const char* errorPrefix = "org.ordalux.Actions.Error.";
 inline constexpr std::size_t maxTextBytes = 4096;
 inline constexpr std::size_t maxIDs = 1024;
 inline constexpr const char* invalidArgsError = "org.freedesktop.DBus.Error.InvalidArgs";
+// The failure of a call still unanswered when the program quits (its name follows errorPrefix).
+inline constexpr const char* quitName = "Quit";
+inline constexpr const char* quitText = "Ordalux quit before it could answer.";
 }  // namespace DBusActions
 
 // The actions as a service on the user's session bus. Methods of DBusActions::interfaceName:
@@ -41,7 +45,8 @@ inline constexpr const char* invalidArgsError = "org.freedesktop.DBus.Error.Inva
 //   Scenes(s query) -> a(sss)   ScenesForIDs(as ids) -> a(sss)   SuggestedScenes() -> a(sss)
 // Every method answers asynchronously: an apply may take a while to be placed. A failure is a
 // D-Bus error named errorPrefix + its name, carrying its text; arguments out of bounds get
-// invalidArgsError at once.
+// invalidArgsError at once. The service holds every call until it is answered; the calls still
+// open when it goes (the program quits) are answered with the quit's failure, quitName.
 //
 // Who may call is what the session bus allows: only connections of the same user reach it, so
 // no further check is made here.
@@ -88,9 +93,20 @@ class DBusActionService final : public ActionRequests {
     static constexpr std::uint32_t inQueue = 2;
     static constexpr std::uint32_t alreadyOwner = 4;
 
+    // One method call, kept until it is answered.
+    class OpenCall;
+    template <class MethodResult>
+    class Call;
+    template <class MethodResult>
+    static std::unique_ptr<OpenCall> hold(MethodResult result,
+                                          void (*succeed)(const MethodResult&, const ActionReply&));
+
     void registerMethods();
     void requestName();
-    void receive(ActionRequest request, ActionResponder respond);
+    // Keeps the call and hands the request to the handler on the loop's next turn.
+    void receive(ActionRequest request, std::unique_ptr<OpenCall> call);
+    // Sends the call's answer, unless it has one already.
+    void answer(std::uint64_t call, const ActionReply& reply);
     void armTimeout();
 
     MainLoop& loop_;
@@ -100,6 +116,10 @@ class DBusActionService final : public ActionRequests {
     std::unique_ptr<sdbus::IProxy> busDriver_;
     Handler handler_;
     std::vector<std::pair<ActionRequest, ActionResponder>> waiting_;
+    // The calls not answered yet. Their messages are the service's, so they go before the
+    // connection they came on, however long whoever answers them lives.
+    std::map<std::uint64_t, std::unique_ptr<OpenCall>> openCalls_;
+    std::uint64_t nextCall_ = 0;
     TimerHandle watch_;
     TimerHandle poll_;
     TimerHandle timeout_;

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <thread>
+#include <vector>
 
 namespace ordalux {
 
@@ -105,6 +106,16 @@ TimerHandle QtMainLoop::watchReadable(int fd, std::function<void()> block) {
         notifier->deleteLater();
     };
     return TimerHandle(state);
+}
+
+void QtMainLoop::dropPendingBlocks() {
+    // The context itself stays: other threads may be posting to it right now (Qt's posted-event
+    // list takes its own lock). A block posted after this runs as any later one does.
+    QCoreApplication::removePostedEvents(context_.get());
+    // Guarded: what a dropped block holds may take a sibling with it as it goes.
+    const QObjectList children = context_->children();
+    std::vector<QPointer<QObject>> timersAndNotifiers(children.begin(), children.end());
+    for (const QPointer<QObject>& child : timersAndNotifiers) delete child.data();
 }
 
 std::size_t QtMainLoop::pendingCount() const { return static_cast<std::size_t>(context_->children().size()); }

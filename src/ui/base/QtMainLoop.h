@@ -28,6 +28,9 @@ class QtMainLoop final : public MainLoop {
     // Timers, notifiers and posted blocks that have not run or been cleaned up yet.
     std::size_t pendingCount() const;
 
+  protected:
+    void dropPendingBlocks() override;
+
   private:
     // Parent of every timer and notifier, and the receiver of posted blocks: all of them
     // go away with the loop, so nothing runs after it is destroyed.

@@ -111,6 +111,29 @@ TEST(Task, UnfinishedTasksAreDestroyedWithTheLoop) {
     EXPECT_EQ(token.use_count(), 1);  // the frame and its arguments are gone, nothing leaked
 }
 
+// What the program leaves on the loop goes before the program does, while the loop lives on.
+TEST(Task, DroppingPendingWorkEndsTasksBlocksAndTimersAtOnceAndTheLoopGoesOn) {
+    ManualMainLoop loop;
+    auto token = std::make_shared<int>(0);
+    spawn(loop, sleepsForever(loop, token));
+    loop.advance(seconds(1));
+    int ran = 0;
+    loop.post([&ran, token] { ++ran; });
+    TimerHandle timer = loop.after(seconds(1), [&ran, token] { ++ran; });
+    TimerHandle repeating = loop.every(seconds(1), Duration::zero(), [&ran, token] { ++ran; });
+    EXPECT_EQ(token.use_count(), 5);
+
+    loop.dropPendingWork();
+    EXPECT_EQ(token.use_count(), 1);  // the frame and every block went at once, none of them run
+    EXPECT_EQ(loop.liveTaskCount(), 0u);
+    EXPECT_EQ(loop.pendingCount(), 0u);
+    loop.post([&ran] { ran += 10; });
+    loop.advance(seconds(5));
+    EXPECT_EQ(ran, 10);
+    timer.cancel();  // a dropped timer's handle stays harmless
+    repeating.cancel();
+}
+
 TEST(Task, AnUnspawnedTaskNeverRuns) {
     ManualMainLoop loop;
     std::vector<std::string> steps;

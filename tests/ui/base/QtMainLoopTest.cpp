@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +75,33 @@ TEST(QtMainLoop, WatchesADescriptorUntilCancelled) {
     ASSERT_EQ(write(fds[1], "c", 1), 1);
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
     EXPECT_EQ(got, "ab");
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(QtMainLoop, DroppedWorkNeverRunsAndGoesAtOnceWhileTheLoopGoesOn) {
+    QtMainLoop loop;
+    auto token = std::make_shared<int>(0);
+    int ran = 0;
+    loop.post([&ran, token] { ++ran; });
+    TimerHandle timer = loop.after(Duration::zero(), [&ran, token] { ++ran; });
+    TimerHandle repeating = loop.every(seconds(0.001), Duration::zero(), [&ran, token] { ++ran; });
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    TimerHandle watch = loop.watchReadable(fds[0], [&ran, token] { ++ran; });
+    ASSERT_EQ(write(fds[1], "a", 1), 1);
+
+    loop.dropPendingWork();
+    EXPECT_EQ(token.use_count(), 1);
+    EXPECT_EQ(loop.pendingCount(), 0u);
+    loop.post([&ran] { ran += 10; });
+    ASSERT_TRUE(spinUntil([&] { return ran >= 10; }));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    EXPECT_EQ(ran, 10);
+    // Their handles stay harmless.
+    timer.cancel();
+    repeating.cancel();
+    watch.cancel();
     close(fds[0]);
     close(fds[1]);
 }
