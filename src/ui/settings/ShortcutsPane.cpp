@@ -36,7 +36,7 @@ constexpr DeskActionText undoText{DeskAction::undo, "Undo last restore",
 constexpr DeskActionText stashText{DeskAction::stash, "Stash desk",
                                    "Hides every window; press again to bring the desk back."};
 
-const SceneRecord* findScene(const std::vector<SceneRecord>& scenes, const Uuid& id) {
+const SceneRecord* shortcutScene(const std::vector<SceneRecord>& scenes, const Uuid& id) {
     for (const SceneRecord& scene : scenes)
         if (scene.id == id) return &scene;
     return nullptr;
@@ -198,7 +198,7 @@ void ShortcutsPane::fill(SceneRow& r, std::size_t index, const Uuid& id) {
     const auto& scenes = editor.scenes();
     // The list's entries are the scenes of the last redraw; one gone since waits for the next.
     const SceneRecord* found =
-        index < scenes.size() && scenes[index].id == id ? &scenes[index] : findScene(scenes, id);
+        index < scenes.size() && scenes[index].id == id ? &scenes[index] : shortcutScene(scenes, id);
     if (!found) return;
     r.row->titleLabel()->setText(QString::fromStdString(found->name));
     r.row->subtitleLabel()->setText(QString::fromStdString(editor.deskName(found->configID)));

@@ -23,14 +23,15 @@
 namespace ordalux {
 namespace {
 
-constexpr int sceneCount = 1000;
+constexpr int shortcutSceneCount = 1000;
 
 class ShortcutsWithManyScenesTest : public settingstest::SettingsWindowTest {
   public:
     ShortcutsWithManyScenesTest() {
         // Every fifth with a hot key; past 50 of them the keys repeat, and a repeated key's row
         // says what holds it under its recorder.
-        testsupport::writeScenes(home.dataDir(), testsupport::numberedScenes(sceneCount, "desk", {}, 5));
+        testsupport::writeScenes(home.dataDir(),
+                                 testsupport::numberedScenes(shortcutSceneCount, "desk", {}, 5));
     }
     ShortcutsPane* openShortcuts() {
         auto& settings = open();
@@ -90,22 +91,22 @@ TEST_F(ShortcutsWithManyScenesTest, OnlyTheRowsInViewExistAndEachShowsAndRecords
     launch();
     ShortcutsPane* pane = openShortcuts();
     ASSERT_NE(pane, nullptr);
-    ASSERT_EQ(pane->sceneList()->count(), static_cast<std::size_t>(sceneCount));
+    ASSERT_EQ(pane->sceneList()->count(), static_cast<std::size_t>(shortcutSceneCount));
     EXPECT_TRUE(pane->sceneRow(scene(0).id));
-    EXPECT_FALSE(pane->sceneRow(scene(sceneCount - 1).id));
+    EXPECT_FALSE(pane->sceneRow(scene(shortcutSceneCount - 1).id));
     expectRowsShowTheirScenes(pane);
 
     // Scrolled to the end: the last rows, the last without a divider.
     pageBar()->setValue(pageBar()->maximum());
     settle();
     EXPECT_FALSE(pane->sceneRow(scene(0).id));
-    ASSERT_TRUE(pane->sceneRow(scene(sceneCount - 1).id));
+    ASSERT_TRUE(pane->sceneRow(scene(shortcutSceneCount - 1).id));
     expectRowsShowTheirScenes(pane);
-    EXPECT_TRUE(inView(pane->sceneRow(scene(sceneCount - 1).id)->title));
+    EXPECT_TRUE(inView(pane->sceneRow(scene(shortcutSceneCount - 1).id)->title));
 
     // A row handed on to another scene records that scene's key.
-    const Uuid last = scene(sceneCount - 1).id;
-    startListening(recorderOf(pane, sceneCount - 1));
+    const Uuid last = scene(shortcutSceneCount - 1).id;
+    startListening(recorderOf(pane, shortcutSceneCount - 1));
     QTest::keyClick(focus(), Qt::Key_J, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     settle();
     const HotKeyCombo recorded{38, HotKeyCombo::controlBit | HotKeyCombo::optionBit | HotKeyCombo::shiftBit};
@@ -119,7 +120,7 @@ TEST_F(ShortcutsWithManyScenesTest, OnlyTheRowsInViewExistAndEachShowsAndRecords
     controller->scenes().remove(last);
     editor().refresh();
     settle();
-    EXPECT_EQ(pane->sceneList()->count(), static_cast<std::size_t>(sceneCount - 1));
+    EXPECT_EQ(pane->sceneList()->count(), static_cast<std::size_t>(shortcutSceneCount - 1));
     EXPECT_FALSE(pane->sceneRow(last));
     expectRowsShowTheirScenes(pane);
 }
@@ -145,7 +146,7 @@ TEST_F(ShortcutsWithManyScenesTest, AListeningRecorderAndAFocusedRowKeepTheirSce
     settle();
     const HotKeyCombo recorded{40, HotKeyCombo::controlBit | HotKeyCombo::optionBit | HotKeyCombo::shiftBit};
     EXPECT_EQ(controller->scenes().scene(listening)->hotKey, recorded);
-    EXPECT_NE(controller->scenes().scene(scene(sceneCount - 1).id)->hotKey, recorded);
+    EXPECT_NE(controller->scenes().scene(scene(shortcutSceneCount - 1).id)->hotKey, recorded);
 
     // Done listening and out of view, the row goes back to the rows in view at the next scroll.
     pageBar()->setValue(pageBar()->maximum() - 1);
