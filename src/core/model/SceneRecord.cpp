@@ -273,4 +273,10 @@ bool JSONCoding<SceneFile>::read(std::string_view bytes, SceneFile& value) {
     return reader.parse(bytes);
 }
 
+const SceneRecord* findScene(const std::vector<SceneRecord>& scenes, const Uuid& id) {
+    for (const SceneRecord& scene : scenes)
+        if (scene.id == id) return &scene;
+    return nullptr;
+}
+
 }  // namespace ordalux

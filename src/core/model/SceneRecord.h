@@ -34,6 +34,9 @@ struct SceneRecord {
     bool operator==(const SceneRecord& other) const;
 };
 
+// The scene with `id` in `scenes`; null when none has it.
+const SceneRecord* findScene(const std::vector<SceneRecord>& scenes, const Uuid& id);
+
 // The whole content of scenes.json.
 struct SceneFile {
     // Desk configuration ID to the canonical upper-case UUID text of the scene last applied there.

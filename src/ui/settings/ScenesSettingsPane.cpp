@@ -11,6 +11,7 @@
 #include "app/editing/ConfirmationText.h"
 #include "app/editing/Editor.h"
 #include "app/hotkeys/HotKeyStatus.h"
+#include "core/model/SceneRecord.h"
 #include "ui/kit/PaneControls.h"
 #include "ui/kit/RowsInView.h"
 #include "ui/kit/SettingsForm.h"
@@ -38,12 +39,6 @@ class RenameField final : public QLineEdit {
         QLineEdit::keyPressEvent(event);
     }
 };
-
-const SceneRecord* findScene(const std::vector<SceneRecord>& scenes, const Uuid& id) {
-    for (const SceneRecord& scene : scenes)
-        if (scene.id == id) return &scene;
-    return nullptr;
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "app/editing/Editor.h"
 #include "app/hotkeys/HotKeyStatus.h"
+#include "core/model/SceneRecord.h"
 #include "ui/kit/RowsInView.h"
 #include "ui/kit/SettingsForm.h"
 #include "ui/kit/Widgets.h"
@@ -35,12 +36,6 @@ constexpr DeskActionText undoText{DeskAction::undo, "Undo last restore",
                                   "Puts the desk back the way it was right before the last restore."};
 constexpr DeskActionText stashText{DeskAction::stash, "Stash desk",
                                    "Hides every window; press again to bring the desk back."};
-
-const SceneRecord* shortcutScene(const std::vector<SceneRecord>& scenes, const Uuid& id) {
-    for (const SceneRecord& scene : scenes)
-        if (scene.id == id) return &scene;
-    return nullptr;
-}
 
 // What tells two rows' heights apart at one width: the desk name (it may wrap) and the key's
 // texts (the key cap, and the caption under the recorder).
@@ -198,7 +193,7 @@ void ShortcutsPane::fill(SceneRow& r, std::size_t index, const Uuid& id) {
     const auto& scenes = editor.scenes();
     // The list's entries are the scenes of the last redraw; one gone since waits for the next.
     const SceneRecord* found =
-        index < scenes.size() && scenes[index].id == id ? &scenes[index] : shortcutScene(scenes, id);
+        index < scenes.size() && scenes[index].id == id ? &scenes[index] : findScene(scenes, id);
     if (!found) return;
     r.row->titleLabel()->setText(QString::fromStdString(found->name));
     r.row->subtitleLabel()->setText(QString::fromStdString(editor.deskName(found->configID)));
