@@ -18,6 +18,7 @@
 #include "core/automation/CalendarZone.h"
 #include "core/base/AppLog.h"
 #include "core/base/Paths.h"
+#include "core/store/SaveQueue.h"
 #include "engine/automation/HotKeyCenter.h"
 #include "engine/spaces/MissionControlCheck.h"
 #include "engine/windows/CoexistenceMonitor.h"
@@ -81,7 +82,9 @@ std::optional<std::filesystem::path> temporaryDataHome() {
 struct Composition::TemporaryFolder {
     std::filesystem::path path;
     ~TemporaryFolder() {
-        // The log's last lines go into the folder: written first, so none comes after.
+        // The saves still queued and the log's last lines go into the folder: written first, so
+        // none lands while it is being removed (a file made then keeps its folder alive).
+        SaveQueue::shared().drain();
         AppLog::shared().flush();
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);

@@ -17,6 +17,7 @@
 #include "compose/DemoDesk.h"
 #include "core/async/ManualMainLoop.h"
 #include "core/base/AppLog.h"
+#include "core/store/SaveQueue.h"
 #include "platform/sim/SimAnalytics.h"
 #include "platform/sim/SimApplication.h"
 #include "platform/sim/SimGlobalHotKeys.h"
@@ -186,6 +187,8 @@ int Road::run() {
         ~AtEnd() { run(); }
     } cleanUp{[this, &previousLog, folder = std::filesystem::path(pattern)] {
         app_.reset();
+        // Saves still queued land before the folder goes, not while it is being removed.
+        SaveQueue::shared().drain();
         AppLog::setShared(previousLog);
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 
 #include "app/install/InstallGuard.h"
 #include "core/async/ManualMainLoop.h"
+#include "core/store/SaveQueue.h"
 #include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimFileSystem.h"
 #include "platform/sim/SimWallClock.h"
@@ -33,7 +39,30 @@ TEST(CompositionTest, TheSimulatedDesktopsTemporaryFolderIsRemovedWhenTheProgram
     loop.advanceSeconds(1);
     std::ofstream(program->dataHome() / "extra.json") << "{}";
     ASSERT_TRUE(std::filesystem::exists(folder));
+
+    // A save still on its way when the program ends: it lands before the folder goes, not
+    // during its removal (where it kept the folder).
+    struct Ending {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool started = false;
+    };
+    auto ending = std::make_shared<Ending>();
+    program->keep(std::shared_ptr<void>(nullptr, [ending](void*) {
+        std::lock_guard lock(ending->mutex);
+        ending->started = true;
+        ending->changed.notify_all();
+    }));
+    auto saved = std::make_shared<std::atomic<bool>>(false);
+    SaveQueue::shared().enqueue("late.json", [ending, saved, file = program->dataHome() / "late.json"] {
+        std::unique_lock lock(ending->mutex);
+        ending->changed.wait_for(lock, std::chrono::seconds(30), [&] { return ending->started; });
+        lock.unlock();
+        std::ofstream(file) << "{}";
+        *saved = true;
+    });
     program.reset();
+    EXPECT_TRUE(*saved);
     EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
 }
 
