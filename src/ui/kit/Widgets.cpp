@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "ui/kit/Brand.h"
@@ -38,9 +39,25 @@ PaneScroll::PaneScroll(QWidget* pane) : QScrollArea(pane) {
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(this);
+    // A refresh asked for from the page (a switch flipped near its end) must not send it to the
+    // top: the new content is laid out after the refresh, so the place is taken back as it grows.
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (!keptPlace_) return;
+        const int place = *keptPlace_;
+        placing_ = true;
+        bar->setValue(std::min(place, maximum));
+        placing_ = false;
+        if (maximum >= place) keptPlace_.reset();
+    });
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+        if (!placing_) keptPlace_.reset();
+    });
 }
 
 QVBoxLayout* PaneScroll::freshContent() {
+    const int place = verticalScrollBar()->value();
+    keptPlace_.reset();
     if (QWidget* old = takeWidget()) {
         old->hide();
         old->deleteLater();
@@ -50,6 +67,8 @@ QVBoxLayout* PaneScroll::freshContent() {
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(14);
     setWidget(content);
+    // Set once the empty content is in: the page is at its top only until the new one grows.
+    if (place > 0) keptPlace_ = place;
     return stack;
 }
 

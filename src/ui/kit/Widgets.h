@@ -43,8 +43,15 @@ class PaneScroll final : public QScrollArea {
     explicit PaneScroll(QWidget* pane);
     // Puts a fresh, empty content in place (20 points of margin, items 14 apart) and returns its
     // layout. The old content may hold the control whose handler asked for the refresh: it is
-    // hidden now and deleted once that handler has returned.
+    // hidden now and deleted once that handler has returned. The page stays where it was: it
+    // goes back there as the new content grows to reach it.
     QVBoxLayout* freshContent();
+
+  private:
+    // Where the page was when its content was replaced, until the new content reaches it or
+    // the user scrolls.
+    std::optional<int> keptPlace_;
+    bool placing_ = false;
 };
 
 // A label in one of the kit's text and foreground styles. Its colour is taken anew from the

@@ -392,6 +392,45 @@ TEST(PaneScroll, ScrollsOnlyAsFarAsAWrappedTextReaches) {
     EXPECT_EQ(scroll->widget()->height() - (text->geometry().bottom() + 1), margin);
 }
 
+// A refresh rebuilds the content from a control on it (a switch near the end): the page stays
+// where the user had it, or at the new content's end when that is shorter.
+TEST(PaneScroll, AFreshContentKeepsThePageWhereItWas) {
+    QWidget pane;
+    auto* scroll = new PaneScroll(&pane);
+    const auto fill = [scroll](int blocks) {
+        QVBoxLayout* stack = scroll->freshContent();
+        for (int i = 0; i < blocks; ++i) {
+            auto* block = new QWidget;
+            block->setFixedHeight(50);
+            stack->addWidget(block);
+        }
+        stack->addStretch(1);
+        // The content lays itself out, then the area takes its new height.
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    fill(20);
+    pane.resize(600, 300);
+    pane.show();
+    QApplication::processEvents();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 400);
+    bar->setValue(400);
+
+    fill(20);
+    EXPECT_EQ(bar->value(), 400);
+    fill(8);
+    ASSERT_LT(bar->maximum(), 400);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // The user scrolls next: the next refresh keeps that place, not the one before.
+    bar->setValue(100);
+    fill(20);
+    EXPECT_EQ(bar->value(), 100);
+    bar->setValue(0);
+    fill(20);
+    EXPECT_EQ(bar->value(), 0);
+}
+
 TEST(WindowShape, WindowsThatCameAndWentAreNotFollowedForever) {
     // A long session makes a countdown card per trigger: the list of followed windows stays as
     // long as the windows alive, not as long as the session.
