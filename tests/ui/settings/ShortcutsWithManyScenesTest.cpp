@@ -194,6 +194,17 @@ TEST_F(ShortcutsWithManyScenesTest, TabWalksTheScenesRowsInTheirOrderAndScrollsT
     QTest::keyClick(focus(), Qt::Key_Backtab);
     EXPECT_EQ(focus(), stash);
     expectRowsShowTheirScenes(pane);
+
+    // A key recorded from the keyboard alone leaves the focus on its row's recorder.
+    recorderOf(pane, 1)->setFocus(Qt::TabFocusReason);
+    loop.advanceSeconds(1);
+    QTest::keyClick(focus(), Qt::Key_Space);
+    ASSERT_TRUE(pane->sceneRow(scene(1).id)->hotKey->recorder()->isRecording());
+    QTest::keyClick(focus(), Qt::Key_L, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    settle();
+    const HotKeyCombo recorded{37, HotKeyCombo::controlBit | HotKeyCombo::optionBit | HotKeyCombo::shiftBit};
+    EXPECT_EQ(controller->scenes().scene(scene(1).id)->hotKey, recorded);
+    EXPECT_EQ(focus(), recorderOf(pane, 1));
 }
 
 }  // namespace
