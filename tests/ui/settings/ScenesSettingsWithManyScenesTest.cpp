@@ -15,39 +15,17 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ManyScenesSupport.h"
 #include "ui/kit/RowsInView.h"
 #include "ui/settings/HotKeyTrailing.h"
+#include "ui/settings/ManyScenesFixture.h"
 #include "ui/settings/ScenesSettingsPane.h"
-#include "ui/settings/SettingsView.h"
-#include "ui/settings/SettingsWindowFixture.h"
 
 namespace ordalux {
 namespace {
 
-constexpr int sceneCount = 1000;
-
-class ScenesSettingsWithManyScenesTest : public settingstest::SettingsWindowTest {
+class ScenesSettingsWithManyScenesTest : public settingstest::ManyScenesSettingsTest {
   public:
-    ScenesSettingsWithManyScenesTest() {
-        // Every fifth with a hot key; past 50 of them the keys repeat, and a repeated key's row
-        // names what holds it under its recorder.
-        testsupport::writeScenes(home.dataDir(), testsupport::numberedScenes(sceneCount, "desk", {}, 5));
-    }
-    ScenesSettingsPane* openScenes() {
-        auto& settings = open();
-        settings.show(std::optional<std::string>("scenes"));
-        settle();
-        return dynamic_cast<ScenesSettingsPane*>(settings.view()->pane());
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            loop.runUntilIdle();
-        }
-    }
-    QScrollBar* pageBar() { return window->view()->detail()->verticalScrollBar(); }
-    const SceneRecord& scene(std::size_t index) { return editor().scenes().at(index); }
+    ScenesSettingsPane* openScenes() { return dynamic_cast<ScenesSettingsPane*>(openSection("scenes")); }
     // Every row that exists shows its scene where that scene's entry lies.
     void expectRowsShowTheirScenes(ScenesSettingsPane* pane) {
         RowsInView* list = pane->list();
@@ -62,11 +40,6 @@ class ScenesSettingsWithManyScenesTest : public settingstest::SettingsWindowTest
         }
         EXPECT_GT(shown, 0u);
         EXPECT_LT(list->builtRowCount(), 24u);  // a window's worth, not a thousand
-    }
-    // Whether the page shows the widget whole.
-    bool inView(const QWidget* widget) {
-        const QWidget* viewport = window->view()->detail()->viewport();
-        return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
     }
 };
 

@@ -12,42 +12,19 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ManyScenesSupport.h"
 #include "ui/kit/RowsInView.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/HotKeyTrailing.h"
-#include "ui/settings/SettingsView.h"
-#include "ui/settings/SettingsWindowFixture.h"
+#include "ui/settings/ManyScenesFixture.h"
 #include "ui/settings/ShortcutsPane.h"
 
 namespace ordalux {
 namespace {
 
-constexpr int shortcutSceneCount = 1000;
-
-class ShortcutsWithManyScenesTest : public settingstest::SettingsWindowTest {
+class ShortcutsWithManyScenesTest : public settingstest::ManyScenesSettingsTest {
   public:
-    ShortcutsWithManyScenesTest() {
-        // Every fifth with a hot key; past 50 of them the keys repeat, and a repeated key's row
-        // says what holds it under its recorder.
-        testsupport::writeScenes(home.dataDir(),
-                                 testsupport::numberedScenes(shortcutSceneCount, "desk", {}, 5));
-    }
-    ShortcutsPane* openShortcuts() {
-        auto& settings = open();
-        settings.show(std::optional<std::string>("shortcuts"));
-        settle();
-        return dynamic_cast<ShortcutsPane*>(settings.view()->pane());
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            loop.runUntilIdle();
-        }
-    }
+    ShortcutsPane* openShortcuts() { return dynamic_cast<ShortcutsPane*>(openSection("shortcuts")); }
     QWidget* focus() { return window->window()->focusWidget(); }
-    QScrollBar* pageBar() { return window->view()->detail()->verticalScrollBar(); }
-    const SceneRecord& scene(std::size_t index) { return editor().scenes().at(index); }
     QAbstractButton* recorderOf(ShortcutsPane* pane, std::size_t index) {
         const auto row = pane->sceneRow(scene(index).id);
         return row ? row->hotKey->recorder()->button() : nullptr;
@@ -76,11 +53,6 @@ class ShortcutsWithManyScenesTest : public settingstest::SettingsWindowTest {
         EXPECT_GT(shown, 0u);
         EXPECT_LT(list->builtRowCount(), 24u);  // a window's worth, not a thousand
     }
-    // Whether the page shows the widget whole.
-    bool inView(const QWidget* widget) {
-        const QWidget* viewport = window->view()->detail()->viewport();
-        return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
-    }
     void startListening(QAbstractButton* recorder) {
         loop.advanceSeconds(1);
         QTest::mouseClick(recorder, Qt::LeftButton);
@@ -91,22 +63,22 @@ TEST_F(ShortcutsWithManyScenesTest, OnlyTheRowsInViewExistAndEachShowsAndRecords
     launch();
     ShortcutsPane* pane = openShortcuts();
     ASSERT_NE(pane, nullptr);
-    ASSERT_EQ(pane->sceneList()->count(), static_cast<std::size_t>(shortcutSceneCount));
+    ASSERT_EQ(pane->sceneList()->count(), static_cast<std::size_t>(sceneCount));
     EXPECT_TRUE(pane->sceneRow(scene(0).id));
-    EXPECT_FALSE(pane->sceneRow(scene(shortcutSceneCount - 1).id));
+    EXPECT_FALSE(pane->sceneRow(scene(sceneCount - 1).id));
     expectRowsShowTheirScenes(pane);
 
     // Scrolled to the end: the last rows, the last without a divider.
     pageBar()->setValue(pageBar()->maximum());
     settle();
     EXPECT_FALSE(pane->sceneRow(scene(0).id));
-    ASSERT_TRUE(pane->sceneRow(scene(shortcutSceneCount - 1).id));
+    ASSERT_TRUE(pane->sceneRow(scene(sceneCount - 1).id));
     expectRowsShowTheirScenes(pane);
-    EXPECT_TRUE(inView(pane->sceneRow(scene(shortcutSceneCount - 1).id)->title));
+    EXPECT_TRUE(inView(pane->sceneRow(scene(sceneCount - 1).id)->title));
 
     // A row handed on to another scene records that scene's key.
-    const Uuid last = scene(shortcutSceneCount - 1).id;
-    startListening(recorderOf(pane, shortcutSceneCount - 1));
+    const Uuid last = scene(sceneCount - 1).id;
+    startListening(recorderOf(pane, sceneCount - 1));
     QTest::keyClick(focus(), Qt::Key_J, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     settle();
     const HotKeyCombo recorded{38, HotKeyCombo::controlBit | HotKeyCombo::optionBit | HotKeyCombo::shiftBit};
@@ -120,7 +92,7 @@ TEST_F(ShortcutsWithManyScenesTest, OnlyTheRowsInViewExistAndEachShowsAndRecords
     controller->scenes().remove(last);
     editor().refresh();
     settle();
-    EXPECT_EQ(pane->sceneList()->count(), static_cast<std::size_t>(shortcutSceneCount - 1));
+    EXPECT_EQ(pane->sceneList()->count(), static_cast<std::size_t>(sceneCount - 1));
     EXPECT_FALSE(pane->sceneRow(last));
     expectRowsShowTheirScenes(pane);
 }
@@ -146,7 +118,7 @@ TEST_F(ShortcutsWithManyScenesTest, AListeningRecorderAndAFocusedRowKeepTheirSce
     settle();
     const HotKeyCombo recorded{40, HotKeyCombo::controlBit | HotKeyCombo::optionBit | HotKeyCombo::shiftBit};
     EXPECT_EQ(controller->scenes().scene(listening)->hotKey, recorded);
-    EXPECT_NE(controller->scenes().scene(scene(shortcutSceneCount - 1).id)->hotKey, recorded);
+    EXPECT_NE(controller->scenes().scene(scene(sceneCount - 1).id)->hotKey, recorded);
 
     // Done listening and out of view, the row goes back to the rows in view at the next scroll.
     pageBar()->setValue(pageBar()->maximum() - 1);
