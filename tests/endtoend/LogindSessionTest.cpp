@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sdbus-c++/sdbus-c++.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <map>
@@ -15,9 +14,9 @@
 
 #include "BusMonitor.h"
 #include "ForgedSignals.h"
+#include "PrivateSystemBus.h"
 #include "core/async/ManualMainLoop.h"
 #include "platform/linux/LogindSession.h"
-#include "support/PrivateSessionBus.h"
 
 namespace ordalux {
 namespace {
@@ -67,16 +66,8 @@ class StandInLogind {
     std::string caller_;
 };
 
-class LogindSessionTest : public ::testing::Test {
+class LogindSessionTest : public testsupport::OnPrivateSystemBus {
   protected:
-    void SetUp() override {
-        auto& bus = testsupport::PrivateSessionBus::shared();
-        if (!bus.available()) GTEST_SKIP() << bus.problem();
-        address_ = bus.address();
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
-    }
-    void TearDown() override { unsetenv("DBUS_SYSTEM_BUS_ADDRESS"); }
-
     std::unique_ptr<LogindSession> startWatching() {
         auto session = std::make_unique<LogindSession>(loop_, [this] { ++told_; });
         EXPECT_TRUE(session->isWatching());
@@ -90,7 +81,6 @@ class LogindSessionTest : public ::testing::Test {
         loop_.advanceSeconds(3);
     }
 
-    std::string address_;
     ManualMainLoop loop_;
     int told_ = 0;
 };

@@ -19,6 +19,7 @@
 
 #include "BusMonitor.h"
 #include "ForgedSignals.h"
+#include "PrivateSystemBus.h"
 #include "core/async/ManualMainLoop.h"
 #include "platform/WallClock.h"
 #include "platform/linux/LinuxWallClock.h"
@@ -119,16 +120,8 @@ class StandInLogindManager {
     std::string caller_;
 };
 
-class LogindSleepTest : public ::testing::Test {
+class LogindSleepTest : public testsupport::OnPrivateSystemBus {
   protected:
-    void SetUp() override {
-        auto& bus = testsupport::PrivateSessionBus::shared();
-        if (!bus.available()) GTEST_SKIP() << bus.problem();
-        address_ = bus.address();
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
-    }
-    void TearDown() override { unsetenv("DBUS_SYSTEM_BUS_ADDRESS"); }
-
     // The bus is read on the loop's turns (a second apart on the virtual clock): turn it until
     // `done` holds, for a few seconds of real time at most.
     bool turnUntil(const std::function<bool()>& done) {
@@ -147,7 +140,6 @@ class LogindSleepTest : public ::testing::Test {
 
     testsupport::TestDataHome home_;
     ManualMainLoop loop_;
-    std::string address_;
     std::vector<bool> told_;
 };
 
