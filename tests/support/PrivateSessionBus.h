@@ -7,12 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace ordalux::testsupport {
 
 // A dbus-daemon of the test's own, for the whole binary; its address becomes the session bus
-// address of this process.
+// address of this process. It is a session bus with the session bus's generous limits, but it
+// starts no service: the system's service files would let a name a test plays itself (xfconf
+// on a machine with Xfce installed) be taken by the real service, started on first call.
 class PrivateSessionBus {
   public:
     static PrivateSessionBus& shared() {
@@ -36,8 +40,25 @@ class PrivateSessionBus {
             problem_ = "dbus-daemon is not installed (Debian package dbus; scripts/setup.sh installs it)";
             return;
         }
+        // Read by the daemon before it prints its address; removed as soon as it has.
+        std::string config =
+            (std::filesystem::temp_directory_path() / "ordalux-session-bus-XXXXXX.conf").string();
+        const int configFile = mkstemps(config.data(), 5);
+        if (configFile < 0) {
+            problem_ = "no configuration file for dbus-daemon";
+            return;
+        }
+        const std::string text = configText();
+        const bool written = write(configFile, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        close(configFile);
+        if (!written) {
+            std::remove(config.c_str());
+            problem_ = "no configuration file for dbus-daemon";
+            return;
+        }
         int out[2];
         if (pipe(out) != 0) {
+            std::remove(config.c_str());
             problem_ = "no pipe for dbus-daemon";
             return;
         }
@@ -50,7 +71,8 @@ class PrivateSessionBus {
             if (quiet >= 0) dup2(quiet, STDERR_FILENO);
             close(out[0]);
             close(out[1]);
-            execlp("dbus-daemon", "dbus-daemon", "--session", "--print-address", "--nofork", "--nopidfile",
+            const std::string option = "--config-file=" + config;
+            execlp("dbus-daemon", "dbus-daemon", option.c_str(), "--print-address", "--nofork", "--nopidfile",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -59,12 +81,36 @@ class PrivateSessionBus {
         char c = 0;
         while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
         close(out[0]);
+        std::remove(config.c_str());
         if (line.empty()) {
             problem_ = "dbus-daemon gave no address";
             return;
         }
         address_ = line;
         setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    }
+
+    static std::string configText() {
+        std::string text =
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig>\n<type>session</type>\n<listen>unix:tmpdir=" +
+            std::filesystem::temp_directory_path().string() +
+            "</listen>\n<auth>EXTERNAL</auth>\n"
+            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>\n";
+        // The limits of the standard session bus, so floods meet the bus a user has.
+        for (const char* limit : {"<limit name=\"max_incoming_bytes\">1000000000</limit>",
+                                  "<limit name=\"max_outgoing_bytes\">1000000000</limit>",
+                                  "<limit name=\"max_message_size\">1000000000</limit>",
+                                  "<limit name=\"max_completed_connections\">100000</limit>",
+                                  "<limit name=\"max_incomplete_connections\">10000</limit>",
+                                  "<limit name=\"max_connections_per_user\">100000</limit>",
+                                  "<limit name=\"max_names_per_connection\">50000</limit>",
+                                  "<limit name=\"max_match_rules_per_connection\">50000</limit>",
+                                  "<limit name=\"max_replies_per_connection\">50000</limit>"})
+            text += std::string(limit) + "\n";
+        return text + "</busconfig>\n";
     }
 
     pid_t pid_ = -1;
