@@ -1,4 +1,4 @@
-// The Shortcuts, Scenes and Automation panes on the real model and controller, on the
+// The Automation pane and its add-trigger sheet on the real model and controller, on the
 // simulated desk and the virtual clock.
 #include <QAccessible>
 #include <QApplication>
@@ -24,107 +24,23 @@
 
 #include "engine/spaces/MissionControlCheck.h"
 #include "ui/kit/FocusRing.h"
-#include "ui/kit/RowsInView.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/AddTriggerSheet.h"
 #include "ui/settings/AutomationPane.h"
-#include "ui/settings/HotKeyTrailing.h"
-#include "ui/settings/ScenesSettingsPane.h"
-#include "ui/settings/SettingsWindowFixture.h"
-#include "ui/settings/ShortcutsPane.h"
+#include "ui/settings/EditingPanesFixture.h"
 
 namespace ordalux {
 namespace {
 
-constexpr std::uint32_t editingShiftOption = HotKeyCombo::shiftBit | HotKeyCombo::optionBit;
-constexpr const char* editingFocusID = "5A1E0000-0000-4000-8000-0000000000F1";
-constexpr const char* editingCallsID = "5A1E0000-0000-4000-8000-0000000000F2";
+using settingstest::editingCallsID;
+using settingstest::editingFocusID;
+using settingstest::editingShiftOption;
 
-// One pane in a window of its own, built as the Settings window builds it.
-class EditingPanesTest : public settingstest::SettingsWindowTest {
-  public:
-    ~EditingPanesTest() override {
-        delete host;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    template <class Pane>
-    Pane* show() {
-        if (!controller) launch();
-        delete host;  // one pane at a time: the one before goes with its context
-        env = std::make_unique<SettingsEnvironment>(environment());
-        host = new QWidget;
-        context = std::make_unique<SettingsPaneContext>(SettingsPaneContext{editor(), *env, host});
-        auto* pane = new Pane(*context, host);
-        host->resize(640, 900);
-        pane->resize(640, 900);
-        host->show();
-        return pane;
-    }
-    // A loop pass of Qt's and of the program's.
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            loop.runUntilIdle();
-        }
-    }
-    void record(HotKeyTrailing* row, int key, Qt::KeyboardModifiers modifiers) {
-        loop.advanceSeconds(1);
-        QTest::mouseClick(row->recorder()->button(), Qt::LeftButton);
-        ASSERT_TRUE(row->recorder()->isRecording());
-        QTest::keyClick(host, static_cast<Qt::Key>(key), modifiers);
-        settle();
-    }
-    // The open sheet's button with the text.
-    static QPushButton* sheetButton(QWidget* sheet, const QString& text) {
-        for (auto* button : sheet->findChildren<QPushButton*>())
-            if (button->text() == text) return button;
-        return nullptr;
-    }
-    std::optional<SceneRecord> scene(const char* id) {
-        return controller->scenes().scene(*Uuid::fromString(id));
-    }
-    void addTwoScenes() {
-        launch();
-        addScene("Focus", Rect::make(0, 0, 800, 600), editingFocusID);
-        addScene("Calls", Rect::make(0, 0, 800, 600), editingCallsID);
-        editor().refresh();
-    }
+class AutomationPaneTest : public settingstest::EditingPanesTest {};
 
-    std::unique_ptr<SettingsEnvironment> env;
-    std::unique_ptr<SettingsPaneContext> context;
-    QWidget* host = nullptr;
-};
-
-TEST_F(EditingPanesTest, ThePanesShowTheirTexts) {
+TEST_F(AutomationPaneTest, ShowsItsTexts) {
     addTwoScenes();
-    const std::vector<std::string> shortcuts{
-        "Shortcuts",
-        "Keyboard Shortcuts",
-        "Restore now",
-        "Puts your windows back where they were.",
-        "Save layout now",
-        "Remembers your current window arrangement.",
-        "Undo",
-        "Undo last restore",
-        "Puts the desk back the way it was right before the last restore.",
-        "Stash",
-        "Stash desk",
-        "Hides every window; press again to bring the desk back.",
-        "Nothing stashed right now. Press the shortcut to tuck the current desk away.",
-        "Scenes",
-        "Focus",
-        "Calls"};
-    EXPECT_THAT(texts(show<ShortcutsPane>()), ::testing::IsSupersetOf(shortcuts));
-    const std::vector<std::string> scenes{"Scenes",
-                                          "Switch by hotkey or from the menu",
-                                          "Saved scenes",
-                                          "Focus",
-                                          "Open missing apps",
-                                          "Hide other apps",
-                                          "Close other apps",
-                                          "Add scene from current windows"};
-    EXPECT_THAT(texts(show<ScenesSettingsPane>()), ::testing::IsSupersetOf(scenes));
     const std::vector<std::string> automation{
         "Automation",
         "Optional · off by default",
@@ -140,194 +56,10 @@ TEST_F(EditingPanesTest, ThePanesShowTheirTexts) {
     EXPECT_THAT(texts(show<AutomationPane>()), ::testing::IsSupersetOf(automation));
 }
 
-TEST_F(EditingPanesTest, ShortcutsNameTheKeyThatHoldsACombinationAndOneAnotherProgramHolds) {
-    systemKeys.setTaken(2, HotKeyCombo::controlBit | HotKeyCombo::shiftBit);
-    auto* pane = show<ShortcutsPane>();
-    HotKeyTrailing* restore = pane->deskRow("restore");
-    EXPECT_EQ(restore->badgeText(), "⇧⌘R");
-    EXPECT_EQ(restore->recorder()->button()->text(), "Change");
-    EXPECT_EQ(pane->scenesSection(), nullptr);  // no scenes: the pane ends with the Stash card
-    EXPECT_EQ(pane->stashStatus()->text(),
-              "Nothing stashed right now. Press the shortcut to tuck the current desk away.");
-
-    record(restore, Qt::Key_S, Qt::ShiftModifier | Qt::AltModifier);
-    EXPECT_EQ(prefs.restoreHotKey(), (HotKeyCombo{1, editingShiftOption}));
-    EXPECT_EQ(pane->deskRow("restore"), restore);  // patched in place, not rebuilt under its handler
-    EXPECT_EQ(restore->badgeText(), "⌥⇧S");
-    EXPECT_EQ(restore->recorder()->captionText(), "Already used by Stash");
-
-    // Another program holds ⌃⇧D: the row keeps what really works and says why.
-    HotKeyTrailing* undo = pane->deskRow("undo");
-    record(undo, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(undo->badgeText(), "");
-    EXPECT_EQ(undo->recorder()->button()->text(), "Set shortcut");
-    EXPECT_EQ(undo->recorder()->captionText(), "⌃⇧D is taken by another program");
-    record(restore, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(restore->badgeText(), "⌥⇧S");
-    EXPECT_EQ(restore->recorder()->captionText(), "⌃⇧D is taken by another program");
-
-    // Delete clears: no badge (what clearing unregisters is the editor's, tests/app/editing).
-    record(restore, Qt::Key_Backspace, Qt::NoModifier);
-    EXPECT_EQ(prefs.restoreHotKey(), std::nullopt);
-    EXPECT_EQ(restore->badgeText(), "");
-    EXPECT_EQ(restore->recorder()->button()->text(), "Set shortcut");
-}
-
-// What a scene's key stores and registers is the editor's (tests/app/editing); here: the row's
-// way there and what it shows.
-TEST_F(EditingPanesTest, ShortcutsListEveryScenesKeyUnderItsDeskAndRecordItInPlace) {
-    addTwoScenes();
-    auto* pane = show<ShortcutsPane>();
-    ASSERT_NE(pane->scenesSection(), nullptr);
-    ASSERT_TRUE(pane->sceneRow(*Uuid::fromString(editingFocusID)));
-    HotKeyTrailing* focus = pane->sceneRow(*Uuid::fromString(editingFocusID))->hotKey;
-
-    record(focus, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(scene(editingFocusID)->hotKey,
-              (HotKeyCombo{18, HotKeyCombo::controlBit | HotKeyCombo::optionBit}));
-    EXPECT_EQ(pane->sceneRow(*Uuid::fromString(editingFocusID))->hotKey, focus);
-    EXPECT_EQ(focus->badgeText(), "⌃⌥1");
-
-    // A scene removed elsewhere drops out at the next refresh.
-    controller->scenes().remove(*Uuid::fromString(editingCallsID));
-    editor().refresh();
-    settle();
-    EXPECT_FALSE(pane->sceneRow(*Uuid::fromString(editingCallsID)));
-    EXPECT_TRUE(pane->sceneRow(*Uuid::fromString(editingFocusID)));
-}
-
-// A scene's desk name wraps when the pane is narrow: that row grows with it and the rows below
-// move down, at the width the pane has now.
-TEST_F(EditingPanesTest, AShortcutsRowGrowsWhereItsDesksNameWraps) {
-    addTwoScenes();
-    SceneRecord focus = *scene(editingFocusID);
-    focus.configID = "window-desk";
-    controller->scenes().update(focus);
-    Layout desk;
-    desk.configID = focus.configID;
-    desk.name = "The big desk by the north wall";
-    controller->layouts().saveLearned(desk);
-    editor().refresh();
-    auto* pane = show<ShortcutsPane>();
-    settle();
-    QWidget* focusRow = pane->sceneList()->rowOf(*Uuid::fromString(editingFocusID));
-    QWidget* callsRow = pane->sceneList()->rowOf(*Uuid::fromString(editingCallsID));
-    ASSERT_TRUE(focusRow && callsRow);
-    EXPECT_EQ(pane->sceneRow(*Uuid::fromString(editingFocusID))->subtitle->text(),
-              "The big desk by the north wall");
-    for (const int width : {640, 260}) {
-        SCOPED_TRACE(width);
-        pane->resize(width, 900);
-        settle();
-        for (QWidget* row : {focusRow, callsRow}) EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
-        EXPECT_EQ(callsRow->y(), focusRow->y() + focusRow->height());
-    }
-    // One more line than the row of a desk whose name fits (which has a divider more).
-    EXPECT_GT(focusRow->height(), callsRow->height() + 5);
-}
-
-// How a typed name is cleaned is the editor's (tests/app/editing); here: the field's way there.
-TEST_F(EditingPanesTest, ARenameFieldOpensWithTheNameStoresOnReturnAndClosesOnEscape) {
-    struct Case {
-        QString typed;
-        std::string stored;
-    };
-    const Case cases[] = {
-        {QStringLiteral("   Deep work   "), "Deep work"},
-        {QStringLiteral("    "), "Deep work"},  // blank: unchanged
-    };
-    addTwoScenes();
-    auto* pane = show<ScenesSettingsPane>();
-    const Uuid id = *Uuid::fromString(editingFocusID);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        auto parts = *pane->row(id);
-        QTest::mouseClick(parts.rename, Qt::LeftButton);
-        EXPECT_TRUE(parts.field->isVisibleTo(pane));
-        EXPECT_EQ(parts.field->text().toStdString(), scene(editingFocusID)->name);
-        parts.field->setText(c.typed);
-        QTest::keyClick(parts.field, Qt::Key_Return);
-        settle();
-        EXPECT_EQ(scene(editingFocusID)->name, c.stored);
-        EXPECT_FALSE(pane->row(id)->field->isVisibleTo(pane));
-        EXPECT_EQ(pane->row(id)->name->text().toStdString(), c.stored);
-    }
-    // Escape closes the field without saving.
-    auto parts = *pane->row(id);
-    QTest::mouseClick(parts.rename, Qt::LeftButton);
-    parts.field->setText(QStringLiteral("Elsewhere"));
-    QTest::keyClick(parts.field, Qt::Key_Escape);
-    EXPECT_FALSE(parts.field->isVisibleTo(pane));
-    EXPECT_EQ(scene(editingFocusID)->name, cases[1].stored);
-}
-
-// Which fields an option writes and what a delete removes are the editor's (tests/app/editing);
-// here: the switch's and the confirmation's way there.
-TEST_F(EditingPanesTest, ASceneOptionSwitchReachesTheSceneAndDeletingAsksFirst) {
-    addTwoScenes();
-    auto* pane = show<ScenesSettingsPane>();
-    const Uuid id = *Uuid::fromString(editingFocusID);
-    QTest::mouseClick(pane->row(id)->options[1], Qt::LeftButton);  // Hide other apps
-    settle();
-    EXPECT_TRUE(scene(editingFocusID)->hidesOtherApps);
-
-    for (const bool confirm : {false, true}) {
-        QTest::mouseClick(pane->row(id)->remove, Qt::LeftButton);
-        QWidget* question = pane->openConfirmation();
-        ASSERT_NE(question, nullptr);
-        EXPECT_EQ(question->windowTitle(), "Delete this scene?");
-        EXPECT_TRUE(scene(editingFocusID));  // nothing goes before the answer
-        QTest::mouseClick(
-            sheetButton(question, confirm ? QStringLiteral("Delete scene") : QStringLiteral("Cancel")),
-            Qt::LeftButton);
-        settle();
-        EXPECT_EQ(scene(editingFocusID).has_value(), !confirm);
-        EXPECT_EQ(pane->row(id).has_value(), !confirm);
-        EXPECT_EQ(pane->openConfirmation(), nullptr);
-    }
-}
-
-// The keyboard goes through a scene's row as it reads (Rename, Delete, the three options, the
-// shortcut) and on to the next row, every control showing the ring while it has the keyboard;
-// Space acts on the one that shows it.
-TEST_F(EditingPanesTest, TabGoesThroughASceneRowShowingWhereItIsAndSpaceActsOnIt) {
-    addTwoScenes();
-    auto* pane = show<ScenesSettingsPane>();
-    host->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
-    settle();
-    const auto first = *pane->row(*Uuid::fromString(editingFocusID));
-    const auto second = *pane->row(*Uuid::fromString(editingCallsID));
-    const std::vector<QWidget*> order{first.rename,     first.remove,     first.options[0],
-                                      first.options[1], first.options[2], first.hotKey->recorder()->button(),
-                                      second.rename};
-    order.front()->setFocus(Qt::TabFocusReason);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i > 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), order[i]) << i;
-        const QWidget* ring = focusring::shownRing(host);
-        ASSERT_NE(ring, nullptr) << i;
-        EXPECT_TRUE(QRect(ring->mapTo(host, QPoint()), ring->size())
-                        .contains(QRect(order[i]->mapTo(host, QPoint()), order[i]->size())))
-            << i;
-    }
-    // Back on Hide other apps, Space switches it; on Delete, Space asks.
-    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    ASSERT_EQ(QApplication::focusWidget(), first.options[1]);
-    QTest::keyClick(first.options[1], Qt::Key_Space);
-    settle();
-    EXPECT_TRUE(scene(editingFocusID)->hidesOtherApps);
-    EXPECT_EQ(QApplication::focusWidget(), first.options[1]);
-    first.remove->setFocus(Qt::BacktabFocusReason);
-    QTest::keyClick(first.remove, Qt::Key_Space);
-    ASSERT_NE(pane->openConfirmation(), nullptr);
-    EXPECT_EQ(pane->openConfirmation()->windowTitle(), "Delete this scene?");
-}
-
 // The triggers' rows are made after the controls below them, and still come first as Tab goes
 // down the pane: each row's switch and Remove, Add trigger, the countdown switch, its length and
 // the calendar notice's button.
-TEST_F(EditingPanesTest, TabGoesDownTheAutomationPaneAsItReads) {
+TEST_F(AutomationPaneTest, TabGoesDownTheAutomationPaneAsItReads) {
     addTwoScenes();
     for (const char* id : {editingFocusID, editingCallsID})
         controller->triggers().add(TriggerRecord{*Uuid::fromString(id), *Uuid::fromString(editingFocusID),
@@ -353,69 +85,7 @@ TEST_F(EditingPanesTest, TabGoesDownTheAutomationPaneAsItReads) {
                                                "Show a countdown first", "Countdown length", "Continue"}));
 }
 
-// A key cap coming or going, or the recorder listening, moves nothing: the row keeps its height,
-// the one it is laid out at and the one it asks for.
-TEST_F(EditingPanesTest, ASceneRowKeepsOneHeightWithOrWithoutAShortcut) {
-    addTwoScenes();
-    auto* pane = show<ScenesSettingsPane>();
-    const Uuid id = *Uuid::fromString(editingFocusID);
-    auto body = [&] {
-        settle();
-        return pane->row(id)->name->parentWidget();  // the row's lines
-    };
-    const int height = body()->height();
-    ASSERT_GT(height, 0);
-    EXPECT_EQ(body()->sizeHint().height(), height);
-
-    HotKeyTrailing* keys = pane->row(id)->hotKey;
-    record(keys, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_EQ(pane->row(id)->hotKey->badgeText(), "⌃⌥1");
-    EXPECT_EQ(body()->height(), height) << "with a shortcut";
-    EXPECT_EQ(body()->sizeHint().height(), height) << "with a shortcut";
-
-    loop.advanceSeconds(1);
-    QTest::mouseClick(pane->row(id)->hotKey->recorder()->button(), Qt::LeftButton);
-    ASSERT_TRUE(pane->row(id)->hotKey->recorder()->isRecording());
-    EXPECT_EQ(body()->height(), height) << "listening";
-    EXPECT_EQ(body()->sizeHint().height(), height) << "listening";
-    QTest::keyClick(host, Qt::Key_Backspace);  // clears the key
-    EXPECT_EQ(scene(editingFocusID)->hotKey, std::nullopt);
-    EXPECT_EQ(body()->height(), height) << "cleared";
-}
-
-// The name field open: the row keeps its height (so no row under it moves), and the field shows
-// whole, clear of the options under it.
-TEST_F(EditingPanesTest, ASceneRowKeepsItsHeightWhileItsNameFieldIsOpen) {
-    addTwoScenes();
-    auto* pane = show<ScenesSettingsPane>();
-    const Uuid id = *Uuid::fromString(editingFocusID);
-    const Uuid below = *Uuid::fromString(editingCallsID);
-    auto body = [&] { return pane->row(id)->name->parentWidget(); };  // the row's lines
-    auto top = [&](const QWidget* w) { return w->mapTo(pane, QPoint(0, 0)).y(); };
-    settle();
-    const int height = body()->height();
-    const int belowTop = top(pane->row(below)->name);
-    for (const bool open : {true, false}) {
-        SCOPED_TRACE(open ? "open" : "closed");
-        if (open)
-            QTest::mouseClick(pane->row(id)->rename, Qt::LeftButton);
-        else
-            QTest::keyClick(pane->row(id)->field, Qt::Key_Escape);
-        settle();
-        ASSERT_EQ(pane->row(id)->field->isVisibleTo(pane), open);
-        EXPECT_EQ(body()->height(), height);
-        EXPECT_EQ(body()->sizeHint().height(), height);
-        EXPECT_EQ(top(pane->row(below)->name), belowTop);
-    }
-    QTest::mouseClick(pane->row(id)->rename, Qt::LeftButton);
-    settle();
-    const QLineEdit* field = pane->row(id)->field;
-    EXPECT_GE(field->height(), field->sizeHint().height()) << "not squeezed";
-    EXPECT_TRUE(body()->rect().contains(QRect(field->mapTo(body(), QPoint(0, 0)), field->size())));
-    EXPECT_LE(top(field) + field->height(), top(pane->row(id)->options[0]));
-}
-
-TEST_F(EditingPanesTest, TheCountdownSliderOnlyEverStoresAMark) {
+TEST_F(AutomationPaneTest, TheCountdownSliderOnlyEverStoresAMark) {
     auto* pane = show<AutomationPane>();
     EXPECT_EQ(pane->lengthText()->text(), "3s");
     // Which mark a value snaps to is the marks' own (tests/core/automation); here: the slider
@@ -453,7 +123,7 @@ QRect sliderHandle(const QSlider* slider) { return sliderPart(slider, QStyle::SC
 
 // Keys and presses on the track step from mark to mark (the slider counts in hundredths, so its
 // own steps would snap back to the mark they left); a drag still takes the mark nearest the knob.
-TEST_F(EditingPanesTest, TheCountdownSliderStepsFromMarkToMarkByKeyAndTrackAndDragsToTheNearest) {
+TEST_F(AutomationPaneTest, TheCountdownSliderStepsFromMarkToMarkByKeyAndTrackAndDragsToTheNearest) {
     auto* pane = show<AutomationPane>();
     QSlider* slider = pane->lengthSlider();
     auto expectStored = [&](int seconds) {
@@ -533,7 +203,7 @@ TEST_F(EditingPanesTest, TheCountdownSliderStepsFromMarkToMarkByKeyAndTrackAndDr
 // Held on the track, the knob goes one mark at once, the next after half a second and then one
 // every 50 ms (Qt's pace for a held track), and stops at the mark nearest the pointer, however
 // long the press lasts; each step is stored as it is made. On the program's clock.
-TEST_F(EditingPanesTest, TheCountdownSliderHeldOnItsTrackStepsToTheMarkNearestThePointerAndStops) {
+TEST_F(AutomationPaneTest, TheCountdownSliderHeldOnItsTrackStepsToTheMarkNearestThePointerAndStops) {
     auto* pane = show<AutomationPane>();
     QSlider* slider = pane->lengthSlider();
     const QRect groove = sliderPart(slider, QStyle::SC_SliderGroove);
@@ -606,7 +276,7 @@ double contrast(const QColor& a, const QColor& b) {
 
 // Against the card and either side of the track the knob stands out at 3:1 at least, by its ring
 // or by its body (the contrast asked of a control's outline), in a light and a dark palette.
-TEST_F(EditingPanesTest, TheCountdownSlidersKnobStandsOutFromTheCardAndTheTrackInBothAppearances) {
+TEST_F(AutomationPaneTest, TheCountdownSlidersKnobStandsOutFromTheCardAndTheTrackInBothAppearances) {
     const QPalette saved = QApplication::palette();
     QPalette dark = saved;
     // The desktop's dark scheme the screenshots use (Breeze-like).
@@ -648,7 +318,7 @@ TEST_F(EditingPanesTest, TheCountdownSlidersKnobStandsOutFromTheCardAndTheTrackI
     QApplication::setPalette(saved);
 }
 
-TEST_F(EditingPanesTest, AddTriggerWithoutScenesGoesToTheScenesSectionAndAnUntouchedSheetAddsNineEveryDay) {
+TEST_F(AutomationPaneTest, AddTriggerWithoutScenesGoesToTheScenesSectionAndAnUntouchedSheetAddsNineEveryDay) {
     auto* pane = show<AutomationPane>();
     EXPECT_EQ(pane->footnote()->text(),
               "Create a scene first — a trigger can only apply a scene you already saved. "
@@ -683,7 +353,7 @@ TEST_F(EditingPanesTest, AddTriggerWithoutScenesGoesToTheScenesSectionAndAnUntou
 // meanwhile: the chosen item's scene is the one stored.
 // Switching the kind only shows the other kind's controls: the title and the rows above stay
 // where they are, and the time and the lead both stand in the form's field column.
-TEST_F(EditingPanesTest, TheAddTriggerSheetKeepsItsTitleAndFieldColumnInEveryKind) {
+TEST_F(AutomationPaneTest, TheAddTriggerSheetKeepsItsTitleAndFieldColumnInEveryKind) {
     addTwoScenes();
     auto* pane = show<AutomationPane>();
     env->systemSettingsPages = true;  // the calendar kind with its note as well
@@ -722,7 +392,7 @@ TEST_F(EditingPanesTest, TheAddTriggerSheetKeepsItsTitleAndFieldColumnInEveryKin
     }
 }
 
-TEST_F(EditingPanesTest, TheSheetStoresTheSceneItsPickerShowsAfterTheScenesChangedMeanwhile) {
+TEST_F(AutomationPaneTest, TheSheetStoresTheSceneItsPickerShowsAfterTheScenesChangedMeanwhile) {
     addTwoScenes();
     auto* pane = show<AutomationPane>();
     QTest::mouseClick(pane->addButton(), Qt::LeftButton);
@@ -740,7 +410,7 @@ TEST_F(EditingPanesTest, TheSheetStoresTheSceneItsPickerShowsAfterTheScenesChang
 
 // What storing and removing a calendar trigger asks for and starts is the editor's
 // (tests/app/editing); here: the sheet, the card and the confirmation.
-TEST_F(EditingPanesTest, ACalendarTriggerSheetStoresTheStepsLeadAndRemovingAsksFirst) {
+TEST_F(AutomationPaneTest, ACalendarTriggerSheetStoresTheStepsLeadAndRemovingAsksFirst) {
     addTwoScenes();
     auto* pane = show<AutomationPane>();
     loop.advanceSeconds(1);
@@ -791,7 +461,7 @@ TEST_F(EditingPanesTest, ACalendarTriggerSheetStoresTheStepsLeadAndRemovingAsksF
     EXPECT_FALSE(pane->calendarCard()->isVisibleTo(pane));
 }
 
-TEST_F(EditingPanesTest, BlockedCalendarAccessOffersThePrivacyPageOnlyWhereTheDesktopHasOne) {
+TEST_F(AutomationPaneTest, BlockedCalendarAccessOffersThePrivacyPageOnlyWhereTheDesktopHasOne) {
     launch();
     addScene("Focus", Rect::make(0, 0, 800, 600), editingFocusID);
     controller->triggers().add(TriggerRecord{*Uuid::fromString(editingCallsID),
@@ -834,7 +504,7 @@ TEST_F(EditingPanesTest, BlockedCalendarAccessOffersThePrivacyPageOnlyWhereTheDe
     EXPECT_EQ(urls.opened().front().url, AutomationPane::calendarPrivacyURL);
 }
 
-TEST_F(EditingPanesTest, ContinueAsksForCalendarAccessAndReadsTheAnswerWhenItComes) {
+TEST_F(AutomationPaneTest, ContinueAsksForCalendarAccessAndReadsTheAnswerWhenItComes) {
     launch();
     addScene("Focus", Rect::make(0, 0, 800, 600), editingFocusID);
     controller->triggers().add(TriggerRecord{*Uuid::fromString(editingCallsID),
@@ -853,6 +523,5 @@ TEST_F(EditingPanesTest, ContinueAsksForCalendarAccessAndReadsTheAnswerWhenItCom
     settle();
     EXPECT_FALSE(pane->calendarCard()->isVisibleTo(pane));
 }
-
 }  // namespace
 }  // namespace ordalux
