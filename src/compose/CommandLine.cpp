@@ -47,7 +47,9 @@ std::string noTrayNotice(KeyNameStyle names) {
     const std::string item =
         names == KeyNameStyle::linuxNames ? "Ordalux's tray icon" : "Ordalux's menu-bar item";
     return "this desktop shows no system tray, so " + item +
-           " cannot be seen; it runs all the same (quit with Ctrl-C or SIGTERM)";
+           " cannot be seen; it runs all the same (quit with Ctrl-C or SIGTERM). For a tray: GNOME needs the "
+           "AppIndicator extension, KDE Plasma and Xfce have one, and a bare window manager can run a "
+           "standalone tray such as stalonetray or trayer";
 }
 
 bool isQuietQtNotice(bool isWarning, std::string_view message, bool offscreen) {

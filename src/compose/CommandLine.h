@@ -35,7 +35,7 @@ std::string_view usage();
 
 // What the program says on the terminal when the desktop shows no system tray: its item, named
 // as the desktop in use names it (the tray icon on X11, the menu-bar item on the simulated
-// desktop, which stands for the system that has one).
+// desktop, which stands for the system that has one), and how a Linux desktop gets a tray.
 std::string noTrayNotice(KeyNameStyle names);
 
 // Qt's warnings that tell the user of this program nothing: its own runtime folder missing

@@ -48,7 +48,9 @@ Composition::StatusItemFactory trayMenuBar() {
             if (!QtStatusBar::isAvailable()) {
                 // Without a tray the program still keeps the windows in place, but nobody sees it: say so.
                 AppLog::shared().log(
-                    "menu bar: this desktop shows no system tray, so the status item cannot be seen");
+                    program.keyNameStyle() == KeyNameStyle::linuxNames
+                        ? "tray: this desktop shows no system tray, so the tray icon cannot be seen"
+                        : "menu bar: this desktop shows no system tray, so the status item cannot be seen");
                 std::cerr << "ordalux: " << CommandLine::noTrayNotice(program.keyNameStyle()) << "\n";
             }
             program.keep(bar);

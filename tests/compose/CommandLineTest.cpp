@@ -71,6 +71,10 @@ TEST(CommandLineTest, TheTerminalsWordsNameTheSystemTrayOnX11) {
          "this desktop shows no system tray, so Ordalux's tray icon cannot be seen; it runs all the same "
          "(quit with Ctrl-C or SIGTERM)"},
     };
+    const std::string trayAdvice =
+        "For a tray: GNOME needs the AppIndicator extension, KDE Plasma and Xfce have one, and a bare window "
+        "manager can run a standalone tray such as stalonetray or trayer";
+    EXPECT_THAT(CommandLine::noTrayNotice(KeyNameStyle::linuxNames), HasSubstr(trayAdvice));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         EXPECT_THAT(c.text(KeyNameStyle::symbols), HasSubstr(c.simulated));

@@ -6,10 +6,12 @@
 
 namespace ordalux {
 
-StatusItemController::StatusItemController(StatusBar& bar, PanelController& panel, MainLoop& loop)
+StatusItemController::StatusItemController(StatusBar& bar, PanelController& panel, MainLoop& loop,
+                                           KeyNameStyle names)
     : item_(bar.makeSquareItem()),
       panel_(panel),
       loop_(loop),
+      names_(names),
       alive_(std::make_shared<StatusItemController*>(this)) {
     if (auto button = item_->button()) {
         button->setImage(StatusGlyph::image());
@@ -65,7 +67,9 @@ void StatusItemController::reassert() {
     item_->setVisible(false);
     // Holds the item itself, so a hidden item always comes back.
     loop_.after(blinkSeconds, [item = item_] { item->setVisible(true); });
-    AppLog::shared().log("menu bar: re-asserted status item slot (" + reasons + ")");
+    AppLog::shared().log((names_ == KeyNameStyle::linuxNames ? "tray: re-asserted the tray icon ("
+                                                             : "menu bar: re-asserted status item slot (") +
+                         reasons + ")");
 }
 
 }  // namespace ordalux

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/async/MainLoop.h"
+#include "core/model/KeyNames.h"
 #include "platform/StatusBar.h"
 
 namespace ordalux {
@@ -20,7 +21,10 @@ class StatusItemController final {
     static constexpr Duration settleSeconds = std::chrono::seconds{2};
     static constexpr Duration blinkSeconds = std::chrono::milliseconds{100};
 
-    StatusItemController(StatusBar& bar, PanelController& panel, MainLoop& loop);
+    // `names` says whose desktop's words the log uses: a Linux desktop's tray, or the menu bar
+    // of the system the simulated desktop stands for.
+    StatusItemController(StatusBar& bar, PanelController& panel, MainLoop& loop,
+                         KeyNameStyle names = KeyNameStyle::symbols);
     ~StatusItemController();
     StatusItemController(const StatusItemController&) = delete;
     StatusItemController& operator=(const StatusItemController&) = delete;
@@ -39,6 +43,7 @@ class StatusItemController final {
     std::shared_ptr<StatusItem> item_;
     PanelController& panel_;
     MainLoop& loop_;
+    KeyNameStyle names_;
     TimerHandle reassertWork_;
     std::set<std::string> pendingReasons_;
     // Lets deferred work tell whether the controller still exists.

@@ -21,7 +21,7 @@ PanelMenuBarItem::PanelMenuBarItem(StatusBar& bar, PanelModel& model, Prefs& pre
               return static_cast<MenuPanelView*>(content)->fittingSize(maxHeight);
           },
           panelOptions),
-      status_(bar, panel_, loop) {}
+      status_(bar, panel_, loop, hooks.keyNames) {}
 
 PanelMenuBarItem::~PanelMenuBarItem() = default;
 

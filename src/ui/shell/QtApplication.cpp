@@ -65,11 +65,14 @@ void QtApplication::setActivationPolicy(ActivationPolicy policy) {
     if (policy_ == policy) return;
     policy_ = policy;
     applyPresence();
-    AppLog::shared().log(std::string("menu bar: activation policy ") +
-                         (policy == ActivationPolicy::regular ? "regular" : "accessory") +
-                         (presence_ ? (policy == ActivationPolicy::regular ? " (shown in the task bar)"
-                                                                           : " (kept out of the task bar)")
-                                    : " (no Dock on this desktop)"));
+    // With a task bar to show in (X11), the line speaks of it, as the Layouts window's switch does.
+    const std::string policyName = policy == ActivationPolicy::regular ? "regular" : "accessory";
+    if (presence_)
+        AppLog::shared().log("task bar: activation policy " + policyName +
+                             (policy == ActivationPolicy::regular ? " (shown in the task bar)"
+                                                                  : " (kept out of the task bar)"));
+    else
+        AppLog::shared().log("menu bar: activation policy " + policyName + " (no Dock on this desktop)");
 }
 
 void QtApplication::activate(bool) {

@@ -31,13 +31,13 @@ class StatusItemTest : public ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void start() {
+    void start(KeyNameStyle names = KeyNameStyle::symbols) {
         PanelController::Options options;
         options.animateResize = false;
         panel = std::make_unique<PanelController>(
             model, mouse, loop, [](QWidget* parent) { return new QWidget(parent); },
             PanelController::FittingSize{}, options);
-        status = std::make_unique<StatusItemController>(bar, *panel, loop);
+        status = std::make_unique<StatusItemController>(bar, *panel, loop, names);
     }
     SimStatusBar::Item& item() { return static_cast<SimStatusBar::Item&>(*status->item()); }
 
@@ -75,6 +75,14 @@ TEST_F(StatusItemTest, AnItemWithoutAButtonStillReasserts) {
     bar.postRebuild(StatusBarRebuild::wake);
     loop.advanceSeconds(2.1);
     EXPECT_EQ(log.lines(), std::vector<std::string>{"menu bar: re-asserted status item slot (wake)"});
+}
+
+// On X11 the log speaks of the tray, as the windows do.
+TEST_F(StatusItemTest, OnX11TheReassertLineNamesTheTrayIcon) {
+    start(KeyNameStyle::linuxNames);
+    bar.postRebuild(StatusBarRebuild::screenParameters);
+    loop.advanceSeconds(2.1);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"tray: re-asserted the tray icon (screen parameters)"});
 }
 
 struct ReassertCase {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/LogCaptureSupport.h"
 #include "ui/shell/QtApplication.h"
 
 namespace ordalux {
@@ -35,6 +36,7 @@ TEST(QtApplicationTest, WhatTheStyleDrewIsKeptWithinASmallBound) {
 }
 
 TEST(QtApplicationTest, ThePolicyDecidesWhetherOwnWindowsShowInTheTaskbar) {
+    enginetest::LogCapture log;
     std::vector<std::pair<std::uintptr_t, bool>> applied;
     QtApplication application;
     QWidget early;
@@ -61,6 +63,10 @@ TEST(QtApplicationTest, ThePolicyDecidesWhetherOwnWindowsShowInTheTaskbar) {
                         std::make_pair(static_cast<std::uintptr_t>(later.winId()), true)),
               applied.end());
     EXPECT_TRUE(std::none_of(applied.begin(), applied.end(), [](const auto& a) { return !a.second; }));
+    // The log speaks of the task bar, as the Layouts window's switch does there.
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"task bar: activation policy accessory (kept out of the task bar)",
+                                        "task bar: activation policy regular (shown in the task bar)"}));
 }
 
 }  // namespace
