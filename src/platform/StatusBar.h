@@ -38,6 +38,9 @@ struct StatusButtonWindow {
     // is on no known screen.
     std::optional<Rect> screenVisibleFrame;
     std::uintptr_t token = 0;
+    // The frame is only where the pointer clicked the button: the system does not tell where the
+    // button is (a tray spoken to over D-Bus).
+    bool frameIsClick = false;
 };
 
 // The clickable part of a status item.

@@ -54,11 +54,13 @@ class TrayButton final : public StatusButton {
         QRect geometry = tray_.geometry();
         // Trays spoken to over D-Bus do not say where the icon is; the pointer that just clicked
         // it is the best place there is, so the panel opens at the icon rather than anywhere.
-        if (geometry.isEmpty() && clickedAt_) geometry = QRect(*clickedAt_ - QPoint(1, 1), QSize(2, 2));
+        const bool onlyTheClick = geometry.isEmpty() && clickedAt_;
+        if (onlyTheClick) geometry = QRect(*clickedAt_ - QPoint(1, 1), QSize(2, 2));
         if (geometry.isEmpty()) return std::nullopt;
         const QRect primary = ScreenCoordinates::primaryGeometry();
         StatusButtonWindow window;
         window.frame = ScreenCoordinates::fromQt(geometry, primary);
+        window.frameIsClick = onlyTheClick;
         if (const QScreen* screen = QGuiApplication::screenAt(geometry.center()))
             window.screenVisibleFrame = ScreenCoordinates::fromQt(screen->availableGeometry(), primary);
         // An icon embedded in an X11 tray is a window of this program's own; its clicks are the

@@ -25,6 +25,19 @@ constexpr int cornerRadius = 10;
 constexpr int resizeMilliseconds = 250;
 // How soon after a press the status button's click action follows it.
 constexpr Duration sameClickWindow = std::chrono::milliseconds{500};
+
+// The frame the panel hangs from. A button whose place is only the click lies in a bar beyond
+// the visible frame (a D-Bus tray's panel reserves its edge), and the click may be anywhere in
+// that bar: the button stands at the visible frame's edge nearest the click instead, so the
+// panel opens inside the visible frame, clear of the bar, the gap kept.
+Rect panelAnchorFrame(const StatusButtonWindow& button) {
+    if (!button.frameIsClick || !button.screenVisibleFrame) return button.frame;
+    const Rect& visible = *button.screenVisibleFrame;
+    Rect anchor = button.frame;
+    const bool nearerTop = visible.maxY() - anchor.midY() <= anchor.midY() - visible.minY();
+    anchor.origin.y = nearerTop ? visible.maxY() : visible.minY() - anchor.height();
+    return anchor;
+}
 }  // namespace
 
 // The panel's window: a frameless tool window above others that never takes the keyboard,
@@ -200,7 +213,7 @@ void PanelController::position(const std::shared_ptr<StatusButton>& button) {
     // Without a window or a screen the panel keeps its frame (on the first opening, none).
     if (!buttonWindow || !buttonWindow->screenVisibleFrame) return;
     const Rect& visible = *buttonWindow->screenVisibleFrame;
-    const Rect& buttonFrame = buttonWindow->frame;
+    const Rect buttonFrame = panelAnchorFrame(*buttonWindow);
     // Linux trays often sit in a panel at the bottom of the screen: a panel that would open
     // below the visible frame opens above the button instead, the same gap away. Content
     // taller than the room there is fitted to the larger room, the margin kept at its far end
@@ -283,13 +296,14 @@ void PanelController::resizeToContent() {
     // A panel that grows stays inside its screen's visible frame: the top edge stays and the
     // height stops at the visible bottom; a panel that opened above its status button (a tray
     // at the bottom of the screen) keeps its bottom edge, the gap above the button, instead and
-    // stops the margin below the visible top, as it opened. Content that scrolls fits itself
-    // into that. The panel moves left when it grows past the right.
+    // stops the margin below the visible top, as it opened. A panel placed by the click alone
+    // keeps the edge of the visible frame it hangs from. Content that scrolls fits itself into
+    // that. The panel moves left when it grows past the right.
     std::optional<QRect> visible;
     std::optional<QRect> buttonFrame;
     if (auto button = statusButton_.lock())
         if (auto w = button->window()) {
-            buttonFrame = ScreenCoordinates::toQt(w->frame, primaryGeometry());
+            buttonFrame = ScreenCoordinates::toQt(panelAnchorFrame(*w), primaryGeometry());
             if (w->screenVisibleFrame)
                 visible = ScreenCoordinates::toQt(*w->screenVisibleFrame, primaryGeometry());
         }

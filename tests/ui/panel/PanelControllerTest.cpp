@@ -28,6 +28,18 @@ StatusButtonWindow buttonAt(double x) {
     return StatusButtonWindow{Rect::make(x, 1056, 24, 24), visibleFrame, 0};
 }
 
+// Desktops whose bar (27 high) reserves the top or the bottom of the screen and holds a tray that
+// does not say where its icon is.
+const Rect visibleUnderATopBar = Rect::make(0, 0, 1920, 1053);
+const Rect visibleOverABottomBar = Rect::make(0, 27, 1920, 1053);
+
+// A button known only by the click on it, at (x, y) in bottom-left coordinates.
+StatusButtonWindow clickAt(double x, double y, const Rect& visible) {
+    StatusButtonWindow button{Rect::make(x - 1, y - 1, 2, 2), visible, 0};
+    button.frameIsClick = true;
+    return button;
+}
+
 // Content of a given size, standing in for the menu panel view.
 class SizedContent final : public QWidget {
   public:
@@ -105,17 +117,37 @@ TEST_P(PanelPlacementTest, OpensUnderTheStatusButtonInsideTheVisibleFrame) {
 // The panel's top edge lies 6 below the button (Qt y 24 + 6); right and left edges stay 8 inside.
 INSTANTIATE_TEST_SUITE_P(
     Buttons, PanelPlacementTest,
-    ::testing::Values(PlacementCase{"centred under a button in the middle", buttonAt(900),
-                                    QRect(752, 30, 320, 200)},
-                      PlacementCase{"8 inside the right edge", buttonAt(1890), QRect(1592, 30, 320, 200)},
-                      PlacementCase{"8 inside the left edge", buttonAt(0), QRect(8, 30, 320, 200)},
-                      PlacementCase{"a tray at the bottom: above the button, 6 away",
-                                    StatusButtonWindow{Rect::make(900, 0, 24, 24), visibleFrame, 0},
-                                    QRect(752, 1080 - 24 - 6 - 200, 320, 200)},
-                      PlacementCase{"no window: the previous frame", std::nullopt, QRect(752, 30, 320, 200)},
-                      PlacementCase{"a window on no screen: the previous frame",
-                                    StatusButtonWindow{Rect::make(1890, 1056, 24, 24), std::nullopt, 0},
-                                    QRect(752, 30, 320, 200)}),
+    ::testing::Values(
+        PlacementCase{"centred under a button in the middle", buttonAt(900), QRect(752, 30, 320, 200)},
+        PlacementCase{"8 inside the right edge", buttonAt(1890), QRect(1592, 30, 320, 200)},
+        PlacementCase{"8 inside the left edge", buttonAt(0), QRect(8, 30, 320, 200)},
+        PlacementCase{"a tray at the bottom: above the button, 6 away",
+                      StatusButtonWindow{Rect::make(900, 0, 24, 24), visibleFrame, 0},
+                      QRect(752, 1080 - 24 - 6 - 200, 320, 200)},
+        // The click in a bar at the top (Qt y 12) or bottom (Qt y 1068) of the screen:
+        // the panel hangs 6 from the visible frame's edge (Qt y 27 or 1053), centred
+        // under the click, clear of the bar.
+        PlacementCase{"a click in a bar at the top: 6 under the visible frame's top",
+                      clickAt(1700, 1068, visibleUnderATopBar), QRect(1540, 33, 320, 200)},
+        PlacementCase{"a click in a bar at the bottom: 6 over the visible frame's bottom",
+                      clickAt(1700, 12, visibleOverABottomBar), QRect(1540, 1053 - 6 - 200, 320, 200)},
+        PlacementCase{"a click on the bar's far edge: the same", clickAt(1700, 1080, visibleUnderATopBar),
+                      QRect(1540, 33, 320, 200)},
+        // A tray on a side of the screen: the click lies inside the visible frame.
+        PlacementCase{"a click low on a side: 6 over the visible frame's bottom",
+                      clickAt(10, 300, visibleFrame), QRect(8, 1080 - 6 - 200, 320, 200)},
+        // An icon whose place the tray tells keeps the gap to the icon itself, also
+        // when the bar around it is taller.
+        PlacementCase{"an icon in a taller bar at the top: 6 under the icon",
+                      StatusButtonWindow{Rect::make(900, 1055, 24, 24), visibleUnderATopBar, 0},
+                      QRect(752, 25 + 6, 320, 200)},
+        PlacementCase{"an icon in a taller bar at the bottom: 6 over the icon",
+                      StatusButtonWindow{Rect::make(900, 1, 24, 24), visibleOverABottomBar, 0},
+                      QRect(752, 1055 - 6 - 200, 320, 200)},
+        PlacementCase{"no window: the previous frame", std::nullopt, QRect(752, 30, 320, 200)},
+        PlacementCase{"a window on no screen: the previous frame",
+                      StatusButtonWindow{Rect::make(1890, 1056, 24, 24), std::nullopt, 0},
+                      QRect(752, 30, 320, 200)}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // Without a compositor the transparent corners of a translucent window show black: the window is
@@ -309,6 +341,42 @@ TEST_F(PanelControllerTest, ResizeAboveATrayButtonKeepsTheBottomEdgeByTheButton)
     model.onContentResize();
     EXPECT_EQ(controller->window()->geometry(), QRect(752, 32, 320, 1018));
 }
+
+struct ClickPlacedResizeCase {
+    std::string name;
+    StatusButtonWindow button;
+    QRect opened, shrunk, grown;  // Qt coordinates
+};
+void PrintTo(const ClickPlacedResizeCase& c, std::ostream* os) { *os << c.name; }
+
+class ClickPlacedResizeTest : public PanelControllerTest,
+                              public ::testing::WithParamInterface<ClickPlacedResizeCase> {};
+
+// A panel placed by the click alone keeps, as its content shrinks and grows, the edge of the
+// visible frame it hangs from, 6 away, and grows no further than the visible frame.
+TEST_P(ClickPlacedResizeTest, KeepsTheEdgeItHangsFromInsideTheVisibleFrame) {
+    button->setWindow(GetParam().button);
+    toggle();
+    ASSERT_EQ(controller->window()->geometry(), GetParam().opened);
+    content->hint = QSize(320, 150);
+    model.onContentResize();
+    EXPECT_EQ(controller->window()->geometry(), GetParam().shrunk);
+    content->hint = QSize(320, 5000);
+    model.onContentResize();
+    EXPECT_EQ(controller->window()->geometry(), GetParam().grown);
+}
+
+// Under a top bar the visible frame runs from Qt y 27 to the screen's bottom; over a bottom bar
+// from the screen's top to Qt y 1053, the panel stopping 8 below the top as it would open.
+INSTANTIATE_TEST_SUITE_P(
+    Bars, ClickPlacedResizeTest,
+    ::testing::Values(ClickPlacedResizeCase{"a bar at the top", clickAt(1700, 1068, visibleUnderATopBar),
+                                            QRect(1540, 33, 320, 200), QRect(1540, 33, 320, 150),
+                                            QRect(1540, 33, 320, 1080 - 33)},
+                      ClickPlacedResizeCase{"a bar at the bottom", clickAt(1700, 12, visibleOverABottomBar),
+                                            QRect(1540, 847, 320, 200), QRect(1540, 897, 320, 150),
+                                            QRect(1540, 8, 320, 1047 - 8)}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(PanelControllerTest, AGoneControllerIgnoresItsMonitorsAndTheModel) {
     toggle();
