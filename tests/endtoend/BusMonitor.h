@@ -1,7 +1,8 @@
 #pragma once
 
 // Watches a bus as its monitor (the daemon's own eavesdropping, which it grants to the user who
-// runs it): which method calls some connections make, to whom and what.
+// runs it): which method calls some connections make (or anyone, of one method), to whom and
+// what.
 
 #include <sdbus-c++/sdbus-c++.h>
 #include <systemd/sd-bus.h>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ordalux::testsupport {
@@ -23,11 +25,28 @@ class BusMonitor {
   public:
     // Watches the calls of the connections named `senders` from now on.
     BusMonitor(const std::string& address, const std::vector<std::string>& senders)
-        : marker_(sdbus::createSessionBusConnectionWithAddress(address)),
-          bus_(sdbus::createProxy(*marker_, "org.freedesktop.DBus", "/org/freedesktop/DBus")) {
+        : BusMonitor(address, Rules{rulesForSenders(senders)}) {}
+
+    // Watches anyone's calls of the method `member` from now on.
+    static BusMonitor ofCallsTo(const std::string& address, const std::string& member) {
+        return BusMonitor(address, Rules{{"type='method_call',member='" + member + "'"}});
+    }
+
+  private:
+    struct Rules {
+        std::vector<std::string> list;
+    };
+    static std::vector<std::string> rulesForSenders(const std::vector<std::string>& senders) {
         std::vector<std::string> rules;
         for (const auto& sender : senders) rules.push_back("type='method_call',sender='" + sender + "'");
+        return rules;
+    }
+
+    BusMonitor(const std::string& address, Rules watched)
+        : marker_(sdbus::createSessionBusConnectionWithAddress(address)),
+          bus_(sdbus::createProxy(*marker_, "org.freedesktop.DBus", "/org/freedesktop/DBus")) {
         markerName_ = marker_->getUniqueName();
+        std::vector<std::string> rules = std::move(watched.list);
         rules.push_back("type='method_call',sender='" + markerName_ + "'");
 
         if (sd_bus_new(&monitor_) < 0) throw std::runtime_error("no bus object");
@@ -49,6 +68,8 @@ class BusMonitor {
         if (r < 0) throw std::runtime_error("the bus refused a monitor");
         reader_ = std::thread([this] { read(); });
     }
+
+  public:
     ~BusMonitor() {
         stop_ = true;
         reader_.join();

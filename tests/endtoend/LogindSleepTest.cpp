@@ -20,6 +20,7 @@
 #include "BusMonitor.h"
 #include "ForgedSignals.h"
 #include "PrivateSystemBus.h"
+#include "RefusingOwnerBus.h"
 #include "core/async/ManualMainLoop.h"
 #include "platform/WallClock.h"
 #include "platform/linux/LinuxWallClock.h"
@@ -136,6 +137,13 @@ class LogindSleepTest : public testsupport::OnPrivateSystemBus {
     // Handlers that note each notice told: true for a sleep, false for a wake.
     LogindSleep::Handlers noting() {
         return {[this] { told_.push_back(true); }, [this] { told_.push_back(false); }};
+    }
+
+    // The lookups of logind's owner that the program made so far, as the monitor saw them.
+    static std::size_t ownerLookups(testsupport::BusMonitor& monitor) {
+        const auto calls = monitor.calls();
+        return static_cast<std::size_t>(
+            std::count(calls.begin(), calls.end(), std::string("org.freedesktop.DBus GetNameOwner")));
     }
 
     testsupport::TestDataHome home_;
@@ -300,6 +308,73 @@ TEST_F(LogindSleepTest, AChangeOfHandsFromAnyoneButTheBusIsIgnored) {
     ASSERT_TRUE(turnUntil([&] { return !told_.empty(); }));
     loop_.advanceSeconds(2);
     EXPECT_EQ(told_, std::vector<bool>{false});
+}
+
+// The bus would not say at first who logind is (its policy still loading, say): the program asks
+// again, without waiting for the answer, until the bus answers. Then logind's sleep is obeyed,
+// and nothing more is asked.
+TEST_F(LogindSleepTest, AnOwnerLookupRefusedAtStartIsAskedAgainUntilTheBusAnswers) {
+    testsupport::RefusingOwnerBus bus;
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
+    StandInLogindManager logind(bus.address());
+    LogindSleep sleep(loop_, noting());
+    ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+
+    auto monitor = testsupport::BusMonitor::ofCallsTo(bus.address(), "GetNameOwner");
+    bus.answer();
+    const std::size_t refused = ownerLookups(monitor);
+    // A lookup the bus passed on after this was answered, and its answer reached the program
+    // before anything logind sends from now on.
+    ASSERT_TRUE(turnUntil([&] { return ownerLookups(monitor) > refused; }));
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(turnUntil([&] { return !told_.empty(); }));
+    ASSERT_TRUE(turnUntil([&] { return logind.released(0); }));
+    EXPECT_EQ(told_, std::vector<bool>{true});
+
+    const std::size_t answered = ownerLookups(monitor);
+    loop_.advanceSeconds(600);
+    EXPECT_EQ(ownerLookups(monitor), answered);
+}
+
+// While the bus keeps refusing, the lookups come further and further apart, up to a minute, and
+// go on. The bus's word that the name changed hands answers them too: the new owner's sleep is
+// obeyed and no more lookups follow.
+TEST_F(LogindSleepTest, WhileTheBusRefusesTheLookupIsPacedUntilTheNameChangesHands) {
+    testsupport::RefusingOwnerBus bus;
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
+    StandInLogindManager former(bus.address());
+    auto monitor = testsupport::BusMonitor::ofCallsTo(bus.address(), "GetNameOwner");
+    LogindSleep sleep(loop_, noting());
+
+    // When each lookup was seen, on the virtual clock; the first is the one at start.
+    std::vector<Duration> asked;
+    for (int second = 0; second < 600; ++second) {
+        for (std::size_t seen = ownerLookups(monitor); asked.size() < seen;) asked.push_back(loop_.now());
+        loop_.advanceSeconds(1);
+    }
+    ASSERT_GE(asked.size(), 3u);
+    // Soon again after the refusal at start...
+    EXPECT_LE(asked[1] - asked[0], seconds(4));
+    // ...then further and further apart (give or take a turn of the loop to read a refusal and
+    // one for the monitor to see the call), never more than a minute: some fifteen lookups in
+    // ten minutes, where one at each turn of the loop would be six hundred.
+    for (std::size_t i = 2; i < asked.size(); ++i) {
+        EXPECT_GE(asked[i] - asked[i - 1], asked[i - 1] - asked[i - 2] - seconds(2));
+        EXPECT_LE(asked[i] - asked[i - 1], seconds(64));
+    }
+    EXPECT_LE(loop_.now() - asked.back(), seconds(64));
+    EXPECT_LE(asked.size(), 20u);
+    ASSERT_TRUE(sleep.holdsLock());
+
+    former.giveUpName();
+    StandInLogindManager logind(bus.address());
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(turnUntil([&] { return !told_.empty(); }));
+    ASSERT_TRUE(turnUntil([&] { return former.released(0); }));
+    EXPECT_EQ(told_, std::vector<bool>{true});
+    const std::size_t answered = ownerLookups(monitor);
+    loop_.advanceSeconds(600);
+    EXPECT_EQ(ownerLookups(monitor), answered);
 }
 
 // Notices that reach the program together (its loop was busy) are handled in logind's order: a

@@ -2,6 +2,7 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace ordalux {
@@ -11,9 +12,19 @@ const char* const busDriverName = "org.freedesktop.DBus";
 const char* const busDriverPath = "/org/freedesktop/DBus";
 // The bus itself answers, at once: this bounds only a bus that hangs.
 constexpr std::chrono::milliseconds busOwnerTimeout{500};
+// A lookup the bus did not answer is asked again after this, then after twice as long each
+// time: soon after a hiccup at start-up, once a minute at most on a bus that keeps refusing.
+constexpr Duration firstOwnerRetry = seconds(1);
+constexpr Duration longestOwnerRetry = seconds(60);
+
+// The bus's word that nobody has the name is an answer: its next owner is told as a change.
+bool busSaysNoOwner(const sdbus::Error& error) {
+    return error.getName() == "org.freedesktop.DBus.Error.NameHasNoOwner";
+}
 }  // namespace
 
-BusNameOwner::BusNameOwner(sdbus::IConnection& connection, std::string name) : name_(std::move(name)) {
+BusNameOwner::BusNameOwner(MainLoop& loop, sdbus::IConnection& connection, std::string name)
+    : loop_(loop), name_(std::move(name)), retryDelay_(firstOwnerRetry) {
     subscription_ = connection.addMatch(
         "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
         "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='" +
@@ -24,22 +35,54 @@ BusNameOwner::BusNameOwner(sdbus::IConnection& connection, std::string name) : n
             if (message.getSender() != busDriverName) return;
             std::string name, previous, owner;
             message >> name >> previous >> owner;
-            if (name == name_) owner_ = owner;
+            if (name != name_) return;
+            owner_ = owner;
+            // The bus has said who owns the name: nothing more to ask.
+            ++changes_;
+            retry_.cancel();
         });
+    bus_ = sdbus::createProxy(connection, busDriverName, busDriverPath);
     try {
-        auto bus = sdbus::createProxy(connection, busDriverName, busDriverPath);
-        bus->callMethod("GetNameOwner")
+        bus_->callMethod("GetNameOwner")
             .onInterface(busDriverName)
             .withTimeout(busOwnerTimeout)
             .withArguments(name_)
             .storeResultsTo(owner_);
-    } catch (const sdbus::Error&) {
-        // No owner yet (or no answer): the name's next change of hands tells.
+    } catch (const sdbus::Error& error) {
         owner_.clear();
+        if (!busSaysNoOwner(error)) askLater();
     }
 }
 
-BusNameOwner::~BusNameOwner() = default;
+BusNameOwner::~BusNameOwner() { retry_.cancel(); }
+
+void BusNameOwner::askLater() {
+    retry_ = loop_.after(retryDelay_, [this] { ask(); });
+    retryDelay_ = std::min(retryDelay_ * 2, longestOwnerRetry);
+}
+
+void BusNameOwner::ask() {
+    // One lookup at a time: the next is planned only once this one has failed.
+    try {
+        bus_->callMethodAsync("GetNameOwner")
+            .onInterface(busDriverName)
+            .withTimeout(busOwnerTimeout)
+            .withArguments(name_)
+            .uponReplyInvoke([this, changes = changes_](const sdbus::Error* error, std::string owner) {
+                // The bus told of a change of hands meanwhile: that word is the newer.
+                if (changes != changes_) return;
+                if (!error) {
+                    owner_ = std::move(owner);
+                } else if (busSaysNoOwner(*error)) {
+                    owner_.clear();
+                } else {
+                    askLater();
+                }
+            });
+    } catch (const sdbus::Error&) {
+        askLater();
+    }
+}
 
 bool BusNameOwner::sent(const sdbus::Message& message) const {
     return !owner_.empty() && message.getSender() == owner_;

@@ -59,7 +59,7 @@ LogindSession::LogindSession(MainLoop& loop, std::function<void()> onBecameActiv
         connection_ = sdbus::createSystemBusConnection();
         const std::string path = logindSessionPath(*connection_);
         if (path.empty()) return;
-        logind_ = std::make_unique<BusNameOwner>(*connection_, logindService);
+        logind_ = std::make_unique<BusNameOwner>(loop_, *connection_, logindService);
         session_ = sdbus::createProxy(*connection_, logindService, path);
         session_->uponSignal("PropertiesChanged")
             .onInterface("org.freedesktop.DBus.Properties")

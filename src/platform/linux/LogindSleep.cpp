@@ -31,7 +31,7 @@ bool meansNoLogind(const sdbus::Error& error) {
 LogindSleep::LogindSleep(MainLoop& loop, Handlers handlers) : loop_(loop), handlers_(std::move(handlers)) {
     try {
         connection_ = sdbus::createSystemBusConnection();
-        logind_ = std::make_unique<BusNameOwner>(*connection_, sleepLogindService);
+        logind_ = std::make_unique<BusNameOwner>(loop_, *connection_, sleepLogindService);
         manager_ = sdbus::createProxy(*connection_, sleepLogindService, sleepLogindPath);
         manager_->uponSignal("PrepareForSleep").onInterface(sleepLogindInterface).call([this](bool sleeping) {
             // Any local program may address this signal to us: only logind's is obeyed.

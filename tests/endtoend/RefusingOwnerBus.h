@@ -1,0 +1,122 @@
+#pragma once
+
+// A dbus-daemon of the test's own, for one test, whose policy refuses every GetNameOwner call
+// (who owns a name) until the test lifts the refusal: a system bus that would not say at first
+// who logind is. Everything else it allows, as the private session bus does.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sdbus-c++/sdbus-c++.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace ordalux::testsupport {
+
+class RefusingOwnerBus {
+  public:
+    // Throws std::runtime_error when no bus could be started.
+    RefusingOwnerBus() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ordalux-bus-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+        folder_ = pattern;
+        writeRefusal();
+        {
+            std::ofstream config(folder_ / "bus.conf");
+            config << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                      "<busconfig>\n"
+                      "  <type>session</type>\n"
+                      "  <listen>unix:dir="
+                   << folder_.string()
+                   << "</listen>\n"
+                      "  <auth>EXTERNAL</auth>\n"
+                      "  <policy context=\"default\">\n"
+                      "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                      "    <allow eavesdrop=\"true\"/>\n"
+                      "    <allow own=\"*\"/>\n"
+                      "  </policy>\n"
+                      "  <include ignore_missing=\"yes\">"
+                   << refusal().string()
+                   << "</include>\n"
+                      "</busconfig>\n";
+        }
+        start();
+    }
+    ~RefusingOwnerBus() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    RefusingOwnerBus(const RefusingOwnerBus&) = delete;
+    RefusingOwnerBus& operator=(const RefusingOwnerBus&) = delete;
+
+    const std::string& address() const { return address_; }
+
+    // From now on the bus answers who owns a name (the daemon rereads its policy before it
+    // replies to the reload).
+    void answer() {
+        std::filesystem::remove(refusal());
+        auto connection = sdbus::createSessionBusConnectionWithAddress(address_);
+        auto bus = sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        bus->callMethod("ReloadConfig").onInterface("org.freedesktop.DBus");
+    }
+
+  private:
+    std::filesystem::path refusal() const { return folder_ / "refuse.conf"; }
+
+    void writeRefusal() {
+        std::ofstream file(refusal());
+        file
+            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig>\n"
+               "  <policy context=\"default\">\n"
+               "    <deny send_destination=\"org.freedesktop.DBus\" send_interface=\"org.freedesktop.DBus\"\n"
+               "          send_member=\"GetNameOwner\"/>\n"
+               "  </policy>\n"
+               "</busconfig>\n";
+    }
+
+    void start() {
+        int out[2];
+        if (pipe(out) != 0) throw std::runtime_error("no pipe for dbus-daemon");
+        const std::string configArg = "--config-file=" + (folder_ / "bus.conf").string();
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The bus goes with this process, however it ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            dup2(out[1], STDOUT_FILENO);
+            const int quiet = open("/dev/null", O_WRONLY);
+            if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            execlp("dbus-daemon", "dbus-daemon", configArg.c_str(), "--print-address", "--nofork",
+                   "--nopidfile", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        std::string line;
+        char c = 0;
+        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        close(out[0]);
+        if (line.empty()) throw std::runtime_error("dbus-daemon gave no address");
+        address_ = line;
+    }
+
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
+    std::string address_;
+};
+
+}  // namespace ordalux::testsupport
