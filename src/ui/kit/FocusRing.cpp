@@ -26,11 +26,14 @@ constexpr char ownFocusProperty[] = "ordaluxDrawsOwnFocus";
 // Room kept around a control that is scrolled into view.
 constexpr int scrollMargin = 16;
 
-// The control the focus stands for: a spin box or a time field for the line it edits.
+// The control the focus stands for: one that takes the focus and hands it to a part of its own
+// (the line it edits). A box of buttons also hands it on, to its first button, but takes none
+// itself: the button is the control then, not the row.
 QWidget* controlFor(QWidget* focus) {
     QWidget* control = focus;
     while (control && !control->isWindow() && control->parentWidget() &&
-           control->parentWidget()->focusProxy() == control)
+           control->parentWidget()->focusProxy() == control &&
+           control->parentWidget()->focusPolicy() != Qt::NoFocus)
         control = control->parentWidget();
     return control;
 }
