@@ -99,6 +99,10 @@ QWidget* RulesView::makeCard(const AppChoice& app) {
     auto* status = new StyledLabel(QString::fromStdString(RulesPaneModel::statusLine(rule)),
                                    textFont(TextStyle::subheadline), Foreground::secondary);
     status->setObjectName(QStringLiteral("ruleStatus"));
+    // The texts wrap where the row is short of room: a line that held its width would make the
+    // page wider than its view, which has no sideways scroll bar.
+    name->setWrapping(true);
+    status->setWrapping(true);
     texts->addWidget(status);
     row->addLayout(texts);
     row->addStretch(1);
