@@ -15,6 +15,7 @@
 
 #include "app/editing/Editor.h"
 #include "ui/kit/Sidebar.h"
+#include "ui/kit/Widgets.h"
 #include "ui/layouts/LayoutsView.h"
 #include "ui/layouts/LayoutsWindowController.h"
 #include "ui/settings/SettingsWindowFixture.h"
@@ -22,15 +23,13 @@
 namespace ordalux {
 namespace {
 
-// The real Layouts window over the controller on a simulated desk where ten more applications
-// with long names have a window each, learned at launch.
+const QSize smallestWindow(900, 640);
+const QSize defaultWindow(998, 764);
+
+// The real Layouts window over the controller on a simulated desk (Mail and Notes, learned at
+// launch).
 class LayoutsPagesTest : public settingstest::SettingsWindowTest {
   public:
-    LayoutsPagesTest() {
-        for (int i = 0; i < 10; ++i)
-            world.app("com.example.app" + std::to_string(i), "Application Number " + std::to_string(i))
-                .window("Window", Rect::make(40 * i, 30 * i, 700, 500));
-    }
     ~LayoutsPagesTest() override {
         layoutsWindow.reset();
         QApplication::processEvents();
@@ -53,22 +52,56 @@ class LayoutsPagesTest : public settingstest::SettingsWindowTest {
     std::unique_ptr<LayoutsWindowController> layoutsWindow;
 };
 
+// Where a page has room its texts stay whole on one line: they give way only where it has not.
+TEST_F(LayoutsPagesTest, TextsWithRoomStayWholeOnOneLine) {
+    openLayouts(LayoutsSection::desks);
+    editor().setRule(AppRule{"com.example.mail", true, false});
+    editor().addSceneFromCurrentWindows();
+    window()->resize(defaultWindow);
+    struct Text {
+        LayoutsSection section;
+        const char* label;
+    };
+    for (const Text& text :
+         {Text{LayoutsSection::desks, "appChip"}, Text{LayoutsSection::rules, "ruleStatus"},
+          Text{LayoutsSection::scenes, "sceneSummary"}}) {
+        SCOPED_TRACE(text.label);
+        layoutsWindow->show(std::optional<std::string>(info(text.section).rawValue));
+        QApplication::processEvents();
+        const auto labels = page()->widget()->findChildren<StyledLabel*>(QString::fromUtf8(text.label));
+        ASSERT_FALSE(labels.empty());
+        for (const StyledLabel* label : labels) {
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_EQ(label->text(), label->fullText());
+            EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing());
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        }
+    }
+}
+
+// The desk holds ten more applications with long names, a window each.
+class CrowdedLayoutsPagesTest : public LayoutsPagesTest {
+  public:
+    CrowdedLayoutsPagesTest() {
+        for (int i = 0; i < 10; ++i)
+            world.app("com.example.app" + std::to_string(i), "Application Number " + std::to_string(i))
+                .window("Window", Rect::make(40 * i, 30 * i, 700, 500));
+    }
+};
+
 // A page, what fills it past its view, and the window sizes at which it then scrolls.
 struct FullPage {
     const char* name;
     LayoutsSection section;
-    std::function<void(LayoutsPagesTest&)> fill;
+    std::function<void(CrowdedLayoutsPagesTest&)> fill;
     std::vector<QSize> sizes;
 };
-
-const QSize smallestWindow(900, 640);
-const QSize defaultWindow(998, 764);
 
 const std::vector<FullPage>& fullPages() {
     static const std::vector<FullPage> pages{
         {"Rules, a rule for every application, some with both flags",
          LayoutsSection::rules,
-         [](LayoutsPagesTest& test) {
+         [](CrowdedLayoutsPagesTest& test) {
              test.editor().setRule(AppRule{"com.example.mail", true, true});
              test.editor().setRule(AppRule{"com.example.notes", false, true});
              for (int i = 0; i < 10; ++i)
@@ -77,7 +110,7 @@ const std::vector<FullPage>& fullPages() {
          {smallestWindow, defaultWindow}},
         {"Desks, eight application chips and other desks",
          LayoutsSection::desks,
-         [](LayoutsPagesTest& test) {
+         [](CrowdedLayoutsPagesTest& test) {
              for (const char* name : {"Office", "Home", "Travel"}) {
                  Layout other = test.controller->layouts().allLayouts().front();
                  other.configID = std::string("desk-") + name;
@@ -90,7 +123,7 @@ const std::vector<FullPage>& fullPages() {
          {smallestWindow, defaultWindow}},
         {"Scenes, a stamped scene of applications not running",
          LayoutsSection::scenes,
-         [](LayoutsPagesTest& test) {
+         [](CrowdedLayoutsPagesTest& test) {
              // Its apply bar offers the gaps, and its summary counts the windows to open.
              SceneRecord scene;
              scene.id = *Uuid::fromString("5A1E0C3B-7D4F-4E2A-9B61-0C8D2E4F6A10");
@@ -110,7 +143,7 @@ const std::vector<FullPage>& fullPages() {
     return pages;
 }
 
-class FullPageTest : public LayoutsPagesTest, public ::testing::WithParamInterface<std::size_t> {
+class FullPageTest : public CrowdedLayoutsPagesTest, public ::testing::WithParamInterface<std::size_t> {
   public:
     const FullPage& full() const { return fullPages().at(GetParam()); }
     void openFull() {
