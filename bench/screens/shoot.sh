@@ -11,7 +11,7 @@
 #   many        the current desk holds 1,000 scenes (the three seeded ones and 997 more)
 #   focus       the keyboard's route instead: the windows walked with Tab, the arrows and Space,
 #               shot with the focus ring on the sidebar, a switch, a link, a sheet's button, an
-#               inset sidebar row and a chip
+#               alert's button, an inset sidebar row, a chip and the Rules page's last control
 # Prints each shot; exits non-zero when a window or a view did not appear.
 set -u -o pipefail
 
@@ -227,6 +227,16 @@ focus_route() {
     shot focus-4-sheet "$SHEET"
     key Escape
     wait_for 10 "the delete sheet to close" sh -c "! xwininfo -id $SHEET 2>/dev/null | grep -q IsViewable"
+    # About (a click on its sidebar row), Tab to "Check for Updates…", Space: the alert that this
+    # build has no update feed, with the keyboard on its OK. Return closes it.
+    click_in "$SETTINGS" 60 $((25 + 32 * 5))
+    key Tab
+    before=$(program_windows)
+    key space
+    wait_window ALERT 10 "the update alert" new_window "$before"
+    shot focus-7-alert "$ALERT"
+    key Return
+    wait_for 10 "the update alert to close" sh -c "! xwininfo -id $ALERT 2>/dev/null | grep -q IsViewable"
 
     open_panel
     click_in "$PANEL" 40 $PANEL_LAYOUTS_ROW
@@ -240,6 +250,11 @@ focus_route() {
     key Tab 11
     key Right
     shot focus-6-chip "$LAYOUTS" "$OUT/focus-5-layouts-sidebar.png"
+    # Rules (a click on its sidebar row), Tab 11 times: past the sidebar to Add Rule…, then each card's
+    # two switches and Remove, down to the last card's Remove.
+    click_in "$LAYOUTS" 60 143
+    key Tab 11
+    shot focus-8-rules "$LAYOUTS" "$OUT/focus-6-chip.png"
 }
 
 if [ -n "$FOCUS" ]; then

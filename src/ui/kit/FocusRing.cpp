@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QTimer>
@@ -26,11 +27,14 @@ constexpr char ownFocusProperty[] = "ordaluxDrawsOwnFocus";
 // Room kept around a control that is scrolled into view.
 constexpr int scrollMargin = 16;
 
-// The control the focus stands for: a spin box or a time field for the line it edits.
+// The control the focus stands for: one that takes the focus and hands it to a part of its own
+// (the line it edits). A box of buttons also hands it on, to its first button, but takes none
+// itself: the button is the control then, not the row.
 QWidget* controlFor(QWidget* focus) {
     QWidget* control = focus;
     while (control && !control->isWindow() && control->parentWidget() &&
-           control->parentWidget()->focusProxy() == control)
+           control->parentWidget()->focusProxy() == control &&
+           control->parentWidget()->focusPolicy() != Qt::NoFocus)
         control = control->parentWidget();
     return control;
 }
@@ -81,6 +85,13 @@ bool scrollsUpAndDown(const QAbstractScrollArea& area) {
     return area.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
 }
 
+// Whether the area is a page that never scrolls sideways (it shows no sideways scroll bar): its
+// content stays where it is across, also where a control reaches past its edge. A strip without
+// bars scrolls sideways all the same.
+bool keepsStillSideways(const QAbstractScrollArea& area) {
+    return scrollsUpAndDown(area) && area.horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+}
+
 // The widget a control's ring is drawn on: the content of the page that scrolls it up and down
 // (so the ring scrolls with it and the page's edge cuts it as it cuts the control), else the
 // window. Strips that scroll only sideways in between are collected: they cut the ring at their
@@ -113,7 +124,13 @@ bool shownWhole(const QWidget& control) {
     const QRect drawn = (outline ? outline->rect : QRectF(control.rect())).toAlignedRect();
     for (const QScrollArea* area : scrollAreasAround(control)) {
         const QRect inView(control.mapTo(area->viewport(), drawn.topLeft()), drawn.size());
-        if (!area->viewport()->rect().contains(inView)) return false;
+        const QRect view = area->viewport()->rect();
+        // Only up and down count on a page that does not scroll sideways: nothing would bring more of
+        // the control into view across.
+        const bool shown = keepsStillSideways(*area)
+                               ? inView.top() >= view.top() && inView.bottom() <= view.bottom()
+                               : view.contains(inView);
+        if (!shown) return false;
     }
     return true;
 }
@@ -126,8 +143,12 @@ bool placed(const QWidget& control) {
 }
 
 void scrollIntoView(QWidget& control) {
-    for (QScrollArea* area : scrollAreasAround(control))
+    for (QScrollArea* area : scrollAreasAround(control)) {
+        QScrollBar* across = area->horizontalScrollBar();
+        const int was = across->value();
         area->ensureWidgetVisible(&control, scrollMargin, scrollMargin);
+        if (keepsStillSideways(*area)) across->setValue(was);
+    }
 }
 
 // Keys that move the focus on or leave, and shortcuts, act on no control.

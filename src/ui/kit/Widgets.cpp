@@ -72,6 +72,16 @@ QVBoxLayout* PaneScroll::freshContent() {
     return stack;
 }
 
+bool PaneScroll::focusNextPrevChild(bool next) {
+    // Qt's scroll area brings the control that Tab reaches into view sideways too; the page never
+    // scrolls sideways (it has no bar for it), only up and down.
+    QScrollBar* across = horizontalScrollBar();
+    const int was = across->value();
+    const bool moved = QScrollArea::focusNextPrevChild(next);
+    across->setValue(was);
+    return moved;
+}
+
 void HorizontalStrip::wheelEvent(QWheelEvent* event) {
     QScrollBar* bar = horizontalScrollBar();
     const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() : event->pixelDelta();
@@ -154,19 +164,32 @@ void StyledLabel::setWrapping(bool wraps) {
     setSizePolicy(policy);
 }
 
-void StyledLabel::setSingleLine(bool singleLine) {
+void StyledLabel::setSingleLine(bool singleLine, bool asksForItsText) {
     singleLine_ = singleLine;
     setWordWrap(false);
-    setSizePolicy(singleLine ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(singleLine && !asksForItsText ? QSizePolicy::Ignored : QSizePolicy::Preferred,
+                  QSizePolicy::Fixed);
     elide();
 }
 
 void StyledLabel::setFullText(const QString& text) {
     fullText_ = text;
-    if (singleLine_)
+    if (singleLine_) {
         elide();
-    else
+        updateGeometry();  // the width it asks for is the whole text's
+    } else {
         setText(text);
+    }
+}
+
+QSize StyledLabel::sizeHint() const {
+    QSize hint = QLabel::sizeHint();
+    if (!singleLine_) return hint;
+    // The whole text's width, not the cut one's, or a label once cut would never ask for more.
+    const QMargins margins = contentsMargins();
+    hint.setWidth(std::max(hint.width(), fontMetrics().horizontalAdvance(fullText_) + margins.left() +
+                                             margins.right() + 2 * margin()));
+    return hint;
 }
 
 QSize StyledLabel::minimumSizeHint() const {

@@ -47,6 +47,9 @@ class PaneScroll final : public QScrollArea {
     // goes back there as the new content grows to reach it.
     QVBoxLayout* freshContent();
 
+  protected:
+    bool focusNextPrevChild(bool next) override;
+
   private:
     // Where the page was when its content was replaced, until the new content reaches it or
     // the user scrolls.
@@ -68,12 +71,15 @@ class StyledLabel : public QLabel {
     void setTextOpacity(double opacity);
     // Wraps and grows vertically instead of truncating.
     void setWrapping(bool wraps);
-    // One line; a text that does not fit is cut with an ellipsis.
-    void setSingleLine(bool singleLine);
+    // One line; a text that does not fit is cut with an ellipsis. The label takes the width it is
+    // given; one that `asksForItsText` asks for its whole text's width and gives way (down to
+    // nothing) only where its row is short of room.
+    void setSingleLine(bool singleLine, bool asksForItsText = false);
     // The text a single-line label was given (text() holds what fits).
     QString fullText() const { return fullText_; }
     void setFullText(const QString& text);
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
   protected:

@@ -175,6 +175,9 @@ QWidget* DesksView::makeCurrentDeskCard() {
                 new StyledLabel(qs(record.appName), textFont(TextStyle::subheadline), Foreground::secondary);
             name->setObjectName(QStringLiteral("appChip"));
             name->setTextFormat(Qt::PlainText);
+            // Names are cut where eight of them are short of room: a row that held its width
+            // would make the page wider than its view, which has no sideways scroll bar.
+            name->setSingleLine(true, true);
             chip->addWidget(name);
             chipRow->addLayout(chip);
         }

@@ -99,9 +99,12 @@ QWidget* RulesView::makeCard(const AppChoice& app) {
     auto* status = new StyledLabel(QString::fromStdString(RulesPaneModel::statusLine(rule)),
                                    textFont(TextStyle::subheadline), Foreground::secondary);
     status->setObjectName(QStringLiteral("ruleStatus"));
+    // The texts take the row's free room and wrap only where the row is short of it: a line that
+    // held its width would make the page wider than its view, which has no sideways scroll bar.
+    name->setWrapping(true);
+    status->setWrapping(true);
     texts->addWidget(status);
-    row->addLayout(texts);
-    row->addStretch(1);
+    row->addLayout(texts, 1);
     for (const auto& titles : RulesPaneModel::flagTitles) {
         // The switch's visible label before it, as a labelled switch reads.
         auto* label =

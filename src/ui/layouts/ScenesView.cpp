@@ -415,8 +415,11 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
         QString::fromStdString(ScenesPaneModel::summary(scene, context_.editor.runningCheck())),
         textFont(TextStyle::callout), Foreground::secondary);
     summary->setObjectName(QStringLiteral("sceneSummary"));
-    actions->addWidget(summary);
-    actions->addStretch(1);
+    // It takes the bar's free room and wraps only where the bar is short of it (the gaps menu and
+    // Revert beside it): a line that held its width would make the page wider than its view,
+    // which has no sideways scroll bar.
+    summary->setWrapping(true);
+    actions->addWidget(summary, 1);
     if (ScenesPaneModel::offersGaps(scene)) {
         auto* gaps = new QComboBox;
         gaps->setObjectName(QStringLiteral("gapsMenu"));

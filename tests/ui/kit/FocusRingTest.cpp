@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
@@ -211,6 +212,56 @@ TEST(FocusRing, AKeyForAControlScrolledOutOfViewOnlyScrollsItBack) {
         QRect(link->mapTo(scroll->viewport(), QPoint(0, 0)), link->size())));
     QTest::keyClick(link, Qt::Key_Space);
     EXPECT_EQ(clicked.size(), 1);
+}
+
+// A page without a sideways scroll bar never moves sideways to bring a control into view, also
+// when its content is wider than the view (a row that cannot give way): the keyboard moved on, by
+// Tab or handed over from a key (as the arrows along a row do), scrolls it up and down only, and a
+// key then acts on the control at once, as nothing would show more of it.
+TEST(FocusRing, BringingAControlIntoViewNeverMovesAPageSideways) {
+    struct Move {
+        const char* name;
+        std::function<void(QWidget* from, QWidget* to)> make;
+    };
+    const std::vector<Move> moves{
+        {"Tab", [](QWidget* from, QWidget*) { QTest::keyClick(from, Qt::Key_Tab); }},
+        {"handed over", [](QWidget*, QWidget* to) { to->setFocus(Qt::TabFocusReason); }},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        QWidget pane;
+        auto* scroll = new PaneScroll(&pane);
+        QVBoxLayout* stack = scroll->freshContent();
+        auto* before = new LinkButton(QStringLiteral("Before"));
+        auto* room = new QWidget;
+        room->setFixedHeight(900);
+        auto* row = new QWidget;
+        auto* across = new QHBoxLayout(row);
+        auto* wide = new QWidget;
+        wide->setFixedWidth(500);
+        auto* link = new LinkButton(QStringLiteral("Delete"), LinkButton::Role::destructive);
+        across->addWidget(wide);
+        across->addWidget(link);
+        stack->addWidget(before);
+        stack->addWidget(room);
+        stack->addWidget(row);
+        pane.resize(300, 200);
+        pane.show();
+        pane.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+        ASSERT_GT(scroll->widget()->width(), scroll->viewport()->width());
+        QSignalSpy clicked(link, &QAbstractButton::clicked);
+
+        before->setFocus(Qt::TabFocusReason);
+        move.make(before, link);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), link);
+        EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+        QTest::keyClick(link, Qt::Key_Space);
+        EXPECT_EQ(clicked.size(), 1);
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+    }
 }
 
 // A part built anew by a key on one of its controls (a pane redrawn after a switch) gives the

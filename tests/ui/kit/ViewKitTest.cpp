@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
@@ -148,6 +149,37 @@ TEST(SettingsRow, ALongSubtitleWrapsAndGrowsTheRow) {
     ASSERT_TRUE(longRow.hasHeightForWidth());
     EXPECT_GT(shortRow.heightForWidth(300), plain.heightForWidth(300));
     EXPECT_GT(longRow.heightForWidth(300), shortRow.heightForWidth(300));
+}
+
+// A single-line label that asks for its text shows all of it where its row has room, is cut
+// where the row is short of room (so the row is no wider than it is given), and shows all of it
+// again once the room is back.
+TEST(StyledLabel, ASingleLineLabelThatAsksForItsTextGivesWayAndComesBack) {
+    const QString text = QStringLiteral("An application with a rather long name");
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new StyledLabel(text, textFont(TextStyle::subheadline));
+    label->setSingleLine(true, true);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    const int whole = QFontMetrics(label->font()).horizontalAdvance(text);
+    EXPECT_LT(row.minimumSizeHint().width(), whole / 2);
+
+    for (const int width : {whole + 100, whole / 2, whole + 100}) {
+        SCOPED_TRACE(width);
+        row.resize(width, 40);
+        row.show();
+        QApplication::processEvents();
+        EXPECT_LE(label->width(), width);
+        if (width > whole) {
+            EXPECT_EQ(label->text().toStdString(), text.toStdString());
+        } else {
+            EXPECT_NE(label->text(), text);
+            EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+        }
+        EXPECT_EQ(label->fullText().toStdString(), text.toStdString());
+    }
 }
 
 TEST(Motion, SpringCurveIsNormalisedMonotonicAndSizedByResponse) {
