@@ -77,10 +77,11 @@ void give(QWidget* control, Qt::FocusReason reason = Qt::OtherFocusReason);
 
 // The keyboard's place in a part of a window that is built anew (a pane that redraws at every
 // refresh): the control with the focus, known by its kind, name and title (the n-th of them in
-// the part), else by its place among the part's Tab stops. Lifting it takes the focus off the
-// part, so it does not wander through the window while the old part goes; giving it back hands
-// it to the control of the new part that stands for the old one. A key that rebuilds the part
-// (Space on a switch) so leaves the keyboard where it was.
+// the part), else by its kind and name alone (retitled: "Edit" that became "Done"), else by its
+// place among the part's Tab stops in the order Tab walks them. Lifting it takes the focus off
+// the part, so it does not wander through the window while the old part goes; giving it back
+// hands it to the control of the new part that stands for the old one. A key that rebuilds the
+// part (Space on a switch) so leaves the keyboard where it was.
 class KeptFocus {
   public:
     // Nothing is kept when the focus is not in the part.
@@ -90,8 +91,10 @@ class KeptFocus {
   private:
     bool kept_ = false;
     QString key_;
-    int sameKeyBefore_ = 0;  // how many stops before it have its key
-    int index_ = 0;          // its place among the stops
+    int sameKeyBefore_ = 0;   // how many stops before it have its key
+    QString name_;            // its kind and name; empty without a name
+    int sameNameBefore_ = 0;  // how many stops before it have its name
+    int index_ = 0;           // its place among the stops
 };
 
 }  // namespace ordalux::focusring

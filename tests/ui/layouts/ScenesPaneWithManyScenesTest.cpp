@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "core/presets/PresetCatalog.h"
 #include "engine/windows/DisplayWatcher.h"
 #include "support/ManyScenesSupport.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/PageDots.h"
 #include "ui/kit/Sheets.h"
 #include "ui/layouts/LayoutsView.h"
@@ -109,6 +111,30 @@ class ScenesPaneWithManyScenesTest : public settingstest::SettingsWindowTest,
                                 " " + (button ? button->text().toStdString() : std::string()));
             }
         return stops;
+    }
+
+    // A key on the control with the keyboard, handled, and what the pane let go of deleted.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        settle();
+    }
+    // Whether the control has the keyboard and the ring shows round it.
+    ::testing::AssertionResult keyboardOn(const QWidget* control) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!control) return ::testing::AssertionFailure() << "no such control";
+        if (focus != control) {
+            const auto* button = qobject_cast<QAbstractButton*>(focus);
+            return ::testing::AssertionFailure()
+                   << "the keyboard is on "
+                   << (focus ? std::string(focus->metaObject()->className()) + " " +
+                                   focus->objectName().toStdString() + " " +
+                                   (button ? button->text().toStdString() : std::string())
+                             : std::string("nothing"));
+        }
+        const QWidget* ring = focusring::shownRing(window());
+        if (!ring || !inWindow(ring).contains(inWindow(control)))
+            return ::testing::AssertionFailure() << "no ring round it";
+        return ::testing::AssertionSuccess();
     }
 
     std::unique_ptr<LayoutsWindowController> layoutsWindow;
@@ -299,6 +325,26 @@ TEST_P(ScenesPaneWithManyScenesTest, ASelectionKeepsTheChipsAndAChangeOfTheScene
         EXPECT_EQ(pane()->selectedScene()->name, change.selected);
         EXPECT_TRUE(selectedChipInView());
     }
+}
+
+// Space on "Edit" opens Scene Studio and leaves the keyboard on the header's button, now "Done";
+// Space there closes it and leaves the keyboard on "Edit": a second Space acts on the button the
+// user chose, never on a chip, a preset card or the Tab order's start.
+TEST_P(ScenesPaneWithManyScenesTest, SpaceOnEditAndDoneLeavesTheKeyboardOnTheButton) {
+    openScenes(GetParam());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    named<QWidget>("editScene")->setFocus(Qt::TabFocusReason);
+    for (const char* title : {"Done", "Edit", "Done", "Edit"}) {
+        SCOPED_TRACE(title);
+        press(Qt::Key_Space);
+        EXPECT_EQ(pane()->studio() != nullptr, std::string(title) == "Done");
+        auto* edit = named<QPushButton>("editScene");
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text().toStdString(), title);
+        EXPECT_TRUE(keyboardOn(edit));
+        EXPECT_EQ(window()->findChild<Sheet*>(QStringLiteral("previewSheet")), nullptr);
+    }
+    EXPECT_EQ(pane()->selectedScene()->name, "Scene 1");
 }
 
 }  // namespace
