@@ -355,22 +355,6 @@ void paint(QPainter& painter, const Outline& outline, const QWidget* widget) {
 
 const QWidget* shownRing(const QWidget* window) { return tracker() ? tracker()->ringIn(window) : nullptr; }
 
-bool moveAlongRow(QWidget* from, int step) {
-    const QLayout* row = from && from->parentWidget() ? from->parentWidget()->layout() : nullptr;
-    if (!row || step == 0) return false;
-    const int at = row->indexOf(from);
-    if (at < 0) return false;
-    for (int i = at + step; i >= 0 && i < row->count(); i += step) {
-        QWidget* next = row->itemAt(i)->widget();
-        if (next && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() &&
-            next->isVisibleTo(from->window())) {
-            next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return false;
-}
-
 void tabBefore(const std::vector<QWidget*>& controls, QWidget* next) {
     if (!next || controls.empty()) return;
     const auto isControl = [&controls](const QWidget* w) {
@@ -403,6 +387,18 @@ void give(QWidget* control, Qt::FocusReason reason) {
     }
     for (auto w = pending.rbegin(); w != pending.rend(); ++w) (*w)->show();
     control->setFocus(reason);
+}
+
+void placeAfter(QWidget* first, QWidget* second) {
+    if (!first || !second || first == second) return;
+    // Qt moves only widgets that take the focus: both do for the move.
+    const Qt::FocusPolicy firstPolicy = first->focusPolicy();
+    const Qt::FocusPolicy secondPolicy = second->focusPolicy();
+    if (firstPolicy == Qt::NoFocus) first->setFocusPolicy(Qt::TabFocus);
+    if (secondPolicy == Qt::NoFocus) second->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(first, second);
+    first->setFocusPolicy(firstPolicy);
+    second->setFocusPolicy(secondPolicy);
 }
 
 namespace {

@@ -62,10 +62,6 @@ QColor colour(const QWidget* widget);
 // The window's ring, shown now (for tests and views that ask): null when none is.
 const QWidget* shownRing(const QWidget* window);
 
-// Moves the focus from a control of a row (chips) to the `step`-th next or previous one in its
-// layout's order that Tab reaches; false when there is none that way.
-bool moveAlongRow(QWidget* from, int step);
-
 // Puts the controls, in their order, just before `next` in the window's Tab order, and what
 // followed `next` after it as before: controls made after those below them (rows added to a list)
 // otherwise come after them, at the order's end.
@@ -74,6 +70,11 @@ void tabBefore(const std::vector<QWidget*>& controls, QWidget* next);
 // Gives the control the focus, also when it was made a moment ago and is not shown yet (a
 // layout shows what it is given only after the event that made it).
 void give(QWidget* control, Qt::FocusReason reason = Qt::OtherFocusReason);
+
+// Puts `second` right after `first` in the window's Tab order, also when either takes no focus
+// now (a control of a row whose one Tab stop is another), which Qt's own setTabOrder leaves
+// where it is.
+void placeAfter(QWidget* first, QWidget* second);
 
 // The keyboard's place in a part of a window that is built anew (a pane that redraws at every
 // refresh): the control with the focus, known by its kind, name and title (the n-th of them in

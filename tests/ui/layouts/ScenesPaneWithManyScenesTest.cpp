@@ -347,5 +347,69 @@ TEST_P(ScenesPaneWithManyScenesTest, SpaceOnEditAndDoneLeavesTheKeyboardOnTheBut
     EXPECT_EQ(pane()->selectedScene()->name, "Scene 1");
 }
 
+// The chips are one Tab stop and the dots another, as a tab bar is: the selected chip and the
+// current dot. Tab from the selected chip reaches Apply in four presses however many scenes the
+// desk has, and Shift+Tab comes back the same way; the arrows select the chip beside it, which
+// becomes the row's stop.
+TEST_P(ScenesPaneWithManyScenesTest, TheChipsAndTheDotsAreOneTabStopEach) {
+    openScenes(GetParam());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    const int middle = GetParam() / 2;
+    chips().at(static_cast<std::size_t>(middle))->click();
+    settle();
+    ASSERT_EQ(pane()->selectedScene()->name, "Scene " + std::to_string(middle + 1));
+    EXPECT_LT(tabStops().size(), 30u);
+
+    // From the header's button to the row: the preset cards, then the selected chip.
+    named<QWidget>("editScene")->setFocus(Qt::TabFocusReason);
+    for (int presses = 0; presses < 20 && !qobject_cast<SceneChip*>(QApplication::focusWidget()); ++presses)
+        press(Qt::Key_Tab);
+    EXPECT_TRUE(keyboardOn(selectedChip()));
+
+    // Tab from the route's first control to its last, one control a press, and Shift+Tab back.
+    const auto walk = [this](const std::vector<QWidget*>& route) {
+        for (std::size_t i = 1; i < route.size(); ++i) {
+            press(Qt::Key_Tab);
+            EXPECT_TRUE(keyboardOn(route[i])) << "Tab " << i;
+        }
+        for (std::size_t i = route.size() - 1; i-- > 0;) {
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_TRUE(keyboardOn(route[i])) << "Shift+Tab to " << i;
+        }
+    };
+    auto* dots = named<PageDots>("sceneDots");
+    ASSERT_TRUE(dots->isVisible());
+    walk({selectedChip(), named<QWidget>("newScene"), dots->dot(middle), named<QWidget>("deleteScene"),
+          named<QWidget>("applyScene")});
+
+    // The arrows select the chip beside the selected one; Tab and Shift+Tab then find that one.
+    press(Qt::Key_Right);
+    EXPECT_EQ(pane()->selectedScene()->name, "Scene " + std::to_string(middle + 2));
+    EXPECT_TRUE(keyboardOn(selectedChip()));
+    EXPECT_TRUE(selectedChipInView());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(keyboardOn(named<QWidget>("newScene")));
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(keyboardOn(named<PageDots>("sceneDots")->dot(middle + 1)));
+    press(Qt::Key_Left);
+    EXPECT_EQ(pane()->selectedScene()->name, "Scene " + std::to_string(middle + 1));
+    EXPECT_TRUE(keyboardOn(named<PageDots>("sceneDots")->dot(middle)));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(keyboardOn(selectedChip()));
+
+    // Scene Studio open, and the chips made anew under it (a scene renamed in another window):
+    // its "Add app" button comes after the dots.
+    named<QAbstractButton>("editScene")->click();
+    settle();
+    editor().renameScene(controller->scenes().allScenes().front().id, "Morning");
+    settle();
+    ASSERT_NE(pane()->studio(), nullptr);
+    ASSERT_EQ(chips().front()->text().toStdString(), "Morning");
+    selectedChip()->setFocus(Qt::TabFocusReason);
+    walk({selectedChip(), named<QWidget>("newScene"), named<PageDots>("sceneDots")->dot(middle),
+          named<QWidget>("addApp"), named<QWidget>("deleteScene"), named<QWidget>("applyScene")});
+}
+
 }  // namespace
 }  // namespace ordalux
