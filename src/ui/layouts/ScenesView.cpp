@@ -179,7 +179,7 @@ class SceneChipStrip final : public HorizontalStrip {
 // The chip row ("+ New" after the chips) over the page dots, made for one list of the desk's
 // scenes. Each chip and dot stands for the scene at its place in that list, so the row serves
 // only while the desk's scenes keep their ids, names and order; a new selection then moves the
-// accent, the dot and the row's scroll, and leaves every other chip as it is.
+// accent, the dot, the row's Tab stop and its scroll, and leaves every other chip as it is.
 class SceneChipRow final : public QWidget {
   public:
     explicit SceneChipRow(const std::vector<SceneRecord>& scenes) {
