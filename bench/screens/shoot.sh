@@ -245,7 +245,8 @@ focus_route() {
     key Down
     shot focus-5-layouts-sidebar "$LAYOUTS"
     # Space shows Scenes; Tab goes on down the sidebar (Rules, Settings), to Edit, across the seven
-    # preset cards and to the first chip; Right moves along to the second.
+    # preset cards and to the selected chip, the first; Right moves along to the second and
+    # selects it.
     key space
     key Tab 11
     key Right

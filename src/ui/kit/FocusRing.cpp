@@ -376,22 +376,6 @@ void paint(QPainter& painter, const Outline& outline, const QWidget* widget) {
 
 const QWidget* shownRing(const QWidget* window) { return tracker() ? tracker()->ringIn(window) : nullptr; }
 
-bool moveAlongRow(QWidget* from, int step) {
-    const QLayout* row = from && from->parentWidget() ? from->parentWidget()->layout() : nullptr;
-    if (!row || step == 0) return false;
-    const int at = row->indexOf(from);
-    if (at < 0) return false;
-    for (int i = at + step; i >= 0 && i < row->count(); i += step) {
-        QWidget* next = row->itemAt(i)->widget();
-        if (next && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() &&
-            next->isVisibleTo(from->window())) {
-            next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return false;
-}
-
 void tabBefore(const std::vector<QWidget*>& controls, QWidget* next) {
     if (!next || controls.empty()) return;
     const auto isControl = [&controls](const QWidget* w) {
@@ -426,12 +410,27 @@ void give(QWidget* control, Qt::FocusReason reason) {
     control->setFocus(reason);
 }
 
+void placeAfter(QWidget* first, QWidget* second) {
+    if (!first || !second || first == second) return;
+    // Qt moves only widgets that take the focus: both do for the move.
+    const Qt::FocusPolicy firstPolicy = first->focusPolicy();
+    const Qt::FocusPolicy secondPolicy = second->focusPolicy();
+    if (firstPolicy == Qt::NoFocus) first->setFocusPolicy(Qt::TabFocus);
+    if (secondPolicy == Qt::NoFocus) second->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(first, second);
+    first->setFocusPolicy(firstPolicy);
+    second->setFocusPolicy(secondPolicy);
+}
+
 namespace {
 
-// The part's Tab stops, in their order.
+// The part's Tab stops, in the order Tab walks them from the window's start. The part itself
+// may stand later in the window's order than some of them (controls made anew put before the
+// ones it kept), so the walk does not start from it.
 std::vector<QWidget*> tabStops(QWidget* part) {
     std::vector<QWidget*> stops;
-    for (QWidget* w = part->nextInFocusChain(); w != part; w = w->nextInFocusChain()) {
+    QWidget* window = part->window();
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
         if (!part->isAncestorOf(w)) continue;
         const bool hiddenOnPurpose = [&] {
             for (const QWidget* a = w; a && a != part; a = a->parentWidget())
@@ -443,11 +442,26 @@ std::vector<QWidget*> tabStops(QWidget* part) {
     return stops;
 }
 
+// A named control's kind and name: what it is whatever it reads (Edit that became Done). Empty
+// for a control without a name.
+QString nameOf(const QWidget& w) {
+    if (w.objectName().isEmpty()) return {};
+    return QString::fromLatin1(w.metaObject()->className()) + u'|' + w.objectName();
+}
+
 QString keyOf(const QWidget& w) {
     QString title;
     if (const auto* button = qobject_cast<const QAbstractButton*>(&w)) title = button->text();
     return QString::fromLatin1(w.metaObject()->className()) + u'|' + w.objectName() + u'|' +
            w.accessibleName() + u'|' + title;
+}
+
+// The `before`-th stop (counted from 0) that `matches`; null when there are not that many.
+template <class Matches>
+QWidget* nthStop(const std::vector<QWidget*>& stops, int before, Matches matches) {
+    for (QWidget* stop : stops)
+        if (matches(*stop) && before-- == 0) return stop;
+    return nullptr;
 }
 
 }  // namespace
@@ -463,6 +477,9 @@ KeptFocus KeptFocus::liftFrom(QWidget* part) {
     kept.index_ = static_cast<int>(at - stops.begin());
     kept.sameKeyBefore_ = static_cast<int>(
         std::count_if(stops.begin(), at, [&kept](const QWidget* w) { return keyOf(*w) == kept.key_; }));
+    kept.name_ = nameOf(*focus);
+    kept.sameNameBefore_ = static_cast<int>(
+        std::count_if(stops.begin(), at, [&kept](const QWidget* w) { return nameOf(*w) == kept.name_; }));
     focus->clearFocus();
     return kept;
 }
@@ -473,9 +490,13 @@ void KeptFocus::giveBackIn(QWidget* part) const {
     if (QWidget* focus = QApplication::focusWidget(); focus && part->isAncestorOf(focus)) return;
     const auto stops = tabStops(part);
     if (stops.empty()) return;
-    int same = 0;
-    for (QWidget* stop : stops)
-        if (keyOf(*stop) == key_ && same++ == sameKeyBefore_) return give(stop);
+    if (QWidget* same = nthStop(stops, sameKeyBefore_, [this](const QWidget& w) { return keyOf(w) == key_; }))
+        return give(same);
+    // Retitled by the key that rebuilt the part: the control of the same kind and name.
+    if (!name_.isEmpty())
+        if (QWidget* named =
+                nthStop(stops, sameNameBefore_, [this](const QWidget& w) { return nameOf(w) == name_; }))
+            return give(named);
     give(stops[static_cast<std::size_t>(std::min<int>(index_, static_cast<int>(stops.size()) - 1))]);
 }
 

@@ -62,10 +62,6 @@ QColor colour(const QWidget* widget);
 // The window's ring, shown now (for tests and views that ask): null when none is.
 const QWidget* shownRing(const QWidget* window);
 
-// Moves the focus from a control of a row (chips) to the `step`-th next or previous one in its
-// layout's order that Tab reaches; false when there is none that way.
-bool moveAlongRow(QWidget* from, int step);
-
 // Puts the controls, in their order, just before `next` in the window's Tab order, and what
 // followed `next` after it as before: controls made after those below them (rows added to a list)
 // otherwise come after them, at the order's end.
@@ -75,12 +71,18 @@ void tabBefore(const std::vector<QWidget*>& controls, QWidget* next);
 // layout shows what it is given only after the event that made it).
 void give(QWidget* control, Qt::FocusReason reason = Qt::OtherFocusReason);
 
+// Puts `second` right after `first` in the window's Tab order, also when either takes no focus
+// now (a control of a row whose one Tab stop is another), which Qt's own setTabOrder leaves
+// where it is.
+void placeAfter(QWidget* first, QWidget* second);
+
 // The keyboard's place in a part of a window that is built anew (a pane that redraws at every
 // refresh): the control with the focus, known by its kind, name and title (the n-th of them in
-// the part), else by its place among the part's Tab stops. Lifting it takes the focus off the
-// part, so it does not wander through the window while the old part goes; giving it back hands
-// it to the control of the new part that stands for the old one. A key that rebuilds the part
-// (Space on a switch) so leaves the keyboard where it was.
+// the part), else by its kind and name alone (retitled: "Edit" that became "Done"), else by its
+// place among the part's Tab stops in the order Tab walks them. Lifting it takes the focus off
+// the part, so it does not wander through the window while the old part goes; giving it back
+// hands it to the control of the new part that stands for the old one. A key that rebuilds the
+// part (Space on a switch) so leaves the keyboard where it was.
 class KeptFocus {
   public:
     // Nothing is kept when the focus is not in the part.
@@ -90,8 +92,10 @@ class KeptFocus {
   private:
     bool kept_ = false;
     QString key_;
-    int sameKeyBefore_ = 0;  // how many stops before it have its key
-    int index_ = 0;          // its place among the stops
+    int sameKeyBefore_ = 0;   // how many stops before it have its key
+    QString name_;            // its kind and name; empty without a name
+    int sameNameBefore_ = 0;  // how many stops before it have its name
+    int index_ = 0;           // its place among the stops
 };
 
 }  // namespace ordalux::focusring

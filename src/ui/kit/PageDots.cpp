@@ -64,20 +64,19 @@ class PageDot final : public QAbstractButton, public focusring::Source {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override {
-        // The round dots are one group: the arrows go from dot to dot.
+        // The round dots are one group: the arrows pick the page beside this dot's.
         const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
         if (style_ != PageDots::Style::round || step == 0 || event->modifiers() != Qt::NoModifier) {
             QAbstractButton::keyPressEvent(event);
             return;
         }
+        event->accept();
         auto* dots = static_cast<PageDots*>(parentWidget());
         for (int page = dots->firstShown(); page < dots->firstShown() + dots->shownCount(); ++page) {
             if (dots->dot(page) != this) continue;
-            if (QAbstractButton* next = dots->dot(page + step))
-                next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            break;
+            if (page + step >= 0 && page + step < dots->count()) Q_EMIT dots->picked(page + step);
+            return;
         }
-        event->accept();
     }
 
     void paintEvent(QPaintEvent*) override {
@@ -169,6 +168,8 @@ QWidget* PageDots::stopBefore() const {
 void PageDots::placeRound() {
     const int fits = (width() + roundGap) / (dotSide + roundGap);
     const int shown = std::clamp(fits, 0, count_);
+    const bool hadFocus =
+        std::any_of(dots_.begin(), dots_.end(), [](const QAbstractButton* dot) { return dot->hasFocus(); });
     // As centred on the current page as the ends of the row allow.
     first_ = current_ < 0 ? 0 : std::clamp(current_ - shown / 2, 0, count_ - shown);
     while (shownCount() < shown) {
@@ -180,17 +181,14 @@ void PageDots::placeRound() {
         // the first right after the control before the row (a widget made later joins the end
         // of its window's order).
         if (!dots_.empty())
-            QWidget::setTabOrder(dots_.back(), dot);
+            focusring::placeAfter(dots_.back(), dot);
         else if (QWidget* before = stopBefore())
             QWidget::setTabOrder(before, dot);
         dots_.push_back(dot);
     }
-    while (shownCount() > shown) {
-        // Later: the dot may be the one whose click is being handled.
-        dots_.back()->hide();
-        dots_.back()->deleteLater();
-        dots_.pop_back();
-    }
+    // The row is one Tab stop, as a group of radio buttons is: the current page's dot, else the
+    // first shown. The others are reached with the arrows.
+    const int stop = current_ >= first_ && current_ < first_ + shown ? current_ - first_ : 0;
     const int rowWidth = shown * (dotSide + roundGap) - roundGap;
     const int left = (width() - rowWidth) / 2;
     const int top = (height() - dotSide) / 2;
@@ -199,7 +197,16 @@ void PageDots::placeRound() {
         dot->move(left + i * (dotSide + roundGap), top);
         dot->setCurrent(first_ + i == current_);
         dot->setTapered((i == 0 && first_ > 0) || (i == shown - 1 && first_ + shown < count_));
+        dot->setFocusPolicy(i == stop ? Qt::TabFocus : Qt::NoFocus);
         dot->show();
+    }
+    // The keyboard stays on the row's stop: the dots now stand for other pages than they did.
+    if (hadFocus && shown > 0) dots_[static_cast<std::size_t>(stop)]->setFocus(Qt::OtherFocusReason);
+    while (shownCount() > shown) {
+        // Later: the dot may be the one whose click is being handled.
+        dots_.back()->hide();
+        dots_.back()->deleteLater();
+        dots_.pop_back();
     }
 }
 

@@ -8,8 +8,9 @@
 namespace ordalux {
 
 // A row of page dots, one per page, the current one in the accent; a click on a dot, or Space
-// on the one Tab has reached, emits `picked` with its page. The arrows go from one round dot to
-// the next.
+// on the one Tab has reached, emits `picked` with its page. Tab reaches each capsule; the round
+// dots are one Tab stop, the current page's dot, and the arrows pick the page beside it (the
+// keyboard follows the current page).
 class PageDots final : public QWidget {
     Q_OBJECT
   public:

@@ -92,8 +92,8 @@ void SceneChip::keyPressEvent(QKeyEvent* event) {
         QAbstractButton::keyPressEvent(event);
         return;
     }
-    focusring::moveAlongRow(this, layoutDirection() == Qt::RightToLeft ? -step : step);
-    event->accept();
+    event->accept();  // not the strip's: it would scroll
+    Q_EMIT stepped(layoutDirection() == Qt::RightToLeft ? -step : step);
 }
 
 void SceneChip::setSelected(bool selected) {
@@ -179,7 +179,7 @@ class SceneChipStrip final : public HorizontalStrip {
 // The chip row ("+ New" after the chips) over the page dots, made for one list of the desk's
 // scenes. Each chip and dot stands for the scene at its place in that list, so the row serves
 // only while the desk's scenes keep their ids, names and order; a new selection then moves the
-// accent, the dot and the row's scroll, and leaves every other chip as it is.
+// accent, the dot, the row's Tab stop and its scroll, and leaves every other chip as it is.
 class SceneChipRow final : public QWidget {
   public:
     explicit SceneChipRow(const std::vector<SceneRecord>& scenes) {
@@ -196,6 +196,10 @@ class SceneChipRow final : public QWidget {
         for (const auto& scene : scenes) {
             scenes_.emplace_back(scene.id, scene.name);
             auto* chip = new SceneChip(QString::fromStdString(scene.name), false);
+            // One Tab stop for the row: the first chip until a scene is selected.
+            if (!chips_.empty()) chip->setFocusPolicy(Qt::NoFocus);
+            const int index = static_cast<int>(chips_.size());
+            connect(chip, &SceneChip::stepped, this, [this, index](int step) { stepFrom(index, step); });
             chips->addWidget(chip);
             chips_.push_back(chip);
             // The chips keep their size and stand one after another from the left edge.
@@ -234,22 +238,48 @@ class SceneChipRow final : public QWidget {
             if (scenes_[i].first == *id) index = static_cast<int>(i);
         if (strip_->selected() >= 0) chips_[static_cast<std::size_t>(strip_->selected())]->setSelected(false);
         if (index >= 0) chips_[static_cast<std::size_t>(index)]->setSelected(true);
+        moveStop(std::max(index, 0));
         dots_->setCurrent(index);
         strip_->setSelected(index);
     }
 
     const std::vector<SceneChip*>& chips() const { return chips_; }
     QAbstractButton* addButton() const { return add_; }
-    // The row's last control that Tab reaches: the last dot shown, else "+ New".
-    QWidget* lastStop() const {
-        const int shown = dots_->isHidden() ? 0 : dots_->shownCount();
-        return shown > 0 ? dots_->dot(dots_->firstShown() + shown - 1) : add_;
+    // The row's end in the window's Tab order: the last dot made, hidden or not, else the dots'
+    // row (whose first dots, made later, go right after "+ New").
+    QWidget* lastInOrder() const {
+        const int made = dots_->shownCount();
+        return made > 0 ? dots_->dot(dots_->firstShown() + made - 1) : static_cast<QWidget*>(dots_);
     }
     PageDots* dots() const { return dots_; }
 
   private:
+    // The chips are one Tab stop, as a tab bar is: the selected chip. The arrows go to the chip
+    // beside it and select that, as a click does; past the last chip they go to "+ New".
+    void moveStop(int index) {
+        if (index == stop_ || index >= static_cast<int>(chips_.size())) return;
+        chips_[static_cast<std::size_t>(stop_)]->setFocusPolicy(Qt::NoFocus);
+        chips_[static_cast<std::size_t>(index)]->setFocusPolicy(Qt::TabFocus);
+        stop_ = index;
+    }
+    void stepFrom(int index, int step) {
+        const int to = index + step;
+        if (to < 0) return;
+        if (to >= static_cast<int>(chips_.size())) {
+            add_->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        // The stop goes with the keyboard before the click redraws the pane, so the redraw finds
+        // the keyboard on the row's stop and gives it back there.
+        SceneChip* chip = chips_[static_cast<std::size_t>(to)];
+        moveStop(to);
+        chip->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        chip->click();
+    }
+
     std::vector<std::pair<Uuid, std::string>> scenes_;  // the scenes the row was made for
     std::vector<SceneChip*> chips_;
+    int stop_ = 0;  // the chip Tab reaches
     SceneChipStrip* strip_ = nullptr;
     QAbstractButton* add_ = nullptr;
     PageDots* dots_ = nullptr;
@@ -316,7 +346,7 @@ void ScenesView::redraw() {
         stack->addWidget(keepStudio ? studioCard_.data() : makePreview(*selected), 1);
         // The kept studio stands earlier in the window's Tab order than the parts made anew
         // above it: Tab reaches its button after the chips again.
-        if (keepStudio) QWidget::setTabOrder(chips_->lastStop(), studioCanvas_->addButton());
+        if (keepStudio) focusring::placeAfter(chips_->lastInOrder(), studioCanvas_->addButton());
         stack->addWidget(makeApplyBar(*selected));
     } else {
         if (keepStudio) {

@@ -25,8 +25,8 @@ class SceneStudioModel;
 class Sheet;
 
 // A scene's chip: the dashed-squares symbol and the name on one line, in a stroked rounded
-// rectangle; the accent for the selected scene. Tab reaches each chip, and the left and right
-// arrows go along the row.
+// rectangle; the accent for the selected scene. The left and right arrows ask for the chip
+// beside it (`stepped`, +1 for the next in the row's reading order); its row is one Tab stop.
 class SceneChip final : public QAbstractButton, public focusring::Source {
     Q_OBJECT
   public:
@@ -35,6 +35,9 @@ class SceneChip final : public QAbstractButton, public focusring::Source {
     void setSelected(bool selected);
     QSize sizeHint() const override;
     std::optional<focusring::Outline> focusOutline() const override;
+
+  Q_SIGNALS:
+    void stepped(int step);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -305,5 +305,83 @@ TEST(FocusRing, APartBuiltAnewGivesTheKeyboardBackToTheControlInItsPlace) {
     EXPECT_TRUE(placeInWindow(ring).contains(placeInWindow(focus)));
 }
 
+// A named button that a key retitles (Edit that became Done) is still the control the keyboard
+// was on, also when the part built anew holds a control more before it.
+TEST(FocusRing, ANamedControlRetitledByItsKeyKeepsTheKeyboard) {
+    QWidget pane;
+    auto* scroll = new PaneScroll(&pane);
+    bool editing = false;
+    std::function<void()> build = [&] {
+        const auto kept = focusring::KeptFocus::liftFrom(scroll->widget());
+        QVBoxLayout* stack = scroll->freshContent();
+        stack->addWidget(new ToggleSwitch);
+        if (editing) stack->addWidget(new LinkButton(QStringLiteral("Add app")));
+        auto* edit = pushButton(editing ? QStringLiteral("Done") : QStringLiteral("Edit"));
+        edit->setObjectName(QStringLiteral("edit"));
+        QObject::connect(edit, &QPushButton::clicked, edit, [&] {
+            editing = !editing;
+            build();
+        });
+        stack->addWidget(edit);
+        kept.giveBackIn(scroll->widget());
+    };
+    build();
+    pane.resize(300, 300);
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    scroll->widget()->findChild<QPushButton*>(QStringLiteral("edit"))->setFocus(Qt::TabFocusReason);
+    for (const char* title : {"Done", "Edit", "Done"}) {
+        SCOPED_TRACE(title);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        auto* edit = scroll->widget()->findChild<QPushButton*>(QStringLiteral("edit"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(title));
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+    }
+}
+
+// A part that keeps some controls and puts the ones it made anew before them in the window's
+// Tab order (a row too long to make again) stands after those in Qt's focus chain. A control
+// that is gone is stood for by the one at its place in the order Tab walks, not in the chain's
+// order from the part.
+TEST(FocusRing, AControlGoneIsStoodForByTheOneAtItsPlaceInTheTabOrder) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"));
+    column->addWidget(before);
+    auto* host = new QWidget;
+    column->addWidget(host);
+    auto* scroll = new PaneScroll(host);
+    QVBoxLayout* stack = scroll->freshContent();
+    stack->addWidget(new LinkButton(QStringLiteral("One")));
+    auto* keptLink = new LinkButton(QStringLiteral("Kept"));
+    stack->addWidget(keptLink);
+    window.resize(300, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    scroll->widget()->findChildren<LinkButton*>().front()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(static_cast<LinkButton*>(QApplication::focusWidget())->text(), QStringLiteral("One"));
+
+    // Rebuilt: "One" goes, "Two" comes in its place, and the kept link stays.
+    const auto kept = focusring::KeptFocus::liftFrom(scroll->widget());
+    while (QLayoutItem* item = stack->takeAt(0)) {
+        if (item->widget() != keptLink) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+        }
+        delete item;
+    }
+    auto* two = new LinkButton(QStringLiteral("Two"));
+    stack->addWidget(two);
+    stack->addWidget(keptLink);
+    QWidget::setTabOrder(before, two);
+    kept.giveBackIn(scroll->widget());
+    EXPECT_EQ(QApplication::focusWidget(), two);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), keptLink);
+}
+
 }  // namespace
 }  // namespace ordalux

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -368,7 +369,8 @@ TEST(PageDots, RoundDotsKeepToTheirWidthAroundTheCurrentPage) {
 }
 
 // Dots made once the row is on screen and wider than it was made (here 53 at first, 83 later)
-// come in Tab order right after the earlier ones, not after what the window gained meanwhile.
+// come in the window's Tab order right after the earlier ones, not after what the window gained
+// meanwhile, so whichever is the row's Tab stop stands in the row's place.
 TEST(PageDots, DotsMadeOnScreenFollowTheEarlierOnesInTabOrder) {
     QWidget window;
     auto* column = new QVBoxLayout(&window);
@@ -385,10 +387,74 @@ TEST(PageDots, DotsMadeOnScreenFollowTheEarlierOnesInTabOrder) {
 
     std::vector<QWidget*> walked;
     for (QWidget* w = dots->dot(0); walked.size() < 84; w = w->nextInFocusChain())
-        if (w->focusPolicy() & Qt::TabFocus) walked.push_back(w);
+        if (dots->isAncestorOf(w) || (w->focusPolicy() & Qt::TabFocus)) walked.push_back(w);
     for (int page = 0; page < 83; ++page)
         EXPECT_EQ(walked[static_cast<std::size_t>(page)], dots->dot(page)) << page;
     EXPECT_EQ(walked.back(), after);
+}
+
+// Round dots are one Tab stop, as a group of radio buttons is: the current page's dot, the first
+// shown while no page is current. The arrows pick the page beside it, and the keyboard follows the
+// current page, also when a narrower row shows other pages with the same dots.
+TEST(PageDots, RoundDotsAreOneTabStopAndTheArrowsPickThePageBeside) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"));
+    auto* dots = new PageDots(100, PageDots::Style::round);
+    auto* after = new QPushButton(QStringLiteral("After"));
+    column->addWidget(before);
+    column->addWidget(dots);
+    column->addWidget(after);
+    QObject::connect(dots, &PageDots::picked, dots, [dots](int page) { dots->setCurrent(page); });
+    window.resize(400, 120);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_GT(dots->shownCount(), 20);
+    auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key,
+                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+    };
+
+    before->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dots->dot(0));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    dots->setCurrent(50);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), dots->dot(50));
+
+    struct Step {
+        Qt::Key key;
+        int current;
+    };
+    for (const Step step : {Step{Qt::Key_Right, 51}, Step{Qt::Key_Right, 52}, Step{Qt::Key_Left, 51}}) {
+        press(step.key);
+        EXPECT_EQ(dots->current(), step.current);
+        EXPECT_EQ(QApplication::focusWidget(), dots->dot(step.current));
+    }
+    // At the ends there is no page beside it that way.
+    QSignalSpy picked(dots, &PageDots::picked);
+    dots->setCurrent(99);
+    dots->dot(99)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Right);
+    dots->setCurrent(0);
+    press(Qt::Key_Left);
+    EXPECT_TRUE(picked.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), dots->dot(0));
+
+    // Narrower, around page 60: the dot the keyboard was on goes, the keyboard stays on page 60.
+    dots->setCurrent(60);
+    window.resize(200, 120);
+    QApplication::processEvents();
+    ASSERT_LT(dots->shownCount(), 20);
+    EXPECT_EQ(QApplication::focusWidget(), dots->dot(60));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), dots->dot(60));
 }
 
 // A wrapped text is as tall as its width needs, never as tall as the narrow column its size hint

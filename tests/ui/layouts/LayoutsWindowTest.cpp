@@ -279,9 +279,9 @@ TEST_F(LayoutsWindowTest, TheScenesPaneSelectsEditsAndDeletesTheDesksScenes) {
     EXPECT_TRUE(named<QWidget>("sceneDots")->isVisible());
 }
 
-// The keyboard starts in the sidebar. Tab reaches each chip, the arrows go along the chips to
-// "+ New", Space selects the chip the ring is on and the keyboard stays there; Tab goes on to
-// the apply bar, or first to the dots once they show.
+// The keyboard starts in the sidebar. The arrows go along the chips, selecting each as a click
+// does, to "+ New"; Space selects the chip the ring is on and the keyboard stays there; Tab goes
+// on to the apply bar, or first to the current dot once the dots show.
 TEST_F(LayoutsWindowTest, TheChipsAndDotsTakeTheKeyboardInTheirPlaceAndShowIt) {
     openLayouts();
     QWidget* window = layoutsWindow->window();
@@ -318,13 +318,14 @@ TEST_F(LayoutsWindowTest, TheChipsAndDotsTakeTheKeyboardInTheirPlaceAndShowIt) {
     for (int i = 0; i < 3; ++i) press(Qt::Key_Right);
     QWidget* add = named<QWidget>("newScene");
     EXPECT_TRUE(shows(add));
+    EXPECT_EQ(scenes->selectedScene()->name, "Scene 3");  // "+ New" itself is not clicked
     press(Qt::Key_Tab);
     EXPECT_TRUE(shows(named<QWidget>("deleteScene")));
     // An option switch rebuilds the bar; the keyboard stays on the switch that stands for it.
     for (int i = 0; i < 3; ++i) press(Qt::Key_Tab);  // Apply, Open missing apps, Hide other apps
     ASSERT_EQ(QApplication::focusWidget()->accessibleName(), "Hide other apps");
     press(Qt::Key_Space);
-    EXPECT_TRUE(controller->scenes().allScenes()[1].hidesOtherApps);
+    EXPECT_TRUE(controller->scenes().allScenes()[2].hidesOtherApps);
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->accessibleName(), "Hide other apps");
     EXPECT_TRUE(shows(QApplication::focusWidget()));
@@ -335,9 +336,11 @@ TEST_F(LayoutsWindowTest, TheChipsAndDotsTakeTheKeyboardInTheirPlaceAndShowIt) {
     ASSERT_TRUE(dots->isVisible());
     named<QWidget>("newScene")->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Tab);
-    EXPECT_TRUE(shows(dots->dot(dots->firstShown())));
-    press(Qt::Key_Right);
-    EXPECT_TRUE(shows(dots->dot(dots->firstShown() + 1)));
+    const int current = dots->current();
+    EXPECT_TRUE(shows(dots->dot(current)));
+    press(Qt::Key_Left);
+    EXPECT_EQ(named<PageDots>("sceneDots")->current(), current - 1);
+    EXPECT_TRUE(shows(named<PageDots>("sceneDots")->dot(current - 1)));
 }
 
 TEST_F(LayoutsWindowTest, TheGalleryListsThePresetsForTheDisplaysAndACancelledGapSheetStampsNothing) {

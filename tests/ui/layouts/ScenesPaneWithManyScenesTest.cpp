@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "core/presets/PresetCatalog.h"
 #include "engine/windows/DisplayWatcher.h"
 #include "support/ManyScenesSupport.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/PageDots.h"
 #include "ui/kit/Sheets.h"
 #include "ui/layouts/LayoutsView.h"
@@ -109,6 +111,30 @@ class ScenesPaneWithManyScenesTest : public settingstest::SettingsWindowTest,
                                 " " + (button ? button->text().toStdString() : std::string()));
             }
         return stops;
+    }
+
+    // A key on the control with the keyboard, handled, and what the pane let go of deleted.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        settle();
+    }
+    // Whether the control has the keyboard and the ring shows round it.
+    ::testing::AssertionResult keyboardOn(const QWidget* control) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!control) return ::testing::AssertionFailure() << "no such control";
+        if (focus != control) {
+            const auto* button = qobject_cast<QAbstractButton*>(focus);
+            return ::testing::AssertionFailure()
+                   << "the keyboard is on "
+                   << (focus ? std::string(focus->metaObject()->className()) + " " +
+                                   focus->objectName().toStdString() + " " +
+                                   (button ? button->text().toStdString() : std::string())
+                             : std::string("nothing"));
+        }
+        const QWidget* ring = focusring::shownRing(window());
+        if (!ring || !inWindow(ring).contains(inWindow(control)))
+            return ::testing::AssertionFailure() << "no ring round it";
+        return ::testing::AssertionSuccess();
     }
 
     std::unique_ptr<LayoutsWindowController> layoutsWindow;
@@ -299,6 +325,90 @@ TEST_P(ScenesPaneWithManyScenesTest, ASelectionKeepsTheChipsAndAChangeOfTheScene
         EXPECT_EQ(pane()->selectedScene()->name, change.selected);
         EXPECT_TRUE(selectedChipInView());
     }
+}
+
+// Space on "Edit" opens Scene Studio and leaves the keyboard on the header's button, now "Done";
+// Space there closes it and leaves the keyboard on "Edit": a second Space acts on the button the
+// user chose, never on a chip, a preset card or the Tab order's start.
+TEST_P(ScenesPaneWithManyScenesTest, SpaceOnEditAndDoneLeavesTheKeyboardOnTheButton) {
+    openScenes(GetParam());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    named<QWidget>("editScene")->setFocus(Qt::TabFocusReason);
+    for (const char* title : {"Done", "Edit", "Done", "Edit"}) {
+        SCOPED_TRACE(title);
+        press(Qt::Key_Space);
+        EXPECT_EQ(pane()->studio() != nullptr, std::string(title) == "Done");
+        auto* edit = named<QPushButton>("editScene");
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text().toStdString(), title);
+        EXPECT_TRUE(keyboardOn(edit));
+        EXPECT_EQ(window()->findChild<Sheet*>(QStringLiteral("previewSheet")), nullptr);
+    }
+    EXPECT_EQ(pane()->selectedScene()->name, "Scene 1");
+}
+
+// The chips are one Tab stop and the dots another, as a tab bar is: the selected chip and the
+// current dot. Tab from the selected chip reaches Apply in four presses however many scenes the
+// desk has, and Shift+Tab comes back the same way; the arrows select the chip beside it, which
+// becomes the row's stop.
+TEST_P(ScenesPaneWithManyScenesTest, TheChipsAndTheDotsAreOneTabStopEach) {
+    openScenes(GetParam());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    const int middle = GetParam() / 2;
+    chips().at(static_cast<std::size_t>(middle))->click();
+    settle();
+    ASSERT_EQ(pane()->selectedScene()->name, "Scene " + std::to_string(middle + 1));
+    EXPECT_LT(tabStops().size(), 30u);
+
+    // From the header's button to the row: the preset cards, then the selected chip.
+    named<QWidget>("editScene")->setFocus(Qt::TabFocusReason);
+    for (int presses = 0; presses < 20 && !qobject_cast<SceneChip*>(QApplication::focusWidget()); ++presses)
+        press(Qt::Key_Tab);
+    EXPECT_TRUE(keyboardOn(selectedChip()));
+
+    // Tab from the route's first control to its last, one control a press, and Shift+Tab back.
+    const auto walk = [this](const std::vector<QWidget*>& route) {
+        for (std::size_t i = 1; i < route.size(); ++i) {
+            press(Qt::Key_Tab);
+            EXPECT_TRUE(keyboardOn(route[i])) << "Tab " << i;
+        }
+        for (std::size_t i = route.size() - 1; i-- > 0;) {
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_TRUE(keyboardOn(route[i])) << "Shift+Tab to " << i;
+        }
+    };
+    auto* dots = named<PageDots>("sceneDots");
+    ASSERT_TRUE(dots->isVisible());
+    walk({selectedChip(), named<QWidget>("newScene"), dots->dot(middle), named<QWidget>("deleteScene"),
+          named<QWidget>("applyScene")});
+
+    // The arrows select the chip beside the selected one; Tab and Shift+Tab then find that one.
+    press(Qt::Key_Right);
+    EXPECT_EQ(pane()->selectedScene()->name, "Scene " + std::to_string(middle + 2));
+    EXPECT_TRUE(keyboardOn(selectedChip()));
+    EXPECT_TRUE(selectedChipInView());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(keyboardOn(named<QWidget>("newScene")));
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(keyboardOn(named<PageDots>("sceneDots")->dot(middle + 1)));
+    press(Qt::Key_Left);
+    EXPECT_EQ(pane()->selectedScene()->name, "Scene " + std::to_string(middle + 1));
+    EXPECT_TRUE(keyboardOn(named<PageDots>("sceneDots")->dot(middle)));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(keyboardOn(selectedChip()));
+
+    // Scene Studio open, and the chips made anew under it (a scene renamed in another window):
+    // its "Add app" button comes after the dots.
+    named<QAbstractButton>("editScene")->click();
+    settle();
+    editor().renameScene(controller->scenes().allScenes().front().id, "Morning");
+    settle();
+    ASSERT_NE(pane()->studio(), nullptr);
+    ASSERT_EQ(chips().front()->text().toStdString(), "Morning");
+    selectedChip()->setFocus(Qt::TabFocusReason);
+    walk({selectedChip(), named<QWidget>("newScene"), named<PageDots>("sceneDots")->dot(middle),
+          named<QWidget>("addApp"), named<QWidget>("deleteScene"), named<QWidget>("applyScene")});
 }
 
 }  // namespace
