@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
