@@ -147,10 +147,11 @@ void DBusActionService::flushAtQuit() {
     try {
         // The name goes first, so that no further call comes our way. Its answer is not awaited:
         // the bus sends it after every call it has queued for us, which a flood makes many.
-        busDriver_->callMethod("ReleaseName")
-            .onInterface(busDriverName)
-            .withArguments(std::string(DBusActions::busName))
-            .dontExpectReply();
+        if (busDriver_)
+            busDriver_->callMethod("ReleaseName")
+                .onInterface(busDriverName)
+                .withArguments(std::string(DBusActions::busName))
+                .dontExpectReply();
         // Written only when the socket takes more, so nothing further is read (the library reads
         // when it could write nothing). A call read all the same gets the quit's failure.
         while (writesWaiting()) {
