@@ -7,7 +7,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,10 +22,12 @@
 #include <sstream>
 #include <thread>
 
+#include "ActionFlood.h"
 #include "ForgedSignals.h"
 #include "app/actions/ActionEndpoint.h"
 #include "cli/ActionCommand.h"
 #include "core/async/ManualMainLoop.h"
+#include "platform/linux/BusPump.h"
 #include "platform/linux/DBusActionService.h"
 #include "support/FakeIntentController.h"
 #include "support/PrivateSessionBus.h"
@@ -346,6 +350,87 @@ TEST_F(ActionsBusTest, ArgumentsBeyondTheBoundAreRefusedBeforeAnyWork) {
     // At the bound itself a name is still a name.
     EXPECT_EQ(command({"save", longest}).status, ActionCommand::succeeded);
     EXPECT_EQ(command({"scenes", longest}).status, ActionCommand::succeeded);
+}
+
+// A script floods the service with calls sent without waiting for any answer. The program
+// answers every request at once; `handed` counts the requests handed to it.
+class ActionsFloodTest : public ActionsBusTest {
+  public:
+    static constexpr int calls = 1000;
+    int handed = 0;
+
+    void SetUp() override {
+        ActionsBusTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        service->setHandler([this](ActionRequest, ActionResponder respond) {
+            ++handed;
+            respond(ActionReply::success("", {{"id", "Scene", "Desk"}}));
+        });
+        loop.runUntilIdle();
+    }
+};
+
+// Every turn hands a batch of calls to the program at most, whatever waits: the program's
+// other work (a hot key, a quit) runs between the batches, and the rest follows on later turns.
+TEST_F(ActionsFloodTest, AFloodIsReadABatchAtATimeWithTheProgramsOtherWorkInBetween) {
+    testsupport::ActionFlood flood(calls, nullptr);
+    EXPECT_GT(flood.waitUntilPassedOn(service->descriptor()), 0);
+
+    // Other work, due at every turn: it notes how many calls were handed over since it last ran.
+    std::vector<int> perTurn;
+    int noted = 0;
+    std::function<void()> otherWork = [&] {
+        perTurn.push_back(handed - noted);
+        const bool more = handed > noted;
+        noted = handed;
+        if (more) loop.post(otherWork);
+    };
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (flood.answered() < calls && std::chrono::steady_clock::now() < limit) {
+        pollfd p{service->descriptor(), POLLIN, 0};
+        poll(&p, 1, 5);
+        noted = handed;
+        service->processPending();
+        loop.post(otherWork);
+        loop.runUntilIdle();
+    }
+    EXPECT_EQ(flood.answered(), calls);
+    EXPECT_EQ(handed, calls);
+    EXPECT_GE(perTurn.size(), std::size_t{calls / BusPump::batchLimit});
+    for (std::size_t i = 0; i < perTurn.size(); ++i)
+        ASSERT_LE(perTurn[i], BusPump::batchLimit) << "turn " << i;
+}
+
+// While the bus takes none of the program's answers (a bus swamped by a flood), the program
+// reads no further calls: the flood waits in the bus, not as answers piled up in the program,
+// which its quit would have to write. Once the bus takes them again every call is answered.
+TEST_F(ActionsFloodTest, NoCallIsReadWhileTheBusTakesNoneOfTheAnswers) {
+    testsupport::ActionFlood flood(calls, nullptr);
+    const int queued = flood.waitUntilPassedOn(service->descriptor());
+    auto& bus = PrivateSessionBus::shared();
+    bus.pause();
+    struct Resume {
+        PrivateSessionBus& bus;
+        ~Resume() { bus.resume(); }
+    } resume{bus};
+    // A small socket buffer, so that a few answers fill it.
+    const int small = 4096;
+    setsockopt(service->descriptor(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+
+    for (int turn = 0; turn < 50; ++turn) {
+        service->processPending();
+        loop.runUntilIdle();
+        loop.advance(DBusActionService::writeRetry);
+    }
+    int left = 0;
+    ioctl(service->descriptor(), FIONREAD, &left);
+    EXPECT_GT(left, 0) << "the program read everything the bus had passed on (" << queued << " bytes)";
+    EXPECT_LE(handed, 2 * BusPump::batchLimit);
+
+    bus.resume();
+    pumpUntil([&] { return flood.done(); });
+    EXPECT_EQ(flood.answered(), calls);
+    EXPECT_EQ(handed, calls);
 }
 
 // What the command line refuses before it asks the bus (given no reachable bus at all, so

@@ -1,9 +1,10 @@
 // The whole program quits while `ordalux action` calls are in flight on a private session bus,
-// as at a logout while a script runs them: the program is built as main.cpp builds it (here on
-// the simulated desktop and the virtual clock) and taken apart as main.cpp does once its event
-// loop has returned.
+// as at a logout while a script runs them, or floods the program with them: the program is built
+// as main.cpp builds it (here on the simulated desktop and the virtual clock) and taken apart as
+// main.cpp does once its event loop has returned.
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,15 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ActionFlood.h"
 #include "app/controller/AppController.h"
 #include "cli/ActionCommand.h"
 #include "compose/Composition.h"
@@ -50,6 +54,41 @@ struct Client {
     int lastStatus = ActionCommand::succeeded;
 };
 
+// The whole program as main.cpp builds it, serving the actions, launched and settled.
+std::unique_ptr<Composition> launchProgram(ManualMainLoop& loop, SimWallClock& wallClock,
+                                           const testsupport::TestDataHome& home, std::string* error) {
+    Composition::Options options = composetest::wholeProgram(Backend::simulated, &wallClock);
+    options.servesActions = true;
+    options.dataHome = home.dataDir().parent_path();
+    auto program = Composition::make(loop, options, error);
+    if (!program) return nullptr;
+    program->launch();
+    loop.advanceSeconds(3);
+    return program;
+}
+
+// One turn of the program reads the bus and runs what is due now, until `done` holds: no time
+// passes on its clock, so whatever waits on the clock stays in flight.
+bool pumpProgramUntil(DBusActionService& service, ManualMainLoop& loop, const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < limit) {
+        pollfd readable{service.descriptor(), POLLIN, 0};
+        poll(&readable, 1, 5);
+        service.processPending();
+        loop.runUntilIdle();
+    }
+    return done();
+}
+
+// The names of the scenes on disk.
+std::vector<std::string> storedSceneNames() {
+    JSONStoreOptions readOnly;
+    readOnly.readOnly = true;
+    std::vector<std::string> stored;
+    for (const SceneRecord& record : SceneStore::make(readOnly)->allScenes()) stored.push_back(record.name);
+    return stored;
+}
+
 void runClient(Client& client, const std::function<std::vector<std::string>(int)>& command, int turns) {
     client.thread = std::thread([&client, command, turns] {
         for (int turn = 0; turn < turns; ++turn) {
@@ -73,16 +112,11 @@ TEST(ProgramQuitTest, CallsInFlightAreAnsweredWithTheQuitAndEveryAcknowledgedSav
     testsupport::TestDataHome home;
     ManualMainLoop loop;
     SimWallClock wallClock(loop, CalendarZone::current());
-    Composition::Options options = composetest::wholeProgram(Backend::simulated, &wallClock);
-    options.servesActions = true;
-    options.dataHome = home.dataDir().parent_path();
     std::string error;
-    auto program = Composition::make(loop, options, &error);
+    auto program = launchProgram(loop, wallClock, home, &error);
     ASSERT_NE(program, nullptr) << error;
     DBusActionService* service = program->actionService();
     ASSERT_NE(service, nullptr);
-    program->launch();
-    loop.advanceSeconds(3);
     AppController* controller = program->delegate().controller().get();
     ASSERT_NE(controller, nullptr);
 
@@ -98,17 +132,8 @@ TEST(ProgramQuitTest, CallsInFlightAreAnsweredWithTheQuitAndEveryAcknowledgedSav
                 if (client->thread.joinable()) client->thread.join();
         }
     } joiner{program, clients};
-    // One turn of the program reads the bus and runs what is due now: from here on no time
-    // passes on its clock, so whatever waits on the clock stays in flight.
     const auto pumpUntil = [&](const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done() && std::chrono::steady_clock::now() < limit) {
-            pollfd readable{service->descriptor(), POLLIN, 0};
-            poll(&readable, 1, 5);
-            service->processPending();
-            loop.runUntilIdle();
-        }
-        return done();
+        return pumpProgramUntil(*service, loop, done);
     };
     const auto start = [&](std::function<std::vector<std::string>(int)> command, int turns) -> Client& {
         clients.push_back(std::make_unique<Client>());
@@ -174,11 +199,79 @@ TEST(ProgramQuitTest, CallsInFlightAreAnsweredWithTheQuitAndEveryAcknowledgedSav
     }
 
     // Every save that was answered as saved is on disk.
-    JSONStoreOptions readOnly;
-    readOnly.readOnly = true;
-    std::vector<std::string> stored;
-    for (const SceneRecord& record : SceneStore::make(readOnly)->allScenes()) stored.push_back(record.name);
+    const std::vector<std::string> stored = storedSceneNames();
     for (const std::string& name : acknowledged)
+        EXPECT_NE(std::find(stored.begin(), stored.end(), name), stored.end()) << name << " is not on disk";
+}
+
+// The program quits during a flood (a script sent its calls without waiting for answers) while
+// the bus, swamped, takes none of the program's answers: the quit ends all the same, after a
+// bounded wait for the bus instead of whenever the bus takes them, and every save whose answer
+// reached the script is on disk.
+TEST(ProgramQuitTest, AQuitDuringAFloodEndsWithoutWaitingForTheBusAndEveryAcknowledgedSaveIsOnDisk) {
+    auto& bus = PrivateSessionBus::shared();
+    if (!bus.available()) GTEST_SKIP() << "no private session bus: " << bus.problem();
+    testsupport::TestDataHome home;
+    ManualMainLoop loop;
+    SimWallClock wallClock(loop, CalendarZone::current());
+    std::string error;
+    auto program = launchProgram(loop, wallClock, home, &error);
+    ASSERT_NE(program, nullptr) << error;
+    DBusActionService* service = program->actionService();
+    ASSERT_NE(service, nullptr);
+
+    // The first calls save scenes (a few: every save writes the whole file), the rest list them.
+    // The whole flood is in the bus before the program reads its first call.
+    constexpr int calls = 2000;
+    testsupport::ActionFlood flood(calls, [](int i) { return i < 10 ? "Flood #" + std::to_string(i) : ""; });
+    // However the test ends, the bus goes on before the flood's thread is joined.
+    struct Resume {
+        PrivateSessionBus& bus;
+        ~Resume() { bus.resume(); }
+    } resume{bus};
+    ASSERT_GT(flood.waitUntilPassedOn(service->descriptor()), 0);
+
+    // From here the bus takes nothing, so the program's answers back up (a small socket buffer:
+    // a few of them fill it).
+    bus.pause();
+    const int small = 4096;
+    setsockopt(service->descriptor(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    int turns = 0;
+    pumpProgramUntil(*service, loop, [&] { return ++turns > 20; });
+
+    // The quit, as main.cpp has it. Should it wait for the bus, far beyond its bound, a watchdog
+    // lets the bus go on so that the test ends and says so.
+    program->delegate().willTerminate();
+    std::promise<void> gone;
+    std::atomic<bool> waitedForTheBus{false};
+    std::thread watchdog([&, ended = gone.get_future()] {
+        if (ended.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+            waitedForTheBus = true;
+            bus.resume();
+        }
+    });
+    program.reset();
+    gone.set_value();
+    watchdog.join();
+    EXPECT_FALSE(waitedForTheBus) << "the quit waited until the bus took the program's answers";
+    EXPECT_EQ(loop.liveTaskCount(), 0u) << "the loop still holds tasks of the program that went";
+
+    // The bus fails the calls left: those the program had not read, and the answers it dropped.
+    bus.resume();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!flood.done() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(flood.done()) << "the flood's calls were never failed";
+    int failed = 0;
+    for (const auto& [name, count] : flood.failures()) {
+        EXPECT_TRUE(name == "org.ordalux.Actions.Error.Quit" || name == "org.freedesktop.DBus.Error.NoReply")
+            << name;
+        failed += count;
+    }
+    EXPECT_EQ(flood.answered() + failed, calls);
+
+    const std::vector<std::string> stored = storedSceneNames();
+    for (const std::string& name : flood.acknowledged())
         EXPECT_NE(std::find(stored.begin(), stored.end(), name), stored.end()) << name << " is not on disk";
 }
 

@@ -27,8 +27,18 @@ class PrivateSessionBus {
     const std::string& address() const { return address_; }
     const std::string& problem() const { return problem_; }
 
+    // Holds the bus still until resume(): it reads and passes on nothing meanwhile, as a bus
+    // swamped by a flood takes a program's answers late.
+    void pause() const {
+        if (pid_ > 0) kill(pid_, SIGSTOP);
+    }
+    void resume() const {
+        if (pid_ > 0) kill(pid_, SIGCONT);
+    }
+
     ~PrivateSessionBus() {
         if (pid_ > 0) {
+            resume();
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }

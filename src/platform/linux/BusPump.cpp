@@ -4,11 +4,6 @@
 
 namespace ordalux {
 
-namespace {
-// Messages dispatched per turn of the loop: well under a millisecond's work.
-constexpr int busBatchLimit = 64;
-}  // namespace
-
 BusPump::BusPump(MainLoop& loop, sdbus::IConnection& connection, Duration pollInterval,
                  std::function<void()> lost)
     : loop_(loop), connection_(connection), lost_(std::move(lost)) {
@@ -26,7 +21,7 @@ void BusPump::stop() {
 }
 
 void BusPump::pump() {
-    for (int handled = 0; handled < busBatchLimit; ++handled) {
+    for (int handled = 0; handled < batchLimit; ++handled) {
         if (stopped_) return;
         try {
             if (!connection_.processPendingRequest()) return;

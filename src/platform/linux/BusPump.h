@@ -16,6 +16,9 @@ namespace ordalux {
 // with signals delays the rest of the program by one batch at a time, never by the whole flood.
 class BusPump final {
   public:
+    // Messages dispatched per turn of the loop: well under a millisecond's work.
+    static constexpr int batchLimit = 64;
+
     // `lost` runs once the connection fails (the bus went away), after the pump stopped; it
     // runs outside the bus library's dispatch and must not destroy the pump.
     BusPump(MainLoop& loop, sdbus::IConnection& connection, Duration pollInterval,

@@ -3,12 +3,15 @@
 #include <sdbus-c++/sdbus-c++.h>
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
 #include "core/base/AppLog.h"
+#include "platform/linux/BusPump.h"
 
 namespace ordalux {
 
@@ -102,8 +105,7 @@ std::unique_ptr<DBusActionService> DBusActionService::start(MainLoop& loop, std:
         service->registerMethods();
         // The object is served before the name is taken, so a caller that finds the name finds it.
         service->requestName();
-        service->watch_ =
-            loop.watchReadable(service->descriptor(), [s = service.get()] { s->processPending(); });
+        service->watchReads();
         // A loop that cannot watch descriptors (the virtual clock) polls instead. Where the
         // descriptor is watched nothing polls: an idle program does not wake for the bus.
         if (!service->watch_)
@@ -123,6 +125,7 @@ DBusActionService::DBusActionService(Passkey, MainLoop& loop, std::unique_ptr<sd
 DBusActionService::~DBusActionService() {
     // The program quits: the calls still open are answered now, while their connection is
     // here, so that no caller waits for an answer that cannot come.
+    quitting_ = true;
     const ActionReply quit = ActionReply::failure(DBusActions::quitName, DBusActions::quitText);
     for (auto& [id, call] : std::exchange(openCalls_, {}))
         if (!broken_) call->answer(quit);
@@ -131,15 +134,42 @@ DBusActionService::~DBusActionService() {
     watch_.cancel();
     poll_.cancel();
     timeout_.cancel();
+    rest_.cancel();
+    if (connection_ && !broken_) flushAtQuit();
     object_.reset();
     busDriver_.reset();
-    if (connection_) {
-        try {
-            connection_->releaseName(DBusActions::busName);
-        } catch (const sdbus::Error&) {
-            // The bus is gone already; the name (or our place in its queue) went with it.
+}
+
+void DBusActionService::flushAtQuit() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + quitFlushLimit;
+    const auto writesWaiting = [&] { return (connection_->getEventLoopPollData().events & POLLOUT) != 0; };
+    try {
+        // The name goes first, so that no further call comes our way. Its answer is not awaited:
+        // the bus sends it after every call it has queued for us, which a flood makes many.
+        if (busDriver_)
+            busDriver_->callMethod("ReleaseName")
+                .onInterface(busDriverName)
+                .withArguments(std::string(DBusActions::busName))
+                .dontExpectReply();
+        // Written only when the socket takes more, so nothing further is read (the library reads
+        // when it could write nothing). A call read all the same gets the quit's failure.
+        while (writesWaiting()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) break;
+            pollfd writable{descriptor(), POLLOUT, 0};
+            if (poll(&writable, 1, static_cast<int>(left)) > 0) connection_->processPendingRequest();
         }
+        if (!writesWaiting()) return;
+    } catch (const sdbus::Error&) {
+        // The bus went away: nothing is left to write, and the name went with it.
+        return;
     }
+    // The bus has not taken everything in time: the rest is dropped here, or closing the
+    // connection would wait for it without a bound. Its callers get the bus's NoReply.
+    AppLog::shared().log(
+        "actions: the session bus took too long; the answers left unwritten at the quit are dropped");
+    shutdown(descriptor(), SHUT_RDWR);
 }
 
 void DBusActionService::requestName() {
@@ -265,6 +295,11 @@ void DBusActionService::registerMethods() {
 }
 
 void DBusActionService::receive(ActionRequest request, std::unique_ptr<OpenCall> call) {
+    if (quitting_) {
+        // Read while the program goes: nothing will handle it.
+        call->answer(ActionReply::failure(DBusActions::quitName, DBusActions::quitText));
+        return;
+    }
     const std::uint64_t id = nextCall_++;
     openCalls_.emplace(id, std::move(call));
     ActionResponder respond = [this, alive = std::weak_ptr<bool>(alive_), id](ActionReply reply) {
@@ -290,8 +325,14 @@ void DBusActionService::answer(std::uint64_t id, const ActionReply& reply) {
     call->answer(reply);
     // Sending an answer can leave work with the library (messages it read while writing, a
     // write it could not finish) that the descriptor will not announce: process once more
-    // after every answer.
-    loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
+    // after answers (once for all the answers of a turn, so that a flood of answers does not
+    // read a batch each).
+    processSoon();
+}
+
+void DBusActionService::processSoon() {
+    if (rest_.isActive()) return;
+    rest_ = loop_.after(Duration::zero(), [this, alive = std::weak_ptr<bool>(alive_)] {
         if (!alive.expired()) processPending();
     });
 }
@@ -305,10 +346,38 @@ void DBusActionService::setHandler(Handler handler) {
     });
 }
 
+void DBusActionService::watchReads() {
+    watch_ = loop_.watchReadable(descriptor(), [this] { processPending(); });
+    readsPaused_ = false;
+}
+
+bool DBusActionService::answersStuck() const {
+    if (!(connection_->getEventLoopPollData().events & POLLOUT)) return false;
+    pollfd writable{descriptor(), POLLOUT, 0};
+    return poll(&writable, 1, 0) == 0;
+}
+
 void DBusActionService::processPending() {
-    if (broken_) return;
+    if (broken_ || quitting_) return;
+    bool stuck = false;
     try {
-        while (connection_->processPendingRequest()) {
+        // A batch a turn: the calls it reads are handled, and their answers written, before the
+        // next batch is read, and whatever else is due (a quit) comes in between. No call is
+        // read while the bus takes none of our answers: a flood then waits in the bus instead of
+        // as answers queued in the library, which writes them slower the more it holds, and
+        // which the quit would have to write.
+        for (int handled = 0;;) {
+            if (answersStuck()) {
+                stuck = true;
+                break;
+            }
+            if (!connection_->processPendingRequest()) break;
+            if (++handled == BusPump::batchLimit) {
+                // The library may hold messages it has read already, which the descriptor no
+                // longer shows: the rest is read on a turn of its own.
+                processSoon();
+                break;
+            }
         }
     } catch (const sdbus::Error& error) {
         broken_ = true;
@@ -318,6 +387,14 @@ void DBusActionService::processPending() {
         AppLog::shared().log(std::string("actions: the session bus connection failed (") + error.what() +
                              ")");
         return;
+    }
+    // While the answers are stuck the descriptor is not watched (the loop would wake for calls
+    // it leaves unread); the write's retry (armTimeout) comes back.
+    if (stuck && watch_ && !readsPaused_) {
+        watch_.cancel();
+        readsPaused_ = true;
+    } else if (!stuck && readsPaused_) {
+        watchReads();
     }
     armTimeout();
 }

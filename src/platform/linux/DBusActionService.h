@@ -46,18 +46,25 @@ inline constexpr const char* quitText = "Ordalux quit before it could answer.";
 // Every method answers asynchronously: an apply may take a while to be placed. A failure is a
 // D-Bus error named errorPrefix + its name, carrying its text; arguments out of bounds get
 // invalidArgsError at once. The service holds every call until it is answered; the calls still
-// open when it goes (the program quits) are answered with the quit's failure, quitName.
+// open when it goes (the program quits) are answered with the quit's failure, quitName, and so
+// are the calls that arrive while it goes.
 //
 // Who may call is what the session bus allows: only connections of the same user reach it, so
 // no further check is made here.
 //
 // The connection runs on the main loop, on no thread of its own: its descriptor is watched
 // where the loop can, a short poll timer stands in where it cannot (the virtual clock), and
-// the connection's own timeouts get a timer.
+// the connection's own timeouts get a timer. A turn reads a bounded batch of calls and the rest
+// follows on later turns, so a script that floods the service holds neither the rest of the
+// program nor its quit; no call is read while the bus takes none of our answers, so the flood
+// waits in the bus rather than as answers piled up here. At the quit the answers not yet
+// written get quitFlushLimit (real time) to leave; what the bus has not taken by then is
+// dropped, and its callers get the bus's NoReply.
 class DBusActionService final : public ActionRequests {
   public:
     static constexpr Duration pollInterval = seconds(0.05);
     static constexpr Duration writeRetry = seconds(0.01);
+    static constexpr Duration quitFlushLimit = seconds(2);
 
     // Connects to the session bus (the address from the environment, or the one given), serves
     // the object and asks for the bus name. When another copy of the program owns the name this
@@ -71,7 +78,8 @@ class DBusActionService final : public ActionRequests {
 
     void setHandler(Handler handler) override;
 
-    // Reads and handles everything the connection has now; the loop's timers and watch call it.
+    // Reads and handles a batch of what the connection has now (BusPump::batchLimit messages),
+    // and leaves the rest to a later turn of the loop; the loop's timers and watch call it.
     void processPending();
     // The connection's descriptor, for callers that wait on it themselves.
     int descriptor() const;
@@ -103,11 +111,18 @@ class DBusActionService final : public ActionRequests {
 
     void registerMethods();
     void requestName();
+    void watchReads();
+    // Answers wait to be written and the bus takes none now.
+    bool answersStuck() const;
     // Keeps the call and hands the request to the handler on the loop's next turn.
     void receive(ActionRequest request, std::unique_ptr<OpenCall> call);
     // Sends the call's answer, unless it has one already.
     void answer(std::uint64_t call, const ActionReply& reply);
+    // Processes the connection again on a later turn (once, however often asked before it runs).
+    void processSoon();
     void armTimeout();
+    // At the quit: leaves the name and writes what is queued, for quitFlushLimit at most.
+    void flushAtQuit();
 
     MainLoop& loop_;
     std::unique_ptr<sdbus::IConnection> connection_;
@@ -123,7 +138,10 @@ class DBusActionService final : public ActionRequests {
     TimerHandle watch_;
     TimerHandle poll_;
     TimerHandle timeout_;
+    TimerHandle rest_;  // the next turn, while the connection has more for us
     bool broken_ = false;
+    bool quitting_ = false;
+    bool readsPaused_ = false;  // the descriptor's watch, while the answers are stuck
     bool owner_ = false;
     bool queued_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
