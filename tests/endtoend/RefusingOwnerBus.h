@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/PrivateSessionBus.h"
+
 namespace ordalux::testsupport {
 
 class RefusingOwnerBus {
@@ -89,29 +91,8 @@ class RefusingOwnerBus {
     }
 
     void start() {
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("no pipe for dbus-daemon");
-        const std::string configArg = "--config-file=" + (folder_ / "bus.conf").string();
-        pid_ = fork();
-        if (pid_ == 0) {
-            // The bus goes with this process, however it ends.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            dup2(out[1], STDOUT_FILENO);
-            const int quiet = open("/dev/null", O_WRONLY);
-            if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execlp("dbus-daemon", "dbus-daemon", configArg.c_str(), "--print-address", "--nofork",
-                   "--nopidfile", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        char c = 0;
-        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
-        if (line.empty()) throw std::runtime_error("dbus-daemon gave no address");
-        address_ = line;
+        address_ = startBusDaemon((folder_ / "bus.conf").string(), pid_);
+        if (address_.empty()) throw std::runtime_error("dbus-daemon gave no address");
     }
 
     std::filesystem::path folder_;

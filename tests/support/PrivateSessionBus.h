@@ -13,6 +13,33 @@
 
 namespace ordalux::testsupport {
 
+// Starts a dbus-daemon of this process's own with the configuration file, ended with this
+// process however it ends, and sets `pid`; gives the bus's address, or nothing when it did not
+// start.
+inline std::string startBusDaemon(const std::string& configFile, pid_t& pid) {
+    int out[2];
+    if (pipe(out) != 0) return {};
+    const std::string option = "--config-file=" + configFile;
+    pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        dup2(out[1], STDOUT_FILENO);
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execlp("dbus-daemon", "dbus-daemon", option.c_str(), "--print-address", "--nofork", "--nopidfile",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string address;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') address += c;
+    close(out[0]);
+    return address;
+}
+
 // A dbus-daemon of the test's own, for the whole binary; its address becomes the session bus
 // address of this process. It is a session bus with the session bus's generous limits, but it
 // starts no service: the system's service files would let a name a test plays itself (xfconf
@@ -66,31 +93,7 @@ class PrivateSessionBus {
             problem_ = "no configuration file for dbus-daemon";
             return;
         }
-        int out[2];
-        if (pipe(out) != 0) {
-            std::remove(config.c_str());
-            problem_ = "no pipe for dbus-daemon";
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            // The bus goes with this process, however it ends.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            dup2(out[1], STDOUT_FILENO);
-            const int quiet = open("/dev/null", O_WRONLY);
-            if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            const std::string option = "--config-file=" + config;
-            execlp("dbus-daemon", "dbus-daemon", option.c_str(), "--print-address", "--nofork", "--nopidfile",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        char c = 0;
-        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
+        std::string line = startBusDaemon(config, pid_);
         std::remove(config.c_str());
         if (line.empty()) {
             problem_ = "dbus-daemon gave no address";
