@@ -396,7 +396,10 @@ TEST_F(ActionsFloodTest, AFloodIsReadABatchAtATimeWithTheProgramsOtherWorkInBetw
     }
     EXPECT_EQ(flood.answered(), calls);
     EXPECT_EQ(handed, calls);
-    EXPECT_GE(perTurn.size(), std::size_t{calls / BusPump::batchLimit});
+    // The calls came over several turns, other work seeing some of each. (Not every batch is
+    // seen: the other work stops once a turn hands nothing over, and the answers' own follow-up
+    // may read a batch after it.)
+    EXPECT_GE(std::count_if(perTurn.begin(), perTurn.end(), [](int n) { return n > 0; }), 2);
     for (std::size_t i = 0; i < perTurn.size(); ++i)
         ASSERT_LE(perTurn[i], BusPump::batchLimit) << "turn " << i;
 }

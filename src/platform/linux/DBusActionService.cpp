@@ -141,29 +141,29 @@ DBusActionService::~DBusActionService() {
 }
 
 void DBusActionService::flushAtQuit() {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + quitFlushLimit;
     const auto writesWaiting = [&] { return (connection_->getEventLoopPollData().events & POLLOUT) != 0; };
     try {
-        // The name goes first, so that no further call comes our way. Its answer is not awaited:
-        // the bus sends it after every call it has queued for us, which a flood makes many.
-        if (busDriver_)
+        // The name goes, and the bus's answer is awaited, for quitFlushLimit at most: the bus
+        // answers once it has read all we sent before, the answers to the open calls included.
+        // That wait matters: a connection closed while calls for it are still unread is reset,
+        // and the bus then drops what it had not read of ours yet, answers and all. Meanwhile
+        // nothing is dispatched; the calls read are left unanswered (their callers get the
+        // bus's NoReply once we are gone).
+        if (busDriver_) {
+            std::uint32_t released = 0;
             busDriver_->callMethod("ReleaseName")
                 .onInterface(busDriverName)
+                .withTimeout(std::chrono::duration_cast<std::chrono::microseconds>(quitFlushLimit))
                 .withArguments(std::string(DBusActions::busName))
-                .dontExpectReply();
-        // Written only when the socket takes more, so nothing further is read (the library reads
-        // when it could write nothing). A call read all the same gets the quit's failure.
-        while (writesWaiting()) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) break;
-            pollfd writable{descriptor(), POLLOUT, 0};
-            if (poll(&writable, 1, static_cast<int>(left)) > 0) connection_->processPendingRequest();
+                .storeResultsTo(released);
         }
+    } catch (const sdbus::Error&) {
+        // No answer in time (a bus swamped by a flood), or the bus went away.
+    }
+    try {
         if (!writesWaiting()) return;
     } catch (const sdbus::Error&) {
-        // The bus went away: nothing is left to write, and the name went with it.
-        return;
+        return;  // the bus went away: nothing is left to write
     }
     // The bus has not taken everything in time: the rest is dropped here, or closing the
     // connection would wait for it without a bound. Its callers get the bus's NoReply.
