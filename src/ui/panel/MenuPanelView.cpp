@@ -139,6 +139,7 @@ QWidget* MenuPanelView::buildDeskCard() {
     texts->setSpacing(2);
     deskName_ = new StyledLabel(QString(), textFont(TextStyle::body, QFont::DemiBold));
     deskName_->setObjectName(QStringLiteral("deskName"));
+    deskName_->setSingleLine(true);
     displayNames_ = new StyledLabel(QString(), textFont(TextStyle::subheadline), Foreground::secondary);
     displayNames_->setObjectName(QStringLiteral("displayNames"));
     displayNames_->setSingleLine(true);
@@ -182,6 +183,8 @@ QWidget* MenuPanelView::buildRestoreArea() {
     button->trailingLabel()->setObjectName(QStringLiteral("restoreKeycap"));
     restoreButton_ = button;
     restoreTitle_ = button->titleLabel();
+    // "Revert " and a scene's name, of any length, ends in an ellipsis inside the button.
+    restoreTitle_->setSingleLine(true);
     restoreKeycap_ = button->trailingLabel();
     connect(button, &QAbstractButton::clicked, this,
             [this] { dismissing([this] { model_.onRestoreNow(); }); });

@@ -61,6 +61,8 @@ SceneList::Row SceneList::makeRow(QWidget* parent) {
         new SymbolView(QStringLiteral("square.on.square.dashed"), 12, Foreground::secondary));
     row.name = new StyledLabel(QString(), textFont(TextStyle::body));
     row.name->setObjectName(QStringLiteral("sceneName"));
+    // A name of any length (another tool may write one) ends in an ellipsis where the row ends.
+    row.name->setSingleLine(true);
     row.button->content()->addWidget(row.name, 1);
     row.keycap = new KeycapBadge(QString());
     row.keycap->setObjectName(QStringLiteral("sceneKeycap"));
