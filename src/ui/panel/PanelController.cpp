@@ -55,6 +55,11 @@ class PanelWindow final : public QWidget {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
+        // The window is as tall as it is placed. A layout's least size counts a wrapped text at
+        // the height of its size hint, which wraps it narrower than the panel does: it would
+        // make the window taller than the content needs, growing it past the edge it was
+        // placed against.
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
         WindowShape::follow(this, [this] {
             WindowShape::shape(this, rect(), cornerRadius);
             update();

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 
@@ -110,6 +111,34 @@ class PanelWithManySceneTest : public testing::TestWithParam<Desk> {
                      widget->size());
     }
     void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+    QRect buttonQt() const {
+        const Rect& button = GetParam().button;
+        return QRect(static_cast<int>(button.minX()),
+                     GetParam().screen.height() - static_cast<int>(button.maxY()),
+                     static_cast<int>(button.width()), static_cast<int>(button.height()));
+    }
+    // The open panel, once its events have run, is as tall as its content at its width, lies 6
+    // from its status button (under a button at the top, over one at the bottom) inside the
+    // visible frame, and holds every menu row.
+    void expectFitted() {
+        QCoreApplication::processEvents();
+        const QRect panel = controller->window()->geometry();
+        const std::string where =
+            "panel " + std::to_string(panel.top()) + " to " + std::to_string(panel.top() + panel.height());
+        EXPECT_TRUE(visibleQt().contains(panel)) << where;
+        EXPECT_EQ(panel.height(), view->heightForWidth(MenuPanelView::panelWidth)) << where;
+        EXPECT_EQ(view->height(), panel.height()) << where;
+        const QRect button = buttonQt();
+        if (panel.top() > button.top())
+            EXPECT_EQ(panel.top(), button.top() + button.height() + 6) << where;
+        else
+            EXPECT_EQ(panel.top() + panel.height(), button.top() - 6) << where;
+        for (const char* name :
+             {"saveSceneRow", "stashRow", "layoutsRow", "settingsRow", "updatesRow", "quitRow"}) {
+            auto* row = view->findChild<PanelRow*>(QLatin1String(name));
+            EXPECT_TRUE(panel.contains(onScreen(row))) << name << ", " << where;
+        }
+    }
 
     ManualMainLoop loop;
     SimWorld world;
@@ -237,6 +266,25 @@ TEST_P(PanelWithManySceneTest, TheOpenPanelFitsThePausedMessageAndWhatComesBackA
     EXPECT_GT(controller->window()->height(), pausedHeight);
     EXPECT_EQ(controller->window()->height(), view->fittingSize().height());
     Motion::setInstant(true);
+}
+
+// The panel opens at the height it is shown at, with and without the tip. The status line's text
+// wraps onto one line at the panel's width, while its size hint wraps it narrower, onto two: the
+// window must not take that taller height and grow past the gap by its button.
+TEST_P(PanelWithManySceneTest, OpensAtTheHeightItIsShownAtWithAndWithoutTheTip) {
+    model.setWindowCount(12);
+    for (const bool tip : {true, false}) {
+        for (const int count : {3, 42}) {
+            SCOPED_TRACE(std::string(tip ? "the tip" : "no tip") + ", " + std::to_string(count) + " scenes");
+            prefs.setTipDismissed(!tip);
+            setScenes(count);
+            open();
+            const auto* status = view->findChild<QLabel*>(QStringLiteral("statusBase"));
+            ASSERT_GT(status->sizeHint().height(), status->heightForWidth(status->width()));
+            expectFitted();
+            controller->close();
+        }
+    }
 }
 
 TEST_P(PanelWithManySceneTest, AFewScenesShowWholeWithoutScrolling) {
