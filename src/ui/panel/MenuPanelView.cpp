@@ -350,8 +350,9 @@ void MenuPanelView::modelChanged(PanelField field) {
         case PanelField::hasPermission:
         case PanelField::accessibilityGranted:
         case PanelField::isPaused:
+            // The swap of blocks asks for its own refits, as they fade.
             refreshRestoreArea(true);
-            break;
+            return;
         case PanelField::activeSceneName:
             refreshRestoreArea(false);
             break;
@@ -362,6 +363,7 @@ void MenuPanelView::modelChanged(PanelField field) {
             refreshStash(true);
             break;
     }
+    contentChanged();
 }
 
 void MenuPanelView::prefsChanged(PrefKey key) {
@@ -372,8 +374,9 @@ void MenuPanelView::prefsChanged(PrefKey key) {
             refreshRestoreArea(false);
             break;
         case PrefKey::tipDismissed:
+            // The panel follows once the card has faded (dismissTip).
             refreshTip(true);
-            break;
+            return;
         case PrefKey::restoreHotKey:
             refreshRestoreArea(false);
             break;
@@ -381,8 +384,15 @@ void MenuPanelView::prefsChanged(PrefKey key) {
             refreshStash(false);
             break;
         default:
-            break;
+            return;
     }
+    contentChanged();
+}
+
+void MenuPanelView::contentChanged() {
+    // An open panel refits at once: a list that grew would otherwise push its last rows out
+    // of the window, one that shrank leave room below them.
+    model_.onContentResize();
 }
 
 void MenuPanelView::refreshHeader() { enableSwitch_->setChecked(prefs_.enabled()); }

@@ -97,6 +97,8 @@ class MenuPanelView final : public QWidget {
     void dropCachedSizes() const;
     void modelChanged(PanelField field);
     void prefsChanged(PrefKey key);
+    // Asks the panel to fit what is shown now (it does nothing while the panel is closed).
+    void contentChanged();
     void refreshHeader();
     void refreshDeskCard();
     void refreshStatusLine();

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,7 +155,8 @@ TEST_F(MenuPanelViewTest, RestoreButtonNamesWhatItDoesAndIsDisabledWhileOff) {
     EXPECT_TRUE(shown("restoreBlock"));  // still shown, only disabled
     find<QAbstractButton>("enableSwitch")->click();
     EXPECT_TRUE(button->isEnabled());
-    EXPECT_TRUE(calls.empty());  // the switch never closes the panel
+    // The switch never closes the panel (it only refits it to the status line it changed).
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "close"), 0);
 }
 
 TEST_F(MenuPanelViewTest, DeskCardShowsOneDisplaySymbolEachAndAtLeastOne) {
@@ -238,7 +240,7 @@ TEST_F(MenuPanelViewTest, EveryControlClosesThePanelFirstExceptQuitTheSwitchAndT
         {"settingsRow", {"close", "openSettings"}},
         {"updatesRow", {"close", "checkForUpdates"}},
         {"quitRow", {"quit"}},
-        {"enableSwitch", {}},
+        {"enableSwitch", {"contentResize"}},  // the status line changed: the panel refits
     };
     for (const Route& route : routes) {
         calls.clear();

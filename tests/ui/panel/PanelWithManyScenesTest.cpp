@@ -287,6 +287,34 @@ TEST_P(PanelWithManySceneTest, OpensAtTheHeightItIsShownAtWithAndWithoutTheTip) 
     }
 }
 
+// Scenes saved or deleted while the panel is open (over the actions service, say) refit it by
+// the rules it opened with: the edge by the button stays, the panel never leaves the visible
+// frame, and its list scrolls once there is no more room.
+TEST_P(PanelWithManySceneTest, AListChangeWhileOpenRefitsItKeepingTheEdgeByTheButton) {
+    prefs.setTipDismissed(true);
+    setScenes(3);
+    open();
+    expectFitted();
+    const QRect opened = controller->window()->geometry();
+    const bool hangsFromTop = opened.top() > buttonQt().top();
+    for (const int count : {5, 42, 1000, 2}) {
+        SCOPED_TRACE(std::to_string(count) + " scenes");
+        setScenes(count);
+        expectFitted();
+        const QRect panel = controller->window()->geometry();
+        if (hangsFromTop)
+            EXPECT_EQ(panel.top(), opened.top());
+        else
+            EXPECT_EQ(panel.top() + panel.height(), opened.top() + opened.height());
+        SceneList* list = view->sceneList();
+        if (count >= 42) {
+            EXPECT_LT(list->height(), list->contentHeight());
+        } else {
+            EXPECT_EQ(list->height(), list->contentHeight());
+        }
+    }
+}
+
 TEST_P(PanelWithManySceneTest, AFewScenesShowWholeWithoutScrolling) {
     setScenes(5);
     open();
