@@ -475,7 +475,7 @@ void MenuPanelView::refreshScenes() {
 
 int MenuPanelView::sizeSceneList() {
     const int all = sceneList_->contentHeight();
-    const int height = std::min(all, std::max(sceneListLimit_, sceneList_->minimumUsefulHeight()));
+    const int height = std::min(all, sceneListLimit_);
     sceneList_->setFixedHeight(height);
     // An empty list takes no place, and no spacing either.
     sceneList_->setVisible(sceneList_->count() > 0);

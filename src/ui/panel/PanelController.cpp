@@ -244,8 +244,9 @@ QSize PanelController::fitInto(int room, QSize natural) const {
         // The margin is kept at the far end, as under a status item at the screen's edge.
         const int allowed = std::max(room - static_cast<int>(Options::margin), 0);
         size = fittingSizeOfContent(allowed);
-        // Content that cannot be fitted is cut at the room rather than leave the work area.
-        size.setHeight(std::min(size.height(), room));
+        // Content that cannot be fitted is cut at the room rather than leave the work area
+        // (a screen without any room leaves it as it is).
+        if (room > 0) size.setHeight(std::min(size.height(), room));
     }
     return size;
 }

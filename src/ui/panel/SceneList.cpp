@@ -20,8 +20,6 @@ namespace ordalux {
 namespace {
 // Spare rows kept for the rows that scroll in next; more are deleted.
 constexpr std::size_t spareRows = 4;
-// Rows that stay usable on the smallest screen.
-constexpr int fewestRows = 3;
 }  // namespace
 
 SceneList::SceneList(QWidget* parent)
@@ -87,14 +85,10 @@ int SceneList::contentHeight() const {
     return tops_.back() + heightOf(entries_.back());
 }
 
-int SceneList::minimumUsefulHeight() const {
-    const int few = fewestRows * plainHeight_ + (fewestRows - 1) * spacing;
-    return std::min(contentHeight(), few);
-}
-
 QSize SceneList::sizeHint() const { return {QAbstractScrollArea::sizeHint().width(), contentHeight()}; }
 
-QSize SceneList::minimumSizeHint() const { return {0, minimumUsefulHeight()}; }
+// It scrolls in any height the panel can spare, none included.
+QSize SceneList::minimumSizeHint() const { return {0, 0}; }
 
 void SceneList::setEntries(std::vector<Entry> entries) {
     entries_ = std::move(entries);

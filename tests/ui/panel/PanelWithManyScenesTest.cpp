@@ -331,5 +331,41 @@ TEST_P(PanelWithManySceneTest, AFewScenesShowWholeWithoutScrolling) {
 INSTANTIATE_TEST_SUITE_P(Screens, PanelWithManySceneTest, testing::ValuesIn(desks),
                          [](const auto& info) { return "desk" + std::to_string(info.index); });
 
+// Screens whose work area is short in the program's units: 1920 x 1080 at 200 % (a 26-pixel bar is
+// 13 high), a 1024 x 600 netbook, 1366 x 768 at 125 %.
+const Desk shortDesks[] = {
+    {"1920 x 1080 at 200 %, a tray at the top", QRect(0, 0, 960, 540), Rect::make(0, 0, 960, 527),
+     Rect::make(930, 527, 13, 13)},
+    {"1920 x 1080 at 200 %, a tray at the bottom", QRect(0, 0, 960, 540), Rect::make(0, 14, 960, 526),
+     Rect::make(930, 0, 14, 14)},
+    {"a 1024 x 600 netbook, a tray at the bottom", QRect(0, 0, 1024, 600), Rect::make(0, 28, 1024, 572),
+     Rect::make(990, 2, 24, 24)},
+    {"1366 x 768 at 125 %, a tray at the top", QRect(0, 0, 1093, 614), Rect::make(0, 0, 1093, 592),
+     Rect::make(1060, 592, 22, 22)},
+};
+
+class PanelOnAShortScreenTest : public PanelWithManySceneTest {};
+
+// The panel fits the work area: its scene list gives up rows (and scrolls) rather than push
+// "Quit Ordalux" off the screen, down to none on the shortest.
+TEST_P(PanelOnAShortScreenTest, FitsTheWorkAreaItsScenesScrolling) {
+    for (const bool tip : {true, false}) {
+        for (const int count : {3, 42}) {
+            SCOPED_TRACE(std::string(tip ? "the tip" : "no tip") + ", " + std::to_string(count) + " scenes");
+            prefs.setTipDismissed(!tip);
+            setScenes(count);
+            open();
+            expectFitted();
+            calls.clear();
+            click(view->findChild<PanelRow*>(QStringLiteral("quitRow")));
+            EXPECT_EQ(calls, std::vector<std::string>{"quit"});
+            controller->close();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortScreens, PanelOnAShortScreenTest, testing::ValuesIn(shortDesks),
+                         [](const auto& info) { return "desk" + std::to_string(info.index); });
+
 }  // namespace
 }  // namespace ordalux
