@@ -139,6 +139,7 @@ QWidget* MenuPanelView::buildDeskCard() {
     texts->setSpacing(2);
     deskName_ = new StyledLabel(QString(), textFont(TextStyle::body, QFont::DemiBold));
     deskName_->setObjectName(QStringLiteral("deskName"));
+    deskName_->setSingleLine(true);
     displayNames_ = new StyledLabel(QString(), textFont(TextStyle::subheadline), Foreground::secondary);
     displayNames_->setObjectName(QStringLiteral("displayNames"));
     displayNames_->setSingleLine(true);
@@ -182,6 +183,8 @@ QWidget* MenuPanelView::buildRestoreArea() {
     button->trailingLabel()->setObjectName(QStringLiteral("restoreKeycap"));
     restoreButton_ = button;
     restoreTitle_ = button->titleLabel();
+    // "Revert " and a scene's name, of any length, ends in an ellipsis inside the button.
+    restoreTitle_->setSingleLine(true);
     restoreKeycap_ = button->trailingLabel();
     connect(button, &QAbstractButton::clicked, this,
             [this] { dismissing([this] { model_.onRestoreNow(); }); });
@@ -347,8 +350,9 @@ void MenuPanelView::modelChanged(PanelField field) {
         case PanelField::hasPermission:
         case PanelField::accessibilityGranted:
         case PanelField::isPaused:
+            // The swap of blocks asks for its own refits, as they fade.
             refreshRestoreArea(true);
-            break;
+            return;
         case PanelField::activeSceneName:
             refreshRestoreArea(false);
             break;
@@ -359,6 +363,7 @@ void MenuPanelView::modelChanged(PanelField field) {
             refreshStash(true);
             break;
     }
+    contentChanged();
 }
 
 void MenuPanelView::prefsChanged(PrefKey key) {
@@ -369,8 +374,9 @@ void MenuPanelView::prefsChanged(PrefKey key) {
             refreshRestoreArea(false);
             break;
         case PrefKey::tipDismissed:
+            // The panel follows once the card has faded (dismissTip).
             refreshTip(true);
-            break;
+            return;
         case PrefKey::restoreHotKey:
             refreshRestoreArea(false);
             break;
@@ -378,8 +384,15 @@ void MenuPanelView::prefsChanged(PrefKey key) {
             refreshStash(false);
             break;
         default:
-            break;
+            return;
     }
+    contentChanged();
+}
+
+void MenuPanelView::contentChanged() {
+    // An open panel refits at once: a list that grew would otherwise push its last rows out
+    // of the window, one that shrank leave room below them.
+    model_.onContentResize();
 }
 
 void MenuPanelView::refreshHeader() { enableSwitch_->setChecked(prefs_.enabled()); }
@@ -462,7 +475,7 @@ void MenuPanelView::refreshScenes() {
 
 int MenuPanelView::sizeSceneList() {
     const int all = sceneList_->contentHeight();
-    const int height = std::min(all, std::max(sceneListLimit_, sceneList_->minimumUsefulHeight()));
+    const int height = std::min(all, sceneListLimit_);
     sceneList_->setFixedHeight(height);
     // An empty list takes no place, and no spacing either.
     sceneList_->setVisible(sceneList_->count() > 0);

@@ -59,7 +59,8 @@ class MenuPanelView final : public QWidget {
     // the view is first shown. It drops the layouts' cached sizes (which posts layout requests),
     // so call it when the window opens or on onContentResize, not from a layout-request handler.
     // Content taller than `maxHeight` is made to fit it by scrolling the scene rows in a shorter
-    // list (a few rows at the least); the list keeps that height until the next call.
+    // list, as short as it takes (the rest of the panel must stay on a short screen); the list
+    // keeps that height until the next call.
     QSize fittingSize(int maxHeight = QWIDGETSIZE_MAX);
     // The scene rows' list.
     SceneList* sceneList() const { return sceneList_; }
@@ -97,6 +98,8 @@ class MenuPanelView final : public QWidget {
     void dropCachedSizes() const;
     void modelChanged(PanelField field);
     void prefsChanged(PrefKey key);
+    // Asks the panel to fit what is shown now (it does nothing while the panel is closed).
+    void contentChanged();
     void refreshHeader();
     void refreshDeskCard();
     void refreshStatusLine();

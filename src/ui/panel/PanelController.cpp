@@ -55,6 +55,11 @@ class PanelWindow final : public QWidget {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
+        // The window is as tall as it is placed. A layout's least size counts a wrapped text at
+        // the height of its size hint, which wraps it narrower than the panel does: it would
+        // make the window taller than the content needs, growing it past the edge it was
+        // placed against.
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
         WindowShape::follow(this, [this] {
             WindowShape::shape(this, rect(), cornerRadius);
             update();
@@ -216,27 +221,39 @@ void PanelController::position(const std::shared_ptr<StatusButton>& button) {
     const Rect buttonFrame = panelAnchorFrame(*buttonWindow);
     // Linux trays often sit in a panel at the bottom of the screen: a panel that would open
     // below the visible frame opens above the button instead, the same gap away. Content
-    // taller than the room there is fitted to the larger room, the margin kept at its far end
-    // (its scene rows scroll), so every row of the panel stays on the screen.
+    // taller than the room on either side goes to the larger room, fitted to it (below).
     const double roomBelow = buttonFrame.minY() - Options::gap - visible.minY();
     const double roomAbove = visible.maxY() - (buttonFrame.maxY() + Options::gap);
-    QSize fitting = fittingSizeOfContent();
-    bool above = fitting.height() > roomBelow && fitting.height() <= roomAbove;
-    if (fitting.height() > roomBelow && fitting.height() > roomAbove) {
-        above = roomAbove > roomBelow;
-        fitting = fittingSizeOfContent(
-            static_cast<int>(std::max(std::max(roomAbove, roomBelow) - Options::margin, 0.0)));
-    }
+    const QSize natural = fittingSizeOfContent();
+    const bool above =
+        natural.height() > roomBelow && (natural.height() <= roomAbove || roomAbove > roomBelow);
+    const int room = static_cast<int>(std::max(above ? roomAbove : roomBelow, 0.0));
+    const QSize fitting = fitInto(room, natural);
     const Size size{static_cast<double>(fitting.width()), static_cast<double>(fitting.height())};
     Point origin = PanelPlacement::origin(buttonFrame, size, visible, Options::gap, Options::margin);
     if (above) origin.y = buttonFrame.maxY() + Options::gap;
+    const QRect frame = ScreenCoordinates::toQt(Rect{origin, size}, primaryGeometry());
+    hang_ = Hang{!above, above ? frame.top() + frame.height() : frame.top(), room};
     applyContentConstraints();
-    panel_->setGeometry(ScreenCoordinates::toQt(Rect{origin, size}, primaryGeometry()));
+    panel_->setGeometry(frame);
+}
+
+QSize PanelController::fitInto(int room, QSize natural) const {
+    QSize size = natural;
+    if (size.height() > room) {
+        // The margin is kept at the far end, as under a status item at the screen's edge.
+        const int allowed = std::max(room - static_cast<int>(Options::margin), 0);
+        size = fittingSizeOfContent(allowed);
+        // Content that cannot be fitted is cut at the room rather than leave the work area
+        // (a screen without any room leaves it as it is).
+        if (room > 0) size.setHeight(std::min(size.height(), room));
+    }
+    return size;
 }
 
 void PanelController::applyContentConstraints() {
-    // The window's least size follows its content's through posted layout requests, a turn
-    // late: a content just fitted to a shorter height would hold the window at its old one.
+    // The content hears of its changes through posted layout requests, a turn late: it is laid
+    // out now, so the window shows what it was fitted for as soon as it takes its frame.
     if (QLayout* layout = panel_->layout()) {
         layout->invalidate();
         layout->activate();
@@ -293,37 +310,22 @@ void PanelController::resizeToContent() {
     if (!isOpen() || !content_) return;
     const QRect old = panel_->geometry();
 
-    // A panel that grows stays inside its screen's visible frame: the top edge stays and the
-    // height stops at the visible bottom; a panel that opened above its status button (a tray
-    // at the bottom of the screen) keeps its bottom edge, the gap above the button, instead and
-    // stops the margin below the visible top, as it opened. A panel placed by the click alone
-    // keeps the edge of the visible frame it hangs from. Content that scrolls fits itself into
-    // that. The panel moves left when it grows past the right.
+    // The panel refits by the rules it opened with: the edge by its status button stays, the
+    // other follows the content, and the work area's far edge bounds it (content that scrolls
+    // fits itself into that). A panel never placed under a button keeps its top edge inside its
+    // screen. It moves left when it grows past the right.
     std::optional<QRect> visible;
-    std::optional<QRect> buttonFrame;
     if (auto button = statusButton_.lock())
-        if (auto w = button->window()) {
-            buttonFrame = ScreenCoordinates::toQt(panelAnchorFrame(*w), primaryGeometry());
-            if (w->screenVisibleFrame)
-                visible = ScreenCoordinates::toQt(*w->screenVisibleFrame, primaryGeometry());
-        }
+        if (auto w = button->window(); w && w->screenVisibleFrame)
+            visible = ScreenCoordinates::toQt(*w->screenVisibleFrame, primaryGeometry());
     if (!visible)
         if (const QScreen* screen = panel_->screen()) visible = screen->availableGeometry();
     const bool bounded = visible && !visible->isEmpty();
-    const bool aboveButton = buttonFrame && buttonFrame->top() >= old.top();
-    // The edge by the button, where the panel opened: content that grew may already have pushed
-    // the window's bottom down.
-    const int bottom = aboveButton ? buttonFrame->top() - static_cast<int>(Options::gap) : 0;
-    // The room from that edge to the far limit.
-    int room = QWIDGETSIZE_MAX;
-    if (bounded)
-        room = aboveButton ? bottom - (visible->top() + static_cast<int>(Options::margin))
-                           : visible->top() + visible->height() - old.top();
-    room = std::max(old.height(), room);
-    const QSize fitting = fittingSizeOfContent(room);
-    const int height = fitting.height() > old.height() ? std::min(fitting.height(), room) : fitting.height();
-    // Same left edge, and the edge by the button.
-    QRect target(old.left(), aboveButton ? bottom - height : old.top(), fitting.width(), height);
+    Hang hang = hang_.value_or(Hang{true, old.top(), QWIDGETSIZE_MAX});
+    if (!hang_ && bounded) hang.room = std::max(visible->top() + visible->height() - old.top(), 0);
+    const QSize fitting = fitInto(hang.room, fittingSizeOfContent());
+    QRect target(old.left(), hang.fromTop ? hang.edge : hang.edge - fitting.height(), fitting.width(),
+                 fitting.height());
     if (bounded) {
         const int rightLimit = visible->left() + visible->width() - static_cast<int>(Options::margin);
         if (target.left() + target.width() > rightLimit && target.width() > old.width())

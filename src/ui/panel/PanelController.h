@@ -88,6 +88,18 @@ class PanelController final {
     QRect primaryGeometry() const;
     QSize fittingSizeOfContent(int maxHeight = QWIDGETSIZE_MAX) const;
 
+    // How the open panel hangs, kept from its opening for every refit: the edge by the status
+    // button stays (Qt coordinates) and the panel takes at most the room from there to the far
+    // edge of the work area.
+    struct Hang {
+        bool fromTop = true;  // its top edge stays (the button above it); otherwise its bottom edge
+        int edge = 0;         // the y of that edge
+        int room = QWIDGETSIZE_MAX;
+    };
+    // The content's size in the room, given its natural size: that where it fits, otherwise
+    // fitted to the room less the margin (its scene rows scroll), and never taller than the room.
+    QSize fitInto(int room, QSize natural) const;
+
     PanelModel& model_;
     MouseMonitors& mouse_;
     MainLoop& loop_;
@@ -100,6 +112,8 @@ class PanelController final {
     std::optional<MouseMonitors::MonitorToken> globalMonitor_;
     std::unique_ptr<PanelClickFilter> localMonitor_;
     std::weak_ptr<StatusButton> statusButton_;
+    // Set by the last opening that found the button's screen.
+    std::optional<Hang> hang_;
     // When the global monitor last closed the panel.
     std::optional<Duration> globalCloseAt_;
     QPointer<QVariantAnimation> resizeAnimation_;

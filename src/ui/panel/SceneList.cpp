@@ -20,8 +20,6 @@ namespace ordalux {
 namespace {
 // Spare rows kept for the rows that scroll in next; more are deleted.
 constexpr std::size_t spareRows = 4;
-// Rows that stay usable on the smallest screen.
-constexpr int fewestRows = 3;
 }  // namespace
 
 SceneList::SceneList(QWidget* parent)
@@ -61,6 +59,8 @@ SceneList::Row SceneList::makeRow(QWidget* parent) {
         new SymbolView(QStringLiteral("square.on.square.dashed"), 12, Foreground::secondary));
     row.name = new StyledLabel(QString(), textFont(TextStyle::body));
     row.name->setObjectName(QStringLiteral("sceneName"));
+    // A name of any length (another tool may write one) ends in an ellipsis where the row ends.
+    row.name->setSingleLine(true);
     row.button->content()->addWidget(row.name, 1);
     row.keycap = new KeycapBadge(QString());
     row.keycap->setObjectName(QStringLiteral("sceneKeycap"));
@@ -85,14 +85,10 @@ int SceneList::contentHeight() const {
     return tops_.back() + heightOf(entries_.back());
 }
 
-int SceneList::minimumUsefulHeight() const {
-    const int few = fewestRows * plainHeight_ + (fewestRows - 1) * spacing;
-    return std::min(contentHeight(), few);
-}
-
 QSize SceneList::sizeHint() const { return {QAbstractScrollArea::sizeHint().width(), contentHeight()}; }
 
-QSize SceneList::minimumSizeHint() const { return {0, minimumUsefulHeight()}; }
+// It scrolls in any height the panel can spare, none included.
+QSize SceneList::minimumSizeHint() const { return {0, 0}; }
 
 void SceneList::setEntries(std::vector<Entry> entries) {
     entries_ = std::move(entries);

@@ -45,8 +45,6 @@ class SceneList final : public QAbstractScrollArea {
 
     // The height of all rows with the spaces between them: what the list takes unscrolled.
     int contentHeight() const;
-    // The least height worth scrolling in: a few rows, or all of them when fewer.
-    int minimumUsefulHeight() const;
 
     // Runs with the scene's id when its row is clicked.
     std::function<void(const Uuid&)> onActivate;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,7 +155,8 @@ TEST_F(MenuPanelViewTest, RestoreButtonNamesWhatItDoesAndIsDisabledWhileOff) {
     EXPECT_TRUE(shown("restoreBlock"));  // still shown, only disabled
     find<QAbstractButton>("enableSwitch")->click();
     EXPECT_TRUE(button->isEnabled());
-    EXPECT_TRUE(calls.empty());  // the switch never closes the panel
+    // The switch never closes the panel (it only refits it to the status line it changed).
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "close"), 0);
 }
 
 TEST_F(MenuPanelViewTest, DeskCardShowsOneDisplaySymbolEachAndAtLeastOne) {
@@ -238,7 +240,7 @@ TEST_F(MenuPanelViewTest, EveryControlClosesThePanelFirstExceptQuitTheSwitchAndT
         {"settingsRow", {"close", "openSettings"}},
         {"updatesRow", {"close", "checkForUpdates"}},
         {"quitRow", {"quit"}},
-        {"enableSwitch", {}},
+        {"enableSwitch", {"contentResize"}},  // the status line changed: the panel refits
     };
     for (const Route& route : routes) {
         calls.clear();
@@ -498,6 +500,67 @@ TEST_F(MenuPanelViewTest, EveryLabelHasTheRoomItsWholeTextNeeds) {
     checkEveryLabel("a short action");
     model.setLastAction("Scene \u201cEvening desk with the long name of a scene someone typed\u201d applied");
     checkEveryLabel("a long action");
+}
+
+// A scene saved over the actions service, or written by another tool, may have any name: one that
+// does not fit ends in an ellipsis inside the row's margin (8), clear of the key cap, and no
+// letter is cut. "Revert " and the active scene's name does the same inside the restore button,
+// and a desk's name in the desk card.
+TEST_F(MenuPanelViewTest, ALongSceneNameEndsInAnEllipsisInsideItsRow) {
+    const std::string longName =
+        "Morning review with the design team: two browsers side by side, the editor on the left and the "
+        "terminal below it, notes.";
+    ASSERT_EQ(longName.size(), 120u);
+    model.setScenes(
+        {scene(longName), scene(longName, HotKeyCombo{18, HotKeyCombo::controlBit}), scene("Focus")});
+    model.setHasPermission(true);
+    model.setActiveSceneName(longName);
+    model.setDeskName(longName);
+    makeView();
+    relayout();
+
+    const std::vector<PanelRow*> rows = sceneRows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        PanelRow* row = rows[i];
+        auto* name = row->findChild<StyledLabel*>(QStringLiteral("sceneName"));
+        ASSERT_NE(name, nullptr);
+        const QRect nameInRow(name->mapTo(row, QPoint(0, 0)), name->size());
+        const int contentRight = row->width() - 8;
+        EXPECT_GE(nameInRow.left(), 8);
+        EXPECT_LE(nameInRow.left() + nameInRow.width(), contentRight);
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width());
+        auto* keycap = row->findChild<QWidget*>(QStringLiteral("sceneKeycap"));
+        if (keycap->isVisibleTo(row)) {
+            EXPECT_LE(nameInRow.left() + nameInRow.width(), keycap->geometry().left());
+            EXPECT_LE(keycap->geometry().left() + keycap->width(), contentRight);
+        }
+        if (i < 2) {
+            EXPECT_EQ(name->fullText().toStdString(), longName);
+            EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+            EXPECT_TRUE(QString::fromStdString(longName).startsWith(name->text().chopped(1)));
+        } else {
+            EXPECT_EQ(name->text(), "Focus");  // a name that fits is shown whole
+        }
+    }
+    EXPECT_TRUE(rows[1]->findChild<QWidget*>(QStringLiteral("sceneKeycap"))->isVisibleTo(rows[1]));
+
+    auto* title = find<StyledLabel>("restoreTitle");
+    auto* button = find<QWidget>("restoreButton");
+    EXPECT_EQ(title->fullText().toStdString(), "Revert " + longName);
+    EXPECT_TRUE(title->text().startsWith("Revert ")) << title->text().toStdString();
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->contentsRect().width());
+    EXPECT_TRUE(QRect(QPoint(0, 0), button->size())
+                    .contains(QRect(title->mapTo(button, QPoint(0, 0)), title->size())));
+    // The desk's name, too, ends in an ellipsis inside its card.
+    auto* desk = find<StyledLabel>("deskName");
+    auto* card = find<QWidget>("deskCard");
+    EXPECT_TRUE(desk->text().endsWith(QChar(0x2026))) << desk->text().toStdString();
+    EXPECT_LE(desk->fontMetrics().horizontalAdvance(desk->text()), desk->contentsRect().width());
+    EXPECT_LE(desk->mapTo(card, QPoint(0, 0)).x() + desk->width(), card->width() - 10);
+    EXPECT_EQ(view->width(), MenuPanelView::panelWidth);
 }
 
 TEST_F(MenuPanelViewTest, FittingSizeIsThePanelWidthAndGrowsWithWrappedText) {

@@ -310,16 +310,16 @@ TEST_F(PanelControllerTest, ResizeKeepsTheTopEdgeAndIsClampedToTheVisibleFrame) 
     model.onContentResize();
     EXPECT_EQ(controller->window()->geometry(), QRect(752, 30, 320, 150));
 
-    // Growing past the screen's bottom stops at the visible frame.
+    // Growing past the screen's bottom stops 8 inside the visible frame, as it would open.
     content->hint = QSize(320, 5000);
     model.onContentResize();
-    EXPECT_EQ(controller->window()->geometry(), QRect(752, 30, 320, 1050));
+    EXPECT_EQ(controller->window()->geometry(), QRect(752, 30, 320, 1042));
 
     // Closed: nothing happens, and the next opening sizes the panel to its content anyway.
     toggle();
     content->hint = QSize(320, 180);
     model.onContentResize();
-    EXPECT_EQ(controller->window()->geometry().height(), 1050);
+    EXPECT_EQ(controller->window()->geometry().height(), 1042);
     toggle();
     EXPECT_EQ(controller->window()->geometry(), QRect(752, 30, 320, 180));
 }
@@ -367,12 +367,12 @@ TEST_P(ClickPlacedResizeTest, KeepsTheEdgeItHangsFromInsideTheVisibleFrame) {
 }
 
 // Under a top bar the visible frame runs from Qt y 27 to the screen's bottom; over a bottom bar
-// from the screen's top to Qt y 1053, the panel stopping 8 below the top as it would open.
+// from the screen's top to Qt y 1053, the panel stopping 8 inside its far edge as it would open.
 INSTANTIATE_TEST_SUITE_P(
     Bars, ClickPlacedResizeTest,
     ::testing::Values(ClickPlacedResizeCase{"a bar at the top", clickAt(1700, 1068, visibleUnderATopBar),
                                             QRect(1540, 33, 320, 200), QRect(1540, 33, 320, 150),
-                                            QRect(1540, 33, 320, 1080 - 33)},
+                                            QRect(1540, 33, 320, 1080 - 8 - 33)},
                       ClickPlacedResizeCase{"a bar at the bottom", clickAt(1700, 12, visibleOverABottomBar),
                                             QRect(1540, 847, 320, 200), QRect(1540, 897, 320, 150),
                                             QRect(1540, 8, 320, 1047 - 8)}),

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 
@@ -110,6 +111,34 @@ class PanelWithManySceneTest : public testing::TestWithParam<Desk> {
                      widget->size());
     }
     void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+    QRect buttonQt() const {
+        const Rect& button = GetParam().button;
+        return QRect(static_cast<int>(button.minX()),
+                     GetParam().screen.height() - static_cast<int>(button.maxY()),
+                     static_cast<int>(button.width()), static_cast<int>(button.height()));
+    }
+    // The open panel, once its events have run, is as tall as its content at its width, lies 6
+    // from its status button (under a button at the top, over one at the bottom) inside the
+    // visible frame, and holds every menu row.
+    void expectFitted() {
+        QCoreApplication::processEvents();
+        const QRect panel = controller->window()->geometry();
+        const std::string where =
+            "panel " + std::to_string(panel.top()) + " to " + std::to_string(panel.top() + panel.height());
+        EXPECT_TRUE(visibleQt().contains(panel)) << where;
+        EXPECT_EQ(panel.height(), view->heightForWidth(MenuPanelView::panelWidth)) << where;
+        EXPECT_EQ(view->height(), panel.height()) << where;
+        const QRect button = buttonQt();
+        if (panel.top() > button.top())
+            EXPECT_EQ(panel.top(), button.top() + button.height() + 6) << where;
+        else
+            EXPECT_EQ(panel.top() + panel.height(), button.top() - 6) << where;
+        for (const char* name :
+             {"saveSceneRow", "stashRow", "layoutsRow", "settingsRow", "updatesRow", "quitRow"}) {
+            auto* row = view->findChild<PanelRow*>(QLatin1String(name));
+            EXPECT_TRUE(panel.contains(onScreen(row))) << name << ", " << where;
+        }
+    }
 
     ManualMainLoop loop;
     SimWorld world;
@@ -239,6 +268,53 @@ TEST_P(PanelWithManySceneTest, TheOpenPanelFitsThePausedMessageAndWhatComesBackA
     Motion::setInstant(true);
 }
 
+// The panel opens at the height it is shown at, with and without the tip. The status line's text
+// wraps onto one line at the panel's width, while its size hint wraps it narrower, onto two: the
+// window must not take that taller height and grow past the gap by its button.
+TEST_P(PanelWithManySceneTest, OpensAtTheHeightItIsShownAtWithAndWithoutTheTip) {
+    model.setWindowCount(12);
+    for (const bool tip : {true, false}) {
+        for (const int count : {3, 42}) {
+            SCOPED_TRACE(std::string(tip ? "the tip" : "no tip") + ", " + std::to_string(count) + " scenes");
+            prefs.setTipDismissed(!tip);
+            setScenes(count);
+            open();
+            const auto* status = view->findChild<QLabel*>(QStringLiteral("statusBase"));
+            ASSERT_GT(status->sizeHint().height(), status->heightForWidth(status->width()));
+            expectFitted();
+            controller->close();
+        }
+    }
+}
+
+// Scenes saved or deleted while the panel is open (over the actions service, say) refit it by
+// the rules it opened with: the edge by the button stays, the panel never leaves the visible
+// frame, and its list scrolls once there is no more room.
+TEST_P(PanelWithManySceneTest, AListChangeWhileOpenRefitsItKeepingTheEdgeByTheButton) {
+    prefs.setTipDismissed(true);
+    setScenes(3);
+    open();
+    expectFitted();
+    const QRect opened = controller->window()->geometry();
+    const bool hangsFromTop = opened.top() > buttonQt().top();
+    for (const int count : {5, 42, 1000, 2}) {
+        SCOPED_TRACE(std::to_string(count) + " scenes");
+        setScenes(count);
+        expectFitted();
+        const QRect panel = controller->window()->geometry();
+        if (hangsFromTop)
+            EXPECT_EQ(panel.top(), opened.top());
+        else
+            EXPECT_EQ(panel.top() + panel.height(), opened.top() + opened.height());
+        SceneList* list = view->sceneList();
+        if (count >= 42) {
+            EXPECT_LT(list->height(), list->contentHeight());
+        } else {
+            EXPECT_EQ(list->height(), list->contentHeight());
+        }
+    }
+}
+
 TEST_P(PanelWithManySceneTest, AFewScenesShowWholeWithoutScrolling) {
     setScenes(5);
     open();
@@ -253,6 +329,42 @@ TEST_P(PanelWithManySceneTest, AFewScenesShowWholeWithoutScrolling) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PanelWithManySceneTest, testing::ValuesIn(desks),
+                         [](const auto& info) { return "desk" + std::to_string(info.index); });
+
+// Screens whose work area is short in the program's units: 1920 x 1080 at 200 % (a 26-pixel bar is
+// 13 high), a 1024 x 600 netbook, 1366 x 768 at 125 %.
+const Desk shortDesks[] = {
+    {"1920 x 1080 at 200 %, a tray at the top", QRect(0, 0, 960, 540), Rect::make(0, 0, 960, 527),
+     Rect::make(930, 527, 13, 13)},
+    {"1920 x 1080 at 200 %, a tray at the bottom", QRect(0, 0, 960, 540), Rect::make(0, 14, 960, 526),
+     Rect::make(930, 0, 14, 14)},
+    {"a 1024 x 600 netbook, a tray at the bottom", QRect(0, 0, 1024, 600), Rect::make(0, 28, 1024, 572),
+     Rect::make(990, 2, 24, 24)},
+    {"1366 x 768 at 125 %, a tray at the top", QRect(0, 0, 1093, 614), Rect::make(0, 0, 1093, 592),
+     Rect::make(1060, 592, 22, 22)},
+};
+
+class PanelOnAShortScreenTest : public PanelWithManySceneTest {};
+
+// The panel fits the work area: its scene list gives up rows (and scrolls) rather than push
+// "Quit Ordalux" off the screen, down to none on the shortest.
+TEST_P(PanelOnAShortScreenTest, FitsTheWorkAreaItsScenesScrolling) {
+    for (const bool tip : {true, false}) {
+        for (const int count : {3, 42}) {
+            SCOPED_TRACE(std::string(tip ? "the tip" : "no tip") + ", " + std::to_string(count) + " scenes");
+            prefs.setTipDismissed(!tip);
+            setScenes(count);
+            open();
+            expectFitted();
+            calls.clear();
+            click(view->findChild<PanelRow*>(QStringLiteral("quitRow")));
+            EXPECT_EQ(calls, std::vector<std::string>{"quit"});
+            controller->close();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortScreens, PanelOnAShortScreenTest, testing::ValuesIn(shortDesks),
                          [](const auto& info) { return "desk" + std::to_string(info.index); });
 
 }  // namespace
