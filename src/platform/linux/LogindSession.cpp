@@ -60,6 +60,7 @@ LogindSession::LogindSession(MainLoop& loop, std::function<void()> onBecameActiv
         const std::string path = logindSessionPath(*connection_);
         if (path.empty()) return;
         logind_ = std::make_unique<BusNameOwner>(loop_, *connection_, logindService);
+        logind_->follow();
         session_ = sdbus::createProxy(*connection_, logindService, path);
         session_->uponSignal("PropertiesChanged")
             .onInterface("org.freedesktop.DBus.Properties")
