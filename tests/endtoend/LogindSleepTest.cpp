@@ -2,25 +2,23 @@
 // to this process as its system bus: the wall clock holds logind's delay lock while awake, says
 // "will sleep" while it still holds it, then closes it, and takes a new one after the wake.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sdbus-c++/sdbus-c++.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BusMonitor.h"
 #include "ForgedSignals.h"
+#include "HeldBus.h"
 #include "PrivateSystemBus.h"
 #include "RefusingOwnerBus.h"
+#include "StandInLogindManager.h"
 #include "core/async/ManualMainLoop.h"
 #include "platform/WallClock.h"
 #include "platform/linux/LinuxWallClock.h"
@@ -31,95 +29,7 @@
 namespace ordalux {
 namespace {
 
-// One end of a pipe per lock handed out: the other end stays here, so the test sees when the
-// holder closed the lock (the read end then reads end of file).
-class StandInLogindManager {
-  public:
-    explicit StandInLogindManager(const std::string& address, bool refuseLocks = false)
-        : connection_(sdbus::createSessionBusConnectionWithAddress(address)) {
-        connection_->requestName("org.freedesktop.login1");
-        manager_ = sdbus::createObject(*connection_, "/org/freedesktop/login1");
-        manager_->registerMethod("Inhibit")
-            .onInterface("org.freedesktop.login1.Manager")
-            .implementedAs([this, refuseLocks](const std::string& what, const std::string& who,
-                                               const std::string&, const std::string& mode) {
-                if (refuseLocks) throw sdbus::Error("org.freedesktop.DBus.Error.AccessDenied", "not for you");
-                int ends[2];
-                if (pipe2(ends, O_CLOEXEC) != 0)
-                    throw sdbus::Error("org.freedesktop.DBus.Error.Failed", "no pipe");
-                std::lock_guard lock(mutex_);
-                requests_.push_back(what + "/" + who + "/" + mode);
-                caller_ = manager_->getCurrentlyProcessedMessage()->getSender();
-                readEnds_.push_back(ends[0]);
-                return sdbus::UnixFd(ends[1], sdbus::adopt_fd);
-            });
-        manager_->registerSignal("PrepareForSleep")
-            .onInterface("org.freedesktop.login1.Manager")
-            .withParameters<bool>();
-        manager_->finishRegistration();
-        bus_ = sdbus::createProxy(*connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
-        connection_->enterEventLoopAsync();
-    }
-    ~StandInLogindManager() {
-        connection_->leaveEventLoop();
-        for (int fd : readEnds_) close(fd);
-    }
-
-    // Announces to everyone, or to `destination` alone.
-    void prepareForSleep(bool sleeping, const std::string& destination = {}) {
-        auto signal = manager_->createSignal("org.freedesktop.login1.Manager", "PrepareForSleep");
-        signal << sleeping;
-        if (!destination.empty()) signal.setDestination(destination);
-        manager_->emitSignal(signal);
-    }
-    // Announces them back to back, and returns once the bus has passed them all on.
-    void prepareForSleep(const std::vector<bool>& notices) {
-        for (bool sleeping : notices) prepareForSleep(sleeping);
-        std::string id;
-        bus_->callMethod("GetId").onInterface("org.freedesktop.DBus").storeResultsTo(id);
-    }
-    void giveUpName() { connection_->releaseName("org.freedesktop.login1"); }
-    std::string uniqueName() const { return connection_->getUniqueName(); }
-    // Locks handed out and not closed yet.
-    int openLocks() {
-        std::size_t count;
-        {
-            std::lock_guard lock(mutex_);
-            count = readEnds_.size();
-        }
-        int open = 0;
-        for (std::size_t i = 0; i < count; ++i)
-            if (!released(i)) ++open;
-        return open;
-    }
-    std::vector<std::string> requests() {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
-    // The bus name of the connection that asked for the last lock.
-    std::string caller() {
-        std::lock_guard lock(mutex_);
-        return caller_;
-    }
-    // Whether the holder of the lock handed out `index`th has closed it.
-    bool released(std::size_t index) {
-        std::lock_guard lock(mutex_);
-        if (index >= readEnds_.size()) return false;
-        pollfd p{readEnds_[index], POLLIN, 0};
-        if (poll(&p, 1, 0) != 1) return false;
-        char byte;
-        return (p.revents & POLLHUP) || read(readEnds_[index], &byte, 1) == 0;
-    }
-
-  private:
-    std::unique_ptr<sdbus::IConnection> connection_;
-    std::unique_ptr<sdbus::IObject> manager_;
-    std::unique_ptr<sdbus::IProxy> bus_;
-    std::mutex mutex_;
-    std::vector<std::string> requests_;
-    std::vector<int> readEnds_;
-    std::string caller_;
-};
+using testsupport::StandInLogindManager;
 
 class LogindSleepTest : public testsupport::OnPrivateSystemBus {
   protected:
@@ -130,6 +40,17 @@ class LogindSleepTest : public testsupport::OnPrivateSystemBus {
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             loop_.advanceSeconds(1);
+        }
+        return true;
+    }
+    // Runs what the loop has due now until `done` holds, without moving its clock, for a few
+    // seconds of real time at most.
+    bool settleUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            loop_.runUntilIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }
@@ -245,8 +166,34 @@ TEST_F(LogindSleepTest, WithoutLogindOrASystemBusNothingIsWatched) {
     }
     setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/ordalux-no-bus", 1);
     LinuxWallClock clock(loop_, LinuxWallClock::SleepNotice::logind);
-    EXPECT_FALSE(clock.watchesSleep());
+    ASSERT_TRUE(turnUntil([&] { return !clock.watchesSleep(); }));
     EXPECT_TRUE(home_.logLines().empty());
+}
+
+// A system bus that says nothing at first (stopped, restarting, hung at login) holds up nobody:
+// the watch begins once it answers. A watch that went before the answer has nothing handed to
+// it: the connection its answer brings is closed at once, and asks logind for nothing.
+TEST_F(LogindSleepTest, ASystemBusThatSaysNothingAtFirstIsFollowedOnceItAnswers) {
+    testsupport::HeldBus bus;
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
+    StandInLogindManager logind(bus.address());
+    bus.hold();
+    auto gone = std::make_unique<LogindSleep>(loop_, noting());
+    LogindSleep sleep(loop_, noting());
+    // Made while the bus still says nothing; the loop runs on meanwhile.
+    EXPECT_TRUE(bus.isHeld());
+    loop_.advanceSeconds(30);
+    EXPECT_TRUE(sleep.isWatching());
+    EXPECT_FALSE(sleep.holdsLock());
+    gone.reset();
+
+    bus.letGo();
+    ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(turnUntil([&] { return logind.released(0); }));
+    EXPECT_EQ(told_, std::vector<bool>{true});
+    ASSERT_TRUE(turnUntil([&] { return bus.clientsGone() == 1; }));
+    EXPECT_EQ(logind.requests().size(), 1u);
 }
 
 // Any local user may send this program sleep notices by the hundred thousand: telling logind's
@@ -345,6 +292,8 @@ TEST_F(LogindSleepTest, WhileTheBusRefusesTheLookupIsPacedUntilTheNameChangesHan
     StandInLogindManager former(bus.address());
     auto monitor = testsupport::BusMonitor::ofCallsTo(bus.address(), "GetNameOwner");
     LogindSleep sleep(loop_, noting());
+    // The first lookup is made with the connection, before the clock runs.
+    ASSERT_TRUE(settleUntil([&] { return !sleep.isConnecting(); }));
 
     // When each lookup was seen, on the virtual clock; the first is the one at start.
     std::vector<Duration> asked;

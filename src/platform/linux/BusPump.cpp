@@ -1,6 +1,11 @@
 #include "platform/linux/BusPump.h"
 
 #include <sdbus-c++/sdbus-c++.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
 
 namespace ordalux {
 
@@ -18,6 +23,31 @@ void BusPump::stop() {
     watch_.cancel();
     poll_.cancel();
     rest_.cancel();
+    deadline_.cancel();
+}
+
+void BusPump::awaitReply() {
+    if (stopped_ || !watch_) return;
+    std::uint64_t deadline = 0;
+    try {
+        deadline = connection_.getEventLoopPollData().timeout_usec;
+    } catch (const sdbus::Error&) {
+        return;
+    }
+    deadline_.cancel();
+    if (deadline == std::numeric_limits<std::uint64_t>::max()) return;
+    // The library's deadlines are on the monotonic clock, in microseconds.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::uint64_t nowUsec =
+        static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 + static_cast<std::uint64_t>(now.tv_nsec) / 1'000;
+    const Duration delay =
+        deadline > nowUsec ? std::chrono::microseconds(deadline - nowUsec) : Duration::zero();
+    // Once read, the next deadline of the calls still awaiting theirs.
+    deadline_ = loop_.after(delay, [this] {
+        pump();
+        awaitReply();
+    });
 }
 
 void BusPump::pump() {

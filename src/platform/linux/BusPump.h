@@ -30,6 +30,12 @@ class BusPump final {
     // Reads nothing more; safe inside the bus library's dispatch.
     void stop();
 
+    // After sending a call that awaits its reply: the bus library fails such a call when its
+    // time is up only as it reads the bus, and a loop that watches the descriptor reads it only
+    // when data comes. So the bus is read at the call's deadline too (a polled bus is read every
+    // interval anyway).
+    void awaitReply();
+
   private:
     void pump();
 
@@ -38,7 +44,8 @@ class BusPump final {
     std::function<void()> lost_;
     TimerHandle watch_;
     TimerHandle poll_;
-    TimerHandle rest_;  // the next batch, while one is left over
+    TimerHandle rest_;      // the next batch, while one is left over
+    TimerHandle deadline_;  // the earliest deadline of a call awaiting its reply
     bool stopped_ = false;
 };
 

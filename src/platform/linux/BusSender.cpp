@@ -12,10 +12,6 @@ const char* const busDriverName = "org.freedesktop.DBus";
 const char* const busDriverPath = "/org/freedesktop/DBus";
 // The bus itself answers, at once: this bounds only a bus that hangs.
 constexpr std::chrono::milliseconds busOwnerTimeout{500};
-// A lookup the bus did not answer is asked again after this, then after twice as long each
-// time: soon after a hiccup at start-up, once a minute at most on a bus that keeps refusing.
-constexpr Duration firstOwnerRetry = seconds(1);
-constexpr Duration longestOwnerRetry = seconds(60);
 
 // The bus's word that nobody has the name is an answer: its next owner is told as a change.
 bool busSaysNoOwner(const sdbus::Error& error) {
@@ -24,7 +20,7 @@ bool busSaysNoOwner(const sdbus::Error& error) {
 }  // namespace
 
 BusNameOwner::BusNameOwner(MainLoop& loop, sdbus::IConnection& connection, std::string name)
-    : loop_(loop), name_(std::move(name)), retryDelay_(firstOwnerRetry) {
+    : loop_(loop), name_(std::move(name)), retryDelay_(firstRetry) {
     subscription_ = connection.addMatch(
         "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
         "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='" +
@@ -39,6 +35,7 @@ BusNameOwner::BusNameOwner(MainLoop& loop, sdbus::IConnection& connection, std::
             owner_ = owner;
             // The bus has said who owns the name: nothing more to ask.
             ++changes_;
+            unanswered_ = false;
             retry_.cancel();
         });
     bus_ = sdbus::createProxy(connection, busDriverName, busDriverPath);
@@ -50,15 +47,21 @@ BusNameOwner::BusNameOwner(MainLoop& loop, sdbus::IConnection& connection, std::
             .storeResultsTo(owner_);
     } catch (const sdbus::Error& error) {
         owner_.clear();
-        if (!busSaysNoOwner(error)) askLater();
+        unanswered_ = !busSaysNoOwner(error);
     }
 }
 
 BusNameOwner::~BusNameOwner() { retry_.cancel(); }
 
+void BusNameOwner::follow() {
+    if (!unanswered_) return;
+    unanswered_ = false;
+    askLater();
+}
+
 void BusNameOwner::askLater() {
     retry_ = loop_.after(retryDelay_, [this] { ask(); });
-    retryDelay_ = std::min(retryDelay_ * 2, longestOwnerRetry);
+    retryDelay_ = std::min(retryDelay_ * 2, longestRetry);
 }
 
 void BusNameOwner::ask() {

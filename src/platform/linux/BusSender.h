@@ -29,12 +29,24 @@ namespace ordalux {
 // brings the replies; it must outlive this object.
 class BusNameOwner final {
   public:
+    // A lookup the bus did not answer is asked again after the first delay, then after twice as
+    // long each time, up to the longest: soon after a hiccup at start-up, once a minute at most
+    // on a bus that keeps refusing.
+    static constexpr Duration firstRetry = seconds(1);
+    static constexpr Duration longestRetry = seconds(60);
+
     // Subscribes to the name's changes of hands before asking its owner, so that a change in
-    // between is not missed. Throws sdbus::Error when the bus refuses the subscription.
+    // between is not missed, and waits for the bus's answer; it touches nothing of the loop, so
+    // it may be made off the loop, where waiting for the bus holds nothing up. Throws
+    // sdbus::Error when the bus refuses the subscription.
     BusNameOwner(MainLoop& loop, sdbus::IConnection& connection, std::string name);
     ~BusNameOwner();
     BusNameOwner(const BusNameOwner&) = delete;
     BusNameOwner& operator=(const BusNameOwner&) = delete;
+
+    // On the loop, once the connection is read there: asks again later when the bus did not
+    // answer the first lookup.
+    void follow();
 
     // Whether `message` was sent by the name's owner. False while the name has no owner, or
     // while the bus has not said who has it.
@@ -49,6 +61,7 @@ class BusNameOwner final {
     std::string owner_;  // the owner's unique name, empty while there is none
     // Changes of hands the bus told of: a lookup sent before one answers too late to count.
     std::uint64_t changes_ = 0;
+    bool unanswered_ = false;  // the first lookup, until follow() asks again
     Duration retryDelay_;
     TimerHandle retry_;
     std::unique_ptr<sdbus::IProxy> bus_;  // its pending lookup goes with it

@@ -50,7 +50,6 @@ LinuxWallClock::LinuxWallClock(MainLoop& loop, SleepNotice sleepNotice)
     if (sleepNotice == SleepNotice::logind) {
         sleepNotice_ = std::make_unique<LogindSleep>(
             loop_, LogindSleep::Handlers{[this] { willSleep(); }, [this] { didWake(); }});
-        if (!sleepNotice_->isWatching()) sleepNotice_.reset();
     }
 }
 

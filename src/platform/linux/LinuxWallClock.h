@@ -20,7 +20,7 @@ class LogindSleep;
 // through inotify, is a zone change. A sleep is told ahead by logind to a program that holds
 // one of its delay locks (LogindSleep), which reports `willSleep`; its wake notice reports
 // `wake` when the clock has not told it already (a sleep that logind called off makes no
-// jump at all). Without logind a sleep is only seen at wake.
+// jump at all). Without logind (or until the system bus answers) a sleep is only seen at wake.
 // The descriptors are watched on the main loop; a loop that cannot watch descriptors (the
 // virtual clock) gets no clock announcements.
 class LinuxWallClock final : public WallClock {
@@ -43,7 +43,8 @@ class LinuxWallClock final : public WallClock {
     // Whether the kernel watches the clock for us (false when the timerfd could not be made).
     bool watchesClock() const { return timerFd_ >= 0; }
     bool watchesZone() const { return inotifyFd_ >= 0; }
-    // Whether logind tells of sleeps, and whether its delay lock is held right now.
+    // Whether logind tells of sleeps (or will, once the system bus answers), and whether its
+    // delay lock is held right now.
     bool watchesSleep() const;
     bool holdsSleepLock() const;
 

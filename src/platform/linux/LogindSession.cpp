@@ -3,14 +3,15 @@
 #include <sdbus-c++/sdbus-c++.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "platform/linux/BusPump.h"
 #include "platform/linux/BusSender.h"
+#include "platform/linux/SystemBusOpener.h"
 
 namespace ordalux {
 
@@ -23,74 +24,171 @@ constexpr std::chrono::milliseconds logindCallTimeout{500};
 // A loop that cannot watch the bus's descriptor (the virtual clock) reads it this often.
 constexpr Duration sessionPollInterval = seconds(1);
 
-// The object path of this process's session, empty when logind does not know one.
-std::string logindSessionPath(sdbus::IConnection& bus) {
-    auto manager = sdbus::createProxy(bus, logindService, logindManagerPath);
-    sdbus::ObjectPath path;
-    try {
-        manager->callMethod("GetSessionByPID")
-            .onInterface(logindManagerInterface)
-            .withTimeout(logindCallTimeout)
-            .withArguments(static_cast<std::uint32_t>(::getpid()))
-            .storeResultsTo(path);
-        return path;
-    } catch (const sdbus::Error&) {
-    }
-    // A process started outside the session (a user service) still belongs to the user's
-    // graphical session, which the environment names.
-    const char* id = std::getenv("XDG_SESSION_ID");
-    if (!id || !*id) return {};
-    try {
-        manager->callMethod("GetSession")
-            .onInterface(logindManagerInterface)
-            .withTimeout(logindCallTimeout)
-            .withArguments(std::string(id))
-            .storeResultsTo(path);
-        return path;
-    } catch (const sdbus::Error&) {
-        return {};
-    }
+// logind is not on this bus at all: nobody will ever name the session.
+bool sessionMeansNoLogind(const sdbus::Error& error) {
+    const std::string& name = error.getName();
+    return name == "org.freedesktop.DBus.Error.ServiceUnknown" ||
+           name == "org.freedesktop.DBus.Error.NameHasNoOwner";
 }
 }  // namespace
 
+// What is set up off the loop, handed over together.
+struct LogindSession::Watch {
+    std::unique_ptr<sdbus::IConnection> connection;
+    std::unique_ptr<BusNameOwner> logind;
+    std::unique_ptr<sdbus::IProxy> manager;
+    std::unique_ptr<void, std::function<void(void*)>> changes;
+};
+
 LogindSession::LogindSession(MainLoop& loop, std::function<void()> onBecameActive)
-    : loop_(loop), onBecameActive_(std::move(onBecameActive)) {
+    : loop_(loop), onBecameActive_(std::move(onBecameActive)), retryDelay_(BusNameOwner::firstRetry) {
+    if (const char* id = std::getenv("XDG_SESSION_ID")) environmentSession_ = id;
+    opener_ = std::make_unique<SystemBusOpener>(
+        loop_, [self = this, loop = &loop_](std::unique_ptr<sdbus::IConnection> connection) {
+            return prepare(self, *loop, std::move(connection));
+        });
+}
+
+std::function<void()> LogindSession::prepare(LogindSession* self, MainLoop& loop,
+                                             std::unique_ptr<sdbus::IConnection> connection) {
+    if (!connection) return [self] { self->startWatching({}); };
+    // Shared only to travel in a copyable block; the loop's side takes it whole.
+    auto watch = std::make_shared<Watch>();
     try {
-        connection_ = sdbus::createSystemBusConnection();
-        const std::string path = logindSessionPath(*connection_);
-        if (path.empty()) return;
-        logind_ = std::make_unique<BusNameOwner>(loop_, *connection_, logindService);
-        session_ = sdbus::createProxy(*connection_, logindService, path);
-        session_->uponSignal("PropertiesChanged")
-            .onInterface("org.freedesktop.DBus.Properties")
-            .call([this](const std::string& interface, const std::map<std::string, sdbus::Variant>& changed,
-                         const std::vector<std::string>&) {
+        watch->connection = std::move(connection);
+        watch->logind = std::make_unique<BusNameOwner>(loop, *watch->connection, logindService);
+        watch->manager = sdbus::createProxy(*watch->connection, logindService, logindManagerPath);
+        // Every session's changes, since this one's path is not known yet: there are few of
+        // them, and only this session's count. Runs on the loop only, once the watch is handed
+        // over: the connection is read there.
+        watch->changes = watch->connection->addMatch(
+            std::string("type='signal',sender='") + logindService +
+                "',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',arg0='" +
+                logindSessionInterface + "'",
+            [self, logind = watch->logind.get()](sdbus::Message& message) {
+                if (self->sessionPath_.empty() || message.getPath() != self->sessionPath_) return;
+                // Any local program may address this signal to us: only logind's counts.
+                if (!logind->sent(message)) return;
+                std::string interface;
+                std::map<std::string, sdbus::Variant> changed;
+                try {
+                    message >> interface >> changed;
+                } catch (const sdbus::Error&) {
+                    return;
+                }
                 if (interface != logindSessionInterface) return;
                 const auto it = changed.find("Active");
                 if (it == changed.end() || !it->second.containsValueOfType<bool>()) return;
-                // Any local program may address this signal to us: only logind's counts.
-                const sdbus::Message* message = session_->getCurrentlyProcessedMessage();
-                if (!message || !logind_->sent(*message)) return;
-                propertiesChanged(it->second.get<bool>());
+                self->propertiesChanged(it->second.get<bool>());
             });
-        session_->finishRegistration();
     } catch (const sdbus::Error&) {
-        session_.reset();
-        logind_.reset();
-        connection_.reset();
+        return [self] { self->startWatching({}); };
+    }
+    return [self, watch] { self->startWatching(std::move(*watch)); };
+}
+
+void LogindSession::startWatching(Watch watch) {
+    if (!watch.connection) {
+        watching_ = false;
         return;
     }
-    watching_ = true;
+    connection_ = std::move(watch.connection);
+    logind_ = std::move(watch.logind);
+    manager_ = std::move(watch.manager);
+    changes_ = std::move(watch.changes);
+    logind_->follow();
     // Should the system bus go away, nothing more is told.
-    pump_ =
-        std::make_unique<BusPump>(loop_, *connection_, sessionPollInterval, [this] { watching_ = false; });
+    pump_ = std::make_unique<BusPump>(loop_, *connection_, sessionPollInterval, [this] { stopWatching(); });
+    askBySessionProcess();
 }
 
 LogindSession::~LogindSession() {
+    opener_.reset();
     *alive_ = false;
+    retry_.cancel();
     pump_.reset();
-    session_.reset();
+    changes_.reset();
+    manager_.reset();
     logind_.reset();
+    connection_.reset();
+}
+
+void LogindSession::askBySessionProcess() {
+    if (!manager_) return;
+    // One lookup at a time: the next is planned only once this one has failed.
+    try {
+        manager_->callMethodAsync("GetSessionByPID")
+            .onInterface(logindManagerInterface)
+            .withTimeout(logindCallTimeout)
+            .withArguments(static_cast<std::uint32_t>(::getpid()))
+            .uponReplyInvoke([this, alive = std::weak_ptr<bool>(alive_)](const sdbus::Error* error,
+                                                                         sdbus::ObjectPath path) {
+                if (alive.expired()) return;
+                asking_ = false;
+                if (!error) {
+                    sessionPath_ = path;
+                } else if (sessionMeansNoLogind(*error)) {
+                    stopWatching();
+                } else {
+                    askBySessionID();
+                }
+            });
+        asking_ = true;
+        pump_->awaitReply();
+    } catch (const sdbus::Error&) {
+        askLater();
+    }
+}
+
+void LogindSession::askBySessionID() {
+    // A process started outside the session (a user service) still belongs to the user's
+    // graphical session, which the environment names.
+    if (environmentSession_.empty()) {
+        askLater();
+        return;
+    }
+    try {
+        manager_->callMethodAsync("GetSession")
+            .onInterface(logindManagerInterface)
+            .withTimeout(logindCallTimeout)
+            .withArguments(environmentSession_)
+            .uponReplyInvoke([this, alive = std::weak_ptr<bool>(alive_)](const sdbus::Error* error,
+                                                                         sdbus::ObjectPath path) {
+                if (alive.expired()) return;
+                asking_ = false;
+                if (!error) {
+                    sessionPath_ = path;
+                } else if (sessionMeansNoLogind(*error)) {
+                    stopWatching();
+                } else {
+                    askLater();
+                }
+            });
+        asking_ = true;
+        pump_->awaitReply();
+    } catch (const sdbus::Error&) {
+        askLater();
+    }
+}
+
+void LogindSession::askLater() {
+    retry_ = loop_.after(retryDelay_, [this] { askBySessionProcess(); });
+    retryDelay_ = std::min(retryDelay_ * 2, BusNameOwner::longestRetry);
+}
+
+void LogindSession::stopWatching() {
+    watching_ = false;
+    retry_.cancel();
+    if (pump_) pump_->stop();
+    // Never inside the library's own dispatch: the connection goes on the loop's next turn.
+    loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired()) return;
+        pump_.reset();
+        changes_.reset();
+        manager_.reset();
+        logind_.reset();
+        connection_.reset();
+    });
 }
 
 void LogindSession::propertiesChanged(bool active) {

@@ -9,6 +9,7 @@
 #include "core/base/AppLog.h"
 #include "platform/linux/BusPump.h"
 #include "platform/linux/BusSender.h"
+#include "platform/linux/SystemBusOpener.h"
 
 namespace ordalux {
 
@@ -28,29 +29,60 @@ bool meansNoLogind(const sdbus::Error& error) {
 }
 }  // namespace
 
+// What is set up off the loop, handed over together.
+struct LogindSleep::Watch {
+    std::unique_ptr<sdbus::IConnection> connection;
+    std::unique_ptr<BusNameOwner> logind;
+    std::unique_ptr<sdbus::IProxy> manager;
+};
+
 LogindSleep::LogindSleep(MainLoop& loop, Handlers handlers) : loop_(loop), handlers_(std::move(handlers)) {
-    try {
-        connection_ = sdbus::createSystemBusConnection();
-        logind_ = std::make_unique<BusNameOwner>(loop_, *connection_, sleepLogindService);
-        manager_ = sdbus::createProxy(*connection_, sleepLogindService, sleepLogindPath);
-        manager_->uponSignal("PrepareForSleep").onInterface(sleepLogindInterface).call([this](bool sleeping) {
-            // Any local program may address this signal to us: only logind's is obeyed.
-            const sdbus::Message* message = manager_->getCurrentlyProcessedMessage();
-            if (message && logind_->sent(*message)) prepareForSleep(sleeping);
+    opener_ = std::make_unique<SystemBusOpener>(
+        loop_, [self = this, loop = &loop_](std::unique_ptr<sdbus::IConnection> connection) {
+            return prepare(self, *loop, std::move(connection));
         });
-        manager_->finishRegistration();
+}
+
+std::function<void()> LogindSleep::prepare(LogindSleep* self, MainLoop& loop,
+                                           std::unique_ptr<sdbus::IConnection> connection) {
+    if (!connection) return [self] { self->startWatching({}); };
+    // Shared only to travel in a copyable block; the loop's side takes it whole.
+    auto watch = std::make_shared<Watch>();
+    try {
+        watch->connection = std::move(connection);
+        watch->logind = std::make_unique<BusNameOwner>(loop, *watch->connection, sleepLogindService);
+        watch->manager = sdbus::createProxy(*watch->connection, sleepLogindService, sleepLogindPath);
+        // Runs on the loop only, once the watch is handed over: the connection is read there.
+        watch->manager->uponSignal("PrepareForSleep")
+            .onInterface(sleepLogindInterface)
+            .call([self, manager = watch->manager.get(), logind = watch->logind.get()](bool sleeping) {
+                // Any local program may address this signal to us: only logind's is obeyed.
+                const sdbus::Message* message = manager->getCurrentlyProcessedMessage();
+                if (message && logind->sent(*message)) self->prepareForSleep(sleeping);
+            });
+        watch->manager->finishRegistration();
     } catch (const sdbus::Error&) {
-        manager_.reset();
-        logind_.reset();
-        connection_.reset();
+        return [self] { self->startWatching({}); };
+    }
+    return [self, watch] { self->startWatching(std::move(*watch)); };
+}
+
+void LogindSleep::startWatching(Watch watch) {
+    if (!watch.connection) {
+        watching_ = false;
         return;
     }
+    connection_ = std::move(watch.connection);
+    logind_ = std::move(watch.logind);
+    manager_ = std::move(watch.manager);
+    logind_->follow();
     // Should the system bus go away, nothing more is told.
     pump_ = std::make_unique<BusPump>(loop_, *connection_, sleepBusPollInterval, [this] { stopWatching(); });
     takeLock();
 }
 
 LogindSleep::~LogindSleep() {
+    opener_.reset();
     *alive_ = false;
     pump_.reset();
     manager_.reset();
@@ -60,6 +92,7 @@ LogindSleep::~LogindSleep() {
 }
 
 void LogindSleep::stopWatching() {
+    watching_ = false;
     if (pump_) pump_->stop();
     // Never inside the library's own dispatch: the connection goes on the loop's next turn.
     loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {

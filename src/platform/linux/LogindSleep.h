@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/async/MainLoop.h"
+#include "platform/linux/SystemBusOpener.h"
 
 namespace sdbus {
 class IConnection;
@@ -22,8 +23,9 @@ class BusPump;
 // program is told of the sleep, makes ready and closes the lock, and takes a new one at wake.
 // Only logind's own announcements count: the same signal from another program on the bus,
 // even addressed to this one, is ignored.
-// Without a system bus or logind it watches nothing. The bus is read on the main loop (polled
-// on a loop that cannot watch descriptors); the handlers run there.
+// The system bus is opened off the main loop (SystemBusOpener): the watch begins once the bus
+// answers, however late. Without a system bus or logind it watches nothing. The bus is read on
+// the main loop (polled on a loop that cannot watch descriptors); the handlers run there.
 class LogindSleep final {
   public:
     struct Handlers {
@@ -37,11 +39,21 @@ class LogindSleep final {
     LogindSleep(const LogindSleep&) = delete;
     LogindSleep& operator=(const LogindSleep&) = delete;
 
-    bool isWatching() const { return static_cast<bool>(manager_); }
+    // Whether logind's sleeps are told, or will be once the system bus answers: false once there
+    // is no system bus or no logind, or the bus went away.
+    bool isWatching() const { return watching_; }
+    // Whether the system bus has not answered yet.
+    bool isConnecting() const { return opener_ && opener_->isPending(); }
     // Whether a delay lock is held right now.
     bool holdsLock() const { return lockFd_ >= 0; }
 
   private:
+    struct Watch;
+    // Off the loop: the bus's match rules and logind's owner, on the open connection.
+    static std::function<void()> prepare(LogindSleep* self, MainLoop& loop,
+                                         std::unique_ptr<sdbus::IConnection> connection);
+    // On the loop: the watch begins (with no connection: nothing is watched).
+    void startWatching(Watch watch);
     void takeLock();
     void releaseLock();
     void prepareForSleep(bool sleeping);
@@ -49,6 +61,7 @@ class LogindSleep final {
 
     MainLoop& loop_;
     Handlers handlers_;
+    bool watching_ = true;
     std::unique_ptr<sdbus::IConnection> connection_;
     std::unique_ptr<BusNameOwner> logind_;
     std::unique_ptr<sdbus::IProxy> manager_;
@@ -59,6 +72,8 @@ class LogindSleep final {
     int releasing_ = 0;      // sleeps whose lock is still to be closed
     bool toldRefusal_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Last: it goes first, so that nothing is handed over to a watch that is going.
+    std::unique_ptr<SystemBusOpener> opener_;
 };
 
 }  // namespace ordalux

@@ -24,8 +24,8 @@ namespace ordalux {
 // The status bar of a Linux desktop: an item is a system tray icon. The tray has no pressed
 // look (the highlight is only remembered) and tells the icon's place only when it knows it
 // (often not, over D-Bus: the place is then only where the click was). Rebuild events: Qt's screen list and
-// screen geometry signals, the wall clock's wake, and logind's session becoming active again (not watched
-// without a system bus or a session; `watchesSession()` tells).
+// screen geometry signals, the wall clock's wake, and logind's session becoming active again (from the
+// system bus's first answer on; not watched without a system bus or logind: `watchesSession()` tells).
 class QtStatusBar final : public StatusBar {
   public:
     // `wallClock` (may be null) reports wakes; with `loop` logind's session is watched.

@@ -1,0 +1,133 @@
+#pragma once
+
+// A dbus-daemon of the test's own, for one test, that the test can hold still: stopped, it still
+// takes connections (the system queues them on its socket) and says nothing to them, as a system
+// bus that is starting, restarting or hung at login does; let go, it answers them all. It counts
+// the clients that left it, as the bus itself tells of them.
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <sdbus-c++/sdbus-c++.h>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "support/PrivateSessionBus.h"
+
+namespace ordalux::testsupport {
+
+class HeldBus {
+  public:
+    // Throws std::runtime_error when no bus could be started.
+    HeldBus() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ordalux-bus-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+        folder_ = pattern;
+        {
+            std::ofstream config(folder_ / "bus.conf");
+            config << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                      "<busconfig>\n"
+                      "  <type>session</type>\n"
+                      "  <listen>unix:dir="
+                   << folder_.string()
+                   << "</listen>\n"
+                      "  <auth>EXTERNAL</auth>\n"
+                      "  <policy context=\"default\">\n"
+                      "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                      "    <allow eavesdrop=\"true\"/>\n"
+                      "    <allow own=\"*\"/>\n"
+                      "  </policy>\n"
+                      "</busconfig>\n";
+        }
+        address_ = startBusDaemon((folder_ / "bus.conf").string(), pid_);
+        if (address_.empty()) throw std::runtime_error("dbus-daemon gave no address");
+        watcher_ = sdbus::createSessionBusConnectionWithAddress(address_);
+        driver_ = sdbus::createProxy(*watcher_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        driver_->uponSignal("NameOwnerChanged")
+            .onInterface("org.freedesktop.DBus")
+            .call([this](const std::string& name, const std::string& previous, const std::string& owner) {
+                if (name.empty() || name[0] != ':') return;
+                std::lock_guard lock(mutex_);
+                if (!previous.empty() && owner.empty()) ++clientsGone_;
+            });
+        driver_->finishRegistration();
+        watcher_->enterEventLoopAsync();
+    }
+    ~HeldBus() {
+        letGo();
+        if (watchdog_.joinable()) watchdog_.join();
+        // The watcher goes while its bus is there: its thread would not take the bus's end.
+        watcher_->leaveEventLoop();
+        driver_.reset();
+        watcher_.reset();
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    HeldBus(const HeldBus&) = delete;
+    HeldBus& operator=(const HeldBus&) = delete;
+
+    const std::string& address() const { return address_; }
+
+    // Stops the bus, and returns once it has stopped. Should the test not let it go within
+    // `limit` (the code under test waits for the bus, as it must not), it goes on by itself, so
+    // that the test ends and can tell.
+    void hold(std::chrono::seconds limit = std::chrono::seconds(20)) {
+        kill(pid_, SIGSTOP);
+        int status = 0;
+        waitpid(pid_, &status, WUNTRACED);
+        {
+            std::lock_guard lock(mutex_);
+            held_ = true;
+        }
+        if (watchdog_.joinable()) watchdog_.join();
+        watchdog_ = std::thread([this, limit] {
+            std::unique_lock lock(mutex_);
+            if (!letGoNow_.wait_for(lock, limit, [this] { return !held_; })) continueLocked();
+        });
+    }
+    // Lets it go on: it answers what waited.
+    void letGo() {
+        std::lock_guard lock(mutex_);
+        continueLocked();
+        letGoNow_.notify_all();
+    }
+    bool isHeld() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+
+    // Clients that left the bus since it started.
+    int clientsGone() {
+        std::lock_guard lock(mutex_);
+        return clientsGone_;
+    }
+
+  private:
+    void continueLocked() {
+        held_ = false;
+        kill(pid_, SIGCONT);
+    }
+
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
+    std::string address_;
+    bool held_ = false;
+    std::condition_variable letGoNow_;
+    std::thread watchdog_;
+    std::unique_ptr<sdbus::IConnection> watcher_;
+    std::unique_ptr<sdbus::IProxy> driver_;
+    std::mutex mutex_;
+    int clientsGone_ = 0;
+};
+
+}  // namespace ordalux::testsupport

@@ -1,0 +1,108 @@
+#pragma once
+
+// A stand-in for logind's manager on a bus of the test's own, served from the bus library's own
+// thread: it hands out sleep delay locks and announces sleeps and wakes.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <sdbus-c++/sdbus-c++.h>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ordalux::testsupport {
+
+// One end of a pipe per lock handed out: the other end stays here, so the test sees when the
+// holder closed the lock (the read end then reads end of file).
+class StandInLogindManager {
+  public:
+    explicit StandInLogindManager(const std::string& address, bool refuseLocks = false)
+        : connection_(sdbus::createSessionBusConnectionWithAddress(address)) {
+        connection_->requestName("org.freedesktop.login1");
+        manager_ = sdbus::createObject(*connection_, "/org/freedesktop/login1");
+        manager_->registerMethod("Inhibit")
+            .onInterface("org.freedesktop.login1.Manager")
+            .implementedAs([this, refuseLocks](const std::string& what, const std::string& who,
+                                               const std::string&, const std::string& mode) {
+                if (refuseLocks) throw sdbus::Error("org.freedesktop.DBus.Error.AccessDenied", "not for you");
+                int ends[2];
+                if (pipe2(ends, O_CLOEXEC) != 0)
+                    throw sdbus::Error("org.freedesktop.DBus.Error.Failed", "no pipe");
+                std::lock_guard lock(mutex_);
+                requests_.push_back(what + "/" + who + "/" + mode);
+                caller_ = manager_->getCurrentlyProcessedMessage()->getSender();
+                readEnds_.push_back(ends[0]);
+                return sdbus::UnixFd(ends[1], sdbus::adopt_fd);
+            });
+        manager_->registerSignal("PrepareForSleep")
+            .onInterface("org.freedesktop.login1.Manager")
+            .withParameters<bool>();
+        manager_->finishRegistration();
+        bus_ = sdbus::createProxy(*connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        connection_->enterEventLoopAsync();
+    }
+    ~StandInLogindManager() {
+        connection_->leaveEventLoop();
+        for (int fd : readEnds_) close(fd);
+    }
+
+    // Announces to everyone, or to `destination` alone.
+    void prepareForSleep(bool sleeping, const std::string& destination = {}) {
+        auto signal = manager_->createSignal("org.freedesktop.login1.Manager", "PrepareForSleep");
+        signal << sleeping;
+        if (!destination.empty()) signal.setDestination(destination);
+        manager_->emitSignal(signal);
+    }
+    // Announces them back to back, and returns once the bus has passed them all on.
+    void prepareForSleep(const std::vector<bool>& notices) {
+        for (bool sleeping : notices) prepareForSleep(sleeping);
+        std::string id;
+        bus_->callMethod("GetId").onInterface("org.freedesktop.DBus").storeResultsTo(id);
+    }
+    void giveUpName() { connection_->releaseName("org.freedesktop.login1"); }
+    std::string uniqueName() const { return connection_->getUniqueName(); }
+    // Locks handed out and not closed yet.
+    int openLocks() {
+        std::size_t count;
+        {
+            std::lock_guard lock(mutex_);
+            count = readEnds_.size();
+        }
+        int open = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!released(i)) ++open;
+        return open;
+    }
+    std::vector<std::string> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+    // The bus name of the connection that asked for the last lock.
+    std::string caller() {
+        std::lock_guard lock(mutex_);
+        return caller_;
+    }
+    // Whether the holder of the lock handed out `index`th has closed it.
+    bool released(std::size_t index) {
+        std::lock_guard lock(mutex_);
+        if (index >= readEnds_.size()) return false;
+        pollfd p{readEnds_[index], POLLIN, 0};
+        if (poll(&p, 1, 0) != 1) return false;
+        char byte;
+        return (p.revents & POLLHUP) || read(readEnds_[index], &byte, 1) == 0;
+    }
+
+  private:
+    std::unique_ptr<sdbus::IConnection> connection_;
+    std::unique_ptr<sdbus::IObject> manager_;
+    std::unique_ptr<sdbus::IProxy> bus_;
+    std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::vector<int> readEnds_;
+    std::string caller_;
+};
+
+}  // namespace ordalux::testsupport
