@@ -196,10 +196,15 @@ void Composition::buildServices() {
     // "Show icon in Dock" off keeps the program's windows out of the task bar and pager.
     if (real && x11_) {
         taskbarPresence_ = std::make_unique<X11TaskbarPresence>(x11_->connection());
-        static_cast<QtApplication&>(*application_)
-            .setTaskbarPresence([presence = taskbarPresence_.get()](std::uintptr_t window, bool shown) {
-                presence->apply(static_cast<xcb_window_t>(window), shown);
-            });
+        X11TaskbarPresence* presence = taskbarPresence_.get();
+        QtApplication::TaskbarPresence hooks;
+        hooks.beforeMap = [presence](std::uintptr_t window, bool shown) {
+            presence->prepareMap(static_cast<xcb_window_t>(window), shown);
+        };
+        hooks.apply = [presence](std::uintptr_t window, bool shown) {
+            presence->apply(static_cast<xcb_window_t>(window), shown);
+        };
+        static_cast<QtApplication&>(*application_).setTaskbarPresence(std::move(hooks));
     }
     if (real) {
         XdgAutostart::Entry entry;

@@ -24,10 +24,12 @@ std::string PresetEnvironment::appName(const std::string& bundleID) {
 std::vector<AppChoice> PresetEnvironment::installedRegularApps() {
     std::map<std::string, std::string> names;
     for (const auto& app : installed_.applications()) names[app.id] = app.name.empty() ? app.id : app.name;
-    // Running applications never rename an installed one; the first with an id wins.
+    // Running applications never rename an installed one; the first with an id wins. This
+    // program's own process is passed over, whatever the desktop calls it.
+    const Pid own = workspace_.currentProcessID();
     for (const auto& running : workspace_.runningApplications()) {
-        if (running.activationPolicy != ActivationPolicy::regular || !running.bundleIdentifier ||
-            running.bundleIdentifier->empty())
+        if (running.pid == own || running.activationPolicy != ActivationPolicy::regular ||
+            !running.bundleIdentifier || running.bundleIdentifier->empty())
             continue;
         names.emplace(*running.bundleIdentifier, running.localizedName.value_or(*running.bundleIdentifier));
     }

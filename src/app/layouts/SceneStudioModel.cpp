@@ -62,10 +62,12 @@ std::vector<AppChoice> SceneStudioModel::addableApps() const {
     std::set<std::string> inScene;
     for (const Box& box : boxes_) inScene.insert(box.record.bundleID);
     std::vector<AppChoice> out;
+    const Pid own = services_.workspace.currentProcessID();
     for (const auto& app : services_.workspace.runningApplications()) {
         if (app.activationPolicy != ActivationPolicy::regular || !app.bundleIdentifier) continue;
         const std::string& id = *app.bundleIdentifier;
-        if (inScene.count(id) || id == services_.ownID) continue;
+        // This program, by its process whatever the desktop calls it, and by its id.
+        if (app.pid == own || inScene.count(id) || id == services_.ownID) continue;
         // One entry per application, however many processes it runs.
         if (std::any_of(out.begin(), out.end(), [&](const AppChoice& c) { return c.bundleID == id; }))
             continue;

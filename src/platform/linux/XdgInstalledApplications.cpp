@@ -98,12 +98,20 @@ bool XdgInstalledApplications::offered(const DesktopEntry& entry) {
     return false;
 }
 
+bool XdgInstalledApplications::isProgramItself(const DesktopEntry& entry) const {
+    const std::string own = lower(ownID_);
+    if (own.empty()) return false;
+    const std::string id = lower(entry.id);
+    return id == own || (id.size() > own.size() && id.ends_with("." + own)) ||
+           lower(entry.startupWMClass) == own;
+}
+
 std::vector<InstalledApplication> XdgInstalledApplications::applications() {
     entries_.rescan();
     lastScan_ = std::chrono::steady_clock::now();
     std::vector<InstalledApplication> out;
     for (const DesktopEntry& entry : entries_.all())
-        if (offered(entry)) out.push_back(from(entry));
+        if (offered(entry) && !isProgramItself(entry)) out.push_back(from(entry));
     return out;
 }
 

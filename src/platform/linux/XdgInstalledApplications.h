@@ -14,7 +14,9 @@ namespace ordalux {
 // The installed applications as the XDG rules find them: the desktop entries of the
 // applications folders (those with NoDisplay=true left out, and those whose TryExec program is
 // not found, an entry left behind by an application that is gone), and the default web browser from
-// the x-scheme-handler/https line of the mimeapps.list files, read in the XDG order.
+// the x-scheme-handler/https line of the mimeapps.list files, read in the XDG order. An entry for
+// this program itself is never listed, whatever it is named: its own id, or any entry the desktop
+// would take the program's windows for (their class names are its id, "ordalux" and "Ordalux").
 class XdgInstalledApplications final : public InstalledApplications {
   public:
     struct Folders {
@@ -32,7 +34,8 @@ class XdgInstalledApplications final : public InstalledApplications {
         std::vector<std::filesystem::path> mimeappsLists() const;
     };
 
-    // This program's desktop-entry id.
+    // This program's desktop-entry id, and the id its own process goes by among the running
+    // applications.
     static constexpr const char* programID = "ordalux";
 
     explicit XdgInstalledApplications(Folders folders = Folders::fromEnvironment(),
@@ -54,6 +57,9 @@ class XdgInstalledApplications final : public InstalledApplications {
     static InstalledApplication from(const DesktopEntry& entry);
     // Shown in menus, and its TryExec program (when it names one) is there to run.
     static bool offered(const DesktopEntry& entry);
+    // The entry is this program's: its id is the program's own, or the desktop would match the
+    // program's windows to it (by the id's last part or StartupWMClass, ignoring letter case).
+    bool isProgramItself(const DesktopEntry& entry) const;
 
     Folders folders_;
     std::string ownID_;

@@ -13,6 +13,7 @@
 
 #include "core/base/AppLog.h"
 #include "platform/linux/ProcessLauncher.h"
+#include "platform/linux/XdgInstalledApplications.h"
 
 namespace ordalux {
 
@@ -20,6 +21,7 @@ namespace {
 constexpr std::chrono::seconds rescanInterval{5};
 constexpr std::uint32_t iconicState = 3;
 constexpr std::uint32_t sourcePager = 2;  // a request on the user's behalf, as a task bar makes
+constexpr const char* programName = "Ordalux";
 }  // namespace
 
 X11Workspace::X11Workspace(X11Windows& windows, DesktopEntries entries)
@@ -76,29 +78,18 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
     };
     std::vector<RunningApplication> out;
     bool rescanned = false;
+    const Pid own = currentProcessID();
     for (Pid pid : order) {
         const auto& windows = byPid[pid];
         RunningApplication app;
         app.pid = pid;
-        const X11WindowFacts* named = windows.front();
-        for (const auto* w : windows)
-            if (!w->className.empty() || w->gtkApplicationID) {
-                named = w;
-                break;
-            }
-        const DesktopEntry* entry =
-            entries_.match(named->gtkApplicationID, named->instance, named->className);
-        if (!entry && !rescanned && (!named->className.empty() || named->gtkApplicationID)) {
-            rescanned = rescanAfterMiss();
-            if (rescanned) entry = entries_.match(named->gtkApplicationID, named->instance, named->className);
-        }
-        if (entry) {
-            app.bundleIdentifier = entry->id;
-            app.localizedName = entry->name.empty() ? entry->id : entry->name;
-            app.location = entry->path;
-        } else if (!named->className.empty()) {
-            app.bundleIdentifier = named->className;
-            app.localizedName = named->className;
+        if (pid == own) {
+            // One identity for this program wherever it is asked after: the id its installed
+            // applications leave out, not the class its toolkit gives its windows.
+            app.bundleIdentifier = XdgInstalledApplications::programID;
+            app.localizedName = programName;
+        } else {
+            name(app, windows, rescanned);
         }
         app.launchDate = launchDate(pid);
         const bool ordinary = std::any_of(windows.begin(), windows.end(), [](const X11WindowFacts* w) {
@@ -129,9 +120,32 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
         }
         // The identifier the copy gives wins over what its windows' classes suggest.
         listed->bundleIdentifier = identifier;
-        listed->localizedName = "Ordalux";
+        listed->localizedName = programName;
     }
     return out;
+}
+
+void X11Workspace::name(RunningApplication& app, const std::vector<const X11WindowFacts*>& windows,
+                        bool& rescanned) {
+    const X11WindowFacts* named = windows.front();
+    for (const auto* w : windows)
+        if (!w->className.empty() || w->gtkApplicationID) {
+            named = w;
+            break;
+        }
+    const DesktopEntry* entry = entries_.match(named->gtkApplicationID, named->instance, named->className);
+    if (!entry && !rescanned && (!named->className.empty() || named->gtkApplicationID)) {
+        rescanned = rescanAfterMiss();
+        if (rescanned) entry = entries_.match(named->gtkApplicationID, named->instance, named->className);
+    }
+    if (entry) {
+        app.bundleIdentifier = entry->id;
+        app.localizedName = entry->name.empty() ? entry->id : entry->name;
+        app.location = entry->path;
+    } else if (!named->className.empty()) {
+        app.bundleIdentifier = named->className;
+        app.localizedName = named->className;
+    }
 }
 
 Pid X11Workspace::currentProcessID() { return static_cast<Pid>(::getpid()); }

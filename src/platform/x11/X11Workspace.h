@@ -18,9 +18,11 @@ namespace ordalux {
 // Running applications are the processes owning client windows. Each is known by its
 // desktop entry (found from the window's class names): the entry's id stands for the bundle
 // identifier, its Name= for the name and its file for the location. A program without an
-// entry is known by its window class. Other copies of this program are running applications
-// too, with or without windows, known by the identifier their presence on the display
-// gives. Opening an application runs its entry's Exec line.
+// entry is known by its window class. This program's own process is always known by its own
+// id (the one its installed applications leave out), whatever entry or class its windows
+// would point to. Other copies of this program are running applications too, with or without
+// windows, known by the identifier their presence on the display gives. Opening an
+// application runs its entry's Exec line.
 class X11Workspace final : public Workspace {
   public:
     X11Workspace(X11Windows& windows, DesktopEntries entries = DesktopEntries{});
@@ -65,6 +67,9 @@ class X11Workspace final : public Workspace {
   private:
     // Reads the desktop entries again when a lookup missed, at most every few seconds.
     bool rescanAfterMiss();
+    // Names another program's process by its windows: their desktop entry, else their class
+    // (the entries are read again after a miss once per listing).
+    void name(RunningApplication& app, const std::vector<const X11WindowFacts*>& windows, bool& rescanned);
     void onEvent(const xcb_generic_event_t& event);
     void noticeClientListChange();
     // The application's client windows, bottom to top.

@@ -10,19 +10,20 @@
 
 namespace ordalux {
 
-// Sees each top-level window of the program as it is shown: its native window exists then and
-// is not mapped yet, so its task-bar state is in place before the window manager reads it.
+// Sees each top-level window of the program as the program shows it: its native window exists
+// then and is not mapped yet, so its task-bar state is in place before the window manager reads
+// it. A window the window system shows again by itself (from its icon) is the manager's already.
 class QtApplication::ShowWatcher final : public QObject {
   public:
     explicit ShowWatcher(QtApplication& owner) : owner_(owner) {}
 
   protected:
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Show && object->isWidgetType()) {
+        if (event->type() == QEvent::Show && !event->spontaneous() && object->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(object);
-            if (widget->isWindow() && owner_.presence_ && owner_.policy_)
-                owner_.presence_(static_cast<std::uintptr_t>(widget->winId()),
-                                 *owner_.policy_ == ActivationPolicy::regular);
+            if (widget->isWindow() && owner_.presence_.beforeMap && owner_.policy_)
+                owner_.presence_.beforeMap(static_cast<std::uintptr_t>(widget->winId()),
+                                           *owner_.policy_ == ActivationPolicy::regular);
         }
         return false;
     }
@@ -46,7 +47,7 @@ QtApplication::~QtApplication() {
 
 void QtApplication::setTaskbarPresence(TaskbarPresence presence) {
     presence_ = std::move(presence);
-    if (presence_ && !watcher_ && QCoreApplication::instance()) {
+    if (presence_.beforeMap && !watcher_ && QCoreApplication::instance()) {
         watcher_ = std::make_unique<ShowWatcher>(*this);
         QCoreApplication::instance()->installEventFilter(watcher_.get());
     }
@@ -54,11 +55,11 @@ void QtApplication::setTaskbarPresence(TaskbarPresence presence) {
 }
 
 void QtApplication::applyPresence() {
-    if (!presence_ || !policy_) return;
+    if (!presence_.apply || !policy_) return;
     const bool shown = *policy_ == ActivationPolicy::regular;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->testAttribute(Qt::WA_WState_Created) && window->internalWinId())
-            presence_(static_cast<std::uintptr_t>(window->internalWinId()), shown);
+            presence_.apply(static_cast<std::uintptr_t>(window->internalWinId()), shown);
 }
 
 void QtApplication::setActivationPolicy(ActivationPolicy policy) {
@@ -67,7 +68,7 @@ void QtApplication::setActivationPolicy(ActivationPolicy policy) {
     applyPresence();
     // With a task bar to show in (X11), the line speaks of it, as the Layouts window's switch does.
     const std::string policyName = policy == ActivationPolicy::regular ? "regular" : "accessory";
-    if (presence_)
+    if (presence_.apply)
         AppLog::shared().log("task bar: activation policy " + policyName +
                              (policy == ActivationPolicy::regular ? " (shown in the task bar)"
                                                                   : " (kept out of the task bar)"));

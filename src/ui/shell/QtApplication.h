@@ -17,7 +17,12 @@ namespace ordalux {
 class QtApplication final : public Application {
   public:
     // Shows (true) or keeps out (false) one native window of the program in the task bar.
-    using TaskbarPresence = std::function<void(std::uintptr_t nativeWindow, bool shown)>;
+    struct TaskbarPresence {
+        // A window the program is about to map: its state is in place before the map.
+        std::function<void(std::uintptr_t nativeWindow, bool shown)> beforeMap;
+        // A window that exists, shown or not.
+        std::function<void(std::uintptr_t nativeWindow, bool shown)> apply;
+    };
 
     // What Qt's pixmap cache may hold for the program's drawing, in KiB (set when this is made).
     static constexpr int pixmapCacheKiB = 1024;

@@ -334,5 +334,23 @@ TEST(PresetEnvironmentTest, AnswersFromTheInstalledApplicationsAndTheRunningOnes
     EXPECT_EQ(PresetGallery::previewLabel(devDesk, devDesk.slots[0], env), "— (you'll pick)");
 }
 
+// The gap sheet's applications never hold this program started without a desktop entry, whatever
+// the desktop calls its process and whether it shows in the task bar or not.
+TEST(PresetEnvironmentTest, NeverOffersThisProgramsProcessHoweverTheDesktopNamesIt) {
+    for (const char* runningAs : {"Ordalux", "ordalux", "com.example.Ordalux"})
+        for (bool inTaskbar : {true, false}) {
+            ManualMainLoop loop;
+            SimWorld world{loop};
+            world.installed("firefox", "Firefox", "/usr/share/applications/firefox.desktop");
+            auto own = world.ownApp(runningAs, "Ordalux");
+            if (!inTaskbar) own.accessory();
+            world.uninstall(runningAs);  // started without an entry of its own
+            world.settings.ownApplicationID = "ordalux";
+            PresetEnvironment env(world.installedApplications(), world.workspace());
+            EXPECT_EQ(env.installedRegularApps(), (std::vector<AppChoice>{{"firefox", "Firefox"}}))
+                << runningAs << (inTaskbar ? " in the task bar" : "");
+        }
+}
+
 }  // namespace
 }  // namespace ordalux

@@ -183,6 +183,22 @@ TEST(SceneStudioModelTest, AddingReplacingAndRemovingApplications) {
     EXPECT_EQ(model->boxes()[1].id, 2);
 }
 
+// Whatever the desktop calls this program's process (its windows' class when it has no entry of
+// its own), and whether it shows in the task bar or not, it is never offered.
+TEST(SceneStudioModelTest, ThisProgramsProcessIsNeverOfferedHoweverTheDesktopNamesIt) {
+    for (const char* runningAs : {"Ordalux", "ordalux", "com.example.Ordalux"})
+        for (bool inTaskbar : {true, false}) {
+            Studio studio;
+            studio.world.app("com.alpha", "Alpha");
+            auto own = studio.world.ownApp(runningAs, "Ordalux");
+            if (!inTaskbar) own.accessory();
+            studio.world.settings.ownApplicationID = "ordalux";  // what the studio is told it is
+            auto model = studio.open(studioScene({studioDisplay("A", laptop)}, {}));
+            EXPECT_EQ(model->addableApps(), (std::vector<AppChoice>{{"com.alpha", "Alpha"}}))
+                << runningAs << (inTaskbar ? " in the task bar" : "");
+        }
+}
+
 TEST(SceneStudioModelTest, TheChooserListsInstalledApplicationsByNameWithoutThisProgram) {
     const std::vector<InstalledApplication> installed{{"org.gnome.Terminal", "Terminal", "terminal"},
                                                       {"ordalux", "Ordalux", ""},

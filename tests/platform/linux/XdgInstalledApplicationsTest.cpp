@@ -53,10 +53,16 @@ TEST(XdgInstalledApplicationsTest, ListsShownEntriesWithTheirNamesAndIcons) {
     xdg.entry(xdg.root() / "usr", "leftover", "Leftover", "TryExec=/nonexistent/ordalux-test-program\n");
     xdg.entry(xdg.root() / "usr", "shell", "Shell", "TryExec=/bin/sh\n");
     xdg.entry(xdg.folders.dataHome.parent_path() / "data", "firefox", "My Firefox");  // the home's copy wins
+    // This program, however its entry is named: never listed. A name that only begins like it is.
+    xdg.entry(xdg.root() / "usr", "ordalux", "Ordalux");
+    xdg.entry(xdg.root() / "usr", "com.quorvane.Ordalux", "Ordalux");
+    xdg.entry(xdg.root() / "usr", "window-keeper", "Ordalux", "StartupWMClass=Ordalux\n");
+    xdg.entry(xdg.root() / "usr", "ordalux-notes", "Notes");
     XdgInstalledApplications apps(xdg.folders, "ordalux");
 
     EXPECT_EQ(apps.applications(), (std::vector<InstalledApplication>{
                                        {"firefox", "My Firefox", "firefox-icon"},
+                                       {"ordalux-notes", "Notes", "ordalux-notes-icon"},
                                        {"org.gnome.Terminal", "Terminal", "org.gnome.Terminal-icon"},
                                        {"shell", "Shell", "shell-icon"}}));
     EXPECT_FALSE(apps.application("helper"));

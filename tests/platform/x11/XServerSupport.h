@@ -49,6 +49,8 @@ class XServer {
 
     const std::string& display() const { return display_; }
     bool hasWindowManager() const { return static_cast<bool>(wm_); }
+    // The window manager's process (to stand for one that falls behind); -1 without one.
+    pid_t windowManagerPid() const { return wm_ ? wm_->pid() : -1; }
 
     ~XServer();
 

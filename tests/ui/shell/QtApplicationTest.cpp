@@ -37,12 +37,14 @@ TEST(QtApplicationTest, WhatTheStyleDrewIsKeptWithinASmallBound) {
 
 TEST(QtApplicationTest, ThePolicyDecidesWhetherOwnWindowsShowInTheTaskbar) {
     enginetest::LogCapture log;
-    std::vector<std::pair<std::uintptr_t, bool>> applied;
+    // What reached windows that exist, and what reached windows about to be mapped.
+    std::vector<std::pair<std::uintptr_t, bool>> applied, beforeMap;
     QtApplication application;
     QWidget early;
     early.show();
-    application.setTaskbarPresence(
-        [&](std::uintptr_t window, bool shown) { applied.emplace_back(window, shown); });
+    application.setTaskbarPresence(QtApplication::TaskbarPresence{
+        .beforeMap = [&](std::uintptr_t window, bool shown) { beforeMap.emplace_back(window, shown); },
+        .apply = [&](std::uintptr_t window, bool shown) { applied.emplace_back(window, shown); }});
     EXPECT_TRUE(applied.empty()) << "no policy yet";
 
     application.setActivationPolicy(ActivationPolicy::accessory);
@@ -52,9 +54,15 @@ TEST(QtApplicationTest, ThePolicyDecidesWhetherOwnWindowsShowInTheTaskbar) {
     applied.clear();
     QWidget later;
     later.show();
+    EXPECT_TRUE(applied.empty());
     EXPECT_EQ(
-        applied,
+        beforeMap,
         (std::vector<std::pair<std::uintptr_t, bool>>{{static_cast<std::uintptr_t>(later.winId()), false}}));
+    // Shown again after a close: again before it is mapped.
+    later.hide();
+    later.show();
+    EXPECT_EQ(beforeMap.size(), 2u);
+    EXPECT_TRUE(applied.empty());
 
     applied.clear();
     application.setActivationPolicy(ActivationPolicy::regular);
