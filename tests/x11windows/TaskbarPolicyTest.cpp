@@ -25,6 +25,7 @@
 #include "platform/x11/X11TaskbarPresence.h"
 #include "platform/x11/XServerSupport.h"
 #include "ui/shell/QtApplication.h"
+#include "x11windows/EventsUntil.h"
 
 namespace ordalux {
 namespace {
@@ -101,15 +102,6 @@ class TaskbarEyes {
     xcb_atom_t state_ = 0, wmState_ = 0, skipTaskbar_ = 0, skipPager_ = 0;
 };
 
-bool waitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // The program with its policy off, its task-bar presence wired as the composition wires it (over
 // the backend's own connection), and one window of its own.
 class TaskbarPolicyTest : public ::testing::Test {
@@ -137,7 +129,7 @@ class TaskbarPolicyTest : public ::testing::Test {
     void openAndCheck(int opening) {
         settings_.show();
         const auto window = static_cast<xcb_window_t>(settings_.winId());
-        ASSERT_TRUE(waitFor([&] { return eyes_->shown(window); })) << "opening " << opening;
+        ASSERT_TRUE(processEventsUntil([&] { return eyes_->shown(window); })) << "opening " << opening;
         // Every request the window manager had before it is handled.
         ASSERT_TRUE(connection_->syncWithWindowManager(std::chrono::seconds(5)));
         EXPECT_TRUE(eyes_->skipsTaskbarAndPager(window)) << "opening " << opening;

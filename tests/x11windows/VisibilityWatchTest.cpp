@@ -14,18 +14,10 @@
 
 #include "platform/qt/QtX11.h"
 #include "platform/x11/XServerSupport.h"
+#include "x11windows/EventsUntil.h"
 
 namespace ordalux {
 namespace {
-
-bool waitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 TEST(VisibilityWatchTest, AWindowCoveredWholeIsToldSoAndToldAgainWhenUncovered) {
     std::string whyNot;
@@ -34,7 +26,8 @@ TEST(VisibilityWatchTest, AWindowCoveredWholeIsToldSoAndToldAgainWhenUncovered) 
     QWidget watched;
     watched.setGeometry(200, 200, 240, 160);
     watched.show();
-    ASSERT_TRUE(waitFor([&] { return watched.windowHandle() && watched.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return watched.windowHandle() && watched.windowHandle()->isExposed(); }));
     std::vector<bool> told;
     QtX11::watchFullyObscured(watched.windowHandle(), [&](QWindow* window, bool obscured) {
         EXPECT_EQ(window, watched.windowHandle());
@@ -43,9 +36,9 @@ TEST(VisibilityWatchTest, AWindowCoveredWholeIsToldSoAndToldAgainWhenUncovered) 
 
     QWidget cover;
     cover.showFullScreen();
-    EXPECT_TRUE(waitFor([&] { return !told.empty() && told.back(); }));
+    EXPECT_TRUE(processEventsUntil([&] { return !told.empty() && told.back(); }));
     cover.hide();
-    EXPECT_TRUE(waitFor([&] { return !told.empty() && !told.back(); }));
+    EXPECT_TRUE(processEventsUntil([&] { return !told.empty() && !told.back(); }));
 }
 
 }  // namespace
