@@ -4,8 +4,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include "ui/kit/ScreenFit.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
 
@@ -15,20 +17,50 @@ Sheet::Sheet(QWidget* window)
     : QDialog(window), column_(new QVBoxLayout(this)), content_(new QVBoxLayout), buttons_(new QHBoxLayout) {
     setWindowModality(Qt::WindowModal);
     setModal(true);
-    column_->setContentsMargins(20, 20, 20, 16);
-    column_->setSpacing(16);
-    content_->setSpacing(8);
-    column_->addLayout(content_);
+    // The margins are the content's and the button row's own: what scrolls keeps its margin, where
+    // a control's focus ring shows.
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    auto* body = new ScrollContent;
+    body->setLayout(content_);
+    scroll_ = new FittingScroll(body);
+    scroll_->setRoom([this] { return contentRoom(); });
+    // The content takes the sheet's width, as a sheet's rows always have: it scrolls only up and down.
+    scroll_->setScrollsSideways(false);
+    body->setSizePolicy(QSizePolicy::Ignored, body->sizePolicy().verticalPolicy());
+    column_->addWidget(scroll_);
     buttons_->setSpacing(8);
     buttons_->addStretch(1);
     column_->addLayout(buttons_);
+    // The content's rows 8 apart, and 16 between the content and the button row.
+    content_->setSpacing(8);
+    content_->setContentsMargins(20, 20, 20, 16);
+    buttons_->setContentsMargins(20, 0, 20, 16);
     connect(this, &QDialog::finished, this, &Sheet::finishedWith);
 }
 
 void Sheet::setColumn(int spacing, const QMargins& margins) {
     content_->setSpacing(spacing);
-    column_->setSpacing(spacing);
-    column_->setContentsMargins(margins);
+    content_->setContentsMargins(margins.left(), margins.top(), margins.right(), spacing);
+    buttons_->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+}
+
+QSize Sheet::contentRoom() const {
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* screen = screenfit::screenOf(isVisible() || !over ? *this : *over);
+    if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    const QRect room = screenfit::room(*this, *screen);
+    return {room.width(), room.height() - buttons_->sizeHint().height()};
+}
+
+void Sheet::setSheetWidth(int width) {
+    width_ = width;
+    fitWidth();
+}
+
+void Sheet::fitWidth() {
+    if (width_ <= 0) return;
+    setFixedWidth(width_ + (scroll_->scrollsUpAndDownAt(width_) ? scroll_->barWidth() : 0));
 }
 
 QPushButton* Sheet::addButton(const QString& title, ButtonRole role) {
@@ -57,7 +89,10 @@ void Sheet::setDefaultButton(QPushButton* button) {
     if (default_) default_->setDefault(true);
 }
 
-void Sheet::present() { open(); }
+void Sheet::present() {
+    fitWidth();
+    open();
+}
 
 void Sheet::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {

@@ -12,9 +12,12 @@ class QHBoxLayout;
 
 namespace ordalux {
 
+class FittingScroll;
+
 // A window-modal sheet over one of the program's windows: its content above a row of buttons
 // at the trailing end. Escape cancels it; Return presses the default button, and only while
-// that button is enabled. Buttons never become default by focus.
+// that button is enabled. Buttons never become default by focus. On a screen too short for it
+// the sheet keeps inside the work area: its content scrolls above the buttons.
 //
 // Sheets report the user's choice through handlers and never write a store themselves. A
 // handler runs after the sheet has closed, queued on the main loop (so it may present the next
@@ -29,6 +32,9 @@ class Sheet : public QDialog {
     QVBoxLayout* contentLayout() const { return content_; }
     // The content's rows and the button row `spacing` apart, inside `margins`.
     void setColumn(int spacing, const QMargins& margins);
+    // A fixed width; a sheet whose content scrolls up and down is wider by the scroll bar, so it
+    // never scrolls sideways too.
+    void setSheetWidth(int width);
     // Adds a button to the row; a confirm or destructive button closes the sheet as accepted,
     // a cancel button as rejected.
     QPushButton* addButton(const QString& title, ButtonRole role);
@@ -44,13 +50,19 @@ class Sheet : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The width again, once the content or its room changed.
+    void fitWidth();
 
   private:
     void finishedWith(int result);
+    // The room on the screen of the window it is over, less the button row's.
+    QSize contentRoom() const;
 
     QVBoxLayout* column_;
     QVBoxLayout* content_;
     QHBoxLayout* buttons_;
+    FittingScroll* scroll_;
+    int width_ = 0;
     QPushButton* default_ = nullptr;
 };
 

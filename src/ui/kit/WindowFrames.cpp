@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/UserDefaults.h"
+#include "ui/kit/ScreenFit.h"
 
 namespace ordalux::WindowFrames {
 
@@ -48,9 +49,10 @@ bool restore(UserDefaults& defaults, const std::string& name, QWidget& window) {
     return true;
 }
 
-void placeNew(UserDefaults& defaults, const std::string& name, QWidget& window, QSize size) {
+void placeNew(UserDefaults& defaults, const std::string& name, QWidget& window, QSize size, ScreenFit* fit) {
     window.resize(size);
     if (!restore(defaults, name, window)) centre(window);
+    if (fit) fit->fit();
 }
 
 void bringToFront(QWidget& window) {
@@ -65,7 +67,8 @@ void centre(QWidget& window) {
     const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    const QRect available = screen->availableGeometry();
+    // The window's own area, inside its frame.
+    const QRect available = screenfit::room(window, *screen);
     // A window larger than the display shrinks to fit, down to its minimum; what still
     // overflows keeps its top-left corner, and so its title bar, on the display.
     QRect frame(QPoint(0, 0), window.size().boundedTo(available.size()).expandedTo(window.minimumSize()));
@@ -95,8 +98,11 @@ void SingleWindow::build(const std::function<QWidget*(QWidget& window)>& content
     window_->setWindowTitle(QString::fromUtf8(spec_.title));
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content(*window_));
-    WindowFrames::placeNew(defaults_, spec_.frameName, *window_, spec_.size);
+    // The view scrolls only where the screen is too small for it.
+    auto* scroll = new FittingScroll(content(*window_), spec_.least);
+    layout->addWidget(scroll);
+    WindowFrames::placeNew(defaults_, spec_.frameName, *window_, spec_.size,
+                           new ScreenFit(*window_, *scroll));
 }
 
 void SingleWindow::bringToFront() {

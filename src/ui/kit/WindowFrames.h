@@ -11,6 +11,7 @@
 
 namespace ordalux {
 
+class ScreenFit;
 class UserDefaults;
 
 // Window frames kept across runs in the preferences, one key per window name ("windowFrame "
@@ -25,12 +26,13 @@ void save(UserDefaults& defaults, const std::string& name, const QWidget& window
 // Puts the window at its stored frame when one is stored and lies at least partly on a
 // screen (its size kept to the window's minimum); false otherwise, and the window is left as it is.
 bool restore(UserDefaults& defaults, const std::string& name, QWidget& window);
-// Centres the window on the available area of the display under the pointer, shrunk to fit it
-// when it can be; the title bar always lies on that display.
+// Centres the window on the work area of the display under the pointer, shrunk to fit it when
+// it can be; the title bar always lies on that display.
 void centre(QWidget& window);
 // A window built for the first time: its size, then where the user left it, centred only when
-// no frame was kept.
-void placeNew(UserDefaults& defaults, const std::string& name, QWidget& window, QSize size);
+// no frame was kept; with `fit`, then kept inside the work area of the screen it is on.
+void placeNew(UserDefaults& defaults, const std::string& name, QWidget& window, QSize size,
+              ScreenFit* fit = nullptr);
 // Brings a window back from the Dock or from hiding, in front and focused.
 void bringToFront(QWidget& window);
 
@@ -53,14 +55,16 @@ class KeptFrameWindow final : public QWidget {
 
 // The one window of its kind in a run, built around its view at the first show: closing only
 // hides it, and its frame is kept whenever it is put away and when its owner goes with the
-// window open.
+// window open. It keeps inside the work area of its screen: on a screen without room for its
+// least size that size gives way, and the view scrolls.
 class SingleWindow {
   public:
     struct Spec {
         const char* frameName;
         const char* objectName;
         const char* title;
-        QSize size;  // when no frame was kept
+        QSize size;   // when no frame was kept
+        QSize least;  // where the screen has room for it
     };
 
     SingleWindow(UserDefaults& defaults, Spec spec) : defaults_(defaults), spec_(spec) {}

@@ -46,7 +46,7 @@ Sheet* chooseApplication(QWidget* window, InstalledApplications& applications,
     auto* sheet = new Sheet(window);
     sheet->setObjectName(QStringLiteral("appChooser"));
     sheet->setWindowTitle(QStringLiteral("Replace"));
-    sheet->setFixedWidth(380);
+    sheet->setSheetWidth(380);
     sheet->contentLayout()->setSpacing(10);
     auto* message = new StyledLabel(QStringLiteral("Choose the app that should take this window's spot."),
                                     textFont(TextStyle::body));

@@ -57,7 +57,6 @@ class LayoutsSettingsButton final : public QAbstractButton, public focusring::So
 
 LayoutsView::LayoutsView(LayoutsPaneContext& context, QWidget* parent) : QWidget(parent), context_(context) {
     setObjectName(QStringLiteral("layoutsView"));
-    setMinimumSize(900, 640);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -18,10 +18,13 @@ class ToggleSwitch;
 // selected section's pane, and the footer with the panel reminder and the taskbar switch. The
 // selection is the model's; every change of section builds the pane anew (so an open rename
 // field or confirmation is dropped), and the old pane is deleted later, since the change may
-// come from inside it.
+// come from inside it. Its window asks for its least size where the screen has room for it.
 class LayoutsView final : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int leastWidth = 900;
+    static constexpr int leastHeight = 640;
+
     explicit LayoutsView(LayoutsPaneContext& context, QWidget* parent = nullptr);
 
     QWidget* pane() const { return pane_; }

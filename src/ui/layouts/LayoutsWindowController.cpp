@@ -11,7 +11,8 @@ LayoutsWindowController::LayoutsWindowController(Editor& editor, Environment env
     : editor_(editor),
       environment_(environment),
       context_{editor_, environment_.prefs, environment_.applications, nullptr},
-      window_(environment_.defaults, {frameName, "layoutsWindow", title, QSize(width, height)}) {}
+      window_(environment_.defaults, {frameName, "layoutsWindow", title, QSize(width, height),
+                                      QSize(LayoutsView::leastWidth, LayoutsView::leastHeight)}) {}
 
 LayoutsWindowController::~LayoutsWindowController() = default;
 

@@ -52,7 +52,7 @@ StyledLabel* roleLabel(const std::string& role) {
 Sheet* presetSheet(QWidget* window, const char* name) {
     auto* sheet = new Sheet(window);
     sheet->setObjectName(QLatin1String(name));
-    sheet->setFixedWidth(380);
+    sheet->setSheetWidth(380);
     sheet->setColumn(14, QMargins(20, 20, 20, 20));
     return sheet;
 }

@@ -1,21 +1,34 @@
 #include "ui/onboarding/OnboardingWindow.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QVBoxLayout>
+
+#include "ui/kit/ScreenFit.h"
+#include "ui/kit/WindowFrames.h"
 
 namespace ordalux {
 
 OnboardingWindow::OnboardingWindow(OnboardingView::Inputs inputs, std::function<void()> willClose)
     : QWidget(nullptr,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      view_(new OnboardingView(std::move(inputs), this)),
+      view_(new OnboardingView(std::move(inputs))),
       willClose_(std::move(willClose)) {
     setWindowTitle(QStringLiteral("Welcome to Ordalux"));
     // Closed, it goes; the next showing builds a new one.
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(OnboardingView::viewWidth, OnboardingView::viewHeight);
-    view_->move(0, 0);
+    // As large as the view, never resized by the user; on a screen too short or narrow for it,
+    // as large as the work area allows, and the view scrolls.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* scroll = new FittingScroll(view_);
+    layout->addWidget(scroll);
+    fit_ = new ScreenFit(*this, *scroll);
+}
+
+void OnboardingWindow::place() {
+    WindowFrames::centre(*this);
+    fit_->fit();
 }
 
 void OnboardingWindow::closeEvent(QCloseEvent* event) {
@@ -66,10 +79,7 @@ void QtOnboardingWindowController::open(OnboardingSession::ViewInputs inputs) {
                                  if (auto s = session.lock()) s->windowWillClose();
                              });
     window_ = window;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-    }
+    window->place();
     window->show();
     window->raise();
     window->activateWindow();

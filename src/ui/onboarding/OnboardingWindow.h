@@ -15,13 +15,17 @@ namespace ordalux {
 
 class Analytics;
 class Prefs;
+class ScreenFit;
 
 // The welcome window: 600 x 470, titled and closable only, holding the onboarding view. It
-// reports its closing, whoever closes it, once.
+// reports its closing, whoever closes it, once. It keeps inside the work area of its screen;
+// where that is too small for it, the view scrolls.
 class OnboardingWindow final : public QWidget {
   public:
     OnboardingWindow(OnboardingView::Inputs inputs, std::function<void()> willClose);
     OnboardingView* view() const { return view_; }
+    // Centred on the work area of the display under the pointer, and fitted to it.
+    void place();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -29,6 +33,7 @@ class OnboardingWindow final : public QWidget {
   private:
     OnboardingView* view_;
     std::function<void()> willClose_;
+    ScreenFit* fit_ = nullptr;
 };
 
 // The first-run window's controller on Qt: the session decides, this builds, shows and closes

@@ -34,8 +34,8 @@ void markChosenWithAccent(QAbstractButton* button) {
 AddTriggerSheet::AddTriggerSheet(QWidget* window, Editor& editor) : Sheet(window), editor_(editor) {
     const TriggerDraft draft = editor_.newTrigger();
     setWindowTitle(QStringLiteral("New trigger"));
-    setFixedWidth(sheetWidth);
-    layout()->setContentsMargins(20, 20, 20, 20);
+    setSheetWidth(sheetWidth);
+    setColumn(16, QMargins(20, 20, 20, 20));
     auto* column = contentLayout();
     column->setSpacing(16);
     column->addWidget(new StyledLabel(QStringLiteral("New trigger"), textFont(TextStyle::headline)));
@@ -196,6 +196,7 @@ void AddTriggerSheet::refresh() {
     layout()->activate();
     setFixedHeight(layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(sheetWidth)
                                                  : layout()->totalSizeHint().height());
+    fitWidth();
 }
 
 void AddTriggerSheet::add() {

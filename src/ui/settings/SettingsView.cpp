@@ -16,7 +16,6 @@ namespace ordalux {
 SettingsView::SettingsView(SettingsPaneContext& context, QWidget* parent)
     : QWidget(parent), context_(context), sidebar_(new Sidebar(Sidebar::Look::list)) {
     setObjectName(QStringLiteral("settingsView"));
-    setMinimumSize(800, 540);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

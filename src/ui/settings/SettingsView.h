@@ -17,9 +17,12 @@ struct SettingsPaneContext;
 // leading edge). The selection is the model's: the sidebar writes it and follows it. Every
 // change of section builds a new scroll area with a new pane, so a pane starts at the top with
 // fresh view state; the old one is deleted later, since the change may come from inside it.
+// Its window asks for its least size where the screen has room for it.
 class SettingsView final : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int leastWidth = 800;
+    static constexpr int leastHeight = 540;
     static constexpr int paneMaxWidth = 640;
     static constexpr int panePadding = 24;
 

@@ -12,7 +12,8 @@ SettingsWindowController::SettingsWindowController(Editor& editor, SettingsEnvir
     : editor_(editor),
       environment_(std::move(environment)),
       context_{editor_, environment_, nullptr, nullptr},
-      window_(environment_.defaults, {frameName, "settingsWindow", title, QSize(width, height)}) {
+      window_(environment_.defaults, {frameName, "settingsWindow", title, QSize(width, height),
+                                      QSize(SettingsView::leastWidth, SettingsView::leastHeight)}) {
     if (environment_.overlays) {
         Editor* owner = &editor_;
         identifier_ = std::make_unique<DisplayIdentifier>(*environment_.overlays, environment_.loop,

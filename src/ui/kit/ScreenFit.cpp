@@ -1,0 +1,237 @@
+#include "ui/kit/ScreenFit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ordalux {
+
+namespace screenfit {
+
+QScreen* screenOf(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    if (QScreen* under = QGuiApplication::screenAt(frame.center())) return under;
+    QScreen* most = nullptr;
+    long long mostArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect shared = screen->geometry().intersected(frame);
+        const long long area = static_cast<long long>(shared.width()) * shared.height();
+        if (!shared.isEmpty() && area > mostArea) {
+            most = screen;
+            mostArea = area;
+        }
+    }
+    return most ? most : QGuiApplication::primaryScreen();
+}
+
+namespace {
+
+// The frame the window manager gave the window, or none while it has given it none (a window
+// never shown has none, or one that is not a frame).
+QMargins marginsOf(const QWidget& window) {
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) return {};
+    return frame;
+}
+
+}  // namespace
+
+QMargins frameOf(const QWidget& window) {
+    const QMargins own = marginsOf(window);
+    if (!own.isNull()) return own;
+    // Not framed yet: the window manager frames the program's windows alike.
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == &window || !other->isVisible()) continue;
+        const Qt::WindowType type = other->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || (other->windowFlags() & Qt::FramelessWindowHint))
+            continue;
+        if (const QMargins theirs = marginsOf(*other); !theirs.isNull()) return theirs;
+    }
+    return {};
+}
+
+QRect room(const QWidget& window, const QScreen& screen) {
+    QRect area = screen.availableGeometry();
+    // At a fractional scale the work area's edges fall between the program's units, and its
+    // rounding may reach a pixel into a panel: one unit less on every side.
+    if (const qreal ratio = screen.devicePixelRatio(); ratio != std::floor(ratio)) area.adjust(1, 1, -1, -1);
+    return area.marginsRemoved(frameOf(window));
+}
+
+}  // namespace screenfit
+
+FittingScroll::FittingScroll(QWidget* content, QSize least, QWidget* parent)
+    : QScrollArea(parent), least_(least) {
+    // Tab goes to the content's controls, never to the area around them.
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setSizePolicy(content->sizePolicy());
+    setWidget(content);
+    chooseBars();
+}
+
+void FittingScroll::setRoom(std::function<QSize()> room) {
+    room_ = std::move(room);
+    chooseBars();
+    updateGeometry();
+}
+
+void FittingScroll::setRoom(QSize room) {
+    setRoom([room] { return room; });
+}
+
+void FittingScroll::setScrollsSideways(bool sideways) {
+    sideways_ = sideways;
+    chooseBars();
+}
+
+void FittingScroll::chooseBars() {
+    const QSize room = this->room();
+    const int across = width() > 0 && testAttribute(Qt::WA_Resized) ? width() : contentLeast().width();
+    const bool upAndDown = scrollsUpAndDownAt(across);
+    const bool sideways = sideways_ && contentLeast().width() + (upAndDown ? barWidth() : 0) > room.width();
+    setVerticalScrollBarPolicy(upAndDown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void FittingScroll::resizeEvent(QResizeEvent* event) {
+    chooseBars();
+    QScrollArea::resizeEvent(event);
+}
+
+QSize FittingScroll::room() const {
+    constexpr int unbounded = QWIDGETSIZE_MAX;
+    const QSize room = room_ ? room_() : QSize(unbounded, unbounded);
+    return room.expandedTo(QSize(0, 0));
+}
+
+int FittingScroll::barWidth() const {
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+}
+
+QSize FittingScroll::contentLeast() const {
+    const QWidget* content = widget();
+    if (!content) return {0, 0};
+    // What its layout would ask of the window it fills, as if this were not around it.
+    QSize least = (content->layout() ? content->layout()->totalMinimumSize() : content->minimumSizeHint())
+                      .expandedTo(QSize(0, 0));
+    if (content->minimumWidth() > 0) least.setWidth(content->minimumWidth());
+    if (content->minimumHeight() > 0) least.setHeight(content->minimumHeight());
+    return least;
+}
+
+QSize FittingScroll::contentNatural() const {
+    const QWidget* content = widget();
+    if (!content) return least_;
+    QSize natural =
+        content->sizeHint().boundedTo(content->maximumSize()).expandedTo(contentLeast()).expandedTo(least_);
+    if (content->hasHeightForWidth())
+        natural.setHeight(std::max(content->heightForWidth(natural.width()), least_.height()));
+    return natural;
+}
+
+int FittingScroll::neededHeightAt(int width) const {
+    const QWidget* content = widget();
+    if (!content || !content->hasHeightForWidth()) return contentLeast().height();
+    return content->heightForWidth(width);
+}
+
+bool FittingScroll::scrollsUpAndDownAt(int width) const { return neededHeightAt(width) > room().height(); }
+
+QSize FittingScroll::sizeHint() const {
+    QSize natural = contentNatural();
+    if (scrollsUpAndDownAt(natural.width())) natural.rwidth() += barWidth();
+    return natural.boundedTo(room());
+}
+
+QSize FittingScroll::minimumSizeHint() const {
+    QSize least = contentLeast().expandedTo(least_);
+    if (scrollsUpAndDownAt(least.width())) least.rwidth() += barWidth();
+    return least.boundedTo(room());
+}
+
+bool FittingScroll::hasHeightForWidth() const { return widget() && widget()->hasHeightForWidth(); }
+
+int FittingScroll::heightForWidth(int width) const {
+    return std::min(std::max(neededHeightAt(width), least_.height()), room().height());
+}
+
+ScreenFit::ScreenFit(QWidget& window, FittingScroll& scroll)
+    : QObject(&window), window_(window), scroll_(scroll) {
+    window_.installEventFilter(this);
+}
+
+void ScreenFit::follow(QScreen* screen) {
+    if (screen != screen_) {
+        disconnect(areaChanged_);
+        screen_ = screen;
+        if (screen)
+            areaChanged_ =
+                connect(screen, &QScreen::availableGeometryChanged, this, [this] { follow(screen_); });
+    }
+    if (!screen) return;
+    scroll_.setRoom(screenfit::room(window_, *screen).size());
+    // The window's least size follows at once, not at the next turn of the event loop.
+    if (QLayout* layout = window_.layout()) layout->activate();
+}
+
+void ScreenFit::fit() {
+    QScreen* screen = screenfit::screenOf(window_);
+    follow(screen);
+    if (!screen) return;
+    const QRect room = screenfit::room(window_, *screen);
+    QRect frame = window_.geometry();
+    const QSize size = frame.size().boundedTo(room.size()).expandedTo(window_.minimumSize());
+    if (size != frame.size()) {
+        frame.setSize(size);
+        frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() + 1 - size.width())));
+        frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - size.height())));
+    }
+    // Its title bar is where the pointer reaches it.
+    if (frame.top() < room.top()) frame.moveTop(room.top());
+    if (frame != window_.geometry()) window_.setGeometry(frame);
+}
+
+bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_) {
+        switch (event->type()) {
+            case QEvent::Show:
+                // The window manager frames it after it has been shown: its frame is known once
+                // the window is on the screen.
+                framePending_ = true;
+                if (QWindow* handle = window_.windowHandle(); handle && handle != handle_) {
+                    handle_ = handle;
+                    handle->installEventFilter(this);
+                }
+                break;
+            case QEvent::Move:
+                if (QScreen* now = screenfit::screenOf(window_); window_.isVisible() && now != screen_)
+                    follow(now);
+                break;
+            default:
+                break;
+        }
+    } else if (watched == handle_ && event->type() == QEvent::Expose && framePending_ &&
+               handle_->isExposed()) {
+        framePending_ = false;
+        // Once the exposure is over: fitting moves and resizes the window.
+        QTimer::singleShot(0, this, [this] { fit(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace ordalux
