@@ -245,6 +245,10 @@ class SceneChipRow final : public QWidget {
 
     const std::vector<SceneChip*>& chips() const { return chips_; }
     QAbstractButton* addButton() const { return add_; }
+    // The row's Tab stop: the selected scene's chip, "+ New" without scenes.
+    QWidget* tabStop() const {
+        return chips_.empty() ? static_cast<QWidget*>(add_) : chips_[static_cast<std::size_t>(stop_)];
+    }
     // The row's end in the window's Tab order: the last dot made, hidden or not, else the dots'
     // row (whose first dots, made later, go right after "+ New").
     QWidget* lastInOrder() const {
@@ -330,11 +334,16 @@ void ScenesView::redraw() {
     if (!context_.editor.liveDisplays().empty()) {
         // A scene stamped for customising is selected and opened in Scene Studio.
         QPointer<ScenesView> self(this);
-        above.push_back(new PresetGalleryView(context_, [self](const SceneRecord& scene) {
+        auto* gallery = new PresetGalleryView(context_, [self](const SceneRecord& scene) {
             if (!self) return;
             self->selectedID_ = scene.id;
             self->startEditing(scene);
-        }));
+        });
+        // A card that made a scene is gone with the gallery once the pane shows that scene: the
+        // keyboard goes to its chip.
+        gallery->setSheetsReturnTo(this,
+                                   [self] { return self ? self->standInAfterSheet(nullptr) : nullptr; });
+        above.push_back(gallery);
     }
     for (QWidget* part : above) stack->addWidget(part);
     if (!keptChips) chips_ = makeChips(scenes);
@@ -465,7 +474,7 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
     }
     auto* remove = new LinkButton(QStringLiteral("Delete"), LinkButton::Role::destructive);
     remove->setObjectName(QStringLiteral("deleteScene"));
-    connect(remove, &QAbstractButton::clicked, this, [this, scene] { askToDelete(scene); });
+    connect(remove, &QAbstractButton::clicked, this, [this, scene, remove] { askToDelete(scene, remove); });
     actions->addWidget(remove);
     if (context_.editor.activeSceneID() == scene.id) {
         auto* revert = pushButton(QString::fromStdString(ScenesPaneModel::revertTitle(scene)));
@@ -558,7 +567,16 @@ void ScenesView::toggleEdit() {
     stopEditing();
 }
 
-void ScenesView::askToDelete(const SceneRecord& scene) {
+QWidget* ScenesView::standInAfterSheet(const char* name) const {
+    if (name && scroll_->widget())
+        for (auto* control : scroll_->widget()->findChildren<QWidget*>(QString::fromUtf8(name)))
+            if ((control->focusPolicy() & Qt::TabFocus) &&
+                !(control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+                return control;
+    return chips_ ? chips_->tabStop() : nullptr;
+}
+
+void ScenesView::askToDelete(const SceneRecord& scene, QWidget* opener) {
     if (confirmation_) return;
     QPointer<ScenesView> self(this);
     confirmation_ = confirmDestructive(
@@ -572,6 +590,10 @@ void ScenesView::askToDelete(const SceneRecord& scene) {
             self->selectedID_ = scenes.empty() ? std::nullopt : std::optional<Uuid>(scenes.front().id);
             self->redraw();
         });
+    // The deleted scene's Delete goes with it: the keyboard goes to the Delete of the scene
+    // selected then.
+    confirmation_->returnFocusTo(opener, this,
+                                 [self] { return self ? self->standInAfterSheet("deleteScene") : nullptr; });
 }
 
 }  // namespace ordalux

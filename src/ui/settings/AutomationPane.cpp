@@ -461,7 +461,7 @@ void AutomationPane::rebuild() {
         auto* r = new TriggerRow(trigger.id);
         const Uuid id = trigger.id;
         connect(r->enabled, &QAbstractButton::clicked, this, [this, id](bool on) { setEnabled(id, on); });
-        connect(r->remove, &QAbstractButton::clicked, this, [this, id] { requestRemove(id); });
+        connect(r->remove, &QAbstractButton::clicked, this, [this, id, r] { requestRemove(id, r->remove); });
         layout->insertWidget(at++, r);
         layout->insertWidget(at++, cardInset(new Divider));
         rows_.push_back(r);
@@ -516,7 +516,7 @@ void AutomationPane::redraw() {
 
 void AutomationPane::setEnabled(const Uuid& id, bool on) { context_.editor.setTriggerEnabled(id, on); }
 
-void AutomationPane::requestRemove(const Uuid& id) {
+void AutomationPane::requestRemove(const Uuid& id, QWidget* opener) {
     if (confirmDelete_) return;
     confirmDelete_ = id;
     // The answer comes after the question closed; the pane may be gone by then.
@@ -527,7 +527,7 @@ void AutomationPane::requestRemove(const Uuid& id) {
         self->confirmDelete_.reset();
         self->confirmation_ = nullptr;
     };
-    confirmation_ = confirmDestructive(
+    Sheet* sheet = confirmDestructive(
         context_.window ? context_.window : window(), QString::fromUtf8(deleteTriggerQuestion.title),
         QString::fromUtf8(deleteTriggerQuestion.message), QString::fromUtf8(deleteTriggerQuestion.action),
         [editor, id, closed] {
@@ -535,6 +535,9 @@ void AutomationPane::requestRemove(const Uuid& id) {
             editor->removeTrigger(id);
         },
         closed);
+    // Its row goes with the trigger: the keyboard goes to the row that takes its place.
+    sheet->returnFocusTo(opener, this);
+    confirmation_ = sheet;
 }
 
 void AutomationPane::addTapped() {
@@ -549,6 +552,7 @@ void AutomationPane::addTapped() {
     };
     sheet_->onAccepted = closed;
     sheet_->onCancelled = closed;
+    sheet_->returnFocusTo(add_, this);
     sheet_->present();
 }
 

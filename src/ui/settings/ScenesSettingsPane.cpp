@@ -195,7 +195,7 @@ ScenesSettingsPane::SceneRow* ScenesSettingsPane::makeRow() {
     auto* r = new SceneRow(recorderContext(context_.editor));
     // Each control acts on the scene the row shows when it is used.
     connect(r->rename, &QAbstractButton::clicked, this, [this, r] { beginRename(r->id); });
-    connect(r->remove, &QAbstractButton::clicked, this, [this, r] { requestDelete(r->id); });
+    connect(r->remove, &QAbstractButton::clicked, this, [this, r] { requestDelete(r->id, r->remove); });
     connect(r->field, &QLineEdit::returnPressed, this, [this, r] { commitRename(r->id); });
     r->field->onEscape = [this] { cancelRename(); };
     for (std::size_t i = 0; i < Editor::sceneOptions.size(); ++i)
@@ -297,7 +297,7 @@ void ScenesSettingsPane::commitRename(const Uuid& id) {
     redraw();
 }
 
-void ScenesSettingsPane::requestDelete(const Uuid& id) {
+void ScenesSettingsPane::requestDelete(const Uuid& id, QWidget* opener) {
     if (confirmDelete_) return;
     confirmDelete_ = id;
     // The answer comes after the question closed; the pane may be gone by then.
@@ -308,7 +308,7 @@ void ScenesSettingsPane::requestDelete(const Uuid& id) {
         self->confirmDelete_.reset();
         self->confirmation_ = nullptr;
     };
-    confirmation_ = confirmDestructive(
+    Sheet* sheet = confirmDestructive(
         context_.window ? context_.window : window(), QString::fromUtf8(deleteSceneQuestion.title),
         QString::fromUtf8(deleteSceneQuestion.message), QString::fromUtf8(deleteSceneQuestion.action),
         [editor, id, closed] {
@@ -316,6 +316,8 @@ void ScenesSettingsPane::requestDelete(const Uuid& id) {
             editor->removeScene(id);
         },
         closed);
+    sheet->returnFocusTo(opener, this);
+    confirmation_ = sheet;
 }
 
 }  // namespace ordalux

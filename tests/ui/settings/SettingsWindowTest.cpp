@@ -15,6 +15,9 @@
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Sidebar.h"
 #include "ui/kit/WindowFrames.h"
+#include "ui/settings/AddTriggerSheet.h"
+#include "ui/settings/AutomationPane.h"
+#include "ui/settings/ScenesSettingsPane.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindowFixture.h"
 
@@ -199,6 +202,78 @@ TEST_F(SettingsWindowTest, ASheetCancelsOnEscapeAndConfirmsOnlyThroughItsButtonA
     QTest::keyClick(form, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_TRUE(accepted);
+}
+
+// Each sheet of the panes walked by the keyboard alone: once it has closed, the keyboard is back
+// in the pane it served, on the control that opened it or, when that went with what it stood
+// for, on the one that took its place.
+TEST_F(SettingsWindowTest, AfterASheetTheKeyboardIsBackInThePaneItServed) {
+    launch();
+    const char* const scenes[] = {"5A1E0000-0000-4000-8000-0000000000F1",
+                                  "5A1E0000-0000-4000-8000-0000000000F2",
+                                  "5A1E0000-0000-4000-8000-0000000000F3"};
+    const char* const triggers[] = {"7A1E0000-0000-4000-8000-0000000000F1",
+                                    "7A1E0000-0000-4000-8000-0000000000F2"};
+    for (const char* id : scenes) addScene("Scene", Rect::make(0, 0, 800, 600), id);
+    for (const char* id : triggers)
+        controller->triggers().add(TriggerRecord{*Uuid::fromString(id), *Uuid::fromString(scenes[2]),
+                                                 TriggerKind::calendarVideo(5), false});
+    editor().refresh();
+    auto& settings = open();
+    settings.show(std::optional<std::string>());
+    QWidget* window = settings.window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto scenesPane = [&] { return dynamic_cast<ScenesSettingsPane*>(settings.view()->pane()); };
+    auto automationPane = [&] { return dynamic_cast<AutomationPane*>(settings.view()->pane()); };
+    auto sceneDelete = [&](int i) { return scenesPane()->row(*Uuid::fromString(scenes[i]))->remove; };
+    auto triggerRemove = [&](int i) { return automationPane()->row(*Uuid::fromString(triggers[i]))->remove; };
+    struct Case {
+        const char* what;
+        const char* section;
+        std::function<QWidget*()> opener;
+        QString answer;  // the sheet's button the keyboard presses
+        std::function<QWidget*()> after;
+    };
+    const Case cases[] = {
+        {"a deletion cancelled", "scenes", [&] { return sceneDelete(1); }, QStringLiteral("Cancel"),
+         [&] { return sceneDelete(1); }},
+        {"a scene deleted", "scenes", [&] { return sceneDelete(0); }, QStringLiteral("Delete scene"),
+         [&] { return sceneDelete(1); }},
+        {"a trigger removed", "automation", [&] { return triggerRemove(0); },
+         QStringLiteral("Delete trigger"), [&] { return triggerRemove(1); }},
+        {"a trigger added", "automation", [&] { return automationPane()->addButton(); },
+         QStringLiteral("Add Trigger"), [&] { return automationPane()->addButton(); }},
+    };
+    auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.show(std::optional<std::string>(c.section));
+        QApplication::processEvents();
+        c.opener()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        auto* sheet = qobject_cast<Sheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        auto onAnswer = [&] {
+            auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            return button && button->text().compare(c.answer, Qt::CaseInsensitive) == 0;
+        };
+        for (int i = 0; i < 12 && !onAnswer(); ++i) press(Qt::Key_Tab);
+        ASSERT_TRUE(onAnswer());
+        press(Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, c.after()) << (focus ? focus->metaObject()->className() +
+                                                    (" " + focus->accessibleName().toStdString())
+                                              : "none");
+    }
+    EXPECT_EQ(controller->scenes().allScenes().size(), 2u);
+    EXPECT_EQ(controller->triggers().all().size(), 2u);
 }
 
 }  // namespace
