@@ -239,6 +239,8 @@ class AutomationPane::TriggerRow final : public QWidget {
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         title = new StyledLabel(QString(), textFont(TextStyle::body, QFont::Medium));
+        // Its scene's name, of any length: it ends in "…" before the switch.
+        title->setSingleLine(true);
         kind = new StyledLabel(QString(), textFont(TextStyle::subheadline), Foreground::secondary);
         texts->addWidget(title);
         texts->addWidget(kind);
@@ -481,7 +483,7 @@ void AutomationPane::redraw() {
     for (TriggerRow* r : rows_) {
         for (const TriggerRecord& t : triggers) {
             if (t.id != r->id) continue;
-            r->title->setText(QString::fromStdString(context_.editor.triggerTitle(t)));
+            r->title->setFullText(QString::fromStdString(context_.editor.triggerTitle(t)));
             r->kind->setText(QString::fromStdString(t.kind.description()));
             r->enabled->setChecked(t.enabled);
         }

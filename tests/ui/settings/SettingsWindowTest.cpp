@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -12,14 +13,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ui/kit/RowsInView.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Sidebar.h"
+#include "ui/kit/Widgets.h"
 #include "ui/kit/WindowFrames.h"
 #include "ui/settings/AddTriggerSheet.h"
 #include "ui/settings/AutomationPane.h"
+#include "ui/settings/HotKeyTrailing.h"
 #include "ui/settings/ScenesSettingsPane.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindowFixture.h"
+#include "ui/settings/ShortcutsPane.h"
 
 namespace ordalux {
 namespace {
@@ -274,6 +279,78 @@ TEST_F(SettingsWindowTest, AfterASheetTheKeyboardIsBackInThePaneItServed) {
     }
     EXPECT_EQ(controller->scenes().allScenes().size(), 2u);
     EXPECT_EQ(controller->triggers().all().size(), 2u);
+}
+
+// A scene's name of any length (only the rename field cuts it): in the Scenes, Shortcuts and
+// Automation rows a name that does not fit ends in "…" before the row's controls, all of them
+// inside the row's margin, at the window's smallest and default sizes; the add-trigger sheet's
+// scene picker stays inside the sheet.
+TEST_F(SettingsWindowTest, ALongSceneNameEndsInAnEllipsisInsideItsRow) {
+    launch();
+    const char* id = "5A1E0000-0000-4000-8000-0000000000F1";
+    SceneRecord scene = addScene("Scene", Rect::make(0, 0, 800, 600), id);
+    scene.name = std::string(
+        "Quarterly planning with design, engineering and support leads, then the review of every ticket ");
+    scene.name += std::string(120 - scene.name.size(), 'x');
+    controller->scenes().update(scene);
+    const char* trigger = "7A1E0000-0000-4000-8000-0000000000F1";
+    controller->triggers().add(
+        TriggerRecord{*Uuid::fromString(trigger), scene.id, TriggerKind::calendarVideo(5), false});
+    editor().refresh();
+    auto& settings = open();
+    settings.show(std::optional<std::string>());
+    QWidget* window = settings.window();
+    const auto inWindow = [window](const QWidget* w) { return QRect(w->mapTo(window, QPoint()), w->size()); };
+    for (const QSize size : {window->minimumSize(), QSize(800, 600)}) {
+        window->resize(size);
+        for (const char* section : {"scenes", "shortcuts", "automation"}) {
+            SCOPED_TRACE(std::string(section) + " " + std::to_string(size.width()));
+            settings.show(std::optional<std::string>(section));
+            QApplication::processEvents();
+            StyledLabel* name = nullptr;
+            std::vector<QWidget*> controls;  // after the name, left to right
+            QWidget* row = nullptr;
+            if (auto* scenes = dynamic_cast<ScenesSettingsPane*>(settings.view()->pane())) {
+                const auto parts = *scenes->row(*Uuid::fromString(id));
+                name = dynamic_cast<StyledLabel*>(parts.name);
+                ASSERT_NE(name, nullptr);
+                controls = {parts.rename, parts.remove};
+                row = scenes->list();
+            } else if (auto* shortcuts = dynamic_cast<ShortcutsPane*>(settings.view()->pane())) {
+                const auto parts = *shortcuts->sceneRow(*Uuid::fromString(id));
+                name = parts.title;
+                controls = {parts.hotKey};
+                row = shortcuts->sceneList();
+            } else {
+                auto* automation = dynamic_cast<AutomationPane*>(settings.view()->pane());
+                ASSERT_NE(automation, nullptr);
+                const auto parts = *automation->row(*Uuid::fromString(trigger));
+                name = parts.title;
+                controls = {parts.enabled, parts.remove};
+                row = parts.title->parentWidget();
+            }
+            EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+            EXPECT_EQ(name->fullText().toStdString(), scene.name);
+            EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width());
+            const QRect inside = inWindow(row).adjusted(14, 0, -14, 0);
+            EXPECT_GE(inWindow(name).left(), inside.left());
+            int left = inWindow(name).right();
+            for (const QWidget* control : controls) {
+                EXPECT_GT(inWindow(control).left(), left);
+                left = inWindow(control).right();
+            }
+            EXPECT_LE(left, inside.right());
+        }
+    }
+    auto* automation = dynamic_cast<AutomationPane*>(settings.view()->pane());
+    QTest::mouseClick(automation->addButton(), Qt::LeftButton);
+    AddTriggerSheet* sheet = automation->openSheet();
+    ASSERT_NE(sheet, nullptr);
+    QApplication::processEvents();
+    const QRect picker(sheet->scenePicker()->mapTo(sheet, QPoint()), sheet->scenePicker()->size());
+    EXPECT_LE(picker.right(), sheet->width() - 20);
+    sheet->reject();
+    QApplication::processEvents();
 }
 
 }  // namespace
