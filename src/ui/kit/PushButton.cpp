@@ -58,7 +58,11 @@ int PushButton::titleRoom() const {
 
 QString PushButton::shownTitle() const {
     if (!shortens_) return text();
-    return QFontMetrics(font()).elidedText(text(), Qt::ElideRight, titleRoom());
+    const QFontMetrics metrics(font());
+    const int room = titleRoom();
+    // Measured as the size it asks for is: a button given that size shows its whole title.
+    if (metrics.horizontalAdvance(text()) <= room) return text();
+    return metrics.elidedText(text(), Qt::ElideRight, room);
 }
 
 void PushButton::paintEvent(QPaintEvent* event) {

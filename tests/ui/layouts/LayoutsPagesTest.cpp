@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/editing/Editor.h"
+#include "ui/kit/PushButton.h"
 #include "ui/kit/Sidebar.h"
 #include "ui/kit/Widgets.h"
 #include "ui/layouts/LayoutsView.h"
@@ -77,6 +78,20 @@ TEST_F(LayoutsPagesTest, TextsWithRoomStayWholeOnOneLine) {
             EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing());
             EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
         }
+    }
+    // The scene's name, in the title and on Apply, also once the page is drawn anew.
+    for (int redraws = 0; redraws < 2; ++redraws) {
+        if (redraws > 0) {
+            editor().addSceneFromCurrentWindows();
+            editor().removeScene(controller->scenes().allScenes().back().id);
+            QApplication::processEvents();
+        }
+        const auto* title = page()->widget()->findChild<StyledLabel*>(QStringLiteral("sceneTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), title->fullText());
+        const auto* apply = page()->widget()->findChild<PushButton*>(QStringLiteral("applyScene"));
+        ASSERT_NE(apply, nullptr);
+        EXPECT_EQ(apply->shownTitle().toStdString(), apply->text().toStdString()) << redraws;
     }
 }
 
