@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ui/kit/PaneControls.h"
 #include "ui/kit/RowsInView.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Sidebar.h"
@@ -349,6 +350,10 @@ TEST_F(SettingsWindowTest, ALongSceneNameEndsInAnEllipsisInsideItsRow) {
     QApplication::processEvents();
     const QRect picker(sheet->scenePicker()->mapTo(sheet, QPoint()), sheet->scenePicker()->size());
     EXPECT_LE(picker.right(), sheet->width() - 20);
+    auto* chosen = dynamic_cast<ShorteningComboBox*>(sheet->scenePicker());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(chosen->currentText().startsWith(QString::fromStdString(scene.name)));
+    EXPECT_TRUE(chosen->shownText().endsWith(QChar(0x2026))) << chosen->shownText().toStdString();
     sheet->reject();
     QApplication::processEvents();
 }
