@@ -339,7 +339,9 @@ TEST_F(LayoutsWindowTest, AfterTheDeleteSheetTheKeyboardIsOnTheScenesDeleteOrWhe
         ASSERT_NE(answer(), nullptr);
         press(Qt::Key_Space);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        QApplication::processEvents();
+        // The keyboard goes back once the answer has been carried out.
+        static_cast<void>(
+            QTest::qWaitFor([&] { return QApplication::focusWidget() == named<QWidget>("deleteScene"); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(controller->scenes().allScenes().size(), c.scenesLeft);
         EXPECT_EQ(scenes->selectedScene()->name, c.selected);
@@ -385,7 +387,8 @@ TEST_F(LayoutsWindowTest, AfterTheGapSheetOfACustomizedPresetTheKeyboardIsOnTheN
     ASSERT_TRUE(tabTo("continueButton"));
     press(Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QApplication::processEvents();
+    static_cast<void>(
+        QTest::qWaitFor([&] { return qobject_cast<SceneChip*>(QApplication::focusWidget()) != nullptr; }));
 
     auto* scenes = dynamic_cast<ScenesView*>(pane());
     ASSERT_EQ(controller->scenes().allScenes().size(), 1u);

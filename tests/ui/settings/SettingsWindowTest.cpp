@@ -271,7 +271,8 @@ TEST_F(SettingsWindowTest, AfterASheetTheKeyboardIsBackInThePaneItServed) {
         ASSERT_TRUE(onAnswer());
         press(Qt::Key_Space);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        // The keyboard goes back once the answer has been carried out (a list rebuilt later).
+        static_cast<void>(QTest::qWaitFor([&] { return QApplication::focusWidget() == c.after(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget* focus = QApplication::focusWidget();
         EXPECT_EQ(focus, c.after()) << (focus ? focus->metaObject()->className() +
