@@ -463,40 +463,59 @@ QWidget* nthStop(const std::vector<QWidget*>& stops, int before, Matches matches
     return nullptr;
 }
 
+// The control the keyboard is on in the part: the focus, or, while the focus is in another window
+// or nowhere (a sheet over the part's window is up), the control the part's window gives it to
+// when it is active again. Null when that is not in the part.
+QWidget* keyboardIn(QWidget* part) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != part->window()) focus = part->window()->focusWidget();
+    return focus && part->isAncestorOf(focus) ? focus : nullptr;
+}
+
 }  // namespace
 
-KeptFocus KeptFocus::liftFrom(QWidget* part) {
+KeptFocus KeptFocus::of(QWidget* control, QWidget* part) {
     KeptFocus kept;
-    QWidget* focus = QApplication::focusWidget();
-    if (!part || !focus || !part->isAncestorOf(focus)) return kept;
+    if (!part || !control || !part->isAncestorOf(control)) return kept;
     const auto stops = tabStops(part);
-    const auto at = std::find(stops.begin(), stops.end(), focus);
+    const auto at = std::find(stops.begin(), stops.end(), control);
     kept.kept_ = true;
-    kept.key_ = keyOf(*focus);
+    kept.key_ = keyOf(*control);
     kept.index_ = static_cast<int>(at - stops.begin());
     kept.sameKeyBefore_ = static_cast<int>(
         std::count_if(stops.begin(), at, [&kept](const QWidget* w) { return keyOf(*w) == kept.key_; }));
-    kept.name_ = nameOf(*focus);
+    kept.name_ = nameOf(*control);
     kept.sameNameBefore_ = static_cast<int>(
         std::count_if(stops.begin(), at, [&kept](const QWidget* w) { return nameOf(*w) == kept.name_; }));
-    focus->clearFocus();
+    return kept;
+}
+
+KeptFocus KeptFocus::liftFrom(QWidget* part) {
+    QWidget* focus = part ? keyboardIn(part) : nullptr;
+    KeptFocus kept = of(focus, part);
+    if (focus) focus->clearFocus();
     return kept;
 }
 
 void KeptFocus::giveBackIn(QWidget* part) const {
     if (!kept_ || !part) return;
     // Somebody has placed the keyboard in the new part already.
-    if (QWidget* focus = QApplication::focusWidget(); focus && part->isAncestorOf(focus)) return;
+    if (keyboardIn(part)) return;
+    give(controlIn(part));
+}
+
+QWidget* KeptFocus::controlIn(QWidget* part) const {
+    if (!kept_ || !part) return nullptr;
     const auto stops = tabStops(part);
-    if (stops.empty()) return;
+    if (stops.empty()) return nullptr;
     if (QWidget* same = nthStop(stops, sameKeyBefore_, [this](const QWidget& w) { return keyOf(w) == key_; }))
-        return give(same);
+        return same;
     // Retitled by the key that rebuilt the part: the control of the same kind and name.
     if (!name_.isEmpty())
         if (QWidget* named =
                 nthStop(stops, sameNameBefore_, [this](const QWidget& w) { return nameOf(w) == name_; }))
-            return give(named);
-    give(stops[static_cast<std::size_t>(std::min<int>(index_, static_cast<int>(stops.size()) - 1))]);
+            return named;
+    return stops[static_cast<std::size_t>(std::min<int>(index_, static_cast<int>(stops.size()) - 1))];
 }
 
 }  // namespace ordalux::focusring

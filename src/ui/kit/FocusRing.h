@@ -82,12 +82,20 @@ void placeAfter(QWidget* first, QWidget* second);
 // place among the part's Tab stops in the order Tab walks them. Lifting it takes the focus off
 // the part, so it does not wander through the window while the old part goes; giving it back
 // hands it to the control of the new part that stands for the old one. A key that rebuilds the
-// part (Space on a switch) so leaves the keyboard where it was.
+// part (Space on a switch) so leaves the keyboard where it was. While another window has the
+// focus (a sheet over this one), the keyboard's place is the control the window gives it back to
+// when it is active again.
 class KeptFocus {
   public:
     // Nothing is kept when the focus is not in the part.
     static KeptFocus liftFrom(QWidget* part);
+    // The control's place in the part, which keeps the focus where it is; nothing when the
+    // control is not in the part.
+    static KeptFocus of(QWidget* control, QWidget* part);
     void giveBackIn(QWidget* part) const;
+    // The control of the part that stands for the one kept; null when nothing was kept or the
+    // part has no Tab stop.
+    QWidget* controlIn(QWidget* part) const;
 
   private:
     bool kept_ = false;

@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include "ui/kit/Symbol.h"
 #include "ui/kit/ToggleSwitch.h"
@@ -50,6 +52,29 @@ LabelledSwitch::LabelledSwitch(const QString& text, QWidget* parent) : QWidget(p
     row->addWidget(toggle_, 0, Qt::AlignVCenter);
     row->addWidget(new StyledLabel(text, textFont(TextStyle::subheadline), Foreground::secondary, this), 0,
                    Qt::AlignVCenter);
+}
+
+QString ShorteningComboBox::shownText() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    int room = field.width();
+    if (!option.currentIcon.isNull()) room -= option.iconSize.width() + 4;
+    const QFontMetrics metrics(font());
+    if (metrics.horizontalAdvance(option.currentText) <= room) return option.currentText;
+    return metrics.elidedText(option.currentText, Qt::ElideRight, room);
+}
+
+void ShorteningComboBox::paintEvent(QPaintEvent*) {
+    // As the combo box paints itself, with the chosen item cut to its field.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 }  // namespace ordalux

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QString>
 
 #include "ui/kit/FocusRing.h"
@@ -33,6 +34,19 @@ class LabelledSwitch final : public QWidget {
 
   private:
     QAbstractButton* toggle_;
+};
+
+// A pop-up menu whose chosen item ends in "…" where the button is short of room for it (a
+// scene's name of any length); its list shows every item whole.
+class ShorteningComboBox final : public QComboBox {
+    Q_OBJECT
+  public:
+    using QComboBox::QComboBox;
+    // The chosen item as the button shows it now.
+    QString shownText() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace ordalux

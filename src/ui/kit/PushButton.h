@@ -17,16 +17,29 @@ class PushButton : public QPushButton {
     explicit PushButton(const QString& title, int padding = regularPadding, QWidget* parent = nullptr);
 
     int padding() const { return padding_; }
+    // The title ends in "…" where the button is given less than its whole title needs (a
+    // scene's name of any length), down to its first word: the button gives way in its row.
+    // text() keeps the whole title.
+    void setTitleShortens(bool shortens);
+    // The title as drawn now.
+    QString shownTitle() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
+    // The width the title has inside the button's padding and frame.
+    int titleRoom() const;
+
     int padding_;
+    bool shortens_ = false;
 };
 
 // The panes' push buttons: at the regular size in the body font, and at the small control size
 // in the subheadline font. Neither is a dialog's default nor grows with its row.
-QPushButton* pushButton(const QString& title);
-QPushButton* smallPushButton(const QString& title);
+PushButton* pushButton(const QString& title);
+PushButton* smallPushButton(const QString& title);
 
 }  // namespace ordalux

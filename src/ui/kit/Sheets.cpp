@@ -110,21 +110,68 @@ void Sheet::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void Sheet::returnFocusTo(QWidget* opener, QWidget* part, std::function<QWidget*()> standIn) {
+    if (!part) return;
+    // The window gives the keyboard back to its focus widget when the sheet goes: where it was.
+    QWidget* was = part->window()->focusWidget();
+    QWidget* control = was && part->isAncestorOf(was) ? was : opener;
+    focusReturn_ = std::make_shared<const FocusReturn>(
+        FocusReturn{control, part, std::move(standIn), focusring::KeptFocus::of(control, part)});
+}
+
+namespace {
+
+// Whether Tab reaches the widget where it stands: it would show with its part and takes the focus.
+bool isTabStop(const QWidget* w) {
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled()) return false;
+    for (const QWidget* a = w; a && !a->isWindow(); a = a->parentWidget())
+        if (a->isHidden() && a->testAttribute(Qt::WA_WState_ExplicitShowHide)) return false;
+    return true;
+}
+
+// A sheet up over the window now, other than the one that closed (hidden already).
+Sheet* shownSheetOver(const QWidget* window) {
+    if (!window) return nullptr;
+    for (Sheet* sheet : window->findChildren<Sheet*>())
+        if (sheet->isVisible()) return sheet;
+    return nullptr;
+}
+
+}  // namespace
+
+void Sheet::FocusReturn::giveBack() const {
+    if (!part) return;
+    if (control && part->isAncestorOf(control) && isTabStop(control)) return focusring::give(control);
+    // The control went with the part's old content.
+    if (standIn)
+        if (QWidget* other = standIn(); other && part->isAncestorOf(other)) return focusring::give(other);
+    focusring::give(place.controlIn(part));
+}
+
 void Sheet::finishedWith(int result) {
     auto handler = result == QDialog::Accepted ? std::move(onAccepted) : std::move(onCancelled);
     onAccepted = nullptr;
     onCancelled = nullptr;
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     // Some window managers give the focus to another program's window when a dialog goes
     // (Openbox passes over windows kept out of the taskbar): the window the sheet was over
     // takes it back.
-    if (QWidget* owner = parentWidget(); owner && owner->window()->isVisible())
-        owner->window()->activateWindow();
+    if (owner && owner->isVisible()) owner->activateWindow();
     // After the dialog's own event has returned: the handler may present the next sheet, and
-    // the sheet goes once nothing of it runs any more.
+    // the sheet goes once nothing of it runs any more. The window is activated asynchronously:
+    // it gives the keyboard to the control the sheet returns it to, placed once the handler has
+    // rebuilt what it rebuilds, also on a later pass.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [handler = std::move(handler)] {
+        [handler = std::move(handler), back = std::move(focusReturn_), window = QPointer<QWidget>(owner)] {
             if (handler) handler();
+            if (!back) return;
+            if (Sheet* next = shownSheetOver(window)) {
+                if (!next->focusReturn_) next->focusReturn_ = back;
+                return;
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [back] { back->giveBack(); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     deleteLater();

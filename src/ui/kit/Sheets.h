@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+#include "ui/kit/FocusRing.h"
 
 class QMargins;
 class QPushButton;
@@ -22,6 +26,8 @@ class FittingScroll;
 // Sheets report the user's choice through handlers and never write a store themselves. A
 // handler runs after the sheet has closed, queued on the main loop (so it may present the next
 // sheet), and the sheet deletes itself later: nothing is deleted from inside its own event.
+// Once the handler has run, and what it queued, the keyboard goes back to the part of the
+// window the sheet served (`returnFocusTo`).
 class Sheet : public QDialog {
     Q_OBJECT
   public:
@@ -48,15 +54,32 @@ class Sheet : public QDialog {
     // Shows it window-modal; returns at once.
     void present();
 
+    // Where the keyboard goes when the sheet has closed: back where it was in `part` (the pane the
+    // sheet serves) when the sheet opened, else to `opener`, the control that opened it. When the
+    // handler took that control away (it rebuilt the part), to the control `standIn` names then,
+    // else to the one of the part that stands where it stood. It never goes outside `part`. A
+    // sheet the handler presents over the same window takes this over, unless it has its own.
+    void returnFocusTo(QWidget* opener, QWidget* part, std::function<QWidget*()> standIn = {});
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The width again, once the content or its room changed.
     void fitWidth();
 
   private:
+    struct FocusReturn {
+        QPointer<QWidget> control;
+        QPointer<QWidget> part;
+        std::function<QWidget*()> standIn;
+        focusring::KeptFocus place;  // the control's place among the part's Tab stops
+        void giveBack() const;
+    };
+
     void finishedWith(int result);
     // The room on the screen of the window it is over, less the button row's.
     QSize contentRoom() const;
+
+    std::shared_ptr<const FocusReturn> focusReturn_;
 
     QVBoxLayout* column_;
     QVBoxLayout* content_;

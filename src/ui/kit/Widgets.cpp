@@ -200,6 +200,12 @@ QSize StyledLabel::minimumSizeHint() const {
 void StyledLabel::elide() {
     if (!singleLine_) return;
     const int room = width() > 0 ? width() : QWIDGETSIZE_MAX;
+    // Measured as the width it asks for is (whole pixels): a label given that width shows its
+    // whole text, which the finer measure of the cut might not fit.
+    if (fontMetrics().horizontalAdvance(fullText_) <= room) {
+        setText(fullText_);
+        return;
+    }
     setText(fontMetrics().elidedText(fullText_, Qt::ElideRight, room));
 }
 

@@ -155,7 +155,8 @@ QWidget* DesksView::makeCurrentDeskCard() {
     connect(rename, &QAbstractButton::clicked, this, [this] { beginRename(); });
     auto* forgetButton = new LinkButton(QStringLiteral("Forget…"), LinkButton::Role::destructive);
     forgetButton->setObjectName(QStringLiteral("forgetCurrentDesk"));
-    connect(forgetButton, &QAbstractButton::clicked, this, [this] { askToForgetCurrent(); });
+    connect(forgetButton, &QAbstractButton::clicked, this,
+            [this, forgetButton] { askToForgetCurrent(forgetButton); });
     actions->addWidget(apply);
     actions->addWidget(rename);
     actions->addWidget(forgetButton);
@@ -241,7 +242,7 @@ void DesksView::endRename() {
     redraw();
 }
 
-void DesksView::askToForgetCurrent() {
+void DesksView::askToForgetCurrent(QWidget* opener) {
     if (confirmation_) return;
     QPointer<DesksView> self(this);
     confirmation_ = confirmDestructive(
@@ -250,6 +251,7 @@ void DesksView::askToForgetCurrent() {
             // The desk in front of the user when the button is pressed.
             if (self) self->forget(self->context_.editor.currentConfigID());
         });
+    confirmation_->returnFocusTo(opener, this);
 }
 
 void DesksView::forget(const std::string& configID) { context_.editor.forgetDesk(configID); }

@@ -45,7 +45,7 @@ class DesksView final : public QWidget {
     void beginRename();
     void commitRename();
     void endRename();
-    void askToForgetCurrent();
+    void askToForgetCurrent(QWidget* opener);
     void forget(const std::string& configID);
 
     LayoutsPaneContext& context_;

@@ -66,8 +66,18 @@ void presentFitted(Sheet* sheet) {
     sheet->present();
 }
 
+// Where the keyboard goes after a sheet of the gallery.
+struct SheetReturn {
+    QPointer<QWidget> card;
+    QPointer<QWidget> part;
+    std::function<QWidget*()> standIn;
+    void setOn(Sheet* sheet) const {
+        if (part) sheet->returnFocusTo(card, part, standIn);
+    }
+};
+
 void pickPreset(LayoutsPaneContext& context, const PresetGalleryView::OnCustomize& onCustomize,
-                const ScenePreset& preset, bool customize);
+                const ScenePreset& preset, bool customize, const SheetReturn& back);
 
 }  // namespace
 
@@ -165,7 +175,7 @@ PresetGalleryView::PresetGalleryView(LayoutsPaneContext& context, OnCustomize on
     for (const auto& preset : PresetGallery::visiblePresets(PresetCatalog::all(), displayCount)) {
         auto* card = new PresetCard(preset);
         card->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(card, &QAbstractButton::clicked, this, [this, preset] { preview(preset); });
+        connect(card, &QAbstractButton::clicked, this, [this, card, preset] { preview(preset, card); });
         connect(card, &QWidget::customContextMenuRequested, this, [this, card, preset](const QPoint& at) {
             // Not a nested event loop: a refresh meanwhile may rebuild the pane, and the menu
             // goes with its card. The pick runs after the menu has closed.
@@ -175,11 +185,11 @@ PresetGalleryView::PresetGalleryView(LayoutsPaneContext& context, OnCustomize on
             for (const bool customize : {false, true}) {
                 QAction* item = menu->addAction(customize ? QStringLiteral("Customize first…")
                                                           : QStringLiteral("Apply now"));
-                connect(item, &QAction::triggered, menu, [self, preset, customize] {
+                connect(item, &QAction::triggered, menu, [self, card, preset, customize] {
                     QMetaObject::invokeMethod(
                         QCoreApplication::instance(),
-                        [self, preset, customize] {
-                            if (self) self->pick(preset, customize);
+                        [self, card = QPointer<QWidget>(card), preset, customize] {
+                            if (self) self->pick(preset, customize, card);
                         },
                         Qt::QueuedConnection);
                 });
@@ -200,7 +210,7 @@ namespace {
 // Resolves the roles, asks for the required open ones in the gap sheet, then finishes. Needs
 // nothing of the gallery, which a refresh may have rebuilt meanwhile.
 void pickPreset(LayoutsPaneContext& context, const PresetGalleryView::OnCustomize& onCustomize,
-                const ScenePreset& preset, bool customize) {
+                const ScenePreset& preset, bool customize, const SheetReturn& back) {
     if (!context.applications || !context.window) return;
     PresetEnvironment environment(*context.applications, context.editor.workspace());
     const auto chosen = PresetGallery::pick(preset, environment);
@@ -248,16 +258,22 @@ void pickPreset(LayoutsPaneContext& context, const PresetGalleryView::OnCustomiz
                          customize] {
         finishPick(*shared, onCustomize, preset, PresetGallery::finishPicks(assignments, *picks), customize);
     };
+    back.setOn(sheet);
     presentFitted(sheet);
 }
 
 }  // namespace
 
-void PresetGalleryView::pick(const ScenePreset& preset, bool customize) {
-    pickPreset(context_, onCustomize_, preset, customize);
+void PresetGalleryView::pick(const ScenePreset& preset, bool customize, QWidget* card) {
+    pickPreset(context_, onCustomize_, preset, customize, SheetReturn{card, part_, standIn_});
 }
 
-void PresetGalleryView::preview(const ScenePreset& preset) {
+void PresetGalleryView::setSheetsReturnTo(QWidget* part, std::function<QWidget*()> standIn) {
+    part_ = part;
+    standIn_ = std::move(standIn);
+}
+
+void PresetGalleryView::preview(const ScenePreset& preset, QWidget* card) {
     auto* sheet = presetSheet(context_.window ? context_.window : window(), "previewSheet");
     auto* heading = new QHBoxLayout;
     heading->setSpacing(6);
@@ -296,8 +312,11 @@ void PresetGalleryView::preview(const ScenePreset& preset) {
     auto customizing = std::make_shared<bool>(false);
     connect(customize, &QPushButton::clicked, sheet, [customizing] { *customizing = true; });
     LayoutsPaneContext* context = &context_;
-    sheet->onAccepted = [context, onCustomize = onCustomize_, preset, customizing] {
-        pickPreset(*context, onCustomize, preset, *customizing);
+    const SheetReturn back{card, part_, standIn_};
+    back.setOn(sheet);
+    // The gap sheet that may follow returns the keyboard as this one would have.
+    sheet->onAccepted = [context, onCustomize = onCustomize_, preset, customizing, back] {
+        pickPreset(*context, onCustomize, preset, *customizing, back);
     };
     presentFitted(sheet);
 }

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include <QPointer>
+
 #include <functional>
 #include <vector>
 
@@ -56,13 +58,19 @@ class PresetGalleryView final : public QWidget {
 
     const std::vector<PresetCard*>& cards() const { return cards_; }
     // A pick from a card's menu ("Apply now": customize false; "Customize first…": true).
-    void pick(const ScenePreset& preset, bool customize);
-    void preview(const ScenePreset& preset);
+    void pick(const ScenePreset& preset, bool customize, QWidget* card = nullptr);
+    void preview(const ScenePreset& preset, QWidget* card = nullptr);
+    // Where the keyboard goes after the sheets a card opens: into `part`, the pane the gallery
+    // serves (it outlives the gallery, which a refresh makes anew), back to the card or, once
+    // the card is gone, to the control `standIn` names then.
+    void setSheetsReturnTo(QWidget* part, std::function<QWidget*()> standIn);
 
   private:
     LayoutsPaneContext& context_;
     OnCustomize onCustomize_;
     std::vector<PresetCard*> cards_;
+    QPointer<QWidget> part_;
+    std::function<QWidget*()> standIn_;
 };
 
 }  // namespace ordalux

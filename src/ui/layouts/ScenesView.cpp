@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -70,6 +71,57 @@ void tabBefore(QWidget* kept, const std::vector<QWidget*>& parts) {
             before = stop;
         }
 }
+
+// The apply bar's first row. The buttons that carry the scene's name (Revert, Apply) give way
+// first, their titles ending in "…" down to their verb, so that the summary keeps its one line
+// while it can; only then does the summary wrap.
+class ApplyBarRow final : public QHBoxLayout {
+  public:
+    explicit ApplyBarRow(StyledLabel* summary) : summary_(summary) { addWidget(summary, 1); }
+
+    void addNamed(PushButton* button) {
+        button->setTitleShortens(true);
+        named_.push_back(button);
+        addWidget(button);
+    }
+
+    void setGeometry(const QRect& rect) override {
+        capNamed(rect.width());
+        QHBoxLayout::setGeometry(rect);
+    }
+
+  private:
+    bool isNamed(const QWidget* w) const {
+        return std::find(named_.begin(), named_.end(), w) != named_.end();
+    }
+
+    void capNamed(int width) {
+        int others = 0;
+        int shown = 0;
+        for (int i = 0; i < count(); ++i) {
+            QLayoutItem* item = itemAt(i);
+            if (item->isEmpty()) continue;
+            ++shown;
+            if (item->widget() != summary_ && !isNamed(item->widget())) others += item->sizeHint().width();
+        }
+        const QMargins margins = summary_->contentsMargins();
+        const int line = summary_->fontMetrics().size(0, summary_->text()).width() + margins.left() +
+                         margins.right() + 2 * summary_->margin();
+        int wanted = 0;
+        for (const PushButton* button : named_) wanted += button->sizeHint().width();
+        const int room = width - others - spacing() * std::max(0, shown - 1) - line;
+        for (PushButton* button : named_) {
+            const int cap = room >= wanted
+                                ? QWIDGETSIZE_MAX
+                                : std::max(button->minimumSizeHint().width(),
+                                           std::max(0, room) * button->sizeHint().width() / wanted);
+            if (button->maximumWidth() != cap) button->setMaximumWidth(cap);
+        }
+    }
+
+    StyledLabel* summary_;
+    std::vector<PushButton*> named_;
+};
 
 }  // namespace
 
@@ -169,7 +221,11 @@ class SceneChipStrip final : public HorizontalStrip {
     void showSelected() {
         if (selected_ < 0) return;
         const auto [left, width] = spans.at(static_cast<std::size_t>(selected_));
-        ensureVisible(left + width / 2, viewport()->height() / 2, (width + 1) / 2, 0);
+        // A chip wider than the strip (a long name) shows from its start, where the name begins.
+        if (width > viewport()->width())
+            horizontalScrollBar()->setValue(left);
+        else
+            ensureVisible(left + width / 2, viewport()->height() / 2, (width + 1) / 2, 0);
     }
 
     int selected_ = -1;
@@ -245,6 +301,10 @@ class SceneChipRow final : public QWidget {
 
     const std::vector<SceneChip*>& chips() const { return chips_; }
     QAbstractButton* addButton() const { return add_; }
+    // The row's Tab stop: the selected scene's chip, "+ New" without scenes.
+    QWidget* tabStop() const {
+        return chips_.empty() ? static_cast<QWidget*>(add_) : chips_[static_cast<std::size_t>(stop_)];
+    }
     // The row's end in the window's Tab order: the last dot made, hidden or not, else the dots'
     // row (whose first dots, made later, go right after "+ New").
     QWidget* lastInOrder() const {
@@ -330,11 +390,16 @@ void ScenesView::redraw() {
     if (!context_.editor.liveDisplays().empty()) {
         // A scene stamped for customising is selected and opened in Scene Studio.
         QPointer<ScenesView> self(this);
-        above.push_back(new PresetGalleryView(context_, [self](const SceneRecord& scene) {
+        auto* gallery = new PresetGalleryView(context_, [self](const SceneRecord& scene) {
             if (!self) return;
             self->selectedID_ = scene.id;
             self->startEditing(scene);
-        }));
+        });
+        // A card that made a scene is gone with the gallery once the pane shows that scene: the
+        // keyboard goes to its chip.
+        gallery->setSheetsReturnTo(this,
+                                   [self] { return self ? self->standInAfterSheet(nullptr) : nullptr; });
+        above.push_back(gallery);
     }
     for (QWidget* part : above) stack->addWidget(part);
     if (!keptChips) chips_ = makeChips(scenes);
@@ -371,6 +436,9 @@ QWidget* ScenesView::makeHeader(const std::optional<SceneRecord>& selected) {
     auto* title = new StyledLabel(QString::fromStdString(ScenesPaneModel::title(selected)), titleFont);
     title->setObjectName(QStringLiteral("sceneTitle"));
     title->setTextFormat(Qt::PlainText);
+    // A scene's name may be of any length (only the rename field cuts it): it ends in "…" where
+    // the header, Edit or Done at its end, is short of room.
+    title->setSingleLine(true, true);
     column->addWidget(title);
     auto* subtitle = new StyledLabel(QString::fromStdString(ScenesPaneModel::subtitle(
                                          context_.editor.currentDeskName(), context_.editor.liveDisplays())),
@@ -439,8 +507,6 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(12);
     auto* summary = new StyledLabel(
         QString::fromStdString(ScenesPaneModel::summary(scene, context_.editor.runningCheck())),
         textFont(TextStyle::callout), Foreground::secondary);
@@ -449,7 +515,8 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
     // Revert beside it): a line that held its width would make the page wider than its view,
     // which has no sideways scroll bar.
     summary->setWrapping(true);
-    actions->addWidget(summary, 1);
+    auto* actions = new ApplyBarRow(summary);
+    actions->setSpacing(12);
     if (ScenesPaneModel::offersGaps(scene)) {
         auto* gaps = new QComboBox;
         gaps->setObjectName(QStringLiteral("gapsMenu"));
@@ -465,19 +532,19 @@ QWidget* ScenesView::makeApplyBar(const SceneRecord& scene) {
     }
     auto* remove = new LinkButton(QStringLiteral("Delete"), LinkButton::Role::destructive);
     remove->setObjectName(QStringLiteral("deleteScene"));
-    connect(remove, &QAbstractButton::clicked, this, [this, scene] { askToDelete(scene); });
+    connect(remove, &QAbstractButton::clicked, this, [this, scene, remove] { askToDelete(scene, remove); });
     actions->addWidget(remove);
     if (context_.editor.activeSceneID() == scene.id) {
         auto* revert = pushButton(QString::fromStdString(ScenesPaneModel::revertTitle(scene)));
         revert->setObjectName(QStringLiteral("revertScene"));
         connect(revert, &QPushButton::clicked, this, [this] { context_.editor.revertScene(); });
-        actions->addWidget(revert);
+        actions->addNamed(revert);
     }
     auto* apply = new ProminentButton(ProminentButton::Size::regular,
                                       QString::fromStdString(ScenesPaneModel::applyTitle(scene)));
     apply->setObjectName(QStringLiteral("applyScene"));
     connect(apply, &QPushButton::clicked, this, [this, id = scene.id] { context_.editor.applyScene(id); });
-    actions->addWidget(apply);
+    actions->addNamed(apply);
     column->addLayout(actions);
 
     auto* options = new QHBoxLayout;
@@ -558,7 +625,16 @@ void ScenesView::toggleEdit() {
     stopEditing();
 }
 
-void ScenesView::askToDelete(const SceneRecord& scene) {
+QWidget* ScenesView::standInAfterSheet(const char* name) const {
+    if (name && scroll_->widget())
+        for (auto* control : scroll_->widget()->findChildren<QWidget*>(QString::fromUtf8(name)))
+            if ((control->focusPolicy() & Qt::TabFocus) &&
+                !(control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+                return control;
+    return chips_ ? chips_->tabStop() : nullptr;
+}
+
+void ScenesView::askToDelete(const SceneRecord& scene, QWidget* opener) {
     if (confirmation_) return;
     QPointer<ScenesView> self(this);
     confirmation_ = confirmDestructive(
@@ -572,6 +648,10 @@ void ScenesView::askToDelete(const SceneRecord& scene) {
             self->selectedID_ = scenes.empty() ? std::nullopt : std::optional<Uuid>(scenes.front().id);
             self->redraw();
         });
+    // The deleted scene's Delete goes with it: the keyboard goes to the Delete of the scene
+    // selected then.
+    confirmation_->returnFocusTo(opener, this,
+                                 [self] { return self ? self->standInAfterSheet("deleteScene") : nullptr; });
 }
 
 }  // namespace ordalux

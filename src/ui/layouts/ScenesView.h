@@ -74,7 +74,11 @@ class ScenesView final : public QWidget {
     QWidget* makeApplyBar(const SceneRecord& scene);
     QWidget* makeEmptyState();
     void select(const Uuid& id);
-    void askToDelete(const SceneRecord& scene);
+    // Where the keyboard goes after a sheet when the control that opened it is gone: the
+    // control of that name that the pane shows now (the Delete of the scene selected now), else
+    // the chips' Tab stop (the selected chip).
+    QWidget* standInAfterSheet(const char* name) const;
+    void askToDelete(const SceneRecord& scene, QWidget* opener);
     void startEditing(const SceneRecord& scene);
     void stopEditing();
     void toggleEdit();

@@ -13,6 +13,7 @@
 #include "app/editing/CalendarNoticeText.h"
 #include "app/editing/Editor.h"
 #include "ui/kit/Brand.h"
+#include "ui/kit/PaneControls.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
 
@@ -69,7 +70,8 @@ AddTriggerSheet::AddTriggerSheet(QWidget* window, Editor& editor) : Sheet(window
     form->addRow(QStringLiteral("When"), kinds);
 
     // Scene: every scene of every desk, titled with its desk's name.
-    scenes_ = new QComboBox;
+    // A scene's name may be of any length: the chosen one ends in "…" inside the sheet.
+    scenes_ = new ShorteningComboBox;
     // The scenes as the sheet opened: a refresh meanwhile does not shift what an item stands for.
     sceneChoices_ = editor_.triggerScenes();
     for (const TriggerSceneChoice& choice : sceneChoices_)

@@ -239,6 +239,8 @@ class AutomationPane::TriggerRow final : public QWidget {
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         title = new StyledLabel(QString(), textFont(TextStyle::body, QFont::Medium));
+        // Its scene's name, of any length: it ends in "…" before the switch.
+        title->setSingleLine(true);
         kind = new StyledLabel(QString(), textFont(TextStyle::subheadline), Foreground::secondary);
         texts->addWidget(title);
         texts->addWidget(kind);
@@ -461,7 +463,7 @@ void AutomationPane::rebuild() {
         auto* r = new TriggerRow(trigger.id);
         const Uuid id = trigger.id;
         connect(r->enabled, &QAbstractButton::clicked, this, [this, id](bool on) { setEnabled(id, on); });
-        connect(r->remove, &QAbstractButton::clicked, this, [this, id] { requestRemove(id); });
+        connect(r->remove, &QAbstractButton::clicked, this, [this, id, r] { requestRemove(id, r->remove); });
         layout->insertWidget(at++, r);
         layout->insertWidget(at++, cardInset(new Divider));
         rows_.push_back(r);
@@ -481,7 +483,7 @@ void AutomationPane::redraw() {
     for (TriggerRow* r : rows_) {
         for (const TriggerRecord& t : triggers) {
             if (t.id != r->id) continue;
-            r->title->setText(QString::fromStdString(context_.editor.triggerTitle(t)));
+            r->title->setFullText(QString::fromStdString(context_.editor.triggerTitle(t)));
             r->kind->setText(QString::fromStdString(t.kind.description()));
             r->enabled->setChecked(t.enabled);
         }
@@ -516,7 +518,7 @@ void AutomationPane::redraw() {
 
 void AutomationPane::setEnabled(const Uuid& id, bool on) { context_.editor.setTriggerEnabled(id, on); }
 
-void AutomationPane::requestRemove(const Uuid& id) {
+void AutomationPane::requestRemove(const Uuid& id, QWidget* opener) {
     if (confirmDelete_) return;
     confirmDelete_ = id;
     // The answer comes after the question closed; the pane may be gone by then.
@@ -527,7 +529,7 @@ void AutomationPane::requestRemove(const Uuid& id) {
         self->confirmDelete_.reset();
         self->confirmation_ = nullptr;
     };
-    confirmation_ = confirmDestructive(
+    Sheet* sheet = confirmDestructive(
         context_.window ? context_.window : window(), QString::fromUtf8(deleteTriggerQuestion.title),
         QString::fromUtf8(deleteTriggerQuestion.message), QString::fromUtf8(deleteTriggerQuestion.action),
         [editor, id, closed] {
@@ -535,6 +537,9 @@ void AutomationPane::requestRemove(const Uuid& id) {
             editor->removeTrigger(id);
         },
         closed);
+    // Its row goes with the trigger: the keyboard goes to the row that takes its place.
+    sheet->returnFocusTo(opener, this);
+    confirmation_ = sheet;
 }
 
 void AutomationPane::addTapped() {
@@ -549,6 +554,7 @@ void AutomationPane::addTapped() {
     };
     sheet_->onAccepted = closed;
     sheet_->onCancelled = closed;
+    sheet_->returnFocusTo(add_, this);
     sheet_->present();
 }
 

@@ -68,7 +68,7 @@ class AutomationPane final : public QWidget {
     void redraw();
     void rebuild();
     void setEnabled(const Uuid& id, bool on);
-    void requestRemove(const Uuid& id);
+    void requestRemove(const Uuid& id, QWidget* opener);
     void addTapped();
     void calendarButtonTapped();
     bool hasSystemSettings() const;

@@ -62,13 +62,16 @@ class ScenesSettingsPane::SceneRow final : public QWidget {
             new SymbolView(QStringLiteral("square.on.square.dashed"), 13, Foreground::secondary), 0,
             Qt::AlignVCenter);
         name = new StyledLabel(QString(), textFont(TextStyle::body));
+        // A name of any length (only the rename field cuts it) takes the header's free room and
+        // ends in "…" where it runs short, before Rename.
+        name->setSingleLine(true);
         field = new RenameField;
         field->setPlaceholderText(QStringLiteral("Scene name"));
         field->setFixedWidth(160);
         field->hide();
-        header->addWidget(name, 0, Qt::AlignVCenter);
+        header->addWidget(name, 1, Qt::AlignVCenter);
         header->addWidget(field, 0, Qt::AlignVCenter);
-        header->addStretch(1);
+        header->addStretch(0);  // the free room while the field stands in for the name
         rename = new LinkButton(QStringLiteral("Rename"));
         remove = new LinkButton(QStringLiteral("Delete"), LinkButton::Role::destructive);
         header->addWidget(rename, 0, Qt::AlignVCenter);
@@ -195,7 +198,7 @@ ScenesSettingsPane::SceneRow* ScenesSettingsPane::makeRow() {
     auto* r = new SceneRow(recorderContext(context_.editor));
     // Each control acts on the scene the row shows when it is used.
     connect(r->rename, &QAbstractButton::clicked, this, [this, r] { beginRename(r->id); });
-    connect(r->remove, &QAbstractButton::clicked, this, [this, r] { requestDelete(r->id); });
+    connect(r->remove, &QAbstractButton::clicked, this, [this, r] { requestDelete(r->id, r->remove); });
     connect(r->field, &QLineEdit::returnPressed, this, [this, r] { commitRename(r->id); });
     r->field->onEscape = [this] { cancelRename(); };
     for (std::size_t i = 0; i < Editor::sceneOptions.size(); ++i)
@@ -217,7 +220,7 @@ void ScenesSettingsPane::fill(SceneRow& r, std::size_t index, const Uuid& id) {
         index < scenes.size() && scenes[index].id == id ? &scenes[index] : findScene(scenes, id);
     if (!found) return;
     const SceneRecord& scene = *found;
-    r.name->setText(QString::fromStdString(scene.name));
+    r.name->setFullText(QString::fromStdString(scene.name));
     r.setRenaming(renamingID_ == r.id);
     for (std::size_t i = 0; i < Editor::sceneOptions.size(); ++i)
         r.switches[i]->setChecked(Editor::sceneOption(scene, Editor::sceneOptions[i].option));
@@ -227,7 +230,7 @@ void ScenesSettingsPane::fill(SceneRow& r, std::size_t index, const Uuid& id) {
 void ScenesSettingsPane::measure() {
     for (auto* sample : {&plainSample_, &captionSample_, &renameSample_}) {
         *sample = std::make_unique<SceneRow>(recorderContext(context_.editor));
-        (*sample)->name->setText(QStringLiteral("Scene"));
+        (*sample)->name->setFullText(QStringLiteral("Scene"));
     }
     HotKeyStatus captioned;
     captioned.collision = "Scene";
@@ -297,7 +300,7 @@ void ScenesSettingsPane::commitRename(const Uuid& id) {
     redraw();
 }
 
-void ScenesSettingsPane::requestDelete(const Uuid& id) {
+void ScenesSettingsPane::requestDelete(const Uuid& id, QWidget* opener) {
     if (confirmDelete_) return;
     confirmDelete_ = id;
     // The answer comes after the question closed; the pane may be gone by then.
@@ -308,7 +311,7 @@ void ScenesSettingsPane::requestDelete(const Uuid& id) {
         self->confirmDelete_.reset();
         self->confirmation_ = nullptr;
     };
-    confirmation_ = confirmDestructive(
+    Sheet* sheet = confirmDestructive(
         context_.window ? context_.window : window(), QString::fromUtf8(deleteSceneQuestion.title),
         QString::fromUtf8(deleteSceneQuestion.message), QString::fromUtf8(deleteSceneQuestion.action),
         [editor, id, closed] {
@@ -316,6 +319,8 @@ void ScenesSettingsPane::requestDelete(const Uuid& id) {
             editor->removeScene(id);
         },
         closed);
+    sheet->returnFocusTo(opener, this);
+    confirmation_ = sheet;
 }
 
 }  // namespace ordalux

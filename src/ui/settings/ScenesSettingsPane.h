@@ -66,7 +66,7 @@ class ScenesSettingsPane final : public QWidget {
     void beginRename(const Uuid& id);
     void commitRename(const Uuid& id);
     void cancelRename();
-    void requestDelete(const Uuid& id);
+    void requestDelete(const Uuid& id, QWidget* opener);
 
     SettingsPaneContext& context_;
     SettingsCard* card_;

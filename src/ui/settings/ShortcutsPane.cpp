@@ -88,6 +88,9 @@ class ShortcutsPane::SceneRow final : public QWidget {
         outer->setSpacing(0);
         hotKey = new HotKeyTrailing(context, 8);
         row = new SettingsRow(QString(), QString(), hotKey);
+        // A name of any length (only the rename field cuts it) takes the row's free room and
+        // ends in "…" where it runs short, before the key.
+        row->titleLabel()->setSingleLine(true);
         outer->addWidget(row);
         divider = cardInset(new Divider);
         outer->addWidget(divider);
@@ -148,7 +151,7 @@ ShortcutsPane::ShortcutsPane(SettingsPaneContext& context, QWidget* parent)
     section->addWidget(settingsCard({list_}));
     stack_->add(scenesSection_);
     sample_ = std::make_unique<SceneRow>(recorderContext(context_.editor));
-    sample_->row->titleLabel()->setText(QStringLiteral("Scene"));  // a name is one line high
+    sample_->row->titleLabel()->setFullText(QStringLiteral("Scene"));  // a name is one line high
     list_->setRowWidth(sample_->minimumSizeHint().width());
 
     redraw();
@@ -195,7 +198,7 @@ void ShortcutsPane::fill(SceneRow& r, std::size_t index, const Uuid& id) {
     const SceneRecord* found =
         index < scenes.size() && scenes[index].id == id ? &scenes[index] : findScene(scenes, id);
     if (!found) return;
-    r.row->titleLabel()->setText(QString::fromStdString(found->name));
+    r.row->titleLabel()->setFullText(QString::fromStdString(found->name));
     r.row->subtitleLabel()->setText(QString::fromStdString(editor.deskName(found->configID)));
     r.hotKey->apply(editor.hotKeyStatus(*found));
     r.divider->setVisible(index + 1 < list_->count());

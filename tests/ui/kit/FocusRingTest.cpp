@@ -305,6 +305,44 @@ TEST(FocusRing, APartBuiltAnewGivesTheKeyboardBackToTheControlInItsPlace) {
     EXPECT_TRUE(placeInWindow(ring).contains(placeInWindow(focus)));
 }
 
+// A part built anew while another window has the focus (a sheet over its own, another of the
+// program's windows) keeps the keyboard's place in its window: back there, the keyboard is on
+// the control that stands for the one it was on, not on the window's first control.
+TEST(FocusRing, APartBuiltAnewBehindAnotherWindowKeepsTheKeyboardsPlaceInItsWindow) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(new ToggleSwitch);  // the window's first control, outside the part
+    auto* host = new QWidget;
+    column->addWidget(host);
+    auto* scroll = new PaneScroll(host);
+    std::function<void()> build = [&] {
+        const auto kept = focusring::KeptFocus::liftFrom(scroll->widget());
+        QVBoxLayout* stack = scroll->freshContent();
+        for (const char* title : {"Rename", "Delete"})
+            stack->addWidget(new LinkButton(QString::fromUtf8(title)));
+        kept.giveBackIn(scroll->widget());
+    };
+    build();
+    window.resize(300, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    scroll->widget()->findChildren<LinkButton*>().back()->setFocus(Qt::TabFocusReason);
+
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    build();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* focus = qobject_cast<LinkButton*>(QApplication::focusWidget());
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(focus));
+    EXPECT_EQ(focus->text(), QStringLiteral("Delete"));
+}
+
 // A named button that a key retitles (Edit that became Done) is still the control the keyboard
 // was on, also when the part built anew holds a control more before it.
 TEST(FocusRing, ANamedControlRetitledByItsKeyKeepsTheKeyboard) {

@@ -252,6 +252,30 @@ TEST(PushButton, TheTitleKeepsClearOfBothEdges) {
     }
 }
 
+// A button whose title may shorten shows all of it at the width it asks for, whatever the title
+// (text measured in whole pixels may be a fraction wider), ends it in "…" where it is given less,
+// and gives way down to its first word.
+TEST(PushButton, AShorteningTitleIsWholeAtItsSizeAndEndsInAnEllipsisBelowIt) {
+    for (const char* title : {"Apply Review", "Apply Meeting", "Apply Client Call", "Revert Deep work",
+                              "Apply Scene 12", "Apply Morning focus"}) {
+        SCOPED_TRACE(title);
+        ProminentButton button(ProminentButton::Size::regular, QString::fromUtf8(title));
+        button.setTitleShortens(true);
+        button.resize(button.sizeHint());
+        EXPECT_EQ(button.shownTitle().toStdString(), button.text().toStdString());
+        EXPECT_LT(button.minimumSizeHint().width(), button.sizeHint().width());
+        button.resize(button.minimumSizeHint().width() + 10, button.height());
+        EXPECT_TRUE(button.shownTitle().endsWith(QChar(0x2026))) << button.shownTitle().toStdString();
+        EXPECT_TRUE(button.shownTitle().startsWith(button.text().section(u' ', 0, 0)));
+
+        // A single-line label given the width it asks for shows its whole text too.
+        StyledLabel label(QString::fromUtf8(title), textFont(TextStyle::title2, QFont::DemiBold));
+        label.setSingleLine(true, true);
+        label.resize(label.sizeHint());
+        EXPECT_EQ(label.text().toStdString(), label.fullText().toStdString());
+    }
+}
+
 TEST(KeycapBadge, PadsTheKeycapFont) {
     KeycapBadge badge(QStringLiteral("⇧⌘R"));
     EXPECT_EQ(badge.font().pixelSize(), 11);

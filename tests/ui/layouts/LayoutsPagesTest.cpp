@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "app/editing/Editor.h"
+#include "ui/kit/PushButton.h"
 #include "ui/kit/Sidebar.h"
 #include "ui/kit/Widgets.h"
 #include "ui/layouts/LayoutsView.h"
 #include "ui/layouts/LayoutsWindowController.h"
+#include "ui/layouts/ScenesView.h"
 #include "ui/settings/SettingsWindowFixture.h"
 
 namespace ordalux {
@@ -75,6 +77,82 @@ TEST_F(LayoutsPagesTest, TextsWithRoomStayWholeOnOneLine) {
             EXPECT_EQ(label->text(), label->fullText());
             EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing());
             EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        }
+    }
+    // The scene's name, in the title and on Apply, also once the page is drawn anew.
+    for (int redraws = 0; redraws < 2; ++redraws) {
+        if (redraws > 0) {
+            editor().addSceneFromCurrentWindows();
+            editor().removeScene(controller->scenes().allScenes().back().id);
+            QApplication::processEvents();
+        }
+        const auto* title = page()->widget()->findChild<StyledLabel*>(QStringLiteral("sceneTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), title->fullText());
+        const auto* apply = page()->widget()->findChild<PushButton*>(QStringLiteral("applyScene"));
+        ASSERT_NE(apply, nullptr);
+        EXPECT_EQ(apply->shownTitle().toStdString(), apply->text().toStdString()) << redraws;
+    }
+}
+
+// A scene's name of any length (saved over the actions service, written by another tool): with a
+// 120-character name selected, the Scenes page keeps its header's shape and stays in its view at
+// every width, also while Scene Studio is open and with Revert shown; the title and the buttons
+// that carry the name end in "…".
+TEST_F(LayoutsPagesTest, ASceneWithALongNameKeepsTheScenesPageInsideTheWindow) {
+    openLayouts(LayoutsSection::scenes);
+    editor().addSceneFromCurrentWindows();
+    SceneRecord scene = controller->scenes().allScenes().front();
+    scene.name = std::string("Quarterly planning with design, engineering and support leads, ") +
+                 "then the long review of every open ticket";
+    scene.name += std::string(120 - scene.name.size(), 'x');
+    ASSERT_EQ(scene.name.size(), 120u);
+    controller->scenes().update(scene);
+    editor().applyScene(scene.id);  // Revert shows for the active scene
+    loop.runUntilIdle();
+    editor().refresh();
+    QApplication::processEvents();
+    auto* scenes = dynamic_cast<ScenesView*>(layoutsWindow->view()->pane());
+    ASSERT_NE(scenes, nullptr);
+    auto named = [&](const char* name) {
+        return page()->widget()->findChild<QWidget*>(QString::fromUtf8(name));
+    };
+    ASSERT_NE(named("revertScene"), nullptr);
+    for (const bool editing : {false, true}) {
+        if (editing) static_cast<QAbstractButton*>(named("editScene"))->click();
+        for (const QSize size : {smallestWindow, defaultWindow, QSize(1440, 900)}) {
+            SCOPED_TRACE(std::to_string(size.width()) + (editing ? ", editing" : ""));
+            window()->resize(size);
+            QApplication::processEvents();
+            QScrollArea* scroll = page();
+            EXPECT_EQ(scroll->widget()->width(), scroll->viewport()->width());
+            const QRect view(scroll->viewport()->mapTo(window(), QPoint()), scroll->viewport()->size());
+            for (const char* name : {"editScene", "deleteScene", "revertScene", "applyScene", "sceneTitle"}) {
+                SCOPED_TRACE(name);
+                const QWidget* part = named(name);
+                ASSERT_NE(part, nullptr);
+                const QRect at(part->mapTo(window(), QPoint()), part->size());
+                EXPECT_GE(at.left(), view.left());
+                EXPECT_LE(at.right(), view.right());
+            }
+            // The header keeps its shape: the title, room, and Edit or Done at the right end.
+            const auto* edit = static_cast<QAbstractButton*>(named("editScene"));
+            EXPECT_EQ(edit->text(), editing ? QStringLiteral("Done") : QStringLiteral("Edit"));
+            EXPECT_LT(named("sceneTitle")->geometry().right(), edit->geometry().left());
+            const auto* title = static_cast<StyledLabel*>(named("sceneTitle"));
+            EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+            EXPECT_EQ(title->height(), title->sizeHint().height());  // one line
+            // The selected chip, wider than its strip, shows where its name begins.
+            const auto* strip = page()->widget()->findChild<QScrollArea*>(QStringLiteral("sceneChips"));
+            const SceneChip* chip = page()->widget()->findChildren<SceneChip*>().front();
+            EXPECT_EQ(chip->mapTo(strip->viewport(), QPoint()).x(), 0);
+            for (const char* button : {"revertScene", "applyScene"})
+                EXPECT_LT(named(button)->width(), named(button)->sizeHint().width()) << button;
+            if (editing) {
+                const QWidget* canvas = scenes->studioCanvas();
+                ASSERT_NE(canvas, nullptr);
+                EXPECT_LE(QRect(canvas->mapTo(window(), QPoint()), canvas->size()).right(), view.right());
+            }
         }
     }
 }

@@ -304,6 +304,103 @@ TEST_F(LayoutsWindowTest, TheChipsAndDotsTakeTheKeyboardInTheirPlaceAndShowIt) {
     EXPECT_TRUE(shows(named<PageDots>("sceneDots")->dot(current - 1)));
 }
 
+// A sheet walked by the keyboard alone: when it has closed, the keyboard is back in the Scenes
+// pane, on the control that opened it or, once that went with its scene, on the one that stands
+// for it now; never on the footer's switch, which the next Space would flip.
+TEST_F(LayoutsWindowTest, AfterTheDeleteSheetTheKeyboardIsOnTheScenesDeleteOrWhereItWas) {
+    openLayouts();
+    QWidget* window = layoutsWindow->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    pickSection(1);
+    for (int i = 0; i < 3; ++i) named<QAbstractButton>("newScene")->click();
+    QApplication::processEvents();
+    auto* scenes = dynamic_cast<ScenesView*>(pane());
+    auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* answer;  // the sheet's button the keyboard presses
+        std::size_t scenesLeft;
+        const char* selected;
+    };
+    for (const Case c : {Case{"Cancel", 3, "Scene 3"}, Case{"Delete scene", 2, "Scene 1"}}) {
+        SCOPED_TRACE(c.answer);
+        named<QWidget>("deleteScene")->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        Sheet* sheet = scenes->deleteConfirmation();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        auto answer = [&]() -> QPushButton* {
+            auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            return button && button->text() == QString::fromUtf8(c.answer) ? button : nullptr;
+        };
+        for (int i = 0; i < 4 && !answer(); ++i) press(Qt::Key_Tab);
+        ASSERT_NE(answer(), nullptr);
+        press(Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // The keyboard goes back once the answer has been carried out.
+        static_cast<void>(
+            QTest::qWaitFor([&] { return QApplication::focusWidget() == named<QWidget>("deleteScene"); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(controller->scenes().allScenes().size(), c.scenesLeft);
+        EXPECT_EQ(scenes->selectedScene()->name, c.selected);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, named<QWidget>("deleteScene"))
+            << (focus ? focus->metaObject()->className() + (" " + focus->accessibleName().toStdString())
+                      : "none");
+        EXPECT_NE(focusring::shownRing(window), nullptr);
+    }
+}
+
+// Customize… on a preset's preview, then Continue on its gap sheet, by the keyboard alone: the
+// card that opened them went with the gallery the new scene redrew, and the keyboard is on that
+// scene's chip.
+TEST_F(LayoutsWindowTest, AfterTheGapSheetOfACustomizedPresetTheKeyboardIsOnTheNewScenesChip) {
+    openLayouts();
+    QWidget* window = layoutsWindow->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    pickSection(1);
+    auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+    };
+    // To the sheet's button of that name.
+    auto tabTo = [&](const char* name) {
+        for (int i = 0; i < 8 && QApplication::focusWidget()->objectName() != QLatin1String(name); ++i)
+            press(Qt::Key_Tab);
+        return QApplication::focusWidget()->objectName() == QLatin1String(name);
+    };
+    // Deep Work: its required role has no installed candidate.
+    named<PresetGalleryView>("presetGallery")->cards().at(1)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    auto* preview = window->findChild<Sheet*>(QStringLiteral("previewSheet"));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    ASSERT_TRUE(tabTo("customizeButton"));
+    press(Qt::Key_Space);
+    QPointer<Sheet> gaps;
+    QTRY_VERIFY((gaps = window->findChild<Sheet*>(QStringLiteral("gapSheet"))) && gaps->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gaps));
+    gaps->findChildren<QComboBox*>(QStringLiteral("gapChoice")).front()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);  // the first application offered
+    ASSERT_TRUE(tabTo("continueButton"));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    static_cast<void>(
+        QTest::qWaitFor([&] { return qobject_cast<SceneChip*>(QApplication::focusWidget()) != nullptr; }));
+
+    auto* scenes = dynamic_cast<ScenesView*>(pane());
+    ASSERT_EQ(controller->scenes().allScenes().size(), 1u);
+    ASSERT_NE(scenes->studio(), nullptr);  // opened for customising
+    const auto chips = pane()->findChildren<SceneChip*>();
+    ASSERT_EQ(chips.size(), 1);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, chips.front()) << (focus ? focus->metaObject()->className() +
+                                                    (" " + focus->accessibleName().toStdString())
+                                              : "none");
+}
+
 TEST_F(LayoutsWindowTest, TheGalleryListsThePresetsForTheDisplaysAndACancelledGapSheetStampsNothing) {
     struct Case {
         bool secondDisplay;

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -12,11 +13,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ui/kit/PaneControls.h"
+#include "ui/kit/RowsInView.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Sidebar.h"
+#include "ui/kit/Widgets.h"
 #include "ui/kit/WindowFrames.h"
+#include "ui/settings/AddTriggerSheet.h"
+#include "ui/settings/AutomationPane.h"
+#include "ui/settings/HotKeyTrailing.h"
+#include "ui/settings/ScenesSettingsPane.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindowFixture.h"
+#include "ui/settings/ShortcutsPane.h"
 
 namespace ordalux {
 namespace {
@@ -199,6 +208,155 @@ TEST_F(SettingsWindowTest, ASheetCancelsOnEscapeAndConfirmsOnlyThroughItsButtonA
     QTest::keyClick(form, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_TRUE(accepted);
+}
+
+// Each sheet of the panes walked by the keyboard alone: once it has closed, the keyboard is back
+// in the pane it served, on the control that opened it or, when that went with what it stood
+// for, on the one that took its place.
+TEST_F(SettingsWindowTest, AfterASheetTheKeyboardIsBackInThePaneItServed) {
+    launch();
+    const char* const scenes[] = {"5A1E0000-0000-4000-8000-0000000000F1",
+                                  "5A1E0000-0000-4000-8000-0000000000F2",
+                                  "5A1E0000-0000-4000-8000-0000000000F3"};
+    const char* const triggers[] = {"7A1E0000-0000-4000-8000-0000000000F1",
+                                    "7A1E0000-0000-4000-8000-0000000000F2"};
+    for (const char* id : scenes) addScene("Scene", Rect::make(0, 0, 800, 600), id);
+    for (const char* id : triggers)
+        controller->triggers().add(TriggerRecord{*Uuid::fromString(id), *Uuid::fromString(scenes[2]),
+                                                 TriggerKind::calendarVideo(5), false});
+    editor().refresh();
+    auto& settings = open();
+    settings.show(std::optional<std::string>());
+    QWidget* window = settings.window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto scenesPane = [&] { return dynamic_cast<ScenesSettingsPane*>(settings.view()->pane()); };
+    auto automationPane = [&] { return dynamic_cast<AutomationPane*>(settings.view()->pane()); };
+    auto sceneDelete = [&](int i) { return scenesPane()->row(*Uuid::fromString(scenes[i]))->remove; };
+    auto triggerRemove = [&](int i) { return automationPane()->row(*Uuid::fromString(triggers[i]))->remove; };
+    struct Case {
+        const char* what;
+        const char* section;
+        std::function<QWidget*()> opener;
+        QString answer;  // the sheet's button the keyboard presses
+        std::function<QWidget*()> after;
+    };
+    const Case cases[] = {
+        {"a deletion cancelled", "scenes", [&] { return sceneDelete(1); }, QStringLiteral("Cancel"),
+         [&] { return sceneDelete(1); }},
+        {"a scene deleted", "scenes", [&] { return sceneDelete(0); }, QStringLiteral("Delete scene"),
+         [&] { return sceneDelete(1); }},
+        {"a trigger removed", "automation", [&] { return triggerRemove(0); },
+         QStringLiteral("Delete trigger"), [&] { return triggerRemove(1); }},
+        {"a trigger added", "automation", [&] { return automationPane()->addButton(); },
+         QStringLiteral("Add Trigger"), [&] { return automationPane()->addButton(); }},
+    };
+    auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.show(std::optional<std::string>(c.section));
+        QApplication::processEvents();
+        c.opener()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        auto* sheet = qobject_cast<Sheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        auto onAnswer = [&] {
+            auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            return button && button->text().compare(c.answer, Qt::CaseInsensitive) == 0;
+        };
+        for (int i = 0; i < 12 && !onAnswer(); ++i) press(Qt::Key_Tab);
+        ASSERT_TRUE(onAnswer());
+        press(Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // The keyboard goes back once the answer has been carried out (a list rebuilt later).
+        static_cast<void>(QTest::qWaitFor([&] { return QApplication::focusWidget() == c.after(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, c.after()) << (focus ? focus->metaObject()->className() +
+                                                    (" " + focus->accessibleName().toStdString())
+                                              : "none");
+    }
+    EXPECT_EQ(controller->scenes().allScenes().size(), 2u);
+    EXPECT_EQ(controller->triggers().all().size(), 2u);
+}
+
+// A scene's name of any length (only the rename field cuts it): in the Scenes, Shortcuts and
+// Automation rows a name that does not fit ends in "…" before the row's controls, all of them
+// inside the row's margin, at the window's smallest and default sizes; the add-trigger sheet's
+// scene picker stays inside the sheet.
+TEST_F(SettingsWindowTest, ALongSceneNameEndsInAnEllipsisInsideItsRow) {
+    launch();
+    const char* id = "5A1E0000-0000-4000-8000-0000000000F1";
+    SceneRecord scene = addScene("Scene", Rect::make(0, 0, 800, 600), id);
+    scene.name = std::string(
+        "Quarterly planning with design, engineering and support leads, then the review of every ticket ");
+    scene.name += std::string(120 - scene.name.size(), 'x');
+    controller->scenes().update(scene);
+    const char* trigger = "7A1E0000-0000-4000-8000-0000000000F1";
+    controller->triggers().add(
+        TriggerRecord{*Uuid::fromString(trigger), scene.id, TriggerKind::calendarVideo(5), false});
+    editor().refresh();
+    auto& settings = open();
+    settings.show(std::optional<std::string>());
+    QWidget* window = settings.window();
+    const auto inWindow = [window](const QWidget* w) { return QRect(w->mapTo(window, QPoint()), w->size()); };
+    for (const QSize size : {window->minimumSize(), QSize(800, 600)}) {
+        window->resize(size);
+        for (const char* section : {"scenes", "shortcuts", "automation"}) {
+            SCOPED_TRACE(std::string(section) + " " + std::to_string(size.width()));
+            settings.show(std::optional<std::string>(section));
+            QApplication::processEvents();
+            StyledLabel* name = nullptr;
+            std::vector<QWidget*> controls;  // after the name, left to right
+            QWidget* row = nullptr;
+            if (auto* scenes = dynamic_cast<ScenesSettingsPane*>(settings.view()->pane())) {
+                const auto parts = *scenes->row(*Uuid::fromString(id));
+                name = dynamic_cast<StyledLabel*>(parts.name);
+                ASSERT_NE(name, nullptr);
+                controls = {parts.rename, parts.remove};
+                row = scenes->list();
+            } else if (auto* shortcuts = dynamic_cast<ShortcutsPane*>(settings.view()->pane())) {
+                const auto parts = *shortcuts->sceneRow(*Uuid::fromString(id));
+                name = parts.title;
+                controls = {parts.hotKey};
+                row = shortcuts->sceneList();
+            } else {
+                auto* automation = dynamic_cast<AutomationPane*>(settings.view()->pane());
+                ASSERT_NE(automation, nullptr);
+                const auto parts = *automation->row(*Uuid::fromString(trigger));
+                name = parts.title;
+                controls = {parts.enabled, parts.remove};
+                row = parts.title->parentWidget();
+            }
+            EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+            EXPECT_EQ(name->fullText().toStdString(), scene.name);
+            EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width());
+            const QRect inside = inWindow(row).adjusted(14, 0, -14, 0);
+            EXPECT_GE(inWindow(name).left(), inside.left());
+            int left = inWindow(name).right();
+            for (const QWidget* control : controls) {
+                EXPECT_GT(inWindow(control).left(), left);
+                left = inWindow(control).right();
+            }
+            EXPECT_LE(left, inside.right());
+        }
+    }
+    auto* automation = dynamic_cast<AutomationPane*>(settings.view()->pane());
+    QTest::mouseClick(automation->addButton(), Qt::LeftButton);
+    AddTriggerSheet* sheet = automation->openSheet();
+    ASSERT_NE(sheet, nullptr);
+    QApplication::processEvents();
+    const QRect picker(sheet->scenePicker()->mapTo(sheet, QPoint()), sheet->scenePicker()->size());
+    EXPECT_LE(picker.right(), sheet->width() - 20);
+    auto* chosen = dynamic_cast<ShorteningComboBox*>(sheet->scenePicker());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(chosen->currentText().startsWith(QString::fromStdString(scene.name)));
+    EXPECT_TRUE(chosen->shownText().endsWith(QChar(0x2026))) << chosen->shownText().toStdString();
+    sheet->reject();
+    QApplication::processEvents();
 }
 
 }  // namespace
