@@ -12,7 +12,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -30,24 +29,7 @@ class HeldBus {
         std::string pattern = (std::filesystem::temp_directory_path() / "ordalux-bus-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
         folder_ = pattern;
-        {
-            std::ofstream config(folder_ / "bus.conf");
-            config << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                      "<busconfig>\n"
-                      "  <type>session</type>\n"
-                      "  <listen>unix:dir="
-                   << folder_.string()
-                   << "</listen>\n"
-                      "  <auth>EXTERNAL</auth>\n"
-                      "  <policy context=\"default\">\n"
-                      "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                      "    <allow eavesdrop=\"true\"/>\n"
-                      "    <allow own=\"*\"/>\n"
-                      "  </policy>\n"
-                      "</busconfig>\n";
-        }
-        address_ = startBusDaemon((folder_ / "bus.conf").string(), pid_);
+        address_ = startBusDaemon(writeBusConfig(folder_), pid_);
         if (address_.empty()) throw std::runtime_error("dbus-daemon gave no address");
         watcher_ = sdbus::createSessionBusConnectionWithAddress(address_);
         driver_ = sdbus::createProxy(*watcher_, "org.freedesktop.DBus", "/org/freedesktop/DBus");

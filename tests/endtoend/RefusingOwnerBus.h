@@ -30,26 +30,7 @@ class RefusingOwnerBus {
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
         folder_ = pattern;
         writeRefusal();
-        {
-            std::ofstream config(folder_ / "bus.conf");
-            config << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                      "<busconfig>\n"
-                      "  <type>session</type>\n"
-                      "  <listen>unix:dir="
-                   << folder_.string()
-                   << "</listen>\n"
-                      "  <auth>EXTERNAL</auth>\n"
-                      "  <policy context=\"default\">\n"
-                      "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                      "    <allow eavesdrop=\"true\"/>\n"
-                      "    <allow own=\"*\"/>\n"
-                      "  </policy>\n"
-                      "  <include ignore_missing=\"yes\">"
-                   << refusal().string()
-                   << "</include>\n"
-                      "</busconfig>\n";
-        }
+        writeBusConfig(folder_, "  <include ignore_missing=\"yes\">" + refusal().string() + "</include>\n");
         start();
     }
     ~RefusingOwnerBus() {

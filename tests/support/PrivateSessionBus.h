@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace ordalux::testsupport {
@@ -38,6 +39,28 @@ inline std::string startBusDaemon(const std::string& configFile, pid_t& pid) {
     while (read(out[0], &c, 1) == 1 && c != '\n') address += c;
     close(out[0]);
     return address;
+}
+
+// Writes `folder`/bus.conf: a bus that listens in `folder`, lets anyone own and send anything,
+// and takes `more` (further elements) after that; gives the file's path.
+inline std::string writeBusConfig(const std::filesystem::path& folder, const std::string& more = {}) {
+    const std::filesystem::path file = folder / "bus.conf";
+    std::ofstream config(file);
+    config << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+              "<busconfig>\n"
+              "  <type>session</type>\n"
+              "  <listen>unix:dir="
+           << folder.string()
+           << "</listen>\n"
+              "  <auth>EXTERNAL</auth>\n"
+              "  <policy context=\"default\">\n"
+              "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+              "    <allow eavesdrop=\"true\"/>\n"
+              "    <allow own=\"*\"/>\n"
+              "  </policy>\n"
+           << more << "</busconfig>\n";
+    return file.string();
 }
 
 // A dbus-daemon of the test's own, for the whole binary; its address becomes the session bus

@@ -115,29 +115,7 @@ LogindSession::~LogindSession() {
 
 void LogindSession::askBySessionProcess() {
     if (!manager_) return;
-    // One lookup at a time: the next is planned only once this one has failed.
-    try {
-        manager_->callMethodAsync("GetSessionByPID")
-            .onInterface(logindManagerInterface)
-            .withTimeout(logindCallTimeout)
-            .withArguments(static_cast<std::uint32_t>(::getpid()))
-            .uponReplyInvoke([this, alive = std::weak_ptr<bool>(alive_)](const sdbus::Error* error,
-                                                                         sdbus::ObjectPath path) {
-                if (alive.expired()) return;
-                asking_ = false;
-                if (!error) {
-                    sessionPath_ = path;
-                } else if (sessionMeansNoLogind(*error)) {
-                    stopWatching();
-                } else {
-                    askBySessionID();
-                }
-            });
-        asking_ = true;
-        pump_->awaitReply();
-    } catch (const sdbus::Error&) {
-        askLater();
-    }
+    ask("GetSessionByPID", static_cast<std::uint32_t>(::getpid()), &LogindSession::askBySessionID);
 }
 
 void LogindSession::askBySessionID() {
@@ -147,13 +125,19 @@ void LogindSession::askBySessionID() {
         askLater();
         return;
     }
+    ask("GetSession", environmentSession_, &LogindSession::askLater);
+}
+
+template <typename Argument>
+void LogindSession::ask(const char* method, const Argument& argument, void (LogindSession::*whenRefused)()) {
+    // One lookup at a time: the next is planned only once this one has failed.
     try {
-        manager_->callMethodAsync("GetSession")
+        manager_->callMethodAsync(method)
             .onInterface(logindManagerInterface)
             .withTimeout(logindCallTimeout)
-            .withArguments(environmentSession_)
-            .uponReplyInvoke([this, alive = std::weak_ptr<bool>(alive_)](const sdbus::Error* error,
-                                                                         sdbus::ObjectPath path) {
+            .withArguments(argument)
+            .uponReplyInvoke([this, whenRefused, alive = std::weak_ptr<bool>(alive_)](
+                                 const sdbus::Error* error, sdbus::ObjectPath path) {
                 if (alive.expired()) return;
                 asking_ = false;
                 if (!error) {
@@ -161,7 +145,7 @@ void LogindSession::askBySessionID() {
                 } else if (sessionMeansNoLogind(*error)) {
                     stopWatching();
                 } else {
-                    askLater();
+                    (this->*whenRefused)();
                 }
             });
         asking_ = true;

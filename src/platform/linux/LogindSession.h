@@ -50,6 +50,9 @@ class LogindSession final {
     void startWatching(Watch watch);
     void askBySessionProcess();
     void askBySessionID();
+    // Asks logind for the session by `method`; a refusal goes on with `whenRefused`.
+    template <typename Argument>
+    void ask(const char* method, const Argument& argument, void (LogindSession::*whenRefused)());
     void askLater();
     void propertiesChanged(bool active);
     void stopWatching();
