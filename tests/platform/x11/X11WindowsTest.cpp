@@ -61,11 +61,18 @@ TEST_F(X11DesktopTest, WritesLandWhereAskedAndAConstrainedSizeReadsBackAsTheWind
     auto capped = AXWindow::make(ax(), X11Accessibility::windowElement(app.windows[1]), app.pid());
     ASSERT_TRUE(free && capped);
 
+    // The write waits for the window manager a short while only; a busy one moves the window
+    // later, and the test waits for it.
     free->apply(Point{700, 300}, Size{420, 260});
-    EXPECT_EQ(probe_->frameOf(app.windows[0]), Rect::make(700, 300, 420, 260));
+    EXPECT_TRUE(
+        eventually([&] { return probe_->frameOf(app.windows[0]) == Rect::make(700, 300, 420, 260); }));
     EXPECT_EQ(free->currentFrame(), Rect::make(700, 300, 420, 260));
 
     capped->apply(Point{600, 500}, Size{600, 400});
+    ASSERT_TRUE(eventually([&] {
+        auto now = probe_->frameOf(app.windows[1]);
+        return now && now->origin == Point{600, 500};
+    }));
     auto real = probe_->frameOf(app.windows[1]);
     ASSERT_TRUE(real);
     EXPECT_EQ(real->origin, (Point{600, 500}));

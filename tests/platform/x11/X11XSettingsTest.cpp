@@ -398,7 +398,8 @@ TEST_F(X11XSettingsTest, ASettingsAnswerReadByAnotherRequestIsTakenAtOnce) {
     manager->publish(encode({{"Gtk/EnableAnimations", std::int32_t{1}}}));
     manager->start();
     X11XSettings& settings = x11_->desktopSettings();
-    ASSERT_TRUE(eventually([&] { return settings.managerRuns(); }));
+    // The first table is in (one read at a time: a change during a read waits for it).
+    ASSERT_TRUE(eventually([&] { return settings.table().integer("Gtk/EnableAnimations") == 1; }));
     const std::uint64_t readsBefore = settings.reads();
     manager->publish(encode({{"Gtk/EnableAnimations", std::int32_t{0}}}));
     deliverEvents();  // the change is handled and the settings asked for
