@@ -382,7 +382,14 @@ TEST_F(X11XSettingsTest, AFloodOfRewritesIsReadAFewTimesWhileOtherWorkRuns) {
     std::optional<std::uint32_t> handledWhenPostedRan;
     loop_.post([&] { handledWhenPostedRan = changesHandled; });
     loop_.runUntilIdle();
-    ASSERT_TRUE(eventually([&] { return changesHandled == rewrites; }));
+    // However long the flood takes on a busy machine: the wait fails only once the changes stop
+    // coming.
+    for (std::uint32_t before = changesHandled;; before = changesHandled) {
+        ASSERT_TRUE(eventually([&] { return changesHandled == rewrites || changesHandled != before; }))
+            << changesHandled << " of " << rewrites << " changes handled"
+            << (x.broken() ? "; the connection broke" : "");
+        if (changesHandled == rewrites) break;
+    }
     ASSERT_TRUE(handledWhenPostedRan);
     EXPECT_LE(*handledWhenPostedRan, X11Connection::dispatchBatch);
     EXPECT_LE(settings.reads() - readsBefore, 5u);
