@@ -361,7 +361,9 @@ TEST_F(X11XSettingsTest, AFloodOfRewritesIsReadAFewTimesWhileOtherWorkRuns) {
     manager->publish(on);
     manager->start();
     X11XSettings& settings = x11_->desktopSettings();
-    ASSERT_TRUE(eventually([&] { return settings.managerRuns(); }));
+    // The first table is in, so the program's watch of the manager's window is in force: the
+    // server had taken it before it answered the read. Until then changes tell nothing.
+    ASSERT_TRUE(eventually([&] { return settings.table().integer("Gtk/EnableAnimations") == 1; }));
     ASSERT_FALSE(settings.reducesMotion());
 
     X11Connection& x = x11_->connection();
