@@ -8,11 +8,11 @@
 # waiting for answers, every 500th a save (bench_actions_flood); SIGTERM comes `seconds` after the
 # flood began (default 20). With --give-up the calls give up after the bus library's default
 # timeout (25 s) and the clients leave once every call has an outcome (SIGTERM after that, say 40).
-# FLOOD_BUILD=DIR takes the programs from DIR (src/ordalux, bench/bench_actions_flood); by default
-# build/dev, built there first.
+# FLOOD_BUILD=DIR takes the programs as already built in DIR (src/ordalux,
+# bench/bench_actions_flood); else they are built in build/release first (the README's build).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${FLOOD_BUILD:-$root/build/dev}"
+build="${FLOOD_BUILD:-$root/build/release}"
 give_up=""
 args=()
 for arg in "$@"; do
@@ -29,6 +29,7 @@ for tool in Xvfb openbox dbus-daemon; do
   fi
 done
 if [ -z "${FLOOD_BUILD:-}" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDALUX_WERROR=ON -DORDALUX_UNITY_BUILD=ON -DORDALUX_BENCHMARKS=ON >/dev/null
   cmake --build "$build" --parallel 3 --target ordalux bench_actions_flood >/dev/null
 fi
 program="$build/src/ordalux"

@@ -3,14 +3,14 @@
 # program runs: does the program keep answering, and what does its memory do? On a private Xvfb
 # with Openbox and a private session bus with the actions service, from a scratch home.
 #   bench/flood-xsettings.sh [seconds [rate]]   (default 10 s, unpaced)
-# FLOOD_BUILD=DIR takes the programs from DIR (src/ordalux, bench/bench_xsettings_flood); by
-# default build/dev, built there first.
+# FLOOD_BUILD=DIR takes the programs as already built in DIR (src/ordalux,
+# bench/bench_xsettings_flood); else they are built in build/release first (the README's build).
 # Prints the flooder's rate, each answer time of `ordalux action scenes` (asked once before, every
 # half second during the flood and for 5 s after it) with the program's resident memory at that moment, and
 # the memory at the start, at its highest and at the end.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${FLOOD_BUILD:-$root/build/dev}"
+build="${FLOOD_BUILD:-$root/build/release}"
 seconds="${1:-10}"
 rate="${2:-0}"
 
@@ -21,6 +21,7 @@ for tool in Xvfb openbox dbus-daemon; do
   fi
 done
 if [ -z "${FLOOD_BUILD:-}" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDALUX_WERROR=ON -DORDALUX_UNITY_BUILD=ON -DORDALUX_BENCHMARKS=ON >/dev/null
   cmake --build "$build" --parallel 3 --target ordalux bench_xsettings_flood >/dev/null
 fi
 program="$build/src/ordalux"

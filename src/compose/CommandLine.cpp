@@ -49,7 +49,12 @@ std::string noTrayNotice(KeyNameStyle names) {
     return "this desktop shows no system tray, so " + item +
            " cannot be seen; it runs all the same (quit with Ctrl-C or SIGTERM). For a tray: GNOME needs the "
            "AppIndicator extension, KDE Plasma and Xfce have one, and a bare window manager can run a "
-           "standalone tray such as stalonetray or trayer";
+           "standalone tray such as stalonetray or trayer. A tray started later still gets " +
+           item + ".";
+}
+
+std::string trayNotice(const std::string& logFile) {
+    return "Ordalux is now in the system tray (its log: " + logFile + ").";
 }
 
 bool isQuietQtNotice(bool isWarning, std::string_view message, bool offscreen) {

@@ -37,7 +37,9 @@ PanelMenuBarItem::Hooks hooksFor(Composition& program) {
 Composition::StatusItemFactory trayMenuBar() {
     return [bar = std::shared_ptr<QtStatusBar>()](Composition& program,
                                                   PanelModel& model) mutable -> std::unique_ptr<MenuBarItem> {
-        if (!bar) {
+        const bool first = !bar;
+        const bool trayShown = first && QtStatusBar::isAvailable();
+        if (first) {
             bar = std::make_shared<QtStatusBar>(&program.wallClock(), &program.loop());
             if (X11Platform* x11 = program.x11())
                 bar->trayForeground = [x11]() -> std::optional<QtStatusBar::Colour> {
@@ -45,7 +47,7 @@ Composition::StatusItemFactory trayMenuBar() {
                         return QtStatusBar::Colour{(*rgb)[0], (*rgb)[1], (*rgb)[2]};
                     return std::nullopt;
                 };
-            if (!QtStatusBar::isAvailable()) {
+            if (!trayShown) {
                 // Without a tray the program still keeps the windows in place, but nobody sees it: say so.
                 AppLog::shared().log(
                     program.keyNameStyle() == KeyNameStyle::linuxNames
@@ -55,8 +57,13 @@ Composition::StatusItemFactory trayMenuBar() {
             }
             program.keep(bar);
         }
-        return std::make_unique<PanelMenuBarItem>(*bar, model, program.prefs(), program.mouse(),
-                                                  program.loop(), hooksFor(program));
+        auto item = std::make_unique<PanelMenuBarItem>(*bar, model, program.prefs(), program.mouse(),
+                                                       program.loop(), hooksFor(program));
+        // The icon is shown now; nothing more comes to the terminal, so it says where to look.
+        if (trayShown)
+            std::cerr << "ordalux: "
+                      << CommandLine::trayNotice((program.dataHome() / AppLog::fileName).string()) << "\n";
+        return item;
     };
 }
 

@@ -63,8 +63,10 @@ TEST(CommandLineTest, TheTerminalsWordsNameTheSystemTrayOnX11) {
     };
     const std::string usageLine =
         "Keeps every window where you left it, for every display setup, from the system tray.";
+    const std::string trayLine = "Ordalux is now in the system tray";
     const WordsCase cases[] = {
         {"usage", [](KeyNameStyle) { return std::string(CommandLine::usage()); }, usageLine, usageLine},
+        {"tray", [](KeyNameStyle) { return CommandLine::trayNotice("app.log"); }, trayLine, trayLine},
         {"no tray", CommandLine::noTrayNotice,
          "this desktop shows no system tray, so Ordalux's menu-bar item cannot be seen; it runs all the same "
          "(quit with Ctrl-C or SIGTERM)",
@@ -73,8 +75,16 @@ TEST(CommandLineTest, TheTerminalsWordsNameTheSystemTrayOnX11) {
     };
     const std::string trayAdvice =
         "For a tray: GNOME needs the AppIndicator extension, KDE Plasma and Xfce have one, and a bare window "
-        "manager can run a standalone tray such as stalonetray or trayer";
-    EXPECT_THAT(CommandLine::noTrayNotice(KeyNameStyle::linuxNames), HasSubstr(trayAdvice));
+        "manager can run a standalone tray such as stalonetray or trayer. A tray started later still gets "
+        "Ordalux's tray icon.";
+    const std::string notice = CommandLine::noTrayNotice(KeyNameStyle::linuxNames);
+    ASSERT_GE(notice.size(), trayAdvice.size());
+    EXPECT_EQ(notice.substr(notice.size() - trayAdvice.size()), trayAdvice) << "the notice ends with it";
+    EXPECT_THAT(CommandLine::noTrayNotice(KeyNameStyle::symbols),
+                HasSubstr("A tray started later still gets Ordalux's menu-bar item."));
+    // Once the icon is shown, the one line that tells where the program went and where to look.
+    EXPECT_EQ(CommandLine::trayNotice("/home/ada/.local/share/Ordalux/app.log"),
+              "Ordalux is now in the system tray (its log: /home/ada/.local/share/Ordalux/app.log).");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         EXPECT_THAT(c.text(KeyNameStyle::symbols), HasSubstr(c.simulated));

@@ -182,6 +182,26 @@ TEST_F(ActionsBusTest, FailuresReachTheCallerAsNamedErrorsWithTheirTextsAndTheCl
     EXPECT_EQ(message, "That scene no longer exists in Ordalux.");
 }
 
+// The service goes (the program quits) with one call handed over and unanswered and another
+// that has reached its connection unread: the first gets the quit's failure, the second the
+// bus's NoReply, since nothing is read once the quit has begun.
+TEST_F(ActionsBusTest, AtTheQuitTheCallHandedOverGetsTheQuitsFailureAndTheUnreadOneTheBussNoReply) {
+    ClientRun& handed = startClient({"stash"});
+    untilRequestArrived();
+    ClientRun& unread = startClient({"restore"});
+    pollfd arrived{service->descriptor(), POLLIN, 0};
+    ASSERT_EQ(poll(&arrived, 1, 30000), 1) << "the second call never reached the program";
+
+    service.reset();
+    for (ClientRun* run : {&handed, &unread}) run->thread.join();
+    EXPECT_EQ(handed.status, ActionCommand::failed);
+    EXPECT_EQ(handed.err.str(), "Ordalux quit before it could answer.\n");
+    EXPECT_EQ(unread.status, ActionCommand::failed);
+    EXPECT_EQ(unread.err.str().rfind("ordalux action: org.freedesktop.DBus.Error.NoReply: ", 0), 0u)
+        << unread.err.str();
+    EXPECT_TRUE(controller->calls.empty());
+}
+
 // A second copy in the session waits in line for the name while the first serves, and the
 // bus hands the name over when the first quits: the actions then reach the copy that is left.
 TEST_F(ActionsBusTest, ASecondCopyWaitsForTheNameAndServesOnceTheFirstQuits) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/PrivateRuntimeFolder.h"
 #include "ui/kit/FocusRing.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
                               R"("logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
+    ordalux::testsupport::PrivateRuntimeFolder runtime;
     QApplication app(argc, argv);
     std::filesystem::remove(screens);  // read when the application started
     // As the program's windows show the keyboard focus.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/x11/XServerSupport.h"
+#include "support/PrivateRuntimeFolder.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     } else {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
+    ordalux::testsupport::PrivateRuntimeFolder runtime;
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -125,7 +125,6 @@ DBusActionService::DBusActionService(Passkey, MainLoop& loop, std::unique_ptr<sd
 DBusActionService::~DBusActionService() {
     // The program quits: the calls still open are answered now, while their connection is
     // here, so that no caller waits for an answer that cannot come.
-    quitting_ = true;
     const ActionReply quit = ActionReply::failure(DBusActions::quitName, DBusActions::quitText);
     for (auto& [id, call] : std::exchange(openCalls_, {}))
         if (!broken_) call->answer(quit);
@@ -295,11 +294,6 @@ void DBusActionService::registerMethods() {
 }
 
 void DBusActionService::receive(ActionRequest request, std::unique_ptr<OpenCall> call) {
-    if (quitting_) {
-        // Read while the program goes: nothing will handle it.
-        call->answer(ActionReply::failure(DBusActions::quitName, DBusActions::quitText));
-        return;
-    }
     const std::uint64_t id = nextCall_++;
     openCalls_.emplace(id, std::move(call));
     ActionResponder respond = [this, alive = std::weak_ptr<bool>(alive_), id](ActionReply reply) {
@@ -358,7 +352,7 @@ bool DBusActionService::answersStuck() const {
 }
 
 void DBusActionService::processPending() {
-    if (broken_ || quitting_) return;
+    if (broken_) return;
     bool stuck = false;
     try {
         // A batch a turn: the calls it reads are handled, and their answers written, before the

@@ -46,8 +46,9 @@ inline constexpr const char* quitText = "Ordalux quit before it could answer.";
 // Every method answers asynchronously: an apply may take a while to be placed. A failure is a
 // D-Bus error named errorPrefix + its name, carrying its text; arguments out of bounds get
 // invalidArgsError at once. The service holds every call until it is answered; the calls still
-// open when it goes (the program quits) are answered with the quit's failure, quitName, and so
-// are the calls that arrive while it goes.
+// open when it goes (the program quits) are answered with the quit's failure, quitName. Nothing
+// is read once the quit has begun: the calls that reach it then, or that it had not read yet,
+// get the bus's NoReply when it is gone.
 //
 // Who may call is what the session bus allows: only connections of the same user reach it, so
 // no further check is made here.
@@ -140,7 +141,6 @@ class DBusActionService final : public ActionRequests {
     TimerHandle timeout_;
     TimerHandle rest_;  // the next turn, while the connection has more for us
     bool broken_ = false;
-    bool quitting_ = false;
     bool readsPaused_ = false;  // the descriptor's watch, while the answers are stuck
     bool owner_ = false;
     bool queued_ = false;

@@ -25,13 +25,11 @@ TEST_F(X11DesktopTest, OpensAnApplicationFromItsDesktopEntryAndKnowsItByTheEntry
     x11_->workspace().openApplication(*location, true);
 
     std::optional<RunningApplication> launched;
-    for (int attempt = 0; attempt < 100 && !launched; ++attempt) {
-        x11_->connection().waitForEvent([](const xcb_generic_event_t&) { return true; },
-                                        std::chrono::milliseconds(50));
+    ASSERT_TRUE(eventually([&] {
         for (const auto& app : x11_->workspace().runningApplications())
             if (app.bundleIdentifier == "org.example.Launched") launched = app;
-    }
-    ASSERT_TRUE(launched);
+        return launched.has_value();
+    }));
     EXPECT_EQ(launched->localizedName, "Launched App");
     EXPECT_EQ(launched->location, *location);
     auto windows = AXWindow::windows(ax(), launched->pid);

@@ -48,12 +48,15 @@ class X11CoexistenceTest : public x11test::X11DesktopTest {
     }
 
     // Another copy as it shows itself: a window of its own naming its process, machine and
-    // identifier, owning one of the selections. It ends with the returned connection.
+    // identifier, owning one of the selections (the window goes to `owner` when asked). It
+    // ends with the returned connection.
     std::unique_ptr<x11test::OtherProgram> otherCopy(const std::string& selection, Pid pid,
                                                      const std::string& identifier,
-                                                     const std::string& machine = hostName()) {
+                                                     const std::string& machine = hostName(),
+                                                     xcb_window_t* owner = nullptr) {
         auto copy = otherProgram();
         const xcb_window_t w = copy->makeWindow();
+        if (owner) *owner = w;
         const auto number = static_cast<std::uint32_t>(pid);
         copy->setProperty(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, 1, &number);
         copy->setProperty(w, "WM_CLIENT_MACHINE", XCB_ATOM_STRING, 8,
@@ -79,6 +82,13 @@ class X11CoexistenceTest : public x11test::X11DesktopTest {
     }
 
     std::string slot(int n) { return X11Presence::selectionName(0, n); }
+
+    // Whether this copy sees the copy whose selection `owner` holds.
+    bool sees(xcb_window_t owner) {
+        const auto& others = x11_->presence().others();
+        return std::any_of(others.begin(), others.end(),
+                           [&](const X11Presence::Copy& copy) { return copy.owner == owner; });
+    }
 };
 
 TEST_F(X11CoexistenceTest, EachCopyTakesItsOwnSelectionAndSeesTheOthersUntilTheyEnd) {
@@ -119,15 +129,16 @@ TEST_F(X11CoexistenceTest, TheLaterCopyPausesWhileTheOtherRunsAndResumesWhenItEn
         Pid pid;
         const char* identifier;
         std::string machine;
+        bool listed;  // among the running applications, so its launch is answered
         bool pauses;
     };
     const Case cases[] = {
-        {"a copy of this build started earlier", earlier, ownID, hostName(), true},
+        {"a copy of this build started earlier", earlier, ownID, hostName(), true, true},
         {"the other channel's build started earlier", earlier, CoexistenceMonitor::otherBundleID, hostName(),
-         true},
-        {"a copy started later", later, ownID, hostName(), false},
+         true, true},
+        {"a copy started later", later, ownID, hostName(), true, false},
         // Its process number names nothing here: its start is unknown.
-        {"a copy on another machine", earlier, ownID, "elsewhere.invalid", false},
+        {"a copy on another machine", earlier, ownID, "elsewhere.invalid", false, false},
     };
     ASSERT_TRUE(x11_->presence().claim(ownID));
     Workspace& workspace = x11_->workspace();
@@ -139,8 +150,16 @@ TEST_F(X11CoexistenceTest, TheLaterCopyPausesWhileTheOtherRunsAndResumesWhenItEn
         monitor->start();
         ASSERT_EQ(answers, std::vector<bool>{false}) << c.name;
 
-        auto copy = otherCopy(slot(1), c.pid, c.identifier, c.machine);
-        ASSERT_TRUE(eventually([&] { return x11_->presence().others().size() == 1; })) << c.name;
+        // The monitor answers a launch on a later turn of the loop than the one that saw the
+        // copy come: what is checked is waited for, the answer or, for a copy that is not
+        // listed, the copy seen.
+        xcb_window_t owner = XCB_NONE;
+        auto copy = otherCopy(slot(1), c.pid, c.identifier, c.machine, &owner);
+        if (c.listed)
+            ASSERT_TRUE(eventually([&] { return answers.size() == 2; })) << c.name;
+        else
+            ASSERT_TRUE(eventually([&] { return sees(owner); })) << c.name;
+        EXPECT_TRUE(sees(owner)) << c.name;
         if (c.pauses) {
             EXPECT_TRUE(answers.back()) << c.name;
             auto listed = workspace.runningApplication(c.pid);
@@ -152,6 +171,7 @@ TEST_F(X11CoexistenceTest, TheLaterCopyPausesWhileTheOtherRunsAndResumesWhenItEn
             EXPECT_TRUE(eventually([&] { return !answers.back(); })) << c.name;
         } else {
             deliverEvents();
+            EXPECT_EQ(answers.size(), c.listed ? 2u : 1u) << c.name;
             EXPECT_EQ(std::count(answers.begin(), answers.end(), true), 0) << c.name;
             copy->end();
             EXPECT_TRUE(eventually([&] { return x11_->presence().others().empty(); })) << c.name;

@@ -150,6 +150,8 @@ class OtherProgram {
 
 class X11DesktopTest : public ::testing::Test {
   protected:
+    static constexpr std::chrono::seconds waitLimit{60};
+
     void start(bool withWindowManager) {
         std::string why;
         server_ = XServer::shared(withWindowManager, &why);
@@ -174,9 +176,11 @@ class X11DesktopTest : public ::testing::Test {
         loop_.runUntilIdle();
     }
     // Waits for the server (and the window manager) until `done` holds, delivering events
-    // meanwhile; false when it never did within a few seconds.
+    // meanwhile; false when it never did. The bound only ends a wait that fails: far beyond
+    // what any wait takes on a machine busy with other work (a flood of 100,000 events, on two
+    // cores shared with other suites, took over 5 s).
     bool eventually(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + waitLimit;
         for (;;) {
             deliverEvents();
             if (done()) return true;

@@ -61,17 +61,23 @@ TEST_F(X11DesktopTest, WritesLandWhereAskedAndAConstrainedSizeReadsBackAsTheWind
     auto capped = AXWindow::make(ax(), X11Accessibility::windowElement(app.windows[1]), app.pid());
     ASSERT_TRUE(free && capped);
 
+    // The write waits for the window manager a short while only: a busy one moves the window
+    // later, in steps, and the program reads each step as its events come. The test waits for
+    // the program to read where the window went.
     free->apply(Point{700, 300}, Size{420, 260});
+    EXPECT_TRUE(eventually([&] { return free->currentFrame() == Rect::make(700, 300, 420, 260); }));
     EXPECT_EQ(probe_->frameOf(app.windows[0]), Rect::make(700, 300, 420, 260));
-    EXPECT_EQ(free->currentFrame(), Rect::make(700, 300, 420, 260));
 
     capped->apply(Point{600, 500}, Size{600, 400});
-    auto real = probe_->frameOf(app.windows[1]);
+    std::optional<Rect> real;
+    EXPECT_TRUE(eventually([&] {
+        real = probe_->frameOf(app.windows[1]);
+        return real && real->origin == Point{600, 500} && capped->currentFrame() == real;
+    }));
     ASSERT_TRUE(real);
     EXPECT_EQ(real->origin, (Point{600, 500}));
     EXPECT_LT(real->width(), 600);
     EXPECT_LT(real->height(), 400);
-    EXPECT_EQ(capped->currentFrame(), real);
 
     // A write to a window that is gone is refused as such, and nothing ends the program.
     xcb_destroy_window(probe_->c(), app.windows[0]);

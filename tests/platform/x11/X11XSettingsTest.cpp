@@ -361,7 +361,9 @@ TEST_F(X11XSettingsTest, AFloodOfRewritesIsReadAFewTimesWhileOtherWorkRuns) {
     manager->publish(on);
     manager->start();
     X11XSettings& settings = x11_->desktopSettings();
-    ASSERT_TRUE(eventually([&] { return settings.managerRuns(); }));
+    // The first table is in, so the program's watch of the manager's window is in force: the
+    // server had taken it before it answered the read. Until then changes tell nothing.
+    ASSERT_TRUE(eventually([&] { return settings.table().integer("Gtk/EnableAnimations") == 1; }));
     ASSERT_FALSE(settings.reducesMotion());
 
     X11Connection& x = x11_->connection();
@@ -382,7 +384,14 @@ TEST_F(X11XSettingsTest, AFloodOfRewritesIsReadAFewTimesWhileOtherWorkRuns) {
     std::optional<std::uint32_t> handledWhenPostedRan;
     loop_.post([&] { handledWhenPostedRan = changesHandled; });
     loop_.runUntilIdle();
-    ASSERT_TRUE(eventually([&] { return changesHandled == rewrites; }));
+    // However long the flood takes on a busy machine: the wait fails only once the changes stop
+    // coming.
+    for (std::uint32_t before = changesHandled;; before = changesHandled) {
+        ASSERT_TRUE(eventually([&] { return changesHandled == rewrites || changesHandled != before; }))
+            << changesHandled << " of " << rewrites << " changes handled"
+            << (x.broken() ? "; the connection broke" : "");
+        if (changesHandled == rewrites) break;
+    }
     ASSERT_TRUE(handledWhenPostedRan);
     EXPECT_LE(*handledWhenPostedRan, X11Connection::dispatchBatch);
     EXPECT_LE(settings.reads() - readsBefore, 5u);
@@ -398,7 +407,8 @@ TEST_F(X11XSettingsTest, ASettingsAnswerReadByAnotherRequestIsTakenAtOnce) {
     manager->publish(encode({{"Gtk/EnableAnimations", std::int32_t{1}}}));
     manager->start();
     X11XSettings& settings = x11_->desktopSettings();
-    ASSERT_TRUE(eventually([&] { return settings.managerRuns(); }));
+    // The first table is in (one read at a time: a change during a read waits for it).
+    ASSERT_TRUE(eventually([&] { return settings.table().integer("Gtk/EnableAnimations") == 1; }));
     const std::uint64_t readsBefore = settings.reads();
     manager->publish(encode({{"Gtk/EnableAnimations", std::int32_t{0}}}));
     deliverEvents();  // the change is handled and the settings asked for

@@ -1,0 +1,104 @@
+// A desktop that shows no system tray when the program starts, and a tray started later: the
+// tray icon the program made without a tray asks the new tray to take it in, as the program's
+// notice at start promises.
+
+#include <QApplication>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "platform/qt/QtStatusBar.h"
+#include "platform/x11/XServerSupport.h"
+#include "ui/panel/StatusGlyph.h"
+
+namespace ordalux {
+namespace {
+
+// A system tray as a standalone one starts: it takes the screen's tray selection and tells
+// the clients so (MANAGER); the icons then ask it to dock them.
+class Tray {
+  public:
+    explicit Tray(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const xcb_atom_t selection = atom("_NET_SYSTEM_TRAY_S0");
+        xcb_set_selection_owner(c_, window_, selection, XCB_CURRENT_TIME);
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = screen->root;
+        m.type = atom("MANAGER");
+        m.data.data32[0] = XCB_CURRENT_TIME;
+        m.data.data32[1] = selection;
+        m.data.data32[2] = window_;
+        xcb_send_event(c_, 0, screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&m));
+        xcb_flush(c_);
+        opcode_ = atom("_NET_SYSTEM_TRAY_OPCODE");
+    }
+    ~Tray() { xcb_disconnect(c_); }
+    Tray(const Tray&) = delete;
+    Tray& operator=(const Tray&) = delete;
+
+    // Whether an icon has asked to be docked (SYSTEM_TRAY_REQUEST_DOCK).
+    bool askedToDock() {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            const auto& m = *reinterpret_cast<const xcb_client_message_event_t*>(e);
+            if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE && m.type == opcode_ && m.data.data32[1] == 0)
+                asked_ = true;
+            std::free(e);
+        }
+        return asked_;
+    }
+
+  private:
+    xcb_atom_t atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t window_ = XCB_NONE;
+    xcb_atom_t opcode_ = XCB_ATOM_NONE;
+    bool asked_ = false;
+};
+
+bool waitFor(const std::function<bool()>& done) {
+    // Only a failure reaches the bound.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+TEST(TrayStartedLaterTest, TheIconMadeWithoutATrayGoesToATrayStartedLater) {
+    std::string whyNot;
+    const x11test::XServer* server = x11test::XServer::shared(true, &whyNot);
+    if (!server) GTEST_SKIP() << whyNot;
+    ASSERT_FALSE(QtStatusBar::isAvailable()) << "the test's desktop has a tray already";
+    QtStatusBar bar;
+    auto item = bar.makeSquareItem();
+    item->button()->setImage(StatusGlyph::image());
+    QApplication::processEvents();
+
+    Tray tray(server->display());
+    EXPECT_TRUE(waitFor([&] { return tray.askedToDock(); }));
+    EXPECT_TRUE(QtStatusBar::isAvailable());
+}
+
+}  // namespace
+}  // namespace ordalux
