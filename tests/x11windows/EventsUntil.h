@@ -8,10 +8,11 @@
 
 namespace ordalux {
 
-// Runs Qt's events until `done` holds, for at most `limit`: what a window test checks comes from
-// the X server and the window manager, a turn or many later.
+// Runs Qt's events until `done` holds: what a window test checks comes from the X server and the
+// window manager, a turn or many later. Only a failure reaches the bound, so it is generous: a busy
+// machine may take long.
 inline bool processEventsUntil(const std::function<bool()>& done,
-                               std::chrono::steady_clock::duration limit = std::chrono::seconds(5)) {
+                               std::chrono::steady_clock::duration limit = std::chrono::seconds(60)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

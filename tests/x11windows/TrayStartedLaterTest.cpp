@@ -17,6 +17,7 @@
 #include "platform/qt/QtStatusBar.h"
 #include "platform/x11/XServerSupport.h"
 #include "ui/panel/StatusGlyph.h"
+#include "x11windows/EventsUntil.h"
 
 namespace ordalux {
 namespace {
@@ -75,16 +76,6 @@ class Tray {
     bool asked_ = false;
 };
 
-bool waitFor(const std::function<bool()>& done) {
-    // Only a failure reaches the bound.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 TEST(TrayStartedLaterTest, TheIconMadeWithoutATrayGoesToATrayStartedLater) {
     std::string whyNot;
     const x11test::XServer* server = x11test::XServer::shared(true, &whyNot);
@@ -96,7 +87,7 @@ TEST(TrayStartedLaterTest, TheIconMadeWithoutATrayGoesToATrayStartedLater) {
     QApplication::processEvents();
 
     Tray tray(server->display());
-    EXPECT_TRUE(waitFor([&] { return tray.askedToDock(); }));
+    EXPECT_TRUE(processEventsUntil([&] { return tray.askedToDock(); }));
     EXPECT_TRUE(QtStatusBar::isAvailable());
 }
 
