@@ -72,8 +72,9 @@ TEST_F(X11DisplaysTest, CountsEveryFrameFromThePrimaryMonitorsCorner) {
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0].frame.origin, (Point{100, 100}));
     windows[0].apply(Point{-600, 50}, std::nullopt);
+    // A busy window manager may move it after the write has stopped waiting for it.
+    EXPECT_TRUE(eventually([&] { return windows[0].currentFrame()->origin == Point{-600, 50}; }));
     EXPECT_EQ(probe_->frameOf(app.windows[0])->origin, (Point{100, 50}));
-    EXPECT_EQ(windows[0].currentFrame()->origin, (Point{-600, 50}));
 }
 
 TEST_F(X11DisplaysTest, APanelTakesItsStripFromTheMonitorItIsOnOnly) {
@@ -83,8 +84,13 @@ TEST_F(X11DisplaysTest, APanelTakesItsStripFromTheMonitorItIsOnOnly) {
                               "ordalux-panel,Panel");
     ASSERT_EQ(panel.windows.size(), 1u);
 
+    // The strip counts once the window manager has taken the panel in, which a busy one does late.
     std::map<std::string, DisplayInfo> byName;
-    for (const auto& d : DisplayWatcher::currentDisplays(x11_->displays())) byName[d.name] = d;
+    EXPECT_TRUE(eventually([&] {
+        byName.clear();
+        for (const auto& d : DisplayWatcher::currentDisplays(x11_->displays())) byName[d.name] = d;
+        return byName.count("RIGHT") && byName["RIGHT"].visibleFrame != byName["RIGHT"].frame;
+    }));
     ASSERT_TRUE(byName.count("LEFT") && byName.count("RIGHT"));
     EXPECT_EQ(byName["RIGHT"].visibleFrame, Rect::make(900, 40, 700, 960));
     EXPECT_EQ(byName["LEFT"].visibleFrame, Rect::make(0, 0, 900, 1000));
