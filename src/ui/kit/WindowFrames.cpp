@@ -93,15 +93,15 @@ SingleWindow::~SingleWindow() {
 
 void SingleWindow::build(const std::function<QWidget*(QWidget& window)>& content) {
     if (window_) return;
-    window_ = std::make_unique<KeptFrameWindow>(defaults_, spec_.frameName);
-    window_->setObjectName(QString::fromUtf8(spec_.objectName));
-    window_->setWindowTitle(QString::fromUtf8(spec_.title));
+    window_ = std::make_unique<KeptFrameWindow>(defaults_, kind_.frameName);
+    window_->setObjectName(QString::fromUtf8(kind_.objectName));
+    window_->setWindowTitle(QString::fromUtf8(kind_.title));
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     // The view scrolls only where the screen is too small for it.
-    auto* scroll = new FittingScroll(content(*window_), spec_.least);
+    auto* scroll = new FittingScroll(content(*window_), kind_.least);
     layout->addWidget(scroll);
-    WindowFrames::placeNew(defaults_, spec_.frameName, *window_, spec_.size,
+    WindowFrames::placeNew(defaults_, kind_.frameName, *window_, kind_.size,
                            new ScreenFit(*window_, *scroll));
 }
 

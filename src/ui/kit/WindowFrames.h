@@ -59,7 +59,7 @@ class KeptFrameWindow final : public QWidget {
 // least size that size gives way, and the view scrolls.
 class SingleWindow {
   public:
-    struct Spec {
+    struct Kind {
         const char* frameName;
         const char* objectName;
         const char* title;
@@ -67,7 +67,7 @@ class SingleWindow {
         QSize least;  // where the screen has room for it
     };
 
-    SingleWindow(UserDefaults& defaults, Spec spec) : defaults_(defaults), spec_(spec) {}
+    SingleWindow(UserDefaults& defaults, Kind kind) : defaults_(defaults), kind_(kind) {}
     ~SingleWindow();
     SingleWindow(const SingleWindow&) = delete;
     SingleWindow& operator=(const SingleWindow&) = delete;
@@ -85,7 +85,7 @@ class SingleWindow {
 
   private:
     UserDefaults& defaults_;
-    Spec spec_;
+    Kind kind_;
     std::unique_ptr<KeptFrameWindow> window_;
 };
 
