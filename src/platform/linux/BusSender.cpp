@@ -19,6 +19,12 @@ bool busSaysNoOwner(const sdbus::Error& error) {
 }
 }  // namespace
 
+bool BusNameOwner::meansNobodyThere(const sdbus::Error& error) {
+    const std::string& name = error.getName();
+    return name == "org.freedesktop.DBus.Error.ServiceUnknown" ||
+           name == "org.freedesktop.DBus.Error.NameHasNoOwner";
+}
+
 BusNameOwner::BusNameOwner(MainLoop& loop, sdbus::IConnection& connection, std::string name)
     : loop_(loop), name_(std::move(name)), retryDelay_(firstRetry) {
     subscription_ = connection.addMatch(

@@ -8,6 +8,7 @@
 #include "core/async/MainLoop.h"
 
 namespace sdbus {
+class Error;
 class IConnection;
 class IProxy;
 class Message;
@@ -47,6 +48,10 @@ class BusNameOwner final {
     // On the loop, once the connection is read there: asks again later when the bus did not
     // answer the first lookup.
     void follow();
+
+    // Whether a call's error says that no program has the called name on this bus (it is not
+    // there at all, and nobody would start it): asking again will not help.
+    static bool meansNobodyThere(const sdbus::Error& error);
 
     // Whether `message` was sent by the name's owner. False while the name has no owner, or
     // while the bus has not said who has it.

@@ -24,12 +24,6 @@ constexpr std::chrono::milliseconds logindCallTimeout{500};
 // A loop that cannot watch the bus's descriptor (the virtual clock) reads it this often.
 constexpr Duration sessionPollInterval = seconds(1);
 
-// logind is not on this bus at all: nobody will ever name the session.
-bool sessionMeansNoLogind(const sdbus::Error& error) {
-    const std::string& name = error.getName();
-    return name == "org.freedesktop.DBus.Error.ServiceUnknown" ||
-           name == "org.freedesktop.DBus.Error.NameHasNoOwner";
-}
 }  // namespace
 
 // What is set up off the loop, handed over together.
@@ -142,7 +136,7 @@ void LogindSession::ask(const char* method, const Argument& argument, void (Logi
                 asking_ = false;
                 if (!error) {
                     sessionPath_ = path;
-                } else if (sessionMeansNoLogind(*error)) {
+                } else if (BusNameOwner::meansNobodyThere(*error)) {
                     stopWatching();
                 } else {
                     (this->*whenRefused)();

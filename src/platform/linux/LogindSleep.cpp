@@ -21,12 +21,6 @@ constexpr std::chrono::milliseconds sleepInhibitTimeout{2000};
 // A loop that cannot watch the bus's descriptor (the virtual clock) reads it this often.
 constexpr Duration sleepBusPollInterval = seconds(1);
 
-// logind is not on this bus at all: nothing will ever be told.
-bool meansNoLogind(const sdbus::Error& error) {
-    const std::string& name = error.getName();
-    return name == "org.freedesktop.DBus.Error.ServiceUnknown" ||
-           name == "org.freedesktop.DBus.Error.NameHasNoOwner";
-}
 }  // namespace
 
 // What is set up off the loop, handed over together.
@@ -119,7 +113,7 @@ void LogindSleep::takeLock() {
                     if (alive.expired()) return;
                     asking_ = false;
                     if (error) {
-                        if (meansNoLogind(*error)) {
+                        if (BusNameOwner::meansNobodyThere(*error)) {
                             stopWatching();
                         } else if (!toldRefusal_) {
                             // The sleep is still told, only without waiting for this program.

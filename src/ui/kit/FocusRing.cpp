@@ -421,6 +421,13 @@ void placeAfter(QWidget* first, QWidget* second) {
     second->setFocusPolicy(secondPolicy);
 }
 
+bool isTabStop(const QWidget* control, const QWidget* part) {
+    if (!(control->focusPolicy() & Qt::TabFocus) || !control->isEnabled()) return false;
+    for (const QWidget* a = control; a && a != part && !a->isWindow(); a = a->parentWidget())
+        if (a->isHidden() && a->testAttribute(Qt::WA_WState_ExplicitShowHide)) return false;
+    return true;
+}
+
 namespace {
 
 // The part's Tab stops, in the order Tab walks them from the window's start. The part itself
@@ -430,13 +437,7 @@ std::vector<QWidget*> tabStops(QWidget* part) {
     std::vector<QWidget*> stops;
     QWidget* window = part->window();
     for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
-        if (!part->isAncestorOf(w)) continue;
-        const bool hiddenOnPurpose = [&] {
-            for (const QWidget* a = w; a && a != part; a = a->parentWidget())
-                if (a->isHidden() && a->testAttribute(Qt::WA_WState_ExplicitShowHide)) return true;
-            return false;
-        }();
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !hiddenOnPurpose) stops.push_back(w);
+        if (part->isAncestorOf(w) && isTabStop(w, part)) stops.push_back(w);
     }
     return stops;
 }

@@ -71,6 +71,10 @@ void tabBefore(const std::vector<QWidget*>& controls, QWidget* next);
 // layout shows what it is given only after the event that made it).
 void give(QWidget* control, Qt::FocusReason reason = Qt::OtherFocusReason);
 
+// Whether Tab reaches the control inside `part` (or its window, without one): it takes the focus,
+// is enabled, and nothing between them was hidden on purpose.
+bool isTabStop(const QWidget* control, const QWidget* part = nullptr);
+
 // Puts `second` right after `first` in the window's Tab order, also when either takes no focus
 // now (a control of a row whose one Tab stop is another), which Qt's own setTabOrder leaves
 // where it is.

@@ -121,14 +121,6 @@ void Sheet::returnFocusTo(QWidget* opener, QWidget* part, std::function<QWidget*
 
 namespace {
 
-// Whether Tab reaches the widget where it stands: it would show with its part and takes the focus.
-bool isTabStop(const QWidget* w) {
-    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled()) return false;
-    for (const QWidget* a = w; a && !a->isWindow(); a = a->parentWidget())
-        if (a->isHidden() && a->testAttribute(Qt::WA_WState_ExplicitShowHide)) return false;
-    return true;
-}
-
 // A sheet up over the window now, other than the one that closed (hidden already).
 Sheet* shownSheetOver(const QWidget* window) {
     if (!window) return nullptr;
@@ -141,7 +133,8 @@ Sheet* shownSheetOver(const QWidget* window) {
 
 void Sheet::FocusReturn::giveBack() const {
     if (!part) return;
-    if (control && part->isAncestorOf(control) && isTabStop(control)) return focusring::give(control);
+    if (control && part->isAncestorOf(control) && focusring::isTabStop(control))
+        return focusring::give(control);
     // The control went with the part's old content.
     if (standIn)
         if (QWidget* other = standIn(); other && part->isAncestorOf(other)) return focusring::give(other);
