@@ -25,6 +25,7 @@
 #include "platform/linux/EdsCalendarStore.h"
 #include "platform/x11/XServerSupport.h"  // the tests' X server
 #include "support/ComposeTestSupport.h"
+#include "support/ScopedVariable.h"
 #include "support/TestDataHome.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/AutomationPane.h"
@@ -33,27 +34,6 @@
 
 namespace ordalux {
 namespace {
-
-// Sets an environment variable for the life of the object and puts back what was there.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* now = std::getenv(name)) previous_ = now;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (previous_)
-            setenv(name_, previous_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 // Whether the calendar service's client library is in this process: only the calendar store
 // loads it, when it reaches for the service.
@@ -75,10 +55,10 @@ TEST(CalendarCompositionTest, OnX11TheAutomationPaneLeavesTheCalendarServiceAlon
     x11test::XServer* server = x11test::XServer::shared(true, &whyNot);
     if (!server) GTEST_SKIP() << whyNot;
     testsupport::TestDataHome home;
-    ScopedVariable display("DISPLAY", server->display());
+    testsupport::ScopedVariable display("DISPLAY", server->display());
     // A session bus that does not exist: whatever reaches for the service learns so at once
     // (and the log says so), and nothing reaches the session the tests run in.
-    ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ordalux-no-bus");
+    testsupport::ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ordalux-no-bus");
     const bool loadedBefore = calendarLibraryLoaded();  // by a case before this one
     ManualMainLoop loop;
     std::string error;

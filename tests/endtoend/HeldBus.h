@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "support/PrivateSessionBus.h"
+#include "support/TemporaryFolder.h"
 
 namespace ordalux::testsupport {
 
@@ -26,9 +27,7 @@ class HeldBus {
   public:
     // Throws std::runtime_error when no bus could be started.
     HeldBus() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ordalux-bus-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-        folder_ = pattern;
+        folder_ = makeTemporaryFolder("ordalux-bus-");
         address_ = startBusDaemon(writeBusConfig(folder_), pid_);
         if (address_.empty()) throw std::runtime_error("dbus-daemon gave no address");
         watcher_ = sdbus::createSessionBusConnectionWithAddress(address_);

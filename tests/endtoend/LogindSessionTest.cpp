@@ -133,16 +133,6 @@ class LogindSessionTest : public testsupport::OnPrivateSystemBus {
         EXPECT_TRUE(session->isWatching());
         return session;
     }
-    // The bus is read on the loop's turns (a second apart on the virtual clock): turn it until
-    // `done` holds, for a few seconds of real time at most.
-    bool turnUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            loop_.advanceSeconds(1);
-        }
-        return true;
-    }
     // The signals come over a socket: let the loop read until `count` returns were told (or
     // give up), then a few turns more for any that should not come.
     void readUntil(int count) {
@@ -164,7 +154,6 @@ class LogindSessionTest : public testsupport::OnPrivateSystemBus {
         return told_ > before;
     }
 
-    ManualMainLoop loop_;
     int told_ = 0;
     std::optional<std::string> sessionID_;
 };

@@ -33,16 +33,6 @@ using testsupport::StandInLogindManager;
 
 class LogindSleepTest : public testsupport::OnPrivateSystemBus {
   protected:
-    // The bus is read on the loop's turns (a second apart on the virtual clock): turn it until
-    // `done` holds, for a few seconds of real time at most.
-    bool turnUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            loop_.advanceSeconds(1);
-        }
-        return true;
-    }
     // Runs what the loop has due now until `done` holds, without moving its clock, for a few
     // seconds of real time at most.
     bool settleUntil(const std::function<bool()>& done) {
@@ -68,7 +58,6 @@ class LogindSleepTest : public testsupport::OnPrivateSystemBus {
     }
 
     testsupport::TestDataHome home_;
-    ManualMainLoop loop_;
     std::vector<bool> told_;
 };
 

@@ -1,12 +1,17 @@
 #pragma once
 
 // A test whose code finds the system bus at the test's private bus, where stand-ins play the
-// system's services (logind); skipped when no private bus could be started.
+// system's services (logind), read on a loop of the test's own; skipped when no private bus
+// could be started.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+
+#include "core/async/ManualMainLoop.h"
 
 #include "support/PrivateSessionBus.h"
 
@@ -22,8 +27,20 @@ class OnPrivateSystemBus : public ::testing::Test {
     }
     void TearDown() override { unsetenv("DBUS_SYSTEM_BUS_ADDRESS"); }
 
+    // The bus is read on the loop's turns (a second apart on the virtual clock): turn it until
+    // `done` holds, for a few seconds of real time at most.
+    bool turnUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            loop_.advanceSeconds(1);
+        }
+        return true;
+    }
+
     // The private bus's address.
     std::string address_;
+    ManualMainLoop loop_;
 };
 
 }  // namespace ordalux::testsupport

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "support/PrivateSessionBus.h"
+#include "support/TemporaryFolder.h"
 
 namespace ordalux::testsupport {
 
@@ -26,9 +27,7 @@ class RefusingOwnerBus {
   public:
     // Throws std::runtime_error when no bus could be started.
     RefusingOwnerBus() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ordalux-bus-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-        folder_ = pattern;
+        folder_ = makeTemporaryFolder("ordalux-bus-");
         writeRefusal();
         writeBusConfig(folder_, "  <include ignore_missing=\"yes\">" + refusal().string() + "</include>\n");
         start();

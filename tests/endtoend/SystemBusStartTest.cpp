@@ -27,31 +27,11 @@
 #include "platform/x11/XServerSupport.h"
 #include "support/ComposeTestSupport.h"
 #include "support/PrivateSessionBus.h"
+#include "support/ScopedVariable.h"
 #include "support/TestDataHome.h"
 
 namespace ordalux {
 namespace {
-
-// Sets an environment variable for the scope, and puts back what was there.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* now = std::getenv(name)) previous_ = now;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (previous_)
-            setenv(name_, previous_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 class SystemBusStartTest : public ::testing::Test {
   protected:
@@ -90,9 +70,9 @@ class SystemBusStartTest : public ::testing::Test {
     }
 
     testsupport::TestDataHome home_;
-    std::optional<ScopedVariable> display_;
+    std::optional<testsupport::ScopedVariable> display_;
     std::unique_ptr<testsupport::HeldBus> systemBus_;
-    std::optional<ScopedVariable> systemBusAddress_;
+    std::optional<testsupport::ScopedVariable> systemBusAddress_;
     std::unique_ptr<testsupport::StandInLogindManager> logind_;
     ManualMainLoop loop_;
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "support/TemporaryFolder.h"
+
 namespace ordalux::testsupport {
 
 // Qt's runtime folder (XDG_RUNTIME_DIR) for this test process alone, for the life of the object:
@@ -16,10 +18,7 @@ namespace ordalux::testsupport {
 class PrivateRuntimeFolder {
   public:
     PrivateRuntimeFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ordalux-runtime-XXXXXX").string();
-        // mkdtemp makes the folder readable, writable and searchable by its owner only.
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a runtime folder");
-        path_ = pattern;
+        path_ = makeTemporaryFolder("ordalux-runtime-");
         setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
     }
     ~PrivateRuntimeFolder() {

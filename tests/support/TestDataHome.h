@@ -15,6 +15,7 @@
 #include "core/base/Date.h"
 #include "core/base/Paths.h"
 #include "core/store/SaveQueue.h"
+#include "support/TemporaryFolder.h"
 
 namespace ordalux::testsupport {
 
@@ -24,9 +25,7 @@ namespace ordalux::testsupport {
 class TestDataHome {
   public:
     explicit TestDataHome(std::function<Date()> logClock = {}) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ordalux-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-        home_ = pattern;
+        home_ = makeTemporaryFolder("ordalux-test-");
         Paths::setDataHomeOverride(home_);
         AppLog::Options options;
         options.clock = std::move(logClock);

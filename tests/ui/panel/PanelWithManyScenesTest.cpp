@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -120,6 +121,21 @@ class PanelWithManySceneTest : public testing::TestWithParam<Desk> {
     // The open panel, once its events have run, is as tall as its content at its width, lies 6
     // from its status button (under a button at the top, over one at the bottom) inside the
     // visible frame, and holds every menu row.
+    // Opens the panel with the tip and without it, with a few scenes and with many, runs `check`
+    // on each, and closes it again.
+    void openWithAndWithoutTheTip(const std::function<void()>& check) {
+        for (const bool tip : {true, false}) {
+            for (const int count : {3, 42}) {
+                SCOPED_TRACE(std::string(tip ? "the tip" : "no tip") + ", " + std::to_string(count) +
+                             " scenes");
+                prefs.setTipDismissed(!tip);
+                setScenes(count);
+                open();
+                check();
+                controller->close();
+            }
+        }
+    }
     void expectFitted() {
         QCoreApplication::processEvents();
         const QRect panel = controller->window()->geometry();
@@ -273,18 +289,11 @@ TEST_P(PanelWithManySceneTest, TheOpenPanelFitsThePausedMessageAndWhatComesBackA
 // window must not take that taller height and grow past the gap by its button.
 TEST_P(PanelWithManySceneTest, OpensAtTheHeightItIsShownAtWithAndWithoutTheTip) {
     model.setWindowCount(12);
-    for (const bool tip : {true, false}) {
-        for (const int count : {3, 42}) {
-            SCOPED_TRACE(std::string(tip ? "the tip" : "no tip") + ", " + std::to_string(count) + " scenes");
-            prefs.setTipDismissed(!tip);
-            setScenes(count);
-            open();
-            const auto* status = view->findChild<QLabel*>(QStringLiteral("statusBase"));
-            ASSERT_GT(status->sizeHint().height(), status->heightForWidth(status->width()));
-            expectFitted();
-            controller->close();
-        }
-    }
+    openWithAndWithoutTheTip([&] {
+        const auto* status = view->findChild<QLabel*>(QStringLiteral("statusBase"));
+        ASSERT_GT(status->sizeHint().height(), status->heightForWidth(status->width()));
+        expectFitted();
+    });
 }
 
 // Scenes saved or deleted while the panel is open (over the actions service, say) refit it by
@@ -349,19 +358,12 @@ class PanelOnAShortScreenTest : public PanelWithManySceneTest {};
 // The panel fits the work area: its scene list gives up rows (and scrolls) rather than push
 // "Quit Ordalux" off the screen, down to none on the shortest.
 TEST_P(PanelOnAShortScreenTest, FitsTheWorkAreaItsScenesScrolling) {
-    for (const bool tip : {true, false}) {
-        for (const int count : {3, 42}) {
-            SCOPED_TRACE(std::string(tip ? "the tip" : "no tip") + ", " + std::to_string(count) + " scenes");
-            prefs.setTipDismissed(!tip);
-            setScenes(count);
-            open();
-            expectFitted();
-            calls.clear();
-            click(view->findChild<PanelRow*>(QStringLiteral("quitRow")));
-            EXPECT_EQ(calls, std::vector<std::string>{"quit"});
-            controller->close();
-        }
-    }
+    openWithAndWithoutTheTip([&] {
+        expectFitted();
+        calls.clear();
+        click(view->findChild<PanelRow*>(QStringLiteral("quitRow")));
+        EXPECT_EQ(calls, std::vector<std::string>{"quit"});
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortScreens, PanelOnAShortScreenTest, testing::ValuesIn(shortDesks),
