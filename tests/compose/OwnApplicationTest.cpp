@@ -125,7 +125,7 @@ TEST(OwnApplicationTest, OnX11TheProgramIsNeverOfferedHoweverTheDesktopNamesIt) 
         // Closed however the case ends: its window must not stay on the server the binary shares.
         std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> own(
             xcb_connect(server->display().c_str(), nullptr), xcb_disconnect);
-        ownWindow(own.get(), c.inTaskbar);
+        const xcb_window_t window = ownWindow(own.get(), c.inTaskbar);
         const ActivationPolicy policy = c.inTaskbar ? ActivationPolicy::regular : ActivationPolicy::accessory;
         ASSERT_TRUE(eventually([&] { return self() && self()->activationPolicy == policy; }));
         // Known by one id, the one its installed applications leave out.
@@ -144,9 +144,14 @@ TEST(OwnApplicationTest, OnX11TheProgramIsNeverOfferedHoweverTheDesktopNamesIt) 
             << "the applications a box can be given";
         PresetEnvironment environment(installed, workspace);
         EXPECT_FALSE(offersProgram(environment.installedRegularApps())) << "the gap sheet";
-        // Gone from the desk before the next case's window comes (which may get the same number).
+        // Gone from the desk before the next case's window comes, which may get the same number:
+        // gone from the window manager's list too, not only unreadable, or the window manager
+        // would take the new window for the old one.
         own.reset();
-        ASSERT_TRUE(eventually([&] { return !self(); }));
+        ASSERT_TRUE(eventually([&] {
+            const std::vector<xcb_window_t> listed = x11->windows().clients();
+            return !self() && std::find(listed.begin(), listed.end(), window) == listed.end();
+        }));
     }
 }
 
