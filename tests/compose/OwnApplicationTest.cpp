@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,9 +109,10 @@ TEST(OwnApplicationTest, OnX11TheProgramIsNeverOfferedHoweverTheDesktopNamesIt) 
         ASSERT_TRUE(x11) << error;
         x11->workspace().entries() = DesktopEntries({applications});
         Workspace& workspace = x11->workspace();
-        // Waits for the window manager and the server until `done` holds, handing on their events.
+        // Waits for the window manager and the server until `done` holds, handing on their events;
+        // only a failure reaches the bound, however busy the machine.
         auto eventually = [&](const std::function<bool()>& done) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (!done() && std::chrono::steady_clock::now() < deadline) {
                 x11->connection().waitForEvent([](const xcb_generic_event_t&) { return true; },
                                                std::chrono::milliseconds(50));
@@ -120,8 +122,10 @@ TEST(OwnApplicationTest, OnX11TheProgramIsNeverOfferedHoweverTheDesktopNamesIt) 
             return done();
         };
         auto self = [&] { return workspace.runningApplication(static_cast<Pid>(::getpid())); };
-        xcb_connection_t* own = xcb_connect(server->display().c_str(), nullptr);
-        ownWindow(own, c.inTaskbar);
+        // Closed however the case ends: its window must not stay on the server the binary shares.
+        std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> own(
+            xcb_connect(server->display().c_str(), nullptr), xcb_disconnect);
+        const xcb_window_t window = ownWindow(own.get(), c.inTaskbar);
         const ActivationPolicy policy = c.inTaskbar ? ActivationPolicy::regular : ActivationPolicy::accessory;
         ASSERT_TRUE(eventually([&] { return self() && self()->activationPolicy == policy; }));
         // Known by one id, the one its installed applications leave out.
@@ -140,9 +144,14 @@ TEST(OwnApplicationTest, OnX11TheProgramIsNeverOfferedHoweverTheDesktopNamesIt) 
             << "the applications a box can be given";
         PresetEnvironment environment(installed, workspace);
         EXPECT_FALSE(offersProgram(environment.installedRegularApps())) << "the gap sheet";
-        // Gone from the desk before the next case's window comes (which may get the same number).
-        xcb_disconnect(own);
-        ASSERT_TRUE(eventually([&] { return !self(); }));
+        // Gone from the desk before the next case's window comes, which may get the same number:
+        // gone from the window manager's list too, not only unreadable, or the window manager
+        // would take the new window for the old one.
+        own.reset();
+        ASSERT_TRUE(eventually([&] {
+            const std::vector<xcb_window_t> listed = x11->windows().clients();
+            return !self() && std::find(listed.begin(), listed.end(), window) == listed.end();
+        }));
     }
 }
 

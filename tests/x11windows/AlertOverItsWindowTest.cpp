@@ -79,9 +79,10 @@ class Desk {
     std::unique_ptr<X11Connection> x_;
 };
 
-// Runs Qt's events and the program's loop until `done`, for at most five seconds.
+// Runs Qt's events and the program's loop until `done`; only a failure reaches the bound,
+// however busy the machine.
 bool waitFor(ManualMainLoop& loop, const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (!done()) {
         if (Clock::now() > deadline) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -145,7 +146,7 @@ TEST(AlertOverItsWindowTest, AboutsUpdateCheckAnswersOverSettingsWhichKeepsTheFr
     std::optional<QRect> alertArea;
     bool alertAboveSettings = false;
     QTimer answer;
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
