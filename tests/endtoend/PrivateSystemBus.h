@@ -17,6 +17,18 @@
 
 namespace ordalux::testsupport {
 
+// Turns the loop, `step` seconds of its virtual clock at a time, until `done` holds, for `limit`
+// of real time at most: a bus is read on the loop's turns, its messages come when they come.
+inline bool turnLoopUntil(ManualMainLoop& loop, const std::function<bool()>& done, double step,
+                          std::chrono::steady_clock::duration limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        loop.advanceSeconds(step);
+    }
+    return true;
+}
+
 class OnPrivateSystemBus : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -30,12 +42,7 @@ class OnPrivateSystemBus : public ::testing::Test {
     // The bus is read on the loop's turns (a second apart on the virtual clock): turn it until
     // `done` holds, for a few seconds of real time at most.
     bool turnUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            loop_.advanceSeconds(1);
-        }
-        return true;
+        return turnLoopUntil(loop_, done, 1, std::chrono::seconds(5));
     }
 
     // The private bus's address.

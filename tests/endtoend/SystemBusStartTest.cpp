@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "HeldBus.h"
+#include "PrivateSystemBus.h"
 #include "StandInLogindManager.h"
 #include "app/controller/AppController.h"
 #include "cli/ActionCommand.h"
@@ -61,12 +62,7 @@ class SystemBusStartTest : public ::testing::Test {
     // The bus is read on the loop's turns (a tenth of a second apart on the virtual clock): turn
     // it until `done` holds, for a few seconds of real time at most.
     bool turnUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            loop_.advanceSeconds(0.1);
-        }
-        return true;
+        return testsupport::turnLoopUntil(loop_, done, 0.1, std::chrono::seconds(10));
     }
 
     testsupport::TestDataHome home_;
