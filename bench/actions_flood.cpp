@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
     for (std::thread& thread : threads) thread.join();
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("%ld calls from %d clients in %.1f s: %ld answered", calls, clients, took, tally.answered);
+    std::printf("%ld calls from %d %s in %.1f s: %ld answered", calls, clients,
+                clients == 1 ? "client" : "clients", took, tally.answered);
     for (const auto& [name, count] : tally.failures) std::printf(", %ld %s", count, name.c_str());
     std::printf(", %zu saves acknowledged%s\n", tally.saved.size(), giveUp ? " (gave up)" : "");
     if (!savedFile.empty()) {

@@ -192,7 +192,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         client = std::make_unique<Client>(busAddress);
     } catch (const sdbus::Error& error) {
         // Outside a desktop session (an SSH login, a container) there is no bus to ask.
-        err << "There is no session bus, so Ordalux cannot be reached.\n";
+        err << "ordalux action: there is no session bus, so Ordalux cannot be reached.\n";
         return failed;
     }
     try {

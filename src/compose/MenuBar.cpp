@@ -55,6 +55,16 @@ Composition::StatusItemFactory trayMenuBar() {
                         : "menu bar: this desktop shows no system tray, so the status item cannot be seen");
                 std::cerr << "ordalux: " << CommandLine::noTrayNotice(program.keyNameStyle()) << "\n";
             }
+            // A tray started later (or again, after one went away) takes the icon in: the terminal
+            // that was told there is none hears where the program went.
+            if (X11Platform* x11 = program.x11())
+                x11->systemTray().onChange =
+                    [inTray = trayShown,
+                     notice = CommandLine::trayNotice((program.dataHome() / AppLog::fileName).string())](
+                        bool active) mutable {
+                        if (active && !inTray) std::cerr << "ordalux: " << notice << "\n";
+                        inTray = active;
+                    };
             program.keep(bar);
         }
         auto item = std::make_unique<PanelMenuBarItem>(*bar, model, program.prefs(), program.mouse(),

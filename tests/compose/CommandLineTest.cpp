@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,8 +11,10 @@
 namespace ordalux {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 using Kind = CommandLine::Request::Kind;
 
 struct LineCase {
@@ -73,18 +76,31 @@ TEST(CommandLineTest, TheTerminalsWordsNameTheSystemTrayOnX11) {
          "this desktop shows no system tray, so Ordalux's tray icon cannot be seen; it runs all the same "
          "(quit with Ctrl-C or SIGTERM)"},
     };
-    const std::string trayAdvice =
-        "For a tray: GNOME needs the AppIndicator extension, KDE Plasma and Xfce have one, and a bare window "
-        "manager can run a standalone tray such as stalonetray or trayer. A tray started later still gets "
-        "Ordalux's tray icon.";
-    const std::string notice = CommandLine::noTrayNotice(KeyNameStyle::linuxNames);
-    ASSERT_GE(notice.size(), trayAdvice.size());
-    EXPECT_EQ(notice.substr(notice.size() - trayAdvice.size()), trayAdvice) << "the notice ends with it";
-    EXPECT_THAT(CommandLine::noTrayNotice(KeyNameStyle::symbols),
-                HasSubstr("A tray started later still gets Ordalux's menu-bar item."));
+    // What a reader of the terminal would see go wrong: a notice broken over lines or with
+    // sentences run together, a promise about another item than the one it says cannot be seen,
+    // no tray named to start, or a log's path cut short.
+    auto readsAsOneLineOfSentences = [](const std::string& text) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(text.find('\n'), std::string::npos);
+        EXPECT_EQ(text.find("  "), std::string::npos);
+        EXPECT_EQ(text.find(".."), std::string::npos);
+        EXPECT_THAT(text, EndsWith("."));
+        for (auto at = text.find(". "); at != std::string::npos; at = text.find(". ", at + 2))
+            EXPECT_TRUE(std::isupper(static_cast<unsigned char>(text[at + 2]))) << at;
+    };
+    for (KeyNameStyle style : {KeyNameStyle::symbols, KeyNameStyle::linuxNames}) {
+        const std::string item =
+            style == KeyNameStyle::linuxNames ? "Ordalux's tray icon" : "Ordalux's menu-bar item";
+        const std::string notice = CommandLine::noTrayNotice(style);
+        readsAsOneLineOfSentences(notice);
+        EXPECT_THAT(notice, StartsWith("this desktop shows no system tray, so " + item + " cannot be seen"));
+        EXPECT_THAT(notice, EndsWith(" A tray started later still gets " + item + "."));
+        EXPECT_THAT(notice, HasSubstr("stalonetray or trayer"));
+    }
     // Once the icon is shown, the one line that tells where the program went and where to look.
-    EXPECT_EQ(CommandLine::trayNotice("/home/ada/.local/share/Ordalux/app.log"),
-              "Ordalux is now in the system tray (its log: /home/ada/.local/share/Ordalux/app.log).");
+    const std::string log = "/home/ada lovelace/.local/share/Ordalux/app.log";
+    readsAsOneLineOfSentences(CommandLine::trayNotice(log));
+    EXPECT_THAT(CommandLine::trayNotice(log), HasSubstr("(its log: " + log + ")"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         EXPECT_THAT(c.text(KeyNameStyle::symbols), HasSubstr(c.simulated));

@@ -479,7 +479,7 @@ TEST(ActionCommandTest, MisuseIsRefusedWithTheUsageBeforeTheBusIsAsked) {
     }
     std::ostringstream out, err;
     EXPECT_EQ(ActionCommand::run({"apply", "Focus"}, out, err, noBus), ActionCommand::failed);
-    EXPECT_EQ(err.str(), "There is no session bus, so Ordalux cannot be reached.\n");
+    EXPECT_EQ(err.str(), "ordalux action: there is no session bus, so Ordalux cannot be reached.\n");
 }
 
 }  // namespace

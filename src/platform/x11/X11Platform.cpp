@@ -19,7 +19,10 @@ X11Platform::X11Platform(MainLoop& loop, std::unique_ptr<X11Connection> connecti
       input_(*connection_, monitors_),
       mouseMonitors_(*connection_, monitors_),
       hotKeys_(*connection_),
-      compositing_(*connection_),
+      compositing_(*connection_, "_NET_WM_CM_S",
+                   "x11: the X server has no XFIXES; a compositor that starts or ends later is not noticed"),
+      systemTray_(*connection_, "_NET_SYSTEM_TRAY_S",
+                  "x11: the X server has no XFIXES; a system tray started later is not noticed"),
       rootBackground_(displayName),
       pump_(loop, *connection_) {
     workspace_.setDesktopPictures(&rootBackground_);

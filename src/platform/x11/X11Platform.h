@@ -7,7 +7,6 @@
 #include "platform/Platform.h"
 #include "platform/linux/LinuxProcessInfo.h"
 #include "platform/x11/X11Accessibility.h"
-#include "platform/x11/X11Compositing.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Displays.h"
 #include "platform/x11/X11EventPump.h"
@@ -16,6 +15,7 @@
 #include "platform/x11/X11MouseMonitors.h"
 #include "platform/x11/X11Presence.h"
 #include "platform/x11/X11RootBackground.h"
+#include "platform/x11/X11SelectionOwner.h"
 #include "platform/x11/X11SyntheticInput.h"
 #include "platform/x11/X11Unsupported.h"
 #include "platform/x11/X11UrlOpener.h"
@@ -54,7 +54,10 @@ class X11Platform {
     LinuxProcessInfo& processes() { return processes_; }
     X11MouseMonitors& mouseMonitors() { return mouseMonitors_; }
     X11GlobalHotKeys& hotKeys() { return hotKeys_; }
-    X11Compositing& compositing() { return compositing_; }
+    // Whether a compositing manager runs, as compositors come and go.
+    X11SelectionOwner& compositing() { return compositing_; }
+    // Whether a system tray runs, as trays come and go.
+    X11SelectionOwner& systemTray() { return systemTray_; }
     // The copies of this program on the display; the workspace lists the others as running
     // applications. This copy shows itself once the composition claims its place.
     X11Presence& presence() { return presence_; }
@@ -85,7 +88,8 @@ class X11Platform {
     LinuxProcessInfo processes_;
     X11MouseMonitors mouseMonitors_;
     X11GlobalHotKeys hotKeys_;
-    X11Compositing compositing_;
+    X11SelectionOwner compositing_;
+    X11SelectionOwner systemTray_;
     X11RootBackground rootBackground_;
     X11EventPump pump_;  // last: it dispatches to everything above
 };

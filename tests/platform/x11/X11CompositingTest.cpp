@@ -8,25 +8,30 @@ namespace {
 
 using namespace x11test;
 
-// A compositor is known by the owner of its selection, followed as it comes and goes; the tray
-// names its icons' colour on its manager window.
-TEST_F(X11DesktopTest, FollowsTheCompositorsSelectionAndReadsTheTraysColours) {
-    std::vector<bool> changes;
-    x11_->compositing().onChange = [&](bool active) { changes.push_back(active); };
-    EXPECT_FALSE(x11_->compositing().active());
-    EXPECT_FALSE(readTrayForeground(x11_->connection()));
-
+// A compositor and a system tray are known by the owners of their selections, followed as they
+// come and go; the tray names its icons' colour on its manager window.
+TEST_F(X11DesktopTest, FollowsTheCompositorsAndTheTraysSelectionsAndReadsTheTraysColours) {
     xcb_connection_t* c = probe_->c();
     const xcb_window_t owner = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, probe_->root(), -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_set_selection_owner(c, owner, probe_->atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
-    probe_->sync();
-    EXPECT_TRUE(eventually([&] { return x11_->compositing().active(); }));
-    xcb_set_selection_owner(c, XCB_NONE, probe_->atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
-    probe_->sync();
-    EXPECT_TRUE(eventually([&] { return !x11_->compositing().active(); }));
-    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    const std::pair<const char*, X11SelectionOwner*> watches[] = {
+        {"_NET_WM_CM_S0", &x11_->compositing()}, {"_NET_SYSTEM_TRAY_S0", &x11_->systemTray()}};
+    for (const auto& [selection, watch] : watches) {
+        SCOPED_TRACE(selection);
+        std::vector<bool> changes;
+        watch->onChange = [&](bool active) { changes.push_back(active); };
+        EXPECT_FALSE(watch->active());
+        xcb_set_selection_owner(c, owner, probe_->atom(selection), XCB_CURRENT_TIME);
+        probe_->sync();
+        EXPECT_TRUE(eventually([&] { return watch->active(); }));
+        xcb_set_selection_owner(c, XCB_NONE, probe_->atom(selection), XCB_CURRENT_TIME);
+        probe_->sync();
+        EXPECT_TRUE(eventually([&] { return !watch->active(); }));
+        EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+        watch->onChange = nullptr;
+    }
+    EXPECT_FALSE(readTrayForeground(x11_->connection()));
 
     // Foreground, error, warning and success, sixteen bits a channel.
     const std::uint32_t colours[12] = {65535, 32768, 0, 65535, 0, 0, 65535, 65535, 0, 0, 65535, 0};
@@ -41,7 +46,6 @@ TEST_F(X11DesktopTest, FollowsTheCompositorsSelectionAndReadsTheTraysColours) {
     xcb_destroy_window(c, owner);
     probe_->sync();
     EXPECT_FALSE(readTrayForeground(x11_->connection()));
-    x11_->compositing().onChange = nullptr;
 }
 
 }  // namespace
