@@ -464,6 +464,14 @@ QWidget* nthStop(const std::vector<QWidget*>& stops, int before, Matches matches
     return nullptr;
 }
 
+// The last stop that `matches`; null when none does.
+template <class Matches>
+QWidget* lastStop(const std::vector<QWidget*>& stops, Matches matches) {
+    const auto found =
+        std::find_if(stops.rbegin(), stops.rend(), [&matches](QWidget* w) { return matches(*w); });
+    return found == stops.rend() ? nullptr : *found;
+}
+
 // The control the keyboard is on in the part: the focus, or, while the focus is in another window
 // or nowhere (a sheet over the part's window is up), the control the part's window gives it to
 // when it is active again. Null when that is not in the part.
@@ -509,13 +517,15 @@ QWidget* KeptFocus::controlIn(QWidget* part) const {
     if (!kept_ || !part) return nullptr;
     const auto stops = tabStops(part);
     if (stops.empty()) return nullptr;
-    if (QWidget* same = nthStop(stops, sameKeyBefore_, [this](const QWidget& w) { return keyOf(w) == key_; }))
-        return same;
+    const auto sameKey = [this](const QWidget& w) { return keyOf(w) == key_; };
+    const auto sameName = [this](const QWidget& w) { return !name_.isEmpty() && nameOf(w) == name_; };
+    if (QWidget* same = nthStop(stops, sameKeyBefore_, sameKey)) return same;
     // Retitled by the key that rebuilt the part: the control of the same kind and name.
-    if (!name_.isEmpty())
-        if (QWidget* named =
-                nthStop(stops, sameNameBefore_, [this](const QWidget& w) { return nameOf(w) == name_; }))
-            return named;
+    if (QWidget* named = nthStop(stops, sameNameBefore_, sameName)) return named;
+    // Gone with its row (the last of a list): the same control of the row before it, not what
+    // moved up into its place, a control below the list that the next key would change.
+    if (QWidget* before = lastStop(stops, sameKey)) return before;
+    if (QWidget* before = lastStop(stops, sameName)) return before;
     return stops[static_cast<std::size_t>(std::min<int>(index_, static_cast<int>(stops.size()) - 1))];
 }
 

@@ -82,13 +82,14 @@ void placeAfter(QWidget* first, QWidget* second);
 
 // The keyboard's place in a part of a window that is built anew (a pane that redraws at every
 // refresh): the control with the focus, known by its kind, name and title (the n-th of them in
-// the part), else by its kind and name alone (retitled: "Edit" that became "Done"), else by its
-// place among the part's Tab stops in the order Tab walks them. Lifting it takes the focus off
-// the part, so it does not wander through the window while the old part goes; giving it back
-// hands it to the control of the new part that stands for the old one. A key that rebuilds the
-// part (Space on a switch) so leaves the keyboard where it was. While another window has the
-// focus (a sheet over this one), the keyboard's place is the control the window gives it back to
-// when it is active again.
+// the part), else by its kind and name alone (retitled: "Edit" that became "Done"), else, gone
+// with its row (the last of a list), by the same control of the row before it, else by its place
+// among the part's Tab stops in the order Tab walks them. Lifting it takes the focus off the part,
+// so it does not wander through the window while the old part goes; giving it back hands it to
+// the control of the new part that stands for the old one. A key that rebuilds the part (Space
+// on a switch) so leaves the keyboard where it was. While another window has the focus (a sheet
+// over this one), the keyboard's place is the control the window gives it back to when it is
+// active again.
 class KeptFocus {
   public:
     // Nothing is kept when the focus is not in the part.

@@ -1,5 +1,6 @@
 #include "ui/kit/Sidebar.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -151,6 +152,13 @@ Sidebar::Sidebar(Look look, QWidget* parent) : QListWidget(parent), look_(look) 
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
     fitRows();
+}
+
+void Sidebar::takeKeyboardFrom(const QWidget* part) {
+    QWidget* keyboard = window()->focusWidget();
+    if (!part || !keyboard || !part->isAncestorOf(keyboard)) return;
+    if (const int row = rowOf(selectedID()); row >= 0) moveKeyboardRow(row);
+    setFocus(Qt::OtherFocusReason);
 }
 
 void Sidebar::addRow(const QString& symbol, const QString& title, const QString& id) {
@@ -368,6 +376,16 @@ void Sidebar::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     if (rowRect(pressed).contains(event->position().toPoint())) Q_EMIT picked(id(pressed));
+}
+
+void showSectionPane(Sidebar& sidebar, QBoxLayout& body, QWidget* shown, QWidget* next) {
+    if (shown) {
+        sidebar.takeKeyboardFrom(shown);
+        body.removeWidget(shown);
+        shown->hide();
+        shown->deleteLater();
+    }
+    body.addWidget(next, 1);
 }
 
 }  // namespace ordalux

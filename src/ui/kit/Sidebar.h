@@ -5,6 +5,7 @@
 
 #include "ui/kit/FocusRing.h"
 
+class QBoxLayout;
 class QPainter;
 
 namespace ordalux {
@@ -44,6 +45,8 @@ class Sidebar final : public QListWidget, public focusring::Source {
     // Where a row is drawn and answers the mouse, in the viewport's coordinates.
     QRect rowRect(int row) const;
     QSize sizeHint() const override;
+    // Takes the keyboard, on the selected row, when the window's keyboard is in `part`.
+    void takeKeyboardFrom(const QWidget* part);
     // The rows draw the ring themselves.
     std::optional<focusring::Outline> focusOutline() const override { return std::nullopt; }
 
@@ -76,6 +79,13 @@ class Sidebar final : public QListWidget, public focusring::Source {
     bool selecting_ = false;
     int pressedRow_ = -1;
 };
+
+// Shows the pane of the section just selected in the sidebar at the end of `body`, in place of
+// `shown` (none at first), which is hidden and deleted later: the change may come from inside
+// it. A keyboard in the old pane goes to the sidebar's selected row, as a click on a row of the
+// list look puts it there; Qt would hand it on to the window's next control, which the next key
+// would change.
+void showSectionPane(Sidebar& sidebar, QBoxLayout& body, QWidget* shown, QWidget* next);
 
 // An inset row's content, laid out in `row`: the symbol (16 wide, sized like callout text) and
 // the title (body, primary), 8 apart, 10 in from the sides. For controls that sit among the

@@ -156,13 +156,8 @@ void LayoutsView::showSection(LayoutsSection section) {
     if (pane_ && section == shown_) return;
     shown_ = section;
     QWidget* next = makeLayoutsPane(section, context_);
-    if (pane_) {
-        body_->removeWidget(pane_);
-        pane_->hide();
-        pane_->deleteLater();
-    }
+    showSectionPane(*sidebar_, *body_, pane_, next);
     pane_ = next;
-    body_->addWidget(pane_, 1);
 }
 
 QWidget* makeLayoutsPane(LayoutsSection section, LayoutsPaneContext& context) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "app/editing/AutomationText.h"
 #include "app/editing/CalendarNoticeText.h"
@@ -537,9 +538,30 @@ void AutomationPane::requestRemove(const Uuid& id, QWidget* opener) {
             editor->removeTrigger(id);
         },
         closed);
-    // Its row goes with the trigger: the keyboard goes to the row that takes its place.
-    sheet->returnFocusTo(opener, this);
+    // Its row goes with the trigger: the keyboard goes to the next trigger's Remove, else the
+    // previous one's, else "Add trigger", never to a control below the list that the next key
+    // would change.
+    std::vector<Uuid> listed;
+    for (const TriggerRecord& t : context_.editor.triggers()) listed.push_back(t.id);
+    sheet->returnFocusTo(opener, this, [self, id, listed = std::move(listed)] {
+        return self ? self->removeStandingFor(id, listed) : nullptr;
+    });
     confirmation_ = sheet;
+}
+
+QWidget* AutomationPane::removeStandingFor(const Uuid& id, const std::vector<Uuid>& listed) const {
+    const auto removeOf = [this](const Uuid& other) -> QWidget* {
+        const auto parts = row(other);
+        return parts ? parts->remove : nullptr;
+    };
+    // Still listed (the list was rebuilt for another change): its own Remove.
+    if (QWidget* own = removeOf(id)) return own;
+    const auto at = std::find(listed.begin(), listed.end(), id);
+    for (auto next = at == listed.end() ? at : at + 1; next != listed.end(); ++next)
+        if (QWidget* found = removeOf(*next)) return found;
+    for (auto previous = std::make_reverse_iterator(at); previous != listed.rend(); ++previous)
+        if (QWidget* found = removeOf(*previous)) return found;
+    return add_;
 }
 
 void AutomationPane::addTapped() {

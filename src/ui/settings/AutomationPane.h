@@ -69,6 +69,9 @@ class AutomationPane final : public QWidget {
     void rebuild();
     void setEnabled(const Uuid& id, bool on);
     void requestRemove(const Uuid& id, QWidget* opener);
+    // Where the keyboard goes once the trigger `id`, one of `listed` (in their order then), has
+    // been removed.
+    QWidget* removeStandingFor(const Uuid& id, const std::vector<Uuid>& listed) const;
     void addTapped();
     void calendarButtonTapped();
     bool hasSystemSettings() const;

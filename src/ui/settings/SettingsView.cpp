@@ -65,14 +65,8 @@ void SettingsView::showSection(SettingsSection section) {
     column->addStretch(1);
     scroll->setWidget(content);
 
-    auto* layout = static_cast<QHBoxLayout*>(this->layout());
-    if (detail_) {
-        layout->removeWidget(detail_);
-        detail_->hide();
-        detail_->deleteLater();
-    }
+    showSectionPane(*sidebar_, *static_cast<QHBoxLayout*>(layout()), detail_, scroll);
     detail_ = scroll;
-    layout->addWidget(detail_, 1);
 }
 
 }  // namespace ordalux

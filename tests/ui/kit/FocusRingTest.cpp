@@ -109,6 +109,14 @@ class Stage {
     bool ready = false;
 };
 
+// Shows the window, 300 square, as the active one; whether it became so.
+bool shownActive(QWidget& window) {
+    window.resize(300, 300);
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 // Where a widget lies in its window.
 QRect placeInWindow(const QWidget* widget) {
     return {widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()};
@@ -286,10 +294,7 @@ TEST(FocusRing, APartBuiltAnewGivesTheKeyboardBackToTheControlInItsPlace) {
         kept.giveBackIn(scroll->widget());
     };
     build();
-    pane.resize(300, 300);
-    pane.show();
-    pane.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    ASSERT_TRUE(shownActive(pane));
     auto toggles = [&] { return scroll->widget()->findChildren<ToggleSwitch*>(); };
     toggles().at(0)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -323,10 +328,7 @@ TEST(FocusRing, APartBuiltAnewBehindAnotherWindowKeepsTheKeyboardsPlaceInItsWind
         kept.giveBackIn(scroll->widget());
     };
     build();
-    window.resize(300, 300);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(shownActive(window));
     scroll->widget()->findChildren<LinkButton*>().back()->setFocus(Qt::TabFocusReason);
 
     QWidget other;
@@ -364,10 +366,7 @@ TEST(FocusRing, ANamedControlRetitledByItsKeyKeepsTheKeyboard) {
         kept.giveBackIn(scroll->widget());
     };
     build();
-    pane.resize(300, 300);
-    pane.show();
-    pane.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    ASSERT_TRUE(shownActive(pane));
     scroll->widget()->findChild<QPushButton*>(QStringLiteral("edit"))->setFocus(Qt::TabFocusReason);
     for (const char* title : {"Done", "Edit", "Done"}) {
         SCOPED_TRACE(title);
@@ -395,10 +394,7 @@ TEST(FocusRing, AControlGoneIsStoodForByTheOneAtItsPlaceInTheTabOrder) {
     stack->addWidget(new LinkButton(QStringLiteral("One")));
     auto* keptLink = new LinkButton(QStringLiteral("Kept"));
     stack->addWidget(keptLink);
-    window.resize(300, 300);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(shownActive(window));
     scroll->widget()->findChildren<LinkButton*>().front()->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(static_cast<LinkButton*>(QApplication::focusWidget())->text(), QStringLiteral("One"));
 
@@ -419,6 +415,55 @@ TEST(FocusRing, AControlGoneIsStoodForByTheOneAtItsPlaceInTheTabOrder) {
     EXPECT_EQ(QApplication::focusWidget(), two);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), keptLink);
+}
+
+// A row gone with the keyboard on one of its controls (Remove pressed on it) leaves the keyboard
+// on the same control of the row that took its place, else of the row before it (the last row
+// removed); never on what moved up into its place among the Tab stops, the switch below the
+// list, which the next Space would flip.
+TEST(FocusRing, AControlGoneWithItsRowIsStoodForByTheSameControlOfANeighbouringRow) {
+    struct Case {
+        int removed;
+        const char* landsOn;  // the row whose Remove has the keyboard then
+    };
+    for (const Case c : {Case{2, "B"}, Case{1, "C"}, Case{0, "B"}}) {
+        SCOPED_TRACE(c.removed);
+        QWidget pane;
+        auto* scroll = new PaneScroll(&pane);
+        std::vector<QString> rows{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        std::function<void()> build = [&] {
+            const auto kept = focusring::KeptFocus::liftFrom(scroll->widget());
+            QVBoxLayout* stack = scroll->freshContent();
+            for (const QString& name : rows) {
+                auto* row = new QWidget;
+                auto* line = new QHBoxLayout(row);
+                line->addWidget(new ToggleSwitch);
+                auto* remove = new LinkButton(QStringLiteral("Remove"), LinkButton::Role::destructive);
+                remove->setProperty("row", name);
+                QObject::connect(remove, &QAbstractButton::clicked, remove, [&rows, &build, name] {
+                    std::erase(rows, name);
+                    build();
+                });
+                line->addWidget(remove);
+                stack->addWidget(row);
+            }
+            auto* below = new ToggleSwitch;
+            below->setAccessibleName(QStringLiteral("Below the list"));
+            stack->addWidget(below);
+            kept.giveBackIn(scroll->widget());
+        };
+        build();
+        ASSERT_TRUE(shownActive(pane));
+        scroll->widget()->findChildren<LinkButton*>().at(c.removed)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+
+        ASSERT_EQ(rows.size(), 2u);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(scroll->widget()->isAncestorOf(focus));
+        EXPECT_EQ(focus->property("row").toString(), QString::fromUtf8(c.landsOn))
+            << focus->accessibleName().toStdString();
+    }
 }
 
 }  // namespace

@@ -353,6 +353,51 @@ TEST_F(LayoutsWindowTest, AfterTheDeleteSheetTheKeyboardIsOnTheScenesDeleteOrWhe
     }
 }
 
+// A click on a sidebar row while the keyboard is on a control of the page shown: that page goes,
+// and the keyboard goes to the row clicked, where a click in the Settings window's sidebar puts
+// it; not on to the footer's switch, which the next Space would flip.
+TEST_F(LayoutsWindowTest, AClickOnASidebarRowTakesTheKeyboardFromThePageItReplacesToThatRow) {
+    openLayouts();
+    QWidget* window = layoutsWindow->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Sidebar* sidebar = layoutsWindow->view()->sidebar();
+    // The page's first control in the order Tab walks.
+    auto firstStop = [&]() -> QWidget* {
+        for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+            if (pane()->isAncestorOf(w) && w->isVisible() && focusring::isTabStop(w, pane())) return w;
+        return nullptr;
+    };
+    struct Case {
+        int page;     // the sidebar row of the page the keyboard is in
+        int clicked;  // the row clicked then
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 2}, Case{2, 0}}) {
+        SCOPED_TRACE(c.page);
+        pickSection(c.page);
+        QApplication::processEvents();
+        QWidget* control = firstStop();
+        ASSERT_NE(control, nullptr);
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        pickSection(c.clicked);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const LayoutsSection clicked = allLayoutsSections()[static_cast<std::size_t>(c.clicked)].section;
+        EXPECT_EQ(layoutsWindow->view()->shownSection(), clicked);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, sidebar) << (focus ? focus->metaObject()->className() +
+                                                  (" " + focus->accessibleName().toStdString())
+                                            : "none");
+        EXPECT_EQ(sidebar->currentRow(), c.clicked);
+        // Space picks that row again: nothing changes.
+        const bool listed = prefs.showDockIcon();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(prefs.showDockIcon(), listed);
+        EXPECT_EQ(layoutsWindow->view()->shownSection(), clicked);
+    }
+}
+
 // Customize… on a preset's preview, then Continue on its gap sheet, by the keyboard alone: the
 // card that opened them went with the gallery the new scene redrew, and the keyboard is on that
 // scene's chip.

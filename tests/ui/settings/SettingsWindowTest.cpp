@@ -212,14 +212,17 @@ TEST_F(SettingsWindowTest, ASheetCancelsOnEscapeAndConfirmsOnlyThroughItsButtonA
 
 // Each sheet of the panes walked by the keyboard alone: once it has closed, the keyboard is back
 // in the pane it served, on the control that opened it or, when that went with what it stood
-// for, on the one that took its place.
+// for, on the one that took its place: a removed trigger's Remove by the next trigger's, else the
+// previous one's, else "Add trigger", never by the countdown switch below the list, which the
+// next Space would turn off.
 TEST_F(SettingsWindowTest, AfterASheetTheKeyboardIsBackInThePaneItServed) {
     launch();
     const char* const scenes[] = {"5A1E0000-0000-4000-8000-0000000000F1",
                                   "5A1E0000-0000-4000-8000-0000000000F2",
                                   "5A1E0000-0000-4000-8000-0000000000F3"};
-    const char* const triggers[] = {"7A1E0000-0000-4000-8000-0000000000F1",
-                                    "7A1E0000-0000-4000-8000-0000000000F2"};
+    const char* const triggers[] = {
+        "7A1E0000-0000-4000-8000-0000000000F1", "7A1E0000-0000-4000-8000-0000000000F2",
+        "7A1E0000-0000-4000-8000-0000000000F3", "7A1E0000-0000-4000-8000-0000000000F4"};
     for (const char* id : scenes) addScene("Scene", Rect::make(0, 0, 800, 600), id);
     for (const char* id : triggers)
         controller->triggers().add(TriggerRecord{*Uuid::fromString(id), *Uuid::fromString(scenes[2]),
@@ -245,8 +248,14 @@ TEST_F(SettingsWindowTest, AfterASheetTheKeyboardIsBackInThePaneItServed) {
          [&] { return sceneDelete(1); }},
         {"a scene deleted", "scenes", [&] { return sceneDelete(0); }, QStringLiteral("Delete scene"),
          [&] { return sceneDelete(1); }},
-        {"a trigger removed", "automation", [&] { return triggerRemove(0); },
-         QStringLiteral("Delete trigger"), [&] { return triggerRemove(1); }},
+        {"a middle trigger removed", "automation", [&] { return triggerRemove(1); },
+         QStringLiteral("Delete trigger"), [&] { return triggerRemove(2); }},
+        {"the last trigger removed", "automation", [&] { return triggerRemove(3); },
+         QStringLiteral("Delete trigger"), [&] { return triggerRemove(2); }},
+        {"the first trigger removed", "automation", [&] { return triggerRemove(0); },
+         QStringLiteral("Delete trigger"), [&] { return triggerRemove(2); }},
+        {"the only trigger removed", "automation", [&] { return triggerRemove(2); },
+         QStringLiteral("Delete trigger"), [&] { return automationPane()->addButton(); }},
         {"a trigger added", "automation", [&] { return automationPane()->addButton(); },
          QStringLiteral("Add Trigger"), [&] { return automationPane()->addButton(); }},
     };
@@ -280,7 +289,7 @@ TEST_F(SettingsWindowTest, AfterASheetTheKeyboardIsBackInThePaneItServed) {
                                               : "none");
     }
     EXPECT_EQ(controller->scenes().allScenes().size(), 2u);
-    EXPECT_EQ(controller->triggers().all().size(), 2u);
+    EXPECT_EQ(controller->triggers().all().size(), 1u);
 }
 
 // A scene's name of any length (only the rename field cuts it): in the Scenes, Shortcuts and
