@@ -73,6 +73,11 @@ QRect room(const QWidget& window, const QScreen& screen) {
     return area.marginsRemoved(frameOf(window));
 }
 
+QScreen* screenUnderPointer() {
+    if (QScreen* under = QGuiApplication::screenAt(QCursor::pos())) return under;
+    return QGuiApplication::primaryScreen();
+}
+
 void centreOn(QWidget& window, const QScreen& screen) {
     const QRect available = room(window, screen);
     QRect frame(QPoint(0, 0), window.size().boundedTo(available.size()).expandedTo(window.minimumSize()));
@@ -215,15 +220,13 @@ void ScreenFit::fit() {
 }
 
 void ScreenFit::centre() {
-    // The display the user is working on: the one under the pointer.
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen) screen = QGuiApplication::primaryScreen();
+    QScreen* screen = screenfit::screenUnderPointer();
     if (!screen) return;
     // Its size for the room there first, so that it is centred at that size.
     follow(screen);
     screenfit::centreOn(window_, *screen);
-    centred_ = window_.geometry();
     fit();
+    centred_ = window_.geometry();
 }
 
 bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {

@@ -29,6 +29,8 @@ QScreen* screenOf(const QWidget& window);
 QMargins frameOf(const QWidget& window);
 // Where the window's own area may lie on the screen: the work area less the window's frame.
 QRect room(const QWidget& window, const QScreen& screen);
+// The display the user is working on: the one under the pointer, else the primary one.
+QScreen* screenUnderPointer();
 // Puts the window in the middle of its room on the screen, shrunk to fit it down to its least
 // size; what still overflows keeps its top-left corner, and so its title bar, on the screen.
 void centreOn(QWidget& window, const QScreen& screen);

@@ -1,6 +1,5 @@
 #include "ui/kit/WindowFrames.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QScreen>
@@ -67,10 +66,7 @@ void bringToFront(QWidget& window) {
 }
 
 void centre(QWidget& window) {
-    // The display the user is working on: the one under the pointer.
-    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (screen) screenfit::centreOn(window, *screen);
+    if (const QScreen* screen = screenfit::screenUnderPointer()) screenfit::centreOn(window, *screen);
 }
 
 }  // namespace ordalux::WindowFrames
