@@ -333,7 +333,7 @@ TEST_F(KeptFramesTest, AFrameKeptAtAScreensEdgeComesBackWhollyInsideTheScreenItO
              // Below the short screen: past the bottom too.
              Case{"20 px on at the right", QRect(1580, 520, 900, 620), "Offscreen",
                   QRect(698, 378, 900, 620)},
-             // The screen on its right gone, 100 px of it left on the one that remains.
+             // A screen on the left unplugged, 100 px of the window left on the one that remains.
              Case{"100 px on at the left", QRect(-800, 300, 900, 620), "Offscreen", QRect(2, 300, 900, 620)},
              // On the rightmost screen, too small for its size: its least size gives way.
              Case{"20 px on at the right of a small screen", QRect(3223, 100, 900, 620), "Small",
