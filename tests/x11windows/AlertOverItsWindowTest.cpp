@@ -27,57 +27,12 @@
 #include "ui/kit/Motion.h"
 #include "ui/layouts/LayoutsWindowController.h"
 #include "ui/settings/SettingsWindowController.h"
+#include "x11windows/Desk.h"
 
 namespace ordalux {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// What the window manager says of the program's windows, read over a connection of the test's own.
-class Desk {
-  public:
-    explicit Desk(const std::string& display) : x_(X11Connection::open(display)) {}
-    bool ready() const { return x_ != nullptr; }
-
-    std::vector<std::uint32_t> rootWindows(const char* property) {
-        auto value = x_->property(x_->root(), x_->atom(property));
-        return value ? value->cardinals() : std::vector<std::uint32_t>{};
-    }
-    // The managed windows, bottom to top.
-    std::vector<std::uint32_t> stacking() { return rootWindows("_NET_CLIENT_LIST_STACKING"); }
-    std::optional<std::uint32_t> active() {
-        auto windows = rootWindows("_NET_ACTIVE_WINDOW");
-        if (windows.empty()) return std::nullopt;
-        return windows.front();
-    }
-    std::optional<std::uint32_t> transientFor(std::uint32_t window) {
-        auto value = x_->property(window, XCB_ATOM_WM_TRANSIENT_FOR);
-        if (!value || value->cardinals().empty()) return std::nullopt;
-        return value->cardinals().front();
-    }
-    // The window's own area on the screen, as the server has it now.
-    std::optional<QRect> area(std::uint32_t window) {
-        xcb_connection_t* c = x_->xcb();
-        auto* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-        auto* place = xcb_translate_coordinates_reply(
-            c, xcb_translate_coordinates(c, window, x_->root(), 0, 0), nullptr);
-        std::optional<QRect> found;
-        if (size && place) found = QRect(place->dst_x, place->dst_y, size->width, size->height);
-        std::free(size);
-        std::free(place);
-        return found;
-    }
-    // Whether `upper` lies above `lower` in the stacking order.
-    bool above(std::uint32_t upper, std::uint32_t lower) {
-        auto order = stacking();
-        auto u = std::find(order.begin(), order.end(), upper),
-             l = std::find(order.begin(), order.end(), lower);
-        return u != order.end() && l != order.end() && u > l;
-    }
-
-  private:
-    std::unique_ptr<X11Connection> x_;
-};
 
 // Runs Qt's events and the program's loop until `done`; only a failure reaches the bound,
 // however busy the machine.
@@ -98,7 +53,7 @@ TEST(AlertOverItsWindowTest, AboutsUpdateCheckAnswersOverSettingsWhichKeepsTheFr
     x11test::XServer* server = x11test::XServer::shared(true, &whyNot);
     if (!server) GTEST_SKIP() << whyNot;
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    Desk desk(server->display());
+    x11test::Desk desk(server->display());
     ASSERT_TRUE(desk.ready());
     // Another program's window, where the focus would fall.
     auto other = x11test::startClient(*server, {{"Other", 60, 60, 500, 400}}, "ordalux-other,Other");

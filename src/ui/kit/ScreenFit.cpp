@@ -1,6 +1,7 @@
 #include "ui/kit/ScreenFit.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ordalux {
 
@@ -20,13 +22,13 @@ namespace screenfit {
 
 QScreen* screenOf(const QWidget& window) {
     const QRect frame = window.frameGeometry();
-    if (QScreen* under = QGuiApplication::screenAt(frame.center())) return under;
     QScreen* most = nullptr;
     long long mostArea = 0;
     for (QScreen* screen : QGuiApplication::screens()) {
         const QRect shared = screen->geometry().intersected(frame);
         const long long area = static_cast<long long>(shared.width()) * shared.height();
-        if (!shared.isEmpty() && area > mostArea) {
+        if (shared.isEmpty() || area < mostArea) continue;
+        if (area > mostArea || screen->geometry().contains(frame.center())) {
             most = screen;
             mostArea = area;
         }
@@ -69,6 +71,20 @@ QRect room(const QWidget& window, const QScreen& screen) {
     // rounding may reach a pixel into a panel: one unit less on every side.
     if (const qreal ratio = screen.devicePixelRatio(); ratio != std::floor(ratio)) area.adjust(1, 1, -1, -1);
     return area.marginsRemoved(frameOf(window));
+}
+
+QScreen* screenUnderPointer() {
+    if (QScreen* under = QGuiApplication::screenAt(QCursor::pos())) return under;
+    return QGuiApplication::primaryScreen();
+}
+
+void centreOn(QWidget& window, const QScreen& screen) {
+    const QRect available = room(window, screen);
+    QRect frame(QPoint(0, 0), window.size().boundedTo(available.size()).expandedTo(window.minimumSize()));
+    frame.moveCenter(available.center());
+    frame.moveTopLeft(
+        QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
+    window.setGeometry(frame);
 }
 
 }  // namespace screenfit
@@ -195,15 +211,22 @@ void ScreenFit::fit() {
     if (!screen) return;
     const QRect room = screenfit::room(window_, *screen);
     QRect frame = window_.geometry();
-    const QSize size = frame.size().boundedTo(room.size()).expandedTo(window_.minimumSize());
-    if (size != frame.size()) {
-        frame.setSize(size);
-        frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() + 1 - size.width())));
-        frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - size.height())));
-    }
-    // Its title bar is where the pointer reaches it.
-    if (frame.top() < room.top()) frame.moveTop(room.top());
+    frame.setSize(frame.size().boundedTo(room.size()).expandedTo(window_.minimumSize()));
+    // Wholly inside: a frame kept at a screen's edge, or left mostly on a screen that has gone,
+    // comes back onto the screen. One that still overflows keeps its title bar on it.
+    frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width())));
+    frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height())));
     if (frame != window_.geometry()) window_.setGeometry(frame);
+}
+
+void ScreenFit::centre() {
+    QScreen* screen = screenfit::screenUnderPointer();
+    if (!screen) return;
+    // Its size for the room there first, so that it is centred at that size.
+    follow(screen);
+    screenfit::centreOn(window_, *screen);
+    fit();
+    centred_ = window_.geometry();
 }
 
 bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
@@ -229,7 +252,14 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                handle_->isExposed()) {
         framePending_ = false;
         // Once the exposure is over: fitting moves and resizes the window.
-        QTimer::singleShot(0, this, [this] { fit(); });
+        QTimer::singleShot(0, this, [this] {
+            // Centred before its frame was known: centred again with its frame, where nobody has
+            // moved it since.
+            if (const auto centred = std::exchange(centred_, std::nullopt);
+                centred && window_.geometry() == *centred && screen_)
+                screenfit::centreOn(window_, *screen_);
+            fit();
+        });
     }
     return QObject::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include <QSize>
 
 #include <functional>
+#include <optional>
 
 class QScreen;
 class QWindow;
@@ -20,14 +21,19 @@ namespace ordalux {
 // nothing changes.
 namespace screenfit {
 
-// The screen a top-level window is on: the one under the middle of its frame, else the one it
-// overlaps most, else the primary one.
+// The screen a top-level window is on: the one its frame overlaps most (among equals the one
+// under its middle), else the primary one.
 QScreen* screenOf(const QWidget& window);
 // The window manager's frame round the window: its own once it has been framed, until then the
 // frame of another of the program's windows on show, or none.
 QMargins frameOf(const QWidget& window);
 // Where the window's own area may lie on the screen: the work area less the window's frame.
 QRect room(const QWidget& window, const QScreen& screen);
+// The display the user is working on: the one under the pointer, else the primary one.
+QScreen* screenUnderPointer();
+// Puts the window in the middle of its room on the screen, shrunk to fit it down to its least
+// size; what still overflows keeps its top-left corner, and so its title bar, on the screen.
+void centreOn(QWidget& window, const QScreen& screen);
 
 }  // namespace screenfit
 
@@ -84,9 +90,14 @@ class ScreenFit final : public QObject {
   public:
     ScreenFit(QWidget& window, FittingScroll& scroll);
 
-    // The room on the window's screen now; a window larger than that room shrinks to it and moves
-    // into the work area, and a title bar above the work area comes down into it.
+    // The room on the window's screen now; a window larger than that room shrinks to it, and a
+    // window reaching past the work area on any side moves into it, by no more than that. A
+    // window wholly inside stays where it is.
     void fit();
+    // In the middle of the work area of the display under the pointer, at the size its content
+    // takes in the room there; centred again once the window manager has framed it, its frame
+    // then counted, unless it has been moved or resized meanwhile.
+    void centre();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +112,8 @@ class ScreenFit final : public QObject {
     QPointer<QWindow> handle_;
     QMetaObject::Connection areaChanged_;
     bool framePending_ = false;
+    // Where centre() put the window, until it has been framed.
+    std::optional<QRect> centred_;
 };
 
 }  // namespace ordalux

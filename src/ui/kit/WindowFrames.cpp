@@ -1,13 +1,11 @@
 #include "ui/kit/WindowFrames.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <algorithm>
 #include <sstream>
 
 #include "platform/UserDefaults.h"
@@ -51,8 +49,13 @@ bool restore(UserDefaults& defaults, const std::string& name, QWidget& window) {
 
 void placeNew(UserDefaults& defaults, const std::string& name, QWidget& window, QSize size, ScreenFit* fit) {
     window.resize(size);
-    if (!restore(defaults, name, window)) centre(window);
-    if (fit) fit->fit();
+    if (restore(defaults, name, window)) {
+        if (fit) fit->fit();
+    } else if (fit) {
+        fit->centre();
+    } else {
+        centre(window);
+    }
 }
 
 void bringToFront(QWidget& window) {
@@ -63,19 +66,7 @@ void bringToFront(QWidget& window) {
 }
 
 void centre(QWidget& window) {
-    // The display the user is working on: the one under the pointer.
-    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    // The window's own area, inside its frame.
-    const QRect available = screenfit::room(window, *screen);
-    // A window larger than the display shrinks to fit, down to its minimum; what still
-    // overflows keeps its top-left corner, and so its title bar, on the display.
-    QRect frame(QPoint(0, 0), window.size().boundedTo(available.size()).expandedTo(window.minimumSize()));
-    frame.moveCenter(available.center());
-    frame.moveTopLeft(
-        QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
-    window.setGeometry(frame);
+    if (const QScreen* screen = screenfit::screenUnderPointer()) screenfit::centreOn(window, *screen);
 }
 
 }  // namespace ordalux::WindowFrames

@@ -25,12 +25,13 @@ std::optional<QRect> stored(UserDefaults& defaults, const std::string& name);
 void save(UserDefaults& defaults, const std::string& name, const QWidget& window);
 // Puts the window at its stored frame when one is stored and lies at least partly on a
 // screen (its size kept to the window's minimum); false otherwise, and the window is left as it is.
+// Bringing it wholly onto that screen is the ScreenFit's.
 bool restore(UserDefaults& defaults, const std::string& name, QWidget& window);
 // Centres the window on the work area of the display under the pointer, shrunk to fit it when
 // it can be; the title bar always lies on that display.
 void centre(QWidget& window);
 // A window built for the first time: its size, then where the user left it, centred only when
-// no frame was kept; with `fit`, then kept inside the work area of the screen it is on.
+// no frame was kept; with `fit`, then wholly inside the work area of the screen it overlaps most.
 void placeNew(UserDefaults& defaults, const std::string& name, QWidget& window, QSize size,
               ScreenFit* fit = nullptr);
 // Brings a window back from the Dock or from hiding, in front and focused.

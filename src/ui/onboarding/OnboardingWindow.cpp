@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 
 #include "ui/kit/ScreenFit.h"
-#include "ui/kit/WindowFrames.h"
 
 namespace ordalux {
 
@@ -26,10 +25,7 @@ OnboardingWindow::OnboardingWindow(OnboardingView::Inputs inputs, std::function<
     fit_ = new ScreenFit(*this, *scroll);
 }
 
-void OnboardingWindow::place() {
-    WindowFrames::centre(*this);
-    fit_->fit();
-}
+void OnboardingWindow::place() { fit_->centre(); }
 
 void OnboardingWindow::closeEvent(QCloseEvent* event) {
     if (auto report = std::exchange(willClose_, nullptr)) report();

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -258,6 +259,127 @@ TEST_P(SmallScreensTest, AFrameKeptFromALargerScreenComesBackInsideTheSmallOne) 
     settle();
     EXPECT_LE(moved->minimumHeight(), area.height());
     EXPECT_LE(moved->minimumWidth(), area.width());
+}
+
+// The welcome window opens in the middle of the work area of the display under the pointer, at
+// the size it takes there: on a screen with room for it and on the short ones.
+class EveryScreenTest : public SmallScreensTest {};
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, EveryScreenTest, ::testing::Values("Offscreen", "Short", "Small"));
+
+TEST_P(EveryScreenTest, TheWelcomeWindowOpensCentredOnTheWorkAreaUnderThePointer) {
+    ASSERT_NE(screen, nullptr);
+    launch();
+    auto onboarding = shownWelcome(loop, prefs);
+    ASSERT_NE(onboarding->window(), nullptr);
+    settle();
+    const OnboardingWindow& shown = *onboarding->window();
+    expectInside(shown, *screen);
+    const QRect frame = shown.frameGeometry();
+    const QRect area = screen->availableGeometry();
+    // Halves of an odd length round down.
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1) << describe(frame);
+    EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1) << describe(frame);
+}
+
+// Frames kept at or past a screen's edge. The screens lie side by side: "Offscreen" 1600 x 1000
+// at 0,0, then "Short" 960 x 512 and "Small" 683 x 400 to its right; the offscreen platform
+// frames a window with 2 px on every side.
+class KeptFramesTest : public layoutstest::LayoutsWindowTest {
+  public:
+    KeptFramesTest() : pointerWas_(QCursor::pos()) {
+        Motion::setInstant(true);
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
+    }
+    ~KeptFramesTest() override {
+        QCursor::setPos(pointerWas_);
+        Motion::setInstant(false);
+    }
+    static void settle() {
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    // The Settings window of a new run, shown, with `kept` as the frame kept from the last one.
+    QWidget& reopenSettingsAt(const QRect& kept) {
+        // The last run's window keeps its own frame as it goes.
+        window.reset();
+        defaults.set(WindowFrames::key("settings"),
+                     std::to_string(kept.x()) + " " + std::to_string(kept.y()) + " " +
+                         std::to_string(kept.width()) + " " + std::to_string(kept.height()));
+        auto& settings = open();
+        settings.show(std::optional<std::string>());
+        settle();
+        return *settings.window();
+    }
+
+  private:
+    QPoint pointerWas_;
+};
+
+// A kept frame comes back wholly inside the work area of the screen it overlaps most, moved no
+// further than that, at its kept size where that fits; one wholly inside stays where it was.
+TEST_F(KeptFramesTest, AFrameKeptAtAScreensEdgeComesBackWhollyInsideTheScreenItOverlapsMost) {
+    struct Case {
+        const char* what;
+        QRect kept;
+        const char* screen;
+        QRect expected;
+    };
+    for (const Case& c : {
+             Case{"20 px on at the left", QRect(-880, 200, 900, 620), "Offscreen", QRect(2, 200, 900, 620)},
+             Case{"20 px on at the top", QRect(300, -600, 900, 620), "Offscreen", QRect(300, 2, 900, 620)},
+             Case{"20 px on at the bottom", QRect(300, 980, 900, 620), "Offscreen",
+                  QRect(300, 378, 900, 620)},
+             // Below the short screen: past the bottom too.
+             Case{"20 px on at the right", QRect(1580, 520, 900, 620), "Offscreen",
+                  QRect(698, 378, 900, 620)},
+             // A screen on the left unplugged, 100 px of the window left on the one that remains.
+             Case{"100 px on at the left", QRect(-800, 300, 900, 620), "Offscreen", QRect(2, 300, 900, 620)},
+             // On the rightmost screen, too small for its size: its least size gives way.
+             Case{"20 px on at the right of a small screen", QRect(3223, 100, 900, 620), "Small",
+                  QRect(2562, 2, 679, 396)},
+             Case{"across two screens, most on the larger", QRect(1200, 100, 900, 620), "Offscreen",
+                  QRect(698, 100, 900, 620)},
+             Case{"across two screens, most on the short one", QRect(1500, 50, 900, 540), "Short",
+                  QRect(1602, 2, 900, 508)},
+             Case{"wholly inside", QRect(120, 90, 950, 700), "Offscreen", QRect(120, 90, 950, 700)},
+             Case{"wholly inside, at the edges", QRect(2, 2, 1596, 996), "Offscreen", QRect(2, 2, 1596, 996)},
+         }) {
+        SCOPED_TRACE(c.what);
+        const QScreen* screen = screenNamed(c.screen);
+        ASSERT_NE(screen, nullptr);
+        QWidget& shown = reopenSettingsAt(c.kept);
+        EXPECT_EQ(describe(shown.geometry()), describe(c.expected));
+        expectInside(shown, *screen);
+        // And where it was when it is shown again.
+        shown.hide();
+        shown.show();
+        settle();
+        EXPECT_EQ(describe(shown.geometry()), describe(c.expected));
+    }
+}
+
+// Met in use: the screen Layouts was on is unplugged and the window manager leaves 100 px of the
+// window on another one; the window is closed and opened again.
+TEST_F(KeptFramesTest, AWindowLeftMostlyOffTheScreensComesBackInsideWhenOpenedAgain) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    openLayouts();
+    settle();
+    QWidget& layouts = *layoutsWindow->window();
+    layouts.setGeometry(QRect(area.left() - 898, 150, 998, 764));
+    settle();
+    layoutsWindow->orderOut();
+    layoutsWindow->show(std::optional<std::string>());
+    settle();
+    EXPECT_EQ(describe(layouts.geometry()), describe(QRect(area.left() + 2, 150, 998, 764)));
+
+    // Past the bottom of the screen, the same.
+    layouts.setGeometry(QRect(300, area.bottom() - 100, 998, 764));
+    settle();
+    layoutsWindow->orderOut();
+    layoutsWindow->show(std::optional<std::string>());
+    settle();
+    EXPECT_EQ(describe(layouts.geometry()), describe(QRect(300, area.bottom() - 1 - 764, 998, 764)));
 }
 
 // The same windows on the primary screen, which has room for them.

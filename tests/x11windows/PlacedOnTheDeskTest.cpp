@@ -1,0 +1,116 @@
+// Where the program's windows open on a real desk, framed by the window manager: a frame kept at
+// the screen's edge comes back wholly on it once framed, and the welcome window opens centred,
+// its title bar counted.
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/prefs/Prefs.h"
+#include "core/async/ManualMainLoop.h"
+#include "platform/sim/SimUserDefaults.h"
+#include "platform/x11/XServerSupport.h"
+#include "ui/kit/Motion.h"
+#include "ui/kit/WindowFrames.h"
+#include "ui/onboarding/OnboardingWindow.h"
+#include "x11windows/Desk.h"
+#include "x11windows/EventsUntil.h"
+
+namespace ordalux {
+namespace {
+
+std::string describeFrame(const QRect& r) {
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) +
+           "," + std::to_string(r.y());
+}
+
+class PlacedOnTheDeskTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string whyNot;
+        server_ = x11test::XServer::shared(true, &whyNot);
+        if (!server_) GTEST_SKIP() << whyNot;
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        desk_ = std::make_unique<x11test::Desk>(server_->display());
+        ASSERT_TRUE(desk_->ready());
+        Motion::setInstant(true);
+    }
+    void TearDown() override { Motion::setInstant(false); }
+
+    // The screen's work area in the program's units (the server's pixels here).
+    static QRect workArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    x11test::XServer* server_ = nullptr;
+    std::unique_ptr<x11test::Desk> desk_;
+};
+
+// A window of the program's kind whose frame was kept at or past one edge of the screen.
+TEST_F(PlacedOnTheDeskTest, AFrameKeptAtAnEdgeComesBackWhollyOnTheScreenAtItsSizeOnceFramed) {
+    const QRect area = workArea();
+    struct Case {
+        const char* what;
+        QRect kept;
+    };
+    for (const Case& c : {
+             Case{"20 px on at the right", QRect(area.right() + 1 - 20, 200, 400, 300)},
+             Case{"20 px on at the left", QRect(area.left() + 20 - 400, 200, 400, 300)},
+             Case{"20 px on at the bottom", QRect(300, area.bottom() + 1 - 20, 400, 300)},
+             Case{"its title bar above the top", QRect(300, area.top() - 10, 400, 300)},
+         }) {
+        SCOPED_TRACE(c.what);
+        SimUserDefaults defaults;
+        defaults.set(WindowFrames::key("kept"),
+                     std::to_string(c.kept.x()) + " " + std::to_string(c.kept.y()) + " " +
+                         std::to_string(c.kept.width()) + " " + std::to_string(c.kept.height()));
+        SingleWindow window(defaults, SingleWindow::Kind{.frameName = "kept",
+                                                         .objectName = "keptWindow",
+                                                         .title = "Kept",
+                                                         .size = QSize(640, 480),
+                                                         .least = QSize(300, 200)});
+        window.build([](QWidget&) { return new QLabel(QStringLiteral("Kept")); });
+        window.bringToFront();
+        std::optional<QRect> frame;
+        EXPECT_TRUE(processEventsUntil([&] {
+            frame = desk_->framed(static_cast<std::uint32_t>(window.window()->winId()));
+            return frame && area.contains(*frame);
+        })) << (frame ? describeFrame(*frame) : std::string("never framed"));
+        EXPECT_EQ(window.window()->size(), c.kept.size());
+        window.orderOut();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(PlacedOnTheDeskTest, TheWelcomeWindowOpensCentredWithItsFrame) {
+    ManualMainLoop loop;
+    SimUserDefaults defaults;
+    Prefs prefs{Prefs::Services{.defaults = defaults, .application = nullptr, .loginItem = nullptr}};
+    QtOnboardingWindowController onboarding(
+        QtOnboardingWindowController::Services{.loop = loop,
+                                               .prefs = prefs,
+                                               .analytics = nullptr,
+                                               .hasAccessibility = [] { return true; },
+                                               .grantAccessibility = {},
+                                               .reduceMotion = [] { return true; }});
+    onboarding.showIfNeeded();
+    ASSERT_NE(onboarding.window(), nullptr);
+    const QPoint middle = workArea().center();
+    std::optional<QRect> frame;
+    // Halves of an odd length round down.
+    EXPECT_TRUE(processEventsUntil([&] {
+        frame = desk_->framed(static_cast<std::uint32_t>(onboarding.window()->winId()));
+        return frame && std::abs(frame->center().x() - middle.x()) <= 1 &&
+               std::abs(frame->center().y() - middle.y()) <= 1;
+    })) << (frame ? describeFrame(*frame) : std::string("never framed"));
+}
+
+}  // namespace
+}  // namespace ordalux
