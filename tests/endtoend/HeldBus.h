@@ -3,15 +3,21 @@
 // A dbus-daemon of the test's own, for one test, that the test can hold still: stopped, it still
 // takes connections (the system queues them on its socket) and says nothing to them, as a system
 // bus that is starting, restarting or hung at login does; let go, it answers them all. It counts
-// the clients that left it, as the bus itself tells of them.
+// the clients that left it, as the bus itself tells of them. The bus library's handshake waits for
+// a bus held still for about 90 s; `handshakeWithin` opens a connection as the library does but
+// gives up sooner, so that a test sees a handshake fail and the bus answer later.
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <systemd/sd-bus.h>
 
 #include <sdbus-c++/sdbus-c++.h>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -23,12 +29,42 @@
 
 namespace ordalux::testsupport {
 
+// Opens a connection to the bus at an address as the bus library does, once the bus has finished
+// a handshake within `limit`; throws sdbus::Error as the library does when it gives up.
+inline std::function<std::unique_ptr<sdbus::IConnection>(const std::string&)> handshakeWithin(
+    std::chrono::milliseconds limit) {
+    return [limit](const std::string& address) {
+        sd_bus* probe = nullptr;
+        int r = sd_bus_new(&probe);
+        if (r >= 0) r = sd_bus_set_address(probe, address.c_str());
+        if (r >= 0) r = sd_bus_set_bus_client(probe, 1);
+        if (r >= 0) r = sd_bus_start(probe);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (r >= 0 && sd_bus_is_ready(probe) <= 0) {
+            r = sd_bus_process(probe, nullptr);
+            if (r != 0) continue;
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left <= std::chrono::steady_clock::duration::zero()) {
+                r = -ETIMEDOUT;
+                break;
+            }
+            r = sd_bus_wait(probe, static_cast<std::uint64_t>(
+                                       std::chrono::duration_cast<std::chrono::microseconds>(left).count()));
+        }
+        sd_bus_close_unref(probe);
+        if (r < 0) throw sdbus::Error("org.freedesktop.DBus.Error.Timeout", "the bus did not answer the handshake");
+        return sdbus::createSessionBusConnectionWithAddress(address);
+    };
+}
+
 class HeldBus {
   public:
-    // Throws std::runtime_error when no bus could be started.
-    HeldBus() {
+    // `configure` may write more of the bus's configuration into its folder before it starts; it
+    // answers the elements that take that in. Throws std::runtime_error when no bus could be
+    // started.
+    explicit HeldBus(const std::function<std::string(const std::filesystem::path& folder)>& configure = {}) {
         folder_ = makeTemporaryFolder("ordalux-bus-");
-        address_ = startBusDaemon(writeBusConfig(folder_), pid_);
+        address_ = startBusDaemon(writeBusConfig(folder_, configure ? configure(folder_) : std::string()), pid_);
         if (address_.empty()) throw std::runtime_error("dbus-daemon gave no address");
         watcher_ = sdbus::createSessionBusConnectionWithAddress(address_);
         driver_ = sdbus::createProxy(*watcher_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
@@ -42,7 +78,7 @@ class HeldBus {
         driver_->finishRegistration();
         watcher_->enterEventLoopAsync();
     }
-    ~HeldBus() {
+    virtual ~HeldBus() {
         letGo();
         if (watchdog_.joinable()) watchdog_.join();
         // The watcher goes while its bus is there: its thread would not take the bus's end.
@@ -58,6 +94,7 @@ class HeldBus {
     HeldBus& operator=(const HeldBus&) = delete;
 
     const std::string& address() const { return address_; }
+    const std::filesystem::path& folder() const { return folder_; }
 
     // Stops the bus, and returns once it has stopped. Should the test not let it go within
     // `limit` (the code under test waits for the bus, as it must not), it goes on by itself, so

@@ -1,7 +1,8 @@
 #pragma once
 
 // A stand-in for logind's manager on a bus of the test's own, served from the bus library's own
-// thread: it hands out sleep delay locks and announces sleeps and wakes.
+// thread: it hands out sleep delay locks (or refuses them, or takes the question and says
+// nothing, as a logind that hangs) and announces sleeps and wakes.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,23 +20,31 @@ namespace ordalux::testsupport {
 // holder closed the lock (the read end then reads end of file).
 class StandInLogindManager {
   public:
-    explicit StandInLogindManager(const std::string& address, bool refuseLocks = false)
+    enum class Locks { given, refused, unanswered };
+
+    explicit StandInLogindManager(const std::string& address, Locks locks = Locks::given)
         : connection_(sdbus::createSessionBusConnectionWithAddress(address)) {
         connection_->requestName("org.freedesktop.login1");
         manager_ = sdbus::createObject(*connection_, "/org/freedesktop/login1");
         manager_->registerMethod("Inhibit")
             .onInterface("org.freedesktop.login1.Manager")
-            .implementedAs([this, refuseLocks](const std::string& what, const std::string& who,
-                                               const std::string&, const std::string& mode) {
-                if (refuseLocks) throw sdbus::Error("org.freedesktop.DBus.Error.AccessDenied", "not for you");
-                int ends[2];
-                if (pipe2(ends, O_CLOEXEC) != 0)
-                    throw sdbus::Error("org.freedesktop.DBus.Error.Failed", "no pipe");
+            .implementedAs([this, locks](sdbus::Result<sdbus::UnixFd>&& result, const std::string& what,
+                                         const std::string& who, const std::string&, const std::string& mode) {
+                if (locks == Locks::refused) {
+                    result.returnError(sdbus::Error("org.freedesktop.DBus.Error.AccessDenied", "not for you"));
+                    return;
+                }
                 std::lock_guard lock(mutex_);
                 requests_.push_back(what + "/" + who + "/" + mode);
                 caller_ = manager_->getCurrentlyProcessedMessage()->getSender();
+                if (locks == Locks::unanswered) return;
+                int ends[2];
+                if (pipe2(ends, O_CLOEXEC) != 0) {
+                    result.returnError(sdbus::Error("org.freedesktop.DBus.Error.Failed", "no pipe"));
+                    return;
+                }
                 readEnds_.push_back(ends[0]);
-                return sdbus::UnixFd(ends[1], sdbus::adopt_fd);
+                result.returnResults(sdbus::UnixFd(ends[1], sdbus::adopt_fd));
             });
         manager_->registerSignal("PrepareForSleep")
             .onInterface("org.freedesktop.login1.Manager")
@@ -63,6 +72,7 @@ class StandInLogindManager {
         bus_->callMethod("GetId").onInterface("org.freedesktop.DBus").storeResultsTo(id);
     }
     void giveUpName() { connection_->releaseName("org.freedesktop.login1"); }
+    void takeName() { connection_->requestName("org.freedesktop.login1"); }
     std::string uniqueName() const { return connection_->getUniqueName(); }
     // Locks handed out and not closed yet.
     int openLocks() {
