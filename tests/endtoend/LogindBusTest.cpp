@@ -41,7 +41,7 @@ TEST_F(LogindBusTest, ABusWhoseHandshakeFailsIsOpenedAgainPacedUntilItAnswers) {
             std::shared_ptr<sdbus::IConnection> opened = std::move(connection);
             return [&handedOver, opened] { handedOver = opened != nullptr; };
         },
-        testsupport::handshakeWithin(std::chrono::milliseconds(100)));
+        bus.openGivingUpAfter(std::chrono::milliseconds(100)));
 
     // When each open began, on the virtual clock. Each open's outcome is back on the loop (a few
     // seconds of real time at most) before the clock runs on: it never runs ahead of the thread.
@@ -65,8 +65,9 @@ TEST_F(LogindBusTest, ABusWhoseHandshakeFailsIsOpenedAgainPacedUntilItAnswers) {
     }
     ASSERT_EQ(opened.size(), 15u);
     for (std::size_t i = 1; i < opened.size(); ++i)
-        EXPECT_EQ(opened[i] - opened[i - 1],
-                  std::min<Duration>(RetryPace::first * (1 << std::min<std::size_t>(i - 1, 6)), RetryPace::longest))
+        EXPECT_EQ(
+            opened[i] - opened[i - 1],
+            std::min<Duration>(RetryPace::first * (1 << std::min<std::size_t>(i - 1, 6)), RetryPace::longest))
             << "open " << i;
     EXPECT_TRUE(opener.isPending());
     EXPECT_FALSE(handedOver);
@@ -89,14 +90,18 @@ TEST_F(LogindBusTest, AnOwnerLookupTheBusLeavesUnansweredTimesOutOnTime) {
     testsupport::StandInLogindManager logind(bus.address());
     QtMainLoop loop;
     LogindBus logindBus(loop, {}, [] {});
-    ASSERT_TRUE(testsupport::turnQtLoopUntil([&] { return logindBus.manager() != nullptr; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(testsupport::turnQtLoopUntil([&] { return logindBus.manager() != nullptr; },
+                                             std::chrono::seconds(10)));
 
     bus.hold(std::chrono::seconds(30));
     // A lookup the bus may have answered before it stopped comes back first; the next is sent to
     // the bus held still.
-    ASSERT_TRUE(testsupport::turnQtLoopUntil([&] { return !logindBus.isLookingUpOwner(); }, std::chrono::seconds(10)));
-    ASSERT_TRUE(testsupport::turnQtLoopUntil([&] { return logindBus.isLookingUpOwner(); }, std::chrono::seconds(10)));
-    EXPECT_TRUE(testsupport::turnQtLoopUntil([&] { return !logindBus.isLookingUpOwner(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(testsupport::turnQtLoopUntil([&] { return !logindBus.isLookingUpOwner(); },
+                                             std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        testsupport::turnQtLoopUntil([&] { return logindBus.isLookingUpOwner(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(testsupport::turnQtLoopUntil([&] { return !logindBus.isLookingUpOwner(); },
+                                             std::chrono::seconds(10)));
     EXPECT_TRUE(bus.isHeld());
     bus.letGo();
 }

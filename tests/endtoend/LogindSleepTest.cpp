@@ -134,7 +134,8 @@ TEST_F(LogindSleepTest, ASleepNoticeFromAnyoneButLogindIsIgnored) {
 }
 
 TEST_F(LogindSleepTest, ARefusedLockStillTellsTheSleep) {
-    StandInLogindManager logind(testsupport::PrivateSessionBus::shared().address(), StandInLogindManager::Locks::refused);
+    StandInLogindManager logind(testsupport::PrivateSessionBus::shared().address(),
+                                StandInLogindManager::Locks::refused);
     LinuxWallClock clock(loop_, LinuxWallClock::SleepNotice::logind);
     ASSERT_TRUE(turnUntil([&] {
         const auto lines = home_.logLines();
@@ -151,7 +152,7 @@ TEST_F(LogindSleepTest, ARefusedLockStillTellsTheSleep) {
 
 TEST_F(LogindSleepTest, WithoutLogindOrASystemBusNothingIsWatched) {
     {
-        // A bus on which nobody is logind: the first answer ends the watch.
+        // A bus on which nobody is logind: nothing is watched until someone takes its name.
         LinuxWallClock clock(loop_, LinuxWallClock::SleepNotice::logind);
         ASSERT_TRUE(turnUntil([&] { return !clock.watchesSleep(); }));
         EXPECT_FALSE(clock.holdsSleepLock());
@@ -398,15 +399,11 @@ TEST_F(LogindSleepTest, ALockLogindLeavesUnansweredIsAskedAgainOnceItsTimeIsUp) 
     StandInLogindManager logind(address_, StandInLogindManager::Locks::unanswered);
     QtMainLoop loop;
     LogindSleep sleep(loop, noting());
-    const auto asked = [&](std::size_t count) {
-        return testsupport::turnQtLoopUntil([&] { return logind.requests().size() >= count; },
-                                            std::chrono::seconds(30));
-    };
-    ASSERT_TRUE(asked(1));
-    const auto first = std::chrono::steady_clock::now();
-    ASSERT_TRUE(asked(2));
+    ASSERT_TRUE(
+        testsupport::turnQtLoopUntil([&] { return logind.asked().size() >= 2; }, std::chrono::seconds(30)));
     // Not before its time was up.
-    EXPECT_GE(std::chrono::steady_clock::now() - first, std::chrono::seconds(2));
+    const auto asked = logind.asked();
+    EXPECT_GE(asked[1] - asked[0], std::chrono::seconds(2));
     EXPECT_FALSE(sleep.holdsLock());
     EXPECT_TRUE(sleep.isWatching());
 }
@@ -419,18 +416,20 @@ TEST_F(LogindSleepTest, ASystemBusWhoseHandshakeFailedIsFollowedOnceItAnswers) {
     StandInLogindManager logind(bus.address());
     bus.hold(std::chrono::seconds(60));
     std::atomic<int> opens{0};
-    const auto handshake = testsupport::handshakeWithin(std::chrono::milliseconds(100));
+    const auto handshake = bus.openGivingUpAfter(std::chrono::milliseconds(100));
     LogindSleep sleep(loop_, noting(), [&](const std::string& address) {
         ++opens;
         return handshake(address);
     });
     // Three handshakes failed, and the program runs on.
-    ASSERT_TRUE(testsupport::turnLoopUntil(loop_, [&] { return opens >= 4; }, 1, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::turnLoopUntil(
+        loop_, [&] { return opens >= 4; }, 1, std::chrono::seconds(20)));
     EXPECT_TRUE(sleep.isConnecting());
     EXPECT_TRUE(sleep.isWatching());
 
     bus.letGo();
-    ASSERT_TRUE(testsupport::turnLoopUntil(loop_, [&] { return sleep.holdsLock(); }, 1, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::turnLoopUntil(
+        loop_, [&] { return sleep.holdsLock(); }, 1, std::chrono::seconds(20)));
     logind.prepareForSleep(true);
     ASSERT_TRUE(turnUntil([&] { return logind.released(0); }));
     EXPECT_EQ(told_, std::vector<bool>{true});
@@ -449,7 +448,7 @@ TEST_F(LogindSleepTest, TheQuitIsPromptWhileTheNextOpenWaitsOrHangs) {
         // The first handshake gives up soon; the next waits as long as the bus library does.
         std::atomic<int> opens{0};
         std::atomic<int> failed{0};
-        const auto handshake = testsupport::handshakeWithin(std::chrono::milliseconds(100));
+        const auto handshake = bus.openGivingUpAfter(std::chrono::milliseconds(100));
         auto sleep = std::make_unique<LogindSleep>(loop_, noting(), [&](const std::string& address) {
             if (++opens > 1) return sdbus::createSessionBusConnectionWithAddress(address);
             try {

@@ -34,7 +34,9 @@ class RefusingOwnerBus : public HeldBus {
     }
 
   private:
-    static std::filesystem::path refusal(const std::filesystem::path& folder) { return folder / "refuse.conf"; }
+    static std::filesystem::path refusal(const std::filesystem::path& folder) {
+        return folder / "refuse.conf";
+    }
 
     static void writeRefusal(const std::filesystem::path& folder) {
         std::ofstream file(refusal(folder));

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <sdbus-c++/sdbus-c++.h>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,13 +30,16 @@ class StandInLogindManager {
         manager_->registerMethod("Inhibit")
             .onInterface("org.freedesktop.login1.Manager")
             .implementedAs([this, locks](sdbus::Result<sdbus::UnixFd>&& result, const std::string& what,
-                                         const std::string& who, const std::string&, const std::string& mode) {
+                                         const std::string& who, const std::string&,
+                                         const std::string& mode) {
                 if (locks == Locks::refused) {
-                    result.returnError(sdbus::Error("org.freedesktop.DBus.Error.AccessDenied", "not for you"));
+                    result.returnError(
+                        sdbus::Error("org.freedesktop.DBus.Error.AccessDenied", "not for you"));
                     return;
                 }
                 std::lock_guard lock(mutex_);
                 requests_.push_back(what + "/" + who + "/" + mode);
+                asked_.push_back(std::chrono::steady_clock::now());
                 caller_ = manager_->getCurrentlyProcessedMessage()->getSender();
                 if (locks == Locks::unanswered) return;
                 int ends[2];
@@ -90,6 +94,11 @@ class StandInLogindManager {
         std::lock_guard lock(mutex_);
         return requests_;
     }
+    // When each lock was asked for.
+    std::vector<std::chrono::steady_clock::time_point> asked() {
+        std::lock_guard lock(mutex_);
+        return asked_;
+    }
     // The bus name of the connection that asked for the last lock.
     std::string caller() {
         std::lock_guard lock(mutex_);
@@ -111,6 +120,7 @@ class StandInLogindManager {
     std::unique_ptr<sdbus::IProxy> bus_;
     std::mutex mutex_;
     std::vector<std::string> requests_;
+    std::vector<std::chrono::steady_clock::time_point> asked_;
     std::vector<int> readEnds_;
     std::string caller_;
 };

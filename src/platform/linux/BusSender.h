@@ -77,7 +77,7 @@ class BusNameOwner final {
 
     MainLoop& loop_;
     std::string name_;
-    std::string owner_;  // the owner's unique name, empty while there is none
+    std::string owner_;   // the owner's unique name, empty while there is none
     bool known_ = false;  // whether the bus said who has the name, or that nobody does
     // Changes of hands the bus told of: a lookup sent before one answers too late to count.
     std::uint64_t changes_ = 0;

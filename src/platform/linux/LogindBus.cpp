@@ -30,8 +30,8 @@ LogindBus::LogindBus(MainLoop& loop, Prepare prepare, std::function<void()> mayA
     : loop_(loop), mayAsk_(std::move(mayAsk)) {
     opener_ = std::make_unique<SystemBusOpener>(
         loop_,
-        [self = this, loop = &loop_,
-         prepare = std::move(prepare)](std::unique_ptr<sdbus::IConnection> connection) -> std::function<void()> {
+        [self = this, loop = &loop_, prepare = std::move(prepare)](
+            std::unique_ptr<sdbus::IConnection> connection) -> std::function<void()> {
             if (!connection) return [self] { self->takeOver({}); };
             // Shared only to travel in a copyable block; the loop's side takes it whole.
             auto link = std::make_shared<Link>();

@@ -30,8 +30,8 @@ class LogindBus final {
     // the manager's signals). Its handlers run on the loop, once the connection is handed over; it
     // touches nothing of the watch's here. What it answers is kept as long as the connection.
     // Throws sdbus::Error when the bus refuses.
-    using Prepare = std::function<std::shared_ptr<void>(sdbus::IConnection& connection, sdbus::IProxy& manager,
-                                                        const BusNameOwner& logind)>;
+    using Prepare = std::function<std::shared_ptr<void>(sdbus::IConnection& connection,
+                                                        sdbus::IProxy& manager, const BusNameOwner& logind)>;
 
     // `mayAsk` runs on the loop, never inside the bus library's dispatch.
     LogindBus(MainLoop& loop, Prepare prepare, std::function<void()> mayAsk,

@@ -22,7 +22,8 @@ const char* const logindNoSuchSession = "org.freedesktop.login1.NoSuchSession";
 constexpr std::chrono::milliseconds logindCallTimeout{500};
 }  // namespace
 
-LogindSession::LogindSession(MainLoop& loop, std::function<void()> onBecameActive, SystemBusOpener::Connect connect)
+LogindSession::LogindSession(MainLoop& loop, std::function<void()> onBecameActive,
+                             SystemBusOpener::Connect connect)
     : loop_(loop), onBecameActive_(std::move(onBecameActive)) {
     if (const char* id = std::getenv("XDG_SESSION_ID")) environmentSession_ = id;
     bus_ = std::make_unique<LogindBus>(

@@ -25,7 +25,8 @@ namespace ordalux {
 // runs there.
 class LogindSession final {
   public:
-    LogindSession(MainLoop& loop, std::function<void()> onBecameActive, SystemBusOpener::Connect connect = {});
+    LogindSession(MainLoop& loop, std::function<void()> onBecameActive,
+                  SystemBusOpener::Connect connect = {});
     ~LogindSession();
     LogindSession(const LogindSession&) = delete;
     LogindSession& operator=(const LogindSession&) = delete;

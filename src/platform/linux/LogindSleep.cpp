@@ -20,7 +20,8 @@ LogindSleep::LogindSleep(MainLoop& loop, Handlers handlers, SystemBusOpener::Con
     : loop_(loop), handlers_(std::move(handlers)) {
     bus_ = std::make_unique<LogindBus>(
         loop_,
-        [self = this](sdbus::IConnection&, sdbus::IProxy& manager, const BusNameOwner& logind) -> std::shared_ptr<void> {
+        [self = this](sdbus::IConnection&, sdbus::IProxy& manager,
+                      const BusNameOwner& logind) -> std::shared_ptr<void> {
             // Runs on the loop only, once the watch is handed over: the connection is read there.
             manager.uponSignal("PrepareForSleep")
                 .onInterface(sleepLogindInterface)

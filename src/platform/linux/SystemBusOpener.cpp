@@ -34,7 +34,10 @@ std::unique_ptr<sdbus::IConnection> libraryConnect(const std::string& address) {
 // is set once, before the first; the rest belongs to the loop's thread.
 struct SystemBusOpener::Handover : std::enable_shared_from_this<SystemBusOpener::Handover> {
     Handover(MainLoop& loop, Prepare prepare, Connect connect)
-        : loop(&loop), prepare(std::move(prepare)), connect(std::move(connect)), address(SystemBusOpener::address()) {}
+        : loop(&loop),
+          prepare(std::move(prepare)),
+          connect(std::move(connect)),
+          address(SystemBusOpener::address()) {}
 
     // Whether the opener went (from a thread).
     bool abandoned() {
