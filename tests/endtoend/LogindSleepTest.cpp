@@ -478,5 +478,30 @@ TEST_F(LogindSleepTest, TheQuitIsPromptWhileTheNextOpenWaitsOrHangs) {
     }
 }
 
+// logind leaves the question for a lock unanswered (hung), and restarts while it is asked again:
+// nothing is asked while nobody has its name, however long, and the logind that comes is asked at
+// once. Its lock is held, and its sleeps are told.
+TEST_F(LogindSleepTest, ALogindThatRestartsWhileTheLockIsAskedAgainGivesItOnceBack) {
+    StandInLogindManager logind(address_, StandInLogindManager::Locks::unanswered);
+    LogindSleep sleep(loop_, noting());
+    // Its time is up after 2 s of real time: the virtual clock runs on meanwhile.
+    ASSERT_TRUE(testsupport::turnLoopUntil(
+        loop_, [&] { return logind.asked().size() >= 2; }, 1, std::chrono::seconds(20)));
+
+    logind.giveUpName();
+    ASSERT_TRUE(turnUntil([&] { return !sleep.isWatching(); }));
+    auto inhibits = testsupport::BusMonitor::ofCallsTo(address_, "Inhibit");
+    for (int second = 0; second < 600; ++second) loop_.advanceSeconds(1);
+    EXPECT_EQ(inhibits.calls(), std::vector<std::string>{});
+
+    logind.giveLocks();
+    logind.takeName();
+    ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+    EXPECT_TRUE(sleep.isWatching());
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(turnUntil([&] { return !told_.empty(); }));
+    EXPECT_EQ(told_, std::vector<bool>{true});
+}
+
 }  // namespace
 }  // namespace ordalux

@@ -24,24 +24,23 @@ class StandInLogindManager {
     enum class Locks { given, refused, unanswered };
 
     explicit StandInLogindManager(const std::string& address, Locks locks = Locks::given)
-        : connection_(sdbus::createSessionBusConnectionWithAddress(address)) {
+        : connection_(sdbus::createSessionBusConnectionWithAddress(address)), locks_(locks) {
         connection_->requestName("org.freedesktop.login1");
         manager_ = sdbus::createObject(*connection_, "/org/freedesktop/login1");
         manager_->registerMethod("Inhibit")
             .onInterface("org.freedesktop.login1.Manager")
-            .implementedAs([this, locks](sdbus::Result<sdbus::UnixFd>&& result, const std::string& what,
-                                         const std::string& who, const std::string&,
-                                         const std::string& mode) {
-                if (locks == Locks::refused) {
+            .implementedAs([this](sdbus::Result<sdbus::UnixFd>&& result, const std::string& what,
+                                  const std::string& who, const std::string&, const std::string& mode) {
+                std::lock_guard lock(mutex_);
+                if (locks_ == Locks::refused) {
                     result.returnError(
                         sdbus::Error("org.freedesktop.DBus.Error.AccessDenied", "not for you"));
                     return;
                 }
-                std::lock_guard lock(mutex_);
                 requests_.push_back(what + "/" + who + "/" + mode);
                 asked_.push_back(std::chrono::steady_clock::now());
                 caller_ = manager_->getCurrentlyProcessedMessage()->getSender();
-                if (locks == Locks::unanswered) return;
+                if (locks_ == Locks::unanswered) return;
                 int ends[2];
                 if (pipe2(ends, O_CLOEXEC) != 0) {
                     result.returnError(sdbus::Error("org.freedesktop.DBus.Error.Failed", "no pipe"));
@@ -77,6 +76,11 @@ class StandInLogindManager {
     }
     void giveUpName() { connection_->releaseName("org.freedesktop.login1"); }
     void takeName() { connection_->requestName("org.freedesktop.login1"); }
+    // From now on locks are given.
+    void giveLocks() {
+        std::lock_guard lock(mutex_);
+        locks_ = Locks::given;
+    }
     std::string uniqueName() const { return connection_->getUniqueName(); }
     // Locks handed out and not closed yet.
     int openLocks() {
@@ -119,6 +123,7 @@ class StandInLogindManager {
     std::unique_ptr<sdbus::IObject> manager_;
     std::unique_ptr<sdbus::IProxy> bus_;
     std::mutex mutex_;
+    Locks locks_;
     std::vector<std::string> requests_;
     std::vector<std::chrono::steady_clock::time_point> asked_;
     std::vector<int> readEnds_;
