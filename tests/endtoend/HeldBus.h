@@ -134,8 +134,10 @@ class HeldBus {
                                        std::chrono::duration_cast<std::chrono::microseconds>(left).count()));
         }
         sd_bus_close_unref(probe);
+        // What the library throws when its own handshake gives up on a silent bus.
         if (r < 0)
-            throw sdbus::Error("org.freedesktop.DBus.Error.Timeout", "the bus did not answer the handshake");
+            throw sdbus::Error("System.Error.ENOTCONN",
+                               "Failed to flush bus on opening (Transport endpoint is not connected)");
         return sdbus::createSessionBusConnectionWithAddress(address);
     }
 
