@@ -3,15 +3,21 @@
 // A dbus-daemon of the test's own, for one test, that the test can hold still: stopped, it still
 // takes connections (the system queues them on its socket) and says nothing to them, as a system
 // bus that is starting, restarting or hung at login does; let go, it answers them all. It counts
-// the clients that left it, as the bus itself tells of them.
+// the clients that left it, as the bus itself tells of them. The bus library's handshake waits for
+// a bus held still for about 90 s; `openGivingUpAfter` opens a connection as the library does but
+// gives up sooner, so that a test sees handshakes fail and the bus answer later.
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <systemd/sd-bus.h>
 
 #include <sdbus-c++/sdbus-c++.h>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -25,10 +31,13 @@ namespace ordalux::testsupport {
 
 class HeldBus {
   public:
-    // Throws std::runtime_error when no bus could be started.
-    HeldBus() {
+    // `configure` may write more of the bus's configuration into its folder before it starts; it
+    // answers the elements that take that in. Throws std::runtime_error when no bus could be
+    // started.
+    explicit HeldBus(const std::function<std::string(const std::filesystem::path& folder)>& configure = {}) {
         folder_ = makeTemporaryFolder("ordalux-bus-");
-        address_ = startBusDaemon(writeBusConfig(folder_), pid_);
+        address_ =
+            startBusDaemon(writeBusConfig(folder_, configure ? configure(folder_) : std::string()), pid_);
         if (address_.empty()) throw std::runtime_error("dbus-daemon gave no address");
         watcher_ = sdbus::createSessionBusConnectionWithAddress(address_);
         driver_ = sdbus::createProxy(*watcher_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
@@ -42,7 +51,7 @@ class HeldBus {
         driver_->finishRegistration();
         watcher_->enterEventLoopAsync();
     }
-    ~HeldBus() {
+    virtual ~HeldBus() {
         letGo();
         if (watchdog_.joinable()) watchdog_.join();
         // The watcher goes while its bus is there: its thread would not take the bus's end.
@@ -58,6 +67,7 @@ class HeldBus {
     HeldBus& operator=(const HeldBus&) = delete;
 
     const std::string& address() const { return address_; }
+    const std::filesystem::path& folder() const { return folder_; }
 
     // Stops the bus, and returns once it has stopped. Should the test not let it go within
     // `limit` (the code under test waits for the bus, as it must not), it goes on by itself, so
@@ -87,6 +97,15 @@ class HeldBus {
         return held_;
     }
 
+    // Opens a connection to the bus at an address as the bus library does, and throws sdbus::Error
+    // as it does when it gives up; a handshake begun while the bus is held gives up after `limit`.
+    std::function<std::unique_ptr<sdbus::IConnection>(const std::string&)> openGivingUpAfter(
+        std::chrono::milliseconds limit) {
+        return [this, limit](const std::string& address) {
+            return openWithin(address, isHeld() ? limit : std::chrono::milliseconds(25'000));
+        };
+    }
+
     // Clients that left the bus since it started.
     int clientsGone() {
         std::lock_guard lock(mutex_);
@@ -94,6 +113,34 @@ class HeldBus {
     }
 
   private:
+    // Opens a connection once the bus has finished a handshake within `limit`.
+    static std::unique_ptr<sdbus::IConnection> openWithin(const std::string& address,
+                                                          std::chrono::milliseconds limit) {
+        sd_bus* probe = nullptr;
+        int r = sd_bus_new(&probe);
+        if (r >= 0) r = sd_bus_set_address(probe, address.c_str());
+        if (r >= 0) r = sd_bus_set_bus_client(probe, 1);
+        if (r >= 0) r = sd_bus_start(probe);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (r >= 0 && sd_bus_is_ready(probe) <= 0) {
+            r = sd_bus_process(probe, nullptr);
+            if (r != 0) continue;
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left <= std::chrono::steady_clock::duration::zero()) {
+                r = -ETIMEDOUT;
+                break;
+            }
+            r = sd_bus_wait(probe, static_cast<std::uint64_t>(
+                                       std::chrono::duration_cast<std::chrono::microseconds>(left).count()));
+        }
+        sd_bus_close_unref(probe);
+        // What the library throws when its own handshake gives up on a silent bus.
+        if (r < 0)
+            throw sdbus::Error("System.Error.ENOTCONN",
+                               "Failed to flush bus on opening (Transport endpoint is not connected)");
+        return sdbus::createSessionBusConnectionWithAddress(address);
+    }
+
     void continueLocked() {
         held_ = false;
         kill(pid_, SIGCONT);

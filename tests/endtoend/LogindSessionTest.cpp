@@ -37,10 +37,10 @@ constexpr const char* standInSessionPath = "/org/freedesktop/login1/session/c7";
 
 // logind's manager and one session, served from the bus library's own thread. At first it may
 // refuse to name the session, or leave the question unanswered, as a logind still starting up
-// would.
+// would, or say that the process is in no session, as it does for a process started outside any.
 class StandInLogind {
   public:
-    enum class AtFirst { answers, refuses, saysNothing };
+    enum class AtFirst { answers, refuses, saysNothing, saysNoSession };
 
     explicit StandInLogind(const std::string& address, AtFirst atFirst = AtFirst::answers)
         : connection_(sdbus::createSessionBusConnectionWithAddress(address)), atFirst_(atFirst) {
@@ -55,6 +55,8 @@ class StandInLogind {
                 if (atFirst_ == AtFirst::saysNothing) return;
                 if (atFirst_ == AtFirst::refuses)
                     result.returnError(sdbus::Error("org.freedesktop.DBus.Error.AccessDenied", "not yet"));
+                else if (atFirst_ == AtFirst::saysNoSession)
+                    result.returnError(sdbus::Error("org.freedesktop.login1.NoSessionForPID", "no session"));
                 else
                     result.returnResults(sdbus::ObjectPath(standInSessionPath));
                 ++answered_;
@@ -74,6 +76,7 @@ class StandInLogind {
     }
 
     void giveUpName() { connection_->releaseName("org.freedesktop.login1"); }
+    void takeName() { connection_->requestName("org.freedesktop.login1"); }
 
     // The bus name of the connection that asked for its session.
     std::string caller() {
@@ -316,6 +319,44 @@ TEST_F(LogindSessionTest, ASystemBusThatSaysNothingAtFirstIsFollowedOnceItAnswer
     ASSERT_TRUE(returnUntilTold(logind));
     ASSERT_TRUE(turnUntil([&] { return bus.clientsGone() == 1; }));
     EXPECT_EQ(logind.lookups(), 1);
+}
+
+// logind would not name the session at first, then goes away while it is asked again (a restart):
+// nothing is asked while nobody has its name, however long, and the logind that comes is asked at
+// once. The session is watched from its answer on.
+TEST_F(LogindSessionTest, LogindLeavingWhileTheLookupIsAskedAgainIsAskedOnceItIsBack) {
+    StandInLogind logind(address_, StandInLogind::AtFirst::refuses);
+    LogindSession session(loop_, [this] { ++told_; });
+    ASSERT_TRUE(turnUntil([&] { return logind.answered() >= 1; }));
+
+    logind.giveUpName();
+    ASSERT_TRUE(turnUntil([&] { return !session.isWatching() && !session.isAsking(); }));
+    // A bus without logind costs nothing: ten minutes without a call.
+    testsupport::BusMonitor monitor(address_, {logind.caller()});
+    for (int second = 0; second < 600; ++second) loop_.advanceSeconds(1);
+    EXPECT_EQ(monitor.calls(), std::vector<std::string>{});
+    EXPECT_FALSE(session.knowsSession());
+
+    logind.answer();
+    logind.takeName();
+    ASSERT_TRUE(turnUntil([&] { return session.knowsSession(); }));
+    EXPECT_TRUE(session.isWatching());
+    ASSERT_TRUE(returnUntilTold(logind));
+    EXPECT_EQ(told_, 1);
+}
+
+// logind says that this process is in no session, and the environment names none: that answer
+// stands, since a process's session does not change. Nothing more is asked, nothing is watched.
+TEST_F(LogindSessionTest, LogindsWordThatTheProcessIsInNoSessionEndsTheAsking) {
+    StandInLogind logind(address_, StandInLogind::AtFirst::saysNoSession);
+    LogindSession session(loop_, [this] { ++told_; });
+    ASSERT_TRUE(turnUntil([&] { return !session.isWatching(); }));
+    EXPECT_FALSE(session.isAsking());
+    for (int second = 0; second < 600; ++second) loop_.advanceSeconds(1);
+    logind.passedOn();
+    loop_.advanceSeconds(1);
+    EXPECT_EQ(logind.lookups(), 1);
+    EXPECT_FALSE(session.knowsSession());
 }
 
 }  // namespace

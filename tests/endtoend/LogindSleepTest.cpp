@@ -3,9 +3,11 @@
 // "will sleep" while it still holds it, then closes it, and takes a new one after the wake.
 
 #include <gtest/gtest.h>
+#include <sdbus-c++/sdbus-c++.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "platform/linux/LogindSleep.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TestDataHome.h"
+#include "ui/base/QtMainLoop.h"
 
 namespace ordalux {
 namespace {
@@ -131,7 +134,8 @@ TEST_F(LogindSleepTest, ASleepNoticeFromAnyoneButLogindIsIgnored) {
 }
 
 TEST_F(LogindSleepTest, ARefusedLockStillTellsTheSleep) {
-    StandInLogindManager logind(testsupport::PrivateSessionBus::shared().address(), /*refuseLocks=*/true);
+    StandInLogindManager logind(testsupport::PrivateSessionBus::shared().address(),
+                                StandInLogindManager::Locks::refused);
     LinuxWallClock clock(loop_, LinuxWallClock::SleepNotice::logind);
     ASSERT_TRUE(turnUntil([&] {
         const auto lines = home_.logLines();
@@ -148,7 +152,7 @@ TEST_F(LogindSleepTest, ARefusedLockStillTellsTheSleep) {
 
 TEST_F(LogindSleepTest, WithoutLogindOrASystemBusNothingIsWatched) {
     {
-        // A bus on which nobody is logind: the first answer ends the watch.
+        // A bus on which nobody is logind: nothing is watched until someone takes its name.
         LinuxWallClock clock(loop_, LinuxWallClock::SleepNotice::logind);
         ASSERT_TRUE(turnUntil([&] { return !clock.watchesSleep(); }));
         EXPECT_FALSE(clock.holdsSleepLock());
@@ -351,6 +355,152 @@ TEST_F(LogindSleepTest, NoticesReadTogetherLeaveTheLocksOfTheirLastOne) {
         EXPECT_EQ(logind.openLocks(), c.locksAfter);
         EXPECT_EQ(sleep.holdsLock(), awake);
     }
+}
+
+// The system bus is there but nobody has logind's name (logind restarting, or late at login):
+// nothing is asked meanwhile, however long, and the lock is taken of the logind that comes. When
+// the bus would not say who has the name, the one call that met nobody waits for logind too.
+TEST_F(LogindSleepTest, TheLockIsTakenOfALogindThatComesLater) {
+    struct Case {
+        const char* name;
+        bool busSaysWhoOwns;
+        std::size_t callsWhileAway;
+    };
+    const std::vector<Case> cases{
+        {"the bus says nobody has the name", true, 0},
+        {"the bus would not say who has it", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<testsupport::HeldBus> bus;
+        if (c.busSaysWhoOwns)
+            bus = std::make_unique<testsupport::HeldBus>();
+        else
+            bus = std::make_unique<testsupport::RefusingOwnerBus>();
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus->address().c_str(), 1);
+        auto inhibits = testsupport::BusMonitor::ofCallsTo(bus->address(), "Inhibit");
+        LogindSleep sleep(loop_, noting());
+        ASSERT_TRUE(settleUntil([&] { return !sleep.isConnecting(); }));
+        for (int second = 0; second < 600; ++second) loop_.advanceSeconds(1);
+        EXPECT_EQ(inhibits.calls().size(), c.callsWhileAway);
+        EXPECT_FALSE(sleep.holdsLock());
+
+        StandInLogindManager logind(bus->address());
+        ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+        EXPECT_EQ(logind.requests().size(), 1u);
+        EXPECT_TRUE(sleep.isWatching());
+    }
+}
+
+// logind takes the question for a lock and says nothing (hung): once the call's time is up it is
+// asked again, on the program's own loop, which reads the bus only when data comes. So this runs
+// on the Qt loop, in real time.
+TEST_F(LogindSleepTest, ALockLogindLeavesUnansweredIsAskedAgainOnceItsTimeIsUp) {
+    StandInLogindManager logind(address_, StandInLogindManager::Locks::unanswered);
+    QtMainLoop loop;
+    LogindSleep sleep(loop, noting());
+    ASSERT_TRUE(
+        testsupport::turnQtLoopUntil([&] { return logind.asked().size() >= 2; }, std::chrono::seconds(30)));
+    // Not before its time was up.
+    const auto asked = logind.asked();
+    EXPECT_GE(asked[1] - asked[0], std::chrono::seconds(2));
+    EXPECT_FALSE(sleep.holdsLock());
+    EXPECT_TRUE(sleep.isWatching());
+}
+
+// A system bus whose handshake fails (the bus library gives up on a silent bus after about 90 s;
+// here sooner) is opened again until it answers: the lock is taken then, however late.
+TEST_F(LogindSleepTest, ASystemBusWhoseHandshakeFailedIsFollowedOnceItAnswers) {
+    testsupport::HeldBus bus;
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
+    StandInLogindManager logind(bus.address());
+    bus.hold(std::chrono::seconds(60));
+    std::atomic<int> opens{0};
+    const auto handshake = bus.openGivingUpAfter(std::chrono::milliseconds(100));
+    LogindSleep sleep(loop_, noting(), [&](const std::string& address) {
+        ++opens;
+        return handshake(address);
+    });
+    // Three handshakes failed, and the program runs on.
+    ASSERT_TRUE(testsupport::turnLoopUntil(
+        loop_, [&] { return opens >= 4; }, 1, std::chrono::seconds(20)));
+    EXPECT_TRUE(sleep.isConnecting());
+    EXPECT_TRUE(sleep.isWatching());
+
+    bus.letGo();
+    ASSERT_TRUE(testsupport::turnLoopUntil(
+        loop_, [&] { return sleep.holdsLock(); }, 1, std::chrono::seconds(20)));
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(turnUntil([&] { return logind.released(0); }));
+    EXPECT_EQ(told_, std::vector<bool>{true});
+}
+
+// The quit while the system bus says nothing is prompt whether the next open waits for its time
+// or hangs on its thread: no open follows, and the connection the hanging one brings once the
+// bus answers is closed and asks logind for nothing.
+TEST_F(LogindSleepTest, TheQuitIsPromptWhileTheNextOpenWaitsOrHangs) {
+    for (const bool hanging : {false, true}) {
+        SCOPED_TRACE(hanging ? "an open hangs" : "the next open waits");
+        testsupport::HeldBus bus;
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
+        StandInLogindManager logind(bus.address());
+        bus.hold(std::chrono::seconds(60));
+        // The first handshake gives up soon; the next waits as long as the bus library does.
+        std::atomic<int> opens{0};
+        std::atomic<int> failed{0};
+        const auto handshake = bus.openGivingUpAfter(std::chrono::milliseconds(100));
+        auto sleep = std::make_unique<LogindSleep>(loop_, noting(), [&](const std::string& address) {
+            if (++opens > 1) return sdbus::createSessionBusConnectionWithAddress(address);
+            try {
+                return handshake(address);
+            } catch (const sdbus::Error&) {
+                ++failed;
+                throw;
+            }
+        });
+        if (hanging) {
+            ASSERT_TRUE(turnUntil([&] { return opens == 2; }));
+        } else {
+            ASSERT_TRUE(settleUntil([&] { return failed == 1; }));
+        }
+
+        const auto quit = std::chrono::steady_clock::now();
+        sleep.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - quit, std::chrono::seconds(2));
+        for (int second = 0; second < 600; ++second) loop_.advanceSeconds(1);
+        EXPECT_EQ(opens, hanging ? 2 : 1);
+
+        bus.letGo();
+        EXPECT_TRUE(turnUntil([&] { return bus.clientsGone() == (hanging ? 1 : 0); }));
+        loop_.advanceSeconds(10);
+        EXPECT_EQ(opens, hanging ? 2 : 1);
+        EXPECT_TRUE(logind.requests().empty());
+    }
+}
+
+// logind leaves the question for a lock unanswered (hung), and restarts while it is asked again:
+// nothing is asked while nobody has its name, however long, and the logind that comes is asked at
+// once. Its lock is held, and its sleeps are told.
+TEST_F(LogindSleepTest, ALogindThatRestartsWhileTheLockIsAskedAgainGivesItOnceBack) {
+    StandInLogindManager logind(address_, StandInLogindManager::Locks::unanswered);
+    LogindSleep sleep(loop_, noting());
+    // Its time is up after 2 s of real time: the virtual clock runs on meanwhile.
+    ASSERT_TRUE(testsupport::turnLoopUntil(
+        loop_, [&] { return logind.asked().size() >= 2; }, 1, std::chrono::seconds(20)));
+
+    logind.giveUpName();
+    ASSERT_TRUE(turnUntil([&] { return !sleep.isWatching(); }));
+    auto inhibits = testsupport::BusMonitor::ofCallsTo(address_, "Inhibit");
+    for (int second = 0; second < 600; ++second) loop_.advanceSeconds(1);
+    EXPECT_EQ(inhibits.calls(), std::vector<std::string>{});
+
+    logind.giveLocks();
+    logind.takeName();
+    ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+    EXPECT_TRUE(sleep.isWatching());
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(turnUntil([&] { return !told_.empty(); }));
+    EXPECT_EQ(told_, std::vector<bool>{true});
 }
 
 }  // namespace

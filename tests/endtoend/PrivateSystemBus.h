@@ -4,6 +4,9 @@
 // system's services (logind), read on a loop of the test's own; skipped when no private bus
 // could be started.
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -25,6 +28,17 @@ inline bool turnLoopUntil(ManualMainLoop& loop, const std::function<bool()>& don
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         loop.advanceSeconds(step);
+    }
+    return true;
+}
+
+// Runs the program's own loop (Qt's, in real time, reading the bus whenever data comes) until
+// `done` holds, for `limit` at most.
+inline bool turnQtLoopUntil(const std::function<bool()>& done, std::chrono::steady_clock::duration limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     return true;
 }

@@ -2,63 +2,44 @@
 
 // A dbus-daemon of the test's own, for one test, whose policy refuses every GetNameOwner call
 // (who owns a name) until the test lifts the refusal: a system bus that would not say at first
-// who logind is. Everything else it allows, as the private session bus does.
-
-#include <fcntl.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// who logind is. Everything else it allows, as the private session bus does; it can be held still
+// as a HeldBus.
 
 #include <sdbus-c++/sdbus-c++.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
-#include "support/PrivateSessionBus.h"
-#include "support/TemporaryFolder.h"
+#include "HeldBus.h"
 
 namespace ordalux::testsupport {
 
-class RefusingOwnerBus {
+class RefusingOwnerBus : public HeldBus {
   public:
     // Throws std::runtime_error when no bus could be started.
-    RefusingOwnerBus() {
-        folder_ = makeTemporaryFolder("ordalux-bus-");
-        writeRefusal();
-        writeBusConfig(folder_, "  <include ignore_missing=\"yes\">" + refusal().string() + "</include>\n");
-        start();
-    }
-    ~RefusingOwnerBus() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    RefusingOwnerBus(const RefusingOwnerBus&) = delete;
-    RefusingOwnerBus& operator=(const RefusingOwnerBus&) = delete;
-
-    const std::string& address() const { return address_; }
+    RefusingOwnerBus()
+        : HeldBus([](const std::filesystem::path& folder) {
+              writeRefusal(folder);
+              return "  <include ignore_missing=\"yes\">" + refusal(folder).string() + "</include>\n";
+          }) {}
 
     // From now on the bus answers who owns a name (the daemon rereads its policy before it
     // replies to the reload).
     void answer() {
-        std::filesystem::remove(refusal());
-        auto connection = sdbus::createSessionBusConnectionWithAddress(address_);
+        std::filesystem::remove(refusal(folder()));
+        auto connection = sdbus::createSessionBusConnectionWithAddress(address());
         auto bus = sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
         bus->callMethod("ReloadConfig").onInterface("org.freedesktop.DBus");
     }
 
   private:
-    std::filesystem::path refusal() const { return folder_ / "refuse.conf"; }
+    static std::filesystem::path refusal(const std::filesystem::path& folder) {
+        return folder / "refuse.conf";
+    }
 
-    void writeRefusal() {
-        std::ofstream file(refusal());
+    static void writeRefusal(const std::filesystem::path& folder) {
+        std::ofstream file(refusal(folder));
         file
             << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
@@ -69,15 +50,6 @@ class RefusingOwnerBus {
                "  </policy>\n"
                "</busconfig>\n";
     }
-
-    void start() {
-        address_ = startBusDaemon((folder_ / "bus.conf").string(), pid_);
-        if (address_.empty()) throw std::runtime_error("dbus-daemon gave no address");
-    }
-
-    std::filesystem::path folder_;
-    pid_t pid_ = -1;
-    std::string address_;
 };
 
 }  // namespace ordalux::testsupport

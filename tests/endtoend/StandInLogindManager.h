@@ -1,13 +1,15 @@
 #pragma once
 
 // A stand-in for logind's manager on a bus of the test's own, served from the bus library's own
-// thread: it hands out sleep delay locks and announces sleeps and wakes.
+// thread: it hands out sleep delay locks (or refuses them, or takes the question and says
+// nothing, as a logind that hangs) and announces sleeps and wakes.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <sdbus-c++/sdbus-c++.h>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,23 +21,33 @@ namespace ordalux::testsupport {
 // holder closed the lock (the read end then reads end of file).
 class StandInLogindManager {
   public:
-    explicit StandInLogindManager(const std::string& address, bool refuseLocks = false)
-        : connection_(sdbus::createSessionBusConnectionWithAddress(address)) {
+    enum class Locks { given, refused, unanswered };
+
+    explicit StandInLogindManager(const std::string& address, Locks locks = Locks::given)
+        : connection_(sdbus::createSessionBusConnectionWithAddress(address)), locks_(locks) {
         connection_->requestName("org.freedesktop.login1");
         manager_ = sdbus::createObject(*connection_, "/org/freedesktop/login1");
         manager_->registerMethod("Inhibit")
             .onInterface("org.freedesktop.login1.Manager")
-            .implementedAs([this, refuseLocks](const std::string& what, const std::string& who,
-                                               const std::string&, const std::string& mode) {
-                if (refuseLocks) throw sdbus::Error("org.freedesktop.DBus.Error.AccessDenied", "not for you");
-                int ends[2];
-                if (pipe2(ends, O_CLOEXEC) != 0)
-                    throw sdbus::Error("org.freedesktop.DBus.Error.Failed", "no pipe");
+            .implementedAs([this](sdbus::Result<sdbus::UnixFd>&& result, const std::string& what,
+                                  const std::string& who, const std::string&, const std::string& mode) {
                 std::lock_guard lock(mutex_);
+                if (locks_ == Locks::refused) {
+                    result.returnError(
+                        sdbus::Error("org.freedesktop.DBus.Error.AccessDenied", "not for you"));
+                    return;
+                }
                 requests_.push_back(what + "/" + who + "/" + mode);
+                asked_.push_back(std::chrono::steady_clock::now());
                 caller_ = manager_->getCurrentlyProcessedMessage()->getSender();
+                if (locks_ == Locks::unanswered) return;
+                int ends[2];
+                if (pipe2(ends, O_CLOEXEC) != 0) {
+                    result.returnError(sdbus::Error("org.freedesktop.DBus.Error.Failed", "no pipe"));
+                    return;
+                }
                 readEnds_.push_back(ends[0]);
-                return sdbus::UnixFd(ends[1], sdbus::adopt_fd);
+                result.returnResults(sdbus::UnixFd(ends[1], sdbus::adopt_fd));
             });
         manager_->registerSignal("PrepareForSleep")
             .onInterface("org.freedesktop.login1.Manager")
@@ -63,6 +75,12 @@ class StandInLogindManager {
         bus_->callMethod("GetId").onInterface("org.freedesktop.DBus").storeResultsTo(id);
     }
     void giveUpName() { connection_->releaseName("org.freedesktop.login1"); }
+    void takeName() { connection_->requestName("org.freedesktop.login1"); }
+    // From now on locks are given.
+    void giveLocks() {
+        std::lock_guard lock(mutex_);
+        locks_ = Locks::given;
+    }
     std::string uniqueName() const { return connection_->getUniqueName(); }
     // Locks handed out and not closed yet.
     int openLocks() {
@@ -79,6 +97,11 @@ class StandInLogindManager {
     std::vector<std::string> requests() {
         std::lock_guard lock(mutex_);
         return requests_;
+    }
+    // When each lock was asked for.
+    std::vector<std::chrono::steady_clock::time_point> asked() {
+        std::lock_guard lock(mutex_);
+        return asked_;
     }
     // The bus name of the connection that asked for the last lock.
     std::string caller() {
@@ -100,7 +123,9 @@ class StandInLogindManager {
     std::unique_ptr<sdbus::IObject> manager_;
     std::unique_ptr<sdbus::IProxy> bus_;
     std::mutex mutex_;
+    Locks locks_;
     std::vector<std::string> requests_;
+    std::vector<std::chrono::steady_clock::time_point> asked_;
     std::vector<int> readEnds_;
     std::string caller_;
 };

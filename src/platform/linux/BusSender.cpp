@@ -2,8 +2,9 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 
-#include <algorithm>
 #include <chrono>
+
+#include "platform/linux/BusPump.h"
 
 namespace ordalux {
 
@@ -25,8 +26,14 @@ bool BusNameOwner::meansNobodyThere(const sdbus::Error& error) {
            name == "org.freedesktop.DBus.Error.NameHasNoOwner";
 }
 
+bool BusNameOwner::meansNoAnswer(const sdbus::Error& error) {
+    const std::string& name = error.getName();
+    return name == "org.freedesktop.DBus.Error.NoReply" || name == "org.freedesktop.DBus.Error.Timeout" ||
+           name == "org.freedesktop.DBus.Error.TimedOut";
+}
+
 BusNameOwner::BusNameOwner(MainLoop& loop, sdbus::IConnection& connection, std::string name)
-    : loop_(loop), name_(std::move(name)), retryDelay_(firstRetry) {
+    : loop_(loop), name_(std::move(name)) {
     subscription_ = connection.addMatch(
         "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
         "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='" +
@@ -40,9 +47,11 @@ BusNameOwner::BusNameOwner(MainLoop& loop, sdbus::IConnection& connection, std::
             if (name != name_) return;
             owner_ = owner;
             // The bus has said who owns the name: nothing more to ask.
+            known_ = true;
             ++changes_;
             unanswered_ = false;
             retry_.cancel();
+            if (!owner_.empty() && ownerCame_) ownerCame_();
         });
     bus_ = sdbus::createProxy(connection, busDriverName, busDriverPath);
     try {
@@ -51,23 +60,26 @@ BusNameOwner::BusNameOwner(MainLoop& loop, sdbus::IConnection& connection, std::
             .withTimeout(busOwnerTimeout)
             .withArguments(name_)
             .storeResultsTo(owner_);
+        known_ = true;
     } catch (const sdbus::Error& error) {
         owner_.clear();
-        unanswered_ = !busSaysNoOwner(error);
+        known_ = busSaysNoOwner(error);
+        unanswered_ = !known_;
     }
 }
 
 BusNameOwner::~BusNameOwner() { retry_.cancel(); }
 
-void BusNameOwner::follow() {
+void BusNameOwner::follow(BusPump& pump, std::function<void()> ownerCame) {
+    pump_ = &pump;
+    ownerCame_ = std::move(ownerCame);
     if (!unanswered_) return;
     unanswered_ = false;
     askLater();
 }
 
 void BusNameOwner::askLater() {
-    retry_ = loop_.after(retryDelay_, [this] { ask(); });
-    retryDelay_ = std::min(retryDelay_ * 2, longestRetry);
+    retry_ = loop_.after(pace_.next(), [this] { ask(); });
 }
 
 void BusNameOwner::ask() {
@@ -78,16 +90,21 @@ void BusNameOwner::ask() {
             .withTimeout(busOwnerTimeout)
             .withArguments(name_)
             .uponReplyInvoke([this, changes = changes_](const sdbus::Error* error, std::string owner) {
+                asking_ = false;
                 // The bus told of a change of hands meanwhile: that word is the newer.
                 if (changes != changes_) return;
                 if (!error) {
                     owner_ = std::move(owner);
+                    known_ = true;
                 } else if (busSaysNoOwner(*error)) {
                     owner_.clear();
+                    known_ = true;
                 } else {
                     askLater();
                 }
             });
+        asking_ = true;
+        if (pump_) pump_->awaitReply();
     } catch (const sdbus::Error&) {
         askLater();
     }

@@ -3,112 +3,80 @@
 #include <sdbus-c++/sdbus-c++.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
 
-#include "platform/linux/BusPump.h"
 #include "platform/linux/BusSender.h"
-#include "platform/linux/SystemBusOpener.h"
 
 namespace ordalux {
 
 namespace {
 const char* const logindService = "org.freedesktop.login1";
-const char* const logindManagerPath = "/org/freedesktop/login1";
 const char* const logindManagerInterface = "org.freedesktop.login1.Manager";
 const char* const logindSessionInterface = "org.freedesktop.login1.Session";
+// logind's word that the process, or the session asked for, has no session: its final answer.
+const char* const logindNoSessionForProcess = "org.freedesktop.login1.NoSessionForPID";
+const char* const logindNoSuchSession = "org.freedesktop.login1.NoSuchSession";
 constexpr std::chrono::milliseconds logindCallTimeout{500};
-// A loop that cannot watch the bus's descriptor (the virtual clock) reads it this often.
-constexpr Duration sessionPollInterval = seconds(1);
-
 }  // namespace
 
-// What is set up off the loop, handed over together.
-struct LogindSession::Watch {
-    std::unique_ptr<sdbus::IConnection> connection;
-    std::unique_ptr<BusNameOwner> logind;
-    std::unique_ptr<sdbus::IProxy> manager;
-    std::unique_ptr<void, std::function<void(void*)>> changes;
-};
-
-LogindSession::LogindSession(MainLoop& loop, std::function<void()> onBecameActive)
-    : loop_(loop), onBecameActive_(std::move(onBecameActive)), retryDelay_(BusNameOwner::firstRetry) {
+LogindSession::LogindSession(MainLoop& loop, std::function<void()> onBecameActive,
+                             SystemBusOpener::Connect connect)
+    : loop_(loop), onBecameActive_(std::move(onBecameActive)) {
     if (const char* id = std::getenv("XDG_SESSION_ID")) environmentSession_ = id;
-    opener_ = std::make_unique<SystemBusOpener>(
-        loop_, [self = this, loop = &loop_](std::unique_ptr<sdbus::IConnection> connection) {
-            return prepare(self, *loop, std::move(connection));
-        });
-}
-
-std::function<void()> LogindSession::prepare(LogindSession* self, MainLoop& loop,
-                                             std::unique_ptr<sdbus::IConnection> connection) {
-    if (!connection) return [self] { self->startWatching({}); };
-    // Shared only to travel in a copyable block; the loop's side takes it whole.
-    auto watch = std::make_shared<Watch>();
-    try {
-        watch->connection = std::move(connection);
-        watch->logind = std::make_unique<BusNameOwner>(loop, *watch->connection, logindService);
-        watch->manager = sdbus::createProxy(*watch->connection, logindService, logindManagerPath);
-        // Every session's changes, since this one's path is not known yet: there are few of
-        // them, and only this session's count. Runs on the loop only, once the watch is handed
-        // over: the connection is read there.
-        watch->changes = watch->connection->addMatch(
-            std::string("type='signal',sender='") + logindService +
-                "',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',arg0='" +
-                logindSessionInterface + "'",
-            [self, logind = watch->logind.get()](sdbus::Message& message) {
-                if (self->sessionPath_.empty() || message.getPath() != self->sessionPath_) return;
-                // Any local program may address this signal to us: only logind's counts.
-                if (!logind->sent(message)) return;
-                std::string interface;
-                std::map<std::string, sdbus::Variant> changed;
-                try {
-                    message >> interface >> changed;
-                } catch (const sdbus::Error&) {
-                    return;
-                }
-                if (interface != logindSessionInterface) return;
-                const auto it = changed.find("Active");
-                if (it == changed.end() || !it->second.containsValueOfType<bool>()) return;
-                self->propertiesChanged(it->second.get<bool>());
-            });
-    } catch (const sdbus::Error&) {
-        return [self] { self->startWatching({}); };
-    }
-    return [self, watch] { self->startWatching(std::move(*watch)); };
-}
-
-void LogindSession::startWatching(Watch watch) {
-    if (!watch.connection) {
-        watching_ = false;
-        return;
-    }
-    connection_ = std::move(watch.connection);
-    logind_ = std::move(watch.logind);
-    manager_ = std::move(watch.manager);
-    changes_ = std::move(watch.changes);
-    logind_->follow();
-    // Should the system bus go away, nothing more is told.
-    pump_ = std::make_unique<BusPump>(loop_, *connection_, sessionPollInterval, [this] { stopWatching(); });
-    askBySessionProcess();
+    bus_ = std::make_unique<LogindBus>(
+        loop_,
+        [self = this](sdbus::IConnection& connection, sdbus::IProxy&,
+                      const BusNameOwner& logind) -> std::shared_ptr<void> {
+            // Every session's changes, since this one's path is not known yet: there are few of
+            // them, and only this session's count. Runs on the loop only, once the watch is handed
+            // over: the connection is read there.
+            return connection.addMatch(
+                std::string("type='signal',sender='") + logindService +
+                    "',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',arg0='" +
+                    logindSessionInterface + "'",
+                [self, logind = &logind](sdbus::Message& message) {
+                    if (self->sessionPath_.empty() || message.getPath() != self->sessionPath_) return;
+                    // Any local program may address this signal to us: only logind's counts.
+                    if (!logind->sent(message)) return;
+                    std::string interface;
+                    std::map<std::string, sdbus::Variant> changed;
+                    try {
+                        message >> interface >> changed;
+                    } catch (const sdbus::Error&) {
+                        return;
+                    }
+                    if (interface != logindSessionInterface) return;
+                    const auto it = changed.find("Active");
+                    if (it == changed.end() || !it->second.containsValueOfType<bool>()) return;
+                    self->propertiesChanged(it->second.get<bool>());
+                });
+        },
+        [this] { logindMayBeAsked(); }, std::move(connect));
 }
 
 LogindSession::~LogindSession() {
-    opener_.reset();
     *alive_ = false;
     retry_.cancel();
-    pump_.reset();
-    changes_.reset();
-    manager_.reset();
-    logind_.reset();
-    connection_.reset();
+    bus_.reset();
 }
 
-void LogindSession::askBySessionProcess() {
-    if (!manager_) return;
+void LogindSession::logindMayBeAsked() {
+    if (asking_) return;
+    // A logind that comes (again) is asked at once, and starts afresh.
+    retry_.cancel();
+    pace_.reset();
+    lookUp();
+}
+
+void LogindSession::lookUp() {
+    if (knowsSession() || noSession_ || asking_ || !bus_->manager() || bus_->logindAway()) return;
+    if (noSessionByProcess_) {
+        askBySessionID();
+        return;
+    }
     ask("GetSessionByPID", static_cast<std::uint32_t>(::getpid()), &LogindSession::askBySessionID);
 }
 
@@ -124,9 +92,11 @@ void LogindSession::askBySessionID() {
 
 template <typename Argument>
 void LogindSession::ask(const char* method, const Argument& argument, void (LogindSession::*whenRefused)()) {
+    sdbus::IProxy* manager = bus_->manager();
+    if (!manager) return;
     // One lookup at a time: the next is planned only once this one has failed.
     try {
-        manager_->callMethodAsync(method)
+        manager->callMethodAsync(method)
             .onInterface(logindManagerInterface)
             .withTimeout(logindCallTimeout)
             .withArguments(argument)
@@ -136,37 +106,31 @@ void LogindSession::ask(const char* method, const Argument& argument, void (Logi
                 asking_ = false;
                 if (!error) {
                     sessionPath_ = path;
-                } else if (BusNameOwner::meansNobodyThere(*error)) {
-                    stopWatching();
-                } else {
-                    (this->*whenRefused)();
+                    return;
                 }
+                const std::string& name = error->getName();
+                if (BusNameOwner::meansNobodyThere(*error)) {
+                    // logind left: asked of the next one once it comes.
+                    if (bus_->logindThere()) askLater();
+                    return;
+                }
+                if (name == logindNoSessionForProcess) {
+                    noSessionByProcess_ = true;
+                    if (environmentSession_.empty()) noSession_ = true;
+                } else if (name == logindNoSuchSession) {
+                    noSession_ = true;
+                }
+                if (!noSession_) (this->*whenRefused)();
             });
         asking_ = true;
-        pump_->awaitReply();
+        bus_->awaitReply();
     } catch (const sdbus::Error&) {
         askLater();
     }
 }
 
 void LogindSession::askLater() {
-    retry_ = loop_.after(retryDelay_, [this] { askBySessionProcess(); });
-    retryDelay_ = std::min(retryDelay_ * 2, BusNameOwner::longestRetry);
-}
-
-void LogindSession::stopWatching() {
-    watching_ = false;
-    retry_.cancel();
-    if (pump_) pump_->stop();
-    // Never inside the library's own dispatch: the connection goes on the loop's next turn.
-    loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.expired()) return;
-        pump_.reset();
-        changes_.reset();
-        manager_.reset();
-        logind_.reset();
-        connection_.reset();
-    });
+    retry_ = loop_.after(pace_.next(), [this] { lookUp(); });
 }
 
 void LogindSession::propertiesChanged(bool active) {

@@ -7,102 +7,57 @@
 #include <string>
 
 #include "core/base/AppLog.h"
-#include "platform/linux/BusPump.h"
 #include "platform/linux/BusSender.h"
-#include "platform/linux/SystemBusOpener.h"
 
 namespace ordalux {
 
 namespace {
-const char* const sleepLogindService = "org.freedesktop.login1";
-const char* const sleepLogindPath = "/org/freedesktop/login1";
 const char* const sleepLogindInterface = "org.freedesktop.login1.Manager";
 constexpr std::chrono::milliseconds sleepInhibitTimeout{2000};
-// A loop that cannot watch the bus's descriptor (the virtual clock) reads it this often.
-constexpr Duration sleepBusPollInterval = seconds(1);
-
 }  // namespace
 
-// What is set up off the loop, handed over together.
-struct LogindSleep::Watch {
-    std::unique_ptr<sdbus::IConnection> connection;
-    std::unique_ptr<BusNameOwner> logind;
-    std::unique_ptr<sdbus::IProxy> manager;
-};
-
-LogindSleep::LogindSleep(MainLoop& loop, Handlers handlers) : loop_(loop), handlers_(std::move(handlers)) {
-    opener_ = std::make_unique<SystemBusOpener>(
-        loop_, [self = this, loop = &loop_](std::unique_ptr<sdbus::IConnection> connection) {
-            return prepare(self, *loop, std::move(connection));
-        });
-}
-
-std::function<void()> LogindSleep::prepare(LogindSleep* self, MainLoop& loop,
-                                           std::unique_ptr<sdbus::IConnection> connection) {
-    if (!connection) return [self] { self->startWatching({}); };
-    // Shared only to travel in a copyable block; the loop's side takes it whole.
-    auto watch = std::make_shared<Watch>();
-    try {
-        watch->connection = std::move(connection);
-        watch->logind = std::make_unique<BusNameOwner>(loop, *watch->connection, sleepLogindService);
-        watch->manager = sdbus::createProxy(*watch->connection, sleepLogindService, sleepLogindPath);
-        // Runs on the loop only, once the watch is handed over: the connection is read there.
-        watch->manager->uponSignal("PrepareForSleep")
-            .onInterface(sleepLogindInterface)
-            .call([self, manager = watch->manager.get(), logind = watch->logind.get()](bool sleeping) {
-                // Any local program may address this signal to us: only logind's is obeyed.
-                const sdbus::Message* message = manager->getCurrentlyProcessedMessage();
-                if (message && logind->sent(*message)) self->prepareForSleep(sleeping);
-            });
-        watch->manager->finishRegistration();
-    } catch (const sdbus::Error&) {
-        return [self] { self->startWatching({}); };
-    }
-    return [self, watch] { self->startWatching(std::move(*watch)); };
-}
-
-void LogindSleep::startWatching(Watch watch) {
-    if (!watch.connection) {
-        watching_ = false;
-        return;
-    }
-    connection_ = std::move(watch.connection);
-    logind_ = std::move(watch.logind);
-    manager_ = std::move(watch.manager);
-    logind_->follow();
-    // Should the system bus go away, nothing more is told.
-    pump_ = std::make_unique<BusPump>(loop_, *connection_, sleepBusPollInterval, [this] { stopWatching(); });
-    takeLock();
+LogindSleep::LogindSleep(MainLoop& loop, Handlers handlers, SystemBusOpener::Connect connect)
+    : loop_(loop), handlers_(std::move(handlers)) {
+    bus_ = std::make_unique<LogindBus>(
+        loop_,
+        [self = this](sdbus::IConnection&, sdbus::IProxy& manager,
+                      const BusNameOwner& logind) -> std::shared_ptr<void> {
+            // Runs on the loop only, once the watch is handed over: the connection is read there.
+            manager.uponSignal("PrepareForSleep")
+                .onInterface(sleepLogindInterface)
+                .call([self, manager = &manager, logind = &logind](bool sleeping) {
+                    // Any local program may address this signal to us: only logind's is obeyed.
+                    const sdbus::Message* message = manager->getCurrentlyProcessedMessage();
+                    if (message && logind->sent(*message)) self->prepareForSleep(sleeping);
+                });
+            return nullptr;
+        },
+        [this] {
+            // A logind that comes (again) starts afresh.
+            lockPace_.reset();
+            takeLockWhileAwake();
+        },
+        std::move(connect));
 }
 
 LogindSleep::~LogindSleep() {
-    opener_.reset();
     *alive_ = false;
-    pump_.reset();
-    manager_.reset();
-    logind_.reset();
-    connection_.reset();
+    lockRetry_.cancel();
+    bus_.reset();
     releaseLock();
 }
 
-void LogindSleep::stopWatching() {
-    watching_ = false;
-    if (pump_) pump_->stop();
-    // Never inside the library's own dispatch: the connection goes on the loop's next turn.
-    loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.expired()) return;
-        pump_.reset();
-        manager_.reset();
-        logind_.reset();
-        connection_.reset();
-    });
+void LogindSleep::takeLockWhileAwake() {
+    if (!sleeping_ && releasing_ == 0) takeLock();
 }
 
 void LogindSleep::takeLock() {
-    if (!manager_ || lockFd_ >= 0 || asking_) return;
+    sdbus::IProxy* manager = bus_->manager();
+    if (!manager || bus_->logindAway() || lockFd_ >= 0 || asking_) return;
+    lockRetry_.cancel();
     asking_ = true;
     try {
-        manager_->callMethodAsync("Inhibit")
+        manager->callMethodAsync("Inhibit")
             .onInterface(sleepLogindInterface)
             .withTimeout(sleepInhibitTimeout)
             .withArguments(std::string("sleep"), std::string("Ordalux"),
@@ -113,21 +68,31 @@ void LogindSleep::takeLock() {
                     if (alive.expired()) return;
                     asking_ = false;
                     if (error) {
-                        if (BusNameOwner::meansNobodyThere(*error)) {
-                            stopWatching();
-                        } else if (!toldRefusal_) {
-                            // The sleep is still told, only without waiting for this program.
-                            toldRefusal_ = true;
-                            AppLog::shared().log("sleep: logind gives no delay lock (" + error->getMessage() +
-                                                 ")");
-                        }
+                        lockRefused(*error);
                         return;
                     }
+                    lockPace_.reset();
                     // A lock that arrives once the sleep is announced would only hold it up.
                     if (!sleeping_) lockFd_ = lock.release();
                 });
+        bus_->awaitReply();
     } catch (const sdbus::Error&) {
         asking_ = false;
+    }
+}
+
+void LogindSleep::lockRefused(const sdbus::Error& error) {
+    const bool nobodyThere = BusNameOwner::meansNobodyThere(error);
+    if (nobodyThere && !bus_->logindThere()) return;  // asked of the next logind, once it comes
+    if (nobodyThere || BusNameOwner::meansNoAnswer(error)) {
+        // logind was busy, or changed hands meanwhile: asked again, further and further apart.
+        lockRetry_ = loop_.after(lockPace_.next(), [this] { takeLockWhileAwake(); });
+        return;
+    }
+    if (!toldRefusal_) {
+        // The sleep is still told, only without waiting for this program.
+        toldRefusal_ = true;
+        AppLog::shared().log("sleep: logind gives no delay lock (" + error.getMessage() + ")");
     }
 }
 

@@ -4,17 +4,15 @@
 #include <memory>
 
 #include "core/async/MainLoop.h"
+#include "platform/linux/LogindBus.h"
+#include "platform/linux/RetryPace.h"
 #include "platform/linux/SystemBusOpener.h"
 
 namespace sdbus {
-class IConnection;
-class IProxy;
+class Error;
 }  // namespace sdbus
 
 namespace ordalux {
-
-class BusNameOwner;
-class BusPump;
 
 // Tells before the machine sleeps, from logind on the system bus. logind announces a sleep
 // with PrepareForSleep(true) and waits for the programs that hold a delay inhibitor lock (a
@@ -23,9 +21,11 @@ class BusPump;
 // program is told of the sleep, makes ready and closes the lock, and takes a new one at wake.
 // Only logind's own announcements count: the same signal from another program on the bus,
 // even addressed to this one, is ignored.
-// The system bus is opened off the main loop (SystemBusOpener): the watch begins once the bus
-// answers, however late. Without a system bus or logind it watches nothing. The bus is read on
-// the main loop (polled on a loop that cannot watch descriptors); the handlers run there.
+// The system bus is opened off the main loop, and again until it answers (LogindBus): the watch
+// begins once the bus answers, however late. Without a system bus it watches nothing; while
+// nobody has logind's name it waits for logind, and takes its lock once it comes. A lock logind
+// leaves unanswered is asked again, further and further apart. The bus is read on the main loop
+// (polled on a loop that cannot watch descriptors); the handlers run there.
 class LogindSleep final {
   public:
     struct Handlers {
@@ -34,46 +34,39 @@ class LogindSleep final {
         std::function<void()> didWake;
     };
 
-    LogindSleep(MainLoop& loop, Handlers handlers);
+    LogindSleep(MainLoop& loop, Handlers handlers, SystemBusOpener::Connect connect = {});
     ~LogindSleep();
     LogindSleep(const LogindSleep&) = delete;
     LogindSleep& operator=(const LogindSleep&) = delete;
 
     // Whether logind's sleeps are told, or will be once the system bus answers: false once there
-    // is no system bus or no logind, or the bus went away.
-    bool isWatching() const { return watching_; }
+    // is no system bus or the bus went away, and while nobody has logind's name.
+    bool isWatching() const { return bus_->isWatching(); }
     // Whether the system bus has not answered yet.
-    bool isConnecting() const { return opener_ && opener_->isPending(); }
+    bool isConnecting() const { return bus_->isConnecting(); }
     // Whether a delay lock is held right now.
     bool holdsLock() const { return lockFd_ >= 0; }
 
   private:
-    struct Watch;
-    // Off the loop: the bus's match rules and logind's owner, on the open connection.
-    static std::function<void()> prepare(LogindSleep* self, MainLoop& loop,
-                                         std::unique_ptr<sdbus::IConnection> connection);
-    // On the loop: the watch begins (with no connection: nothing is watched).
-    void startWatching(Watch watch);
     void takeLock();
+    void lockRefused(const sdbus::Error& error);
     void releaseLock();
     void prepareForSleep(bool sleeping);
-    void stopWatching();
+    // Takes a lock unless a sleep is under way (its wake takes the next).
+    void takeLockWhileAwake();
 
     MainLoop& loop_;
     Handlers handlers_;
-    bool watching_ = true;
-    std::unique_ptr<sdbus::IConnection> connection_;
-    std::unique_ptr<BusNameOwner> logind_;
-    std::unique_ptr<sdbus::IProxy> manager_;
-    std::unique_ptr<BusPump> pump_;
     int lockFd_ = -1;
     bool asking_ = false;    // a lock is on its way
     bool sleeping_ = false;  // between the two announcements
     int releasing_ = 0;      // sleeps whose lock is still to be closed
     bool toldRefusal_ = false;
+    RetryPace lockPace_;
+    TimerHandle lockRetry_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    // Last: it goes first, so that nothing is handed over to a watch that is going.
-    std::unique_ptr<SystemBusOpener> opener_;
+    // Last: it goes first, so that nothing is told to a watch that is going.
+    std::unique_ptr<LogindBus> bus_;
 };
 
 }  // namespace ordalux

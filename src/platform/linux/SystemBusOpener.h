@@ -13,22 +13,28 @@ class IConnection;
 namespace ordalux {
 
 // Opens a connection to the system bus without holding up the main loop. The bus library's
-// handshake waits for the bus without a bound, and a system bus that is stopped, restarting or
-// hung (not rare at login) takes the connection and then says nothing, for minutes. So the
-// connection is opened on a thread of its own, which also makes the first calls that wait for
-// the bus (match rules, first lookups); what it set up is handed to the main loop once the bus
-// has answered. The opener may go first, at the quit as at any time: nothing is handed over
-// then, and the thread, which holds nothing of the program's, closes what it opened whenever the
-// bus lets it.
+// handshake waits for a silent bus for about 90 s, then gives up, and a system bus that is stopped,
+// restarting or hung (not rare at login) takes the connection and then says nothing, for minutes.
+// So the connection is opened on a thread of its own, which also makes the first calls that wait
+// for the bus (match rules, first lookups); what it set up is handed to the main loop once the bus
+// has answered. An open the bus failed (the handshake gave up, a first call was refused or timed
+// out) is tried again, on a fresh thread, 1 s later, then twice as long each time up to once a
+// minute, until the bus answers. The opener may go first, at the quit as at any time: nothing is
+// handed over then, no further open is tried, and a thread still waiting, which holds nothing of
+// the program's, closes what it opened whenever the bus lets it.
 class SystemBusOpener final {
   public:
-    // Runs on the opener's thread with the open connection, or with none when there is no
-    // system bus (none answers at the address, or the bus refused the connection). It may wait
-    // for the bus; it touches neither the loop nor its owner's state. It answers the block that
-    // hands what it set up to the owner: that block runs on the loop, unless the opener went first.
+    // Runs on the opener's thread with the open connection, or with none when nothing is at the
+    // bus's address (there is no system bus). It may wait for the bus; it touches neither the loop
+    // nor its owner's state. It answers the block that hands what it set up to the owner: that
+    // block runs on the loop, unless the opener went first. It throws sdbus::Error when the bus
+    // failed it: the bus is then opened again later.
     using Prepare = std::function<std::function<void()>(std::unique_ptr<sdbus::IConnection>)>;
+    // Opens a connection to the bus at an address, on the opener's thread; throws sdbus::Error
+    // when the bus does not answer. The bus library's own is the standard one.
+    using Connect = std::function<std::unique_ptr<sdbus::IConnection>(const std::string& address)>;
 
-    SystemBusOpener(MainLoop& loop, Prepare prepare);
+    SystemBusOpener(MainLoop& loop, Prepare prepare, Connect connect = {});
     ~SystemBusOpener();
     SystemBusOpener(const SystemBusOpener&) = delete;
     SystemBusOpener& operator=(const SystemBusOpener&) = delete;
@@ -36,6 +42,8 @@ class SystemBusOpener final {
     // Whether the handover has not run yet: the bus has not answered, or its answer is still on
     // its way to the loop.
     bool isPending() const;
+    // Whether an open is under way on its thread, or its failure is still on its way to the loop.
+    bool isOpening() const;
 
     // Where the system bus is, as the bus library finds it: DBUS_SYSTEM_BUS_ADDRESS, else the
     // system's own socket.
