@@ -16,6 +16,7 @@
 #include "app/panel/PanelModel.h"
 #include "app/prefs/Prefs.h"
 #include "core/async/ManualMainLoop.h"
+#include "core/model/RestoreReport.h"
 #include "platform/sim/SimMouse.h"
 #include "platform/sim/SimStatusBar.h"
 #include "platform/sim/SimUserDefaults.h"
@@ -321,6 +322,50 @@ TEST_P(PanelWithManySceneTest, AListChangeWhileOpenRefitsItKeepingTheEdgeByTheBu
         } else {
             EXPECT_EQ(list->height(), list->contentHeight());
         }
+    }
+}
+
+// A scene's "Applied …" line wraps onto more lines than the status line's own text; it shows for
+// 3 s and the open panel grows for it at once. Once it has faded its room goes with it: the panel
+// is back at the height it had before, its edge by the button kept.
+TEST_P(PanelWithManySceneTest, ALastActionThatWrapsTakesItsRoomAlongWhenItFades) {
+    model.setWindowCount(12);
+    setScenes(3);
+    for (const std::size_t length : {30u, 122u}) {
+        SCOPED_TRACE(std::to_string(length) + "-character name");
+        std::string name = "Morning review with the design team and the editor on the left, ";
+        name += std::string(length - std::min(length, name.size()), 'x');
+        name.resize(length);
+        RestoreReport report;
+        report.restored = 4;
+        open();
+        const QRect before = controller->window()->geometry();
+        const bool hangsFromTop = before.top() > buttonQt().top();
+
+        model.setLastAction(report.appliedLine(name));
+        QCoreApplication::processEvents();
+        const QRect showing = controller->window()->geometry();
+        EXPECT_GT(showing.height(), before.height());
+        loop.advanceSeconds(2.999);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(controller->window()->geometry(), showing);
+
+        loop.advanceSeconds(0.001);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view->actionVisible());
+        const QRect after = controller->window()->geometry();
+        EXPECT_EQ(after.height(), before.height());
+        EXPECT_EQ(after, before);
+        if (hangsFromTop)
+            EXPECT_EQ(after.top(), showing.top());
+        else
+            EXPECT_EQ(after.bottom(), showing.bottom());
+        expectFitted();
+        // The next opening is as tall too.
+        controller->close();
+        open();
+        EXPECT_EQ(controller->window()->geometry(), before);
+        controller->close();
     }
 }
 
