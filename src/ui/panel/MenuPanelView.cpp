@@ -541,7 +541,11 @@ QSize MenuPanelView::fittingSize(int maxHeight) {
     QSize size = naturalSize();
     if (size.height() > maxHeight) {
         const int all = sceneList_->contentHeight();
-        sceneListLimit_ = std::max(0, all - (size.height() - maxHeight));
+        const int over = size.height() - maxHeight;
+        // Rows give way first. Where even no rows would leave room enough (a very short screen)
+        // the panel scrolls as a whole: the list then keeps its rows up to half of the height,
+        // so the scenes stay in reach and the panel around them still scrolls under the wheel.
+        sceneListLimit_ = over <= all ? all - over : maxHeight / 2;
         const int listHeight = sizeSceneList();
         size.setHeight(size.height() - (all - listHeight));
         // The layouts measured the whole list a moment ago: they measure the list as it is now.
