@@ -114,12 +114,18 @@ QWidget* DesksView::makeCurrentDeskCard() {
             new StyledLabel(qs(editor.deskName(configID)), textFont(TextStyle::body, QFont::DemiBold));
         name->setObjectName(QStringLiteral("deskName"));
         name->setTextFormat(Qt::PlainText);
+        // A desk's name may be of any length (only the rename field cuts it): it ends in "…"
+        // where the card is short of room, rather than widen the page past its view.
+        name->setSingleLine(true, true);
         name->setFixedHeight(nameHeight);
         name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         names->addWidget(name);
     }
-    names->addWidget(new StyledLabel(qs(DesksPaneModel::displayLine(displays)),
-                                     textFont(TextStyle::subheadline), Foreground::secondary));
+    auto* displayLine = new StyledLabel(qs(DesksPaneModel::displayLine(displays)),
+                                        textFont(TextStyle::subheadline), Foreground::secondary);
+    displayLine->setObjectName(QStringLiteral("displayLine"));
+    displayLine->setSingleLine(true, true);
+    names->addWidget(displayLine);
     headerRow->addLayout(names);
     headerRow->addStretch(1);
     card->addWidget(header);
@@ -149,6 +155,7 @@ QWidget* DesksView::makeCurrentDeskCard() {
     actions->addWidget(count);
     actions->addStretch(1);
     auto* apply = new LinkButton(QStringLiteral("Apply"));
+    apply->setObjectName(QStringLiteral("applyDesk"));
     connect(apply, &QAbstractButton::clicked, this, [this] { context_.editor.applyCurrentDesk(); });
     auto* rename = new LinkButton(QStringLiteral("Rename…"));
     rename->setObjectName(QStringLiteral("renameDesk"));
@@ -216,6 +223,8 @@ QWidget* DesksView::makeOtherDesks() {
                                         layout, [](Date date) { return lastSeen(date).toStdString(); })),
                                     forgetButton);
         row->setObjectName(QStringLiteral("otherDesk"));
+        // A name of any length ends in "…" before Forget….
+        row->titleLabel()->setSingleLine(true);
         card->addWidget(row);
         if (i + 1 < others.size()) card->addWidget(cardInset(new Divider));
     }

@@ -443,7 +443,10 @@ QWidget* ScenesView::makeHeader(const std::optional<SceneRecord>& selected) {
     auto* subtitle = new StyledLabel(QString::fromStdString(ScenesPaneModel::subtitle(
                                          context_.editor.currentDeskName(), context_.editor.liveDisplays())),
                                      textFont(TextStyle::subheadline), Foreground::secondary);
+    subtitle->setObjectName(QStringLiteral("sceneSubtitle"));
     subtitle->setTextFormat(Qt::PlainText);
+    // The desk's name, of any length, ends in "…" like the title.
+    subtitle->setSingleLine(true, true);
     column->addWidget(subtitle);
     if (!selected) return texts;
 

@@ -104,6 +104,7 @@ void MenuPanelView::build() {
     refreshScenes();
     refreshStash(false);
     statusAction_->setFullText(qs(model_.lastAction()));
+    statusAction_->hide();  // it comes with the next last action
     setActionVisible(false, false);
 }
 
@@ -517,7 +518,11 @@ void MenuPanelView::setActionVisible(bool visible, bool animated) {
     actionVisible_ = visible;
     const Animation animation = animated ? Motion::panel(reducesMotion()) : noAnimation;
     Motion::fadeTo(statusBase_, visible ? 0.0 : 1.0, animation);
-    Motion::fadeTo(statusAction_, visible ? 1.0 : 0.0, animation);
+    // A last action that wrapped onto more lines than the base text leaves with its room: once
+    // faded it takes no place, and an open panel refits to what stays.
+    Motion::setPresent(statusAction_, visible, animation, [alive = std::weak_ptr<MenuPanelView*>(alive_)] {
+        if (auto view = alive.lock()) (*view)->model_.onContentResize();
+    });
 }
 
 void MenuPanelView::dismissTip() {
@@ -536,7 +541,11 @@ QSize MenuPanelView::fittingSize(int maxHeight) {
     QSize size = naturalSize();
     if (size.height() > maxHeight) {
         const int all = sceneList_->contentHeight();
-        sceneListLimit_ = std::max(0, all - (size.height() - maxHeight));
+        const int over = size.height() - maxHeight;
+        // Rows give way first. Where even no rows would leave room enough (a very short screen)
+        // the panel scrolls as a whole: the list then keeps its rows up to half of the height,
+        // so the scenes stay in reach and the panel around them still scrolls under the wheel.
+        sceneListLimit_ = over <= all ? all - over : maxHeight / 2;
         const int listHeight = sizeSceneList();
         size.setHeight(size.height() - (all - listHeight));
         // The layouts measured the whole list a moment ago: they measure the list as it is now.

@@ -60,7 +60,9 @@ class MenuPanelView final : public QWidget {
     // so call it when the window opens or on onContentResize, not from a layout-request handler.
     // Content taller than `maxHeight` is made to fit it by scrolling the scene rows in a shorter
     // list, as short as it takes (the rest of the panel must stay on a short screen); the list
-    // keeps that height until the next call.
+    // keeps that height until the next call. Where the panel is too tall even without rows, the
+    // size returned is taller than `maxHeight` (the panel then scrolls as a whole) and the list
+    // takes at most half of `maxHeight`.
     QSize fittingSize(int maxHeight = QWIDGETSIZE_MAX);
     // The scene rows' list.
     SceneList* sceneList() const { return sceneList_; }

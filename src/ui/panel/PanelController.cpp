@@ -8,6 +8,9 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -88,6 +91,36 @@ class PanelWindow final : public QWidget {
         }
         painter.setPen(QPen(edge, 1));
         painter.drawPath(path);
+    }
+};
+
+// What the panel shows its content in. Content that fits (any with room) fills it exactly and
+// nothing scrolls; content taller than the room the panel has, even fitted, scrolls as a whole
+// inside it, the scroll bar beside it, so its last rows can still be reached by the wheel and a
+// control given the keyboard comes into view.
+class PanelScroll final : public QScrollArea {
+  public:
+    explicit PanelScroll(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(false);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The panel's own background shows through.
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+    }
+
+    void hold(QWidget* content) {
+        setWidget(content);
+        content->setAutoFillBackground(false);  // which taking it turned on
+    }
+    int barWidth() const {
+        return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    }
+    void setScrolls(bool scrolls) {
+        setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        if (!scrolls) verticalScrollBar()->setValue(0);
     }
 };
 
@@ -206,8 +239,12 @@ void PanelController::close() {
 PanelWindow* PanelController::makePanel() {
     auto* panel = new PanelWindow;
     if (makeContent_) {
+        auto* scroll = new PanelScroll(panel);
+        scroll->setObjectName(QStringLiteral("panelScroll"));
+        panel->layout()->addWidget(scroll);
+        scroll_ = scroll;
         content_ = makeContent_(panel);
-        if (content_) panel->layout()->addWidget(content_);
+        if (content_) scroll->hold(content_);
     }
     return panel;
 }
@@ -228,32 +265,44 @@ void PanelController::position(const std::shared_ptr<StatusButton>& button) {
     const bool above =
         natural.height() > roomBelow && (natural.height() <= roomAbove || roomAbove > roomBelow);
     const int room = static_cast<int>(std::max(above ? roomAbove : roomBelow, 0.0));
-    const QSize fitting = fitInto(room, natural);
-    const Size size{static_cast<double>(fitting.width()), static_cast<double>(fitting.height())};
+    const Fit fit = fitInto(room, natural);
+    const Size size{static_cast<double>(fit.panel.width()), static_cast<double>(fit.panel.height())};
     Point origin = PanelPlacement::origin(buttonFrame, size, visible, Options::gap, Options::margin);
     if (above) origin.y = buttonFrame.maxY() + Options::gap;
     const QRect frame = ScreenCoordinates::toQt(Rect{origin, size}, primaryGeometry());
     hang_ = Hang{!above, above ? frame.top() + frame.height() : frame.top(), room};
-    applyContentConstraints();
+    applyContentConstraints(fit);
     panel_->setGeometry(frame);
 }
 
-QSize PanelController::fitInto(int room, QSize natural) const {
-    QSize size = natural;
-    if (size.height() > room) {
-        // The margin is kept at the far end, as under a status item at the screen's edge.
-        const int allowed = std::max(room - static_cast<int>(Options::margin), 0);
-        size = fittingSizeOfContent(allowed);
-        // Content that cannot be fitted is cut at the room rather than leave the work area
-        // (a screen without any room leaves it as it is).
-        if (room > 0) size.setHeight(std::min(size.height(), room));
-    }
-    return size;
+PanelController::Fit PanelController::fitInto(int room, QSize natural) const {
+    if (natural.height() <= room) return {natural, natural, false};
+    // The margin is kept at the far end, as under a status item at the screen's edge.
+    const int margin = static_cast<int>(Options::margin);
+    const int allowed = std::max(room - margin, 0);
+    const QSize content = fittingSizeOfContent(allowed);
+    // A screen without any room leaves the content as it is.
+    if (content.height() <= allowed || room <= 0) return {content, content, false};
+    // Content that cannot fit itself into the room scrolls as a whole inside a panel as tall as
+    // the room allows, the scroll bar beside it.
+    const int height = room > margin ? allowed : room;
+    return {content, QSize(content.width() + scrollBarWidth(), height), true};
 }
 
-void PanelController::applyContentConstraints() {
+int PanelController::scrollBarWidth() const { return scroll_ ? scroll_->barWidth() : 0; }
+
+void PanelController::applyContentConstraints(const Fit& fit) {
+    if (scroll_) scroll_->setScrolls(fit.scrolls);
     // The content hears of its changes through posted layout requests, a turn late: it is laid
-    // out now, so the window shows what it was fitted for as soon as it takes its frame.
+    // out now, at the size it was fitted for, so the window shows that as soon as it takes its
+    // frame.
+    if (content_) {
+        content_->resize(fit.content);
+        if (QLayout* layout = content_->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
     if (QLayout* layout = panel_->layout()) {
         layout->invalidate();
         layout->activate();
@@ -323,7 +372,8 @@ void PanelController::resizeToContent() {
     const bool bounded = visible && !visible->isEmpty();
     Hang hang = hang_.value_or(Hang{true, old.top(), QWIDGETSIZE_MAX});
     if (!hang_ && bounded) hang.room = std::max(visible->top() + visible->height() - old.top(), 0);
-    const QSize fitting = fitInto(hang.room, fittingSizeOfContent());
+    const Fit fit = fitInto(hang.room, fittingSizeOfContent());
+    const QSize fitting = fit.panel;
     QRect target(old.left(), hang.fromTop ? hang.edge : hang.edge - fitting.height(), fitting.width(),
                  fitting.height());
     if (bounded) {
@@ -334,7 +384,7 @@ void PanelController::resizeToContent() {
     }
 
     if (resizeAnimation_) resizeAnimation_->stop();
-    applyContentConstraints();
+    applyContentConstraints(fit);
     if (!options_.animateResize || Motion::instant() || target == old) {
         panel_->setGeometry(target);
         return;

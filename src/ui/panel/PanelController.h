@@ -21,6 +21,7 @@ class QVariantAnimation;
 namespace ordalux {
 
 class PanelWindow;
+class PanelScroll;
 class PanelClickFilter;
 
 // How a panel controller places and resizes its window.
@@ -45,7 +46,8 @@ class PanelController final {
     using ContentFactory = std::function<QWidget*(QWidget* parent)>;
     // The size the content wants when the panel may be at most `maxHeight` tall (content that
     // can scroll fits itself into it); by default its height for its fixed width, or its size
-    // hint, cut to the height allowed.
+    // hint, cut to the height allowed. Content that answers taller than allowed scrolls as a
+    // whole inside the panel.
     using FittingSize = std::function<QSize(QWidget* content, int maxHeight)>;
 
     using Options = PanelControllerOptions;
@@ -74,10 +76,17 @@ class PanelController final {
   private:
     friend class PanelClickFilter;
 
+    // The content's size and the panel's.
+    struct Fit {
+        QSize content;
+        QSize panel;
+        bool scrolls = false;  // the content scrolls as a whole inside the panel
+    };
+
     PanelWindow* makePanel();
     void position(const std::shared_ptr<StatusButton>& button);
     void installMonitors();
-    void applyContentConstraints();
+    void applyContentConstraints(const Fit& fit);
     void removeMonitors();
     void resizeToContent();
     // A click in one of the program's own windows (the local monitor).
@@ -96,9 +105,11 @@ class PanelController final {
         int edge = 0;         // the y of that edge
         int room = QWIDGETSIZE_MAX;
     };
-    // The content's size in the room, given its natural size: that where it fits, otherwise
-    // fitted to the room less the margin (its scene rows scroll), and never taller than the room.
-    QSize fitInto(int room, QSize natural) const;
+    // The sizes in the room, given the content's natural size: that where it fits, otherwise
+    // the content fitted to the room less the margin (its scene rows scroll); content that
+    // cannot fit itself scrolls inside a panel of that height, never taller than the room.
+    Fit fitInto(int room, QSize natural) const;
+    int scrollBarWidth() const;
 
     PanelModel& model_;
     MouseMonitors& mouse_;
@@ -108,6 +119,7 @@ class PanelController final {
     Options options_;
 
     std::unique_ptr<PanelWindow> panel_;
+    QPointer<PanelScroll> scroll_;
     QPointer<QWidget> content_;
     std::optional<MouseMonitors::MonitorToken> globalMonitor_;
     std::unique_ptr<PanelClickFilter> localMonitor_;

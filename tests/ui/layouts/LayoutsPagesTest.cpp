@@ -157,6 +157,77 @@ TEST_F(LayoutsPagesTest, ASceneWithALongNameKeepsTheScenesPageInsideTheWindow) {
     }
 }
 
+// A desk's name of any length (written by hand into the layouts file): with the current desk and
+// another one so named, the Desks page and the Scenes page, whose subtitle carries the name, stay
+// inside their view at every width; the names end in "…" and the buttons at the right stay in view.
+TEST_F(LayoutsPagesTest, ADeskWithALongNameKeepsTheDesksAndScenesPagesInsideTheWindow) {
+    openLayouts(LayoutsSection::desks);
+    editor().addSceneFromCurrentWindows();
+    const SceneRecord scene = controller->scenes().allScenes().front();
+    std::string longName =
+        "Home office with the docked laptop, the wide monitor above it and the tablet beside, ";
+    longName += std::string(122 - longName.size(), 'x');
+    ASSERT_EQ(longName.size(), 122u);
+    const std::string current = editor().currentConfigID();
+    Layout other = *controller->layouts().layout(current);
+    other.configID = "another desk";
+    controller->layouts().saveLearned(other);
+    controller->layouts().renameDesk(other.configID, "The other " + longName);
+    controller->layouts().renameDesk(current, longName);
+    editor().refresh();
+
+    struct Page {
+        LayoutsSection section;
+        std::vector<QString> buttons;  // at the right of the name's row or below it
+        int names;                     // how many labels show a desk's name
+    };
+    for (const Page& shown : {Page{LayoutsSection::desks, {"Apply", "Rename…", "Forget…"}, 2},
+                              Page{LayoutsSection::scenes,
+                                   {"Edit", "Delete", QString::fromStdString("Apply " + scene.name)},
+                                   1}}) {
+        layoutsWindow->show(std::optional<std::string>(info(shown.section).rawValue));
+        QApplication::processEvents();
+        for (const QSize size : {smallestWindow, defaultWindow, QSize(1440, 900)}) {
+            SCOPED_TRACE(std::string(info(shown.section).rawValue) + " at " + std::to_string(size.width()));
+            window()->resize(size);
+            QApplication::processEvents();
+            QScrollArea* scroll = page();
+            EXPECT_EQ(scroll->widget()->width(), scroll->viewport()->width());
+            const QRect view(scroll->viewport()->mapTo(window(), QPoint()), scroll->viewport()->size());
+            auto inView = [&](const QWidget* part) {
+                const QRect at(part->mapTo(window(), QPoint()), part->size());
+                return at.left() >= view.left() && at.right() <= view.right();
+            };
+            for (const QString& title : shown.buttons) {
+                int found = 0;
+                for (const QAbstractButton* button : scroll->widget()->findChildren<QAbstractButton*>()) {
+                    if (button->text() != title || !button->isVisibleTo(scroll->widget())) continue;
+                    ++found;
+                    EXPECT_TRUE(inView(button)) << title.toStdString();
+                }
+                EXPECT_GT(found, 0) << title.toStdString();
+            }
+            int names = 0;
+            for (const StyledLabel* label : scroll->widget()->findChildren<StyledLabel*>()) {
+                if (!label->fullText().contains(QString::fromStdString(longName))) continue;
+                ++names;
+                SCOPED_TRACE(label->fullText().toStdString());
+                // Whole where it fits, else cut with "…" (always at the smallest width).
+                const int room = label->contentsRect().width();
+                if (size == smallestWindow ||
+                    label->fontMetrics().horizontalAdvance(label->fullText()) > room)
+                    EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+                else
+                    EXPECT_EQ(label->text(), label->fullText());
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), room);
+                EXPECT_TRUE(inView(label));
+                EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing());  // one line
+            }
+            EXPECT_EQ(names, shown.names);
+        }
+    }
+}
+
 // The desk holds ten more applications with long names, a window each.
 class CrowdedLayoutsPagesTest : public LayoutsPagesTest {
   public:

@@ -1,9 +1,13 @@
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +20,7 @@
 #include "app/panel/PanelModel.h"
 #include "app/prefs/Prefs.h"
 #include "core/async/ManualMainLoop.h"
+#include "core/model/RestoreReport.h"
 #include "platform/sim/SimMouse.h"
 #include "platform/sim/SimStatusBar.h"
 #include "platform/sim/SimUserDefaults.h"
@@ -112,6 +117,20 @@ class PanelWithManySceneTest : public testing::TestWithParam<Desk> {
                      widget->size());
     }
     void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+    // Scrolls the scene list to its last scene and returns that scene's row (null when not shown).
+    PanelRow* scrollToTheLastScene() {
+        SceneList* list = view->sceneList();
+        list->scrollToEntry(model.scenes().size() - 1);
+        QCoreApplication::processEvents();
+        const std::string id = model.scenes().back().id.uuidString();
+        for (auto* row : list->findChildren<PanelRow*>(QStringLiteral("sceneRow")))
+            if (row->isVisibleTo(list) && row->property("sceneId").toString().toStdString() == id) return row;
+        return nullptr;
+    }
+    // What the panel shows its content in.
+    QScrollArea* panelScroll() const {
+        return controller->window()->findChild<QScrollArea*>(QStringLiteral("panelScroll"));
+    }
     QRect buttonQt() const {
         const Rect& button = GetParam().button;
         return QRect(static_cast<int>(button.minX()),
@@ -144,6 +163,10 @@ class PanelWithManySceneTest : public testing::TestWithParam<Desk> {
         EXPECT_TRUE(visibleQt().contains(panel)) << where;
         EXPECT_EQ(panel.height(), view->heightForWidth(MenuPanelView::panelWidth)) << where;
         EXPECT_EQ(view->height(), panel.height()) << where;
+        EXPECT_EQ(panel.width(), MenuPanelView::panelWidth) << where;
+        if (const QScrollArea* scroll = panelScroll()) {
+            EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << where;
+        }
         const QRect button = buttonQt();
         if (panel.top() > button.top())
             EXPECT_EQ(panel.top(), button.top() + button.height() + 6) << where;
@@ -197,13 +220,7 @@ TEST_P(PanelWithManySceneTest, TheWholePanelStaysOnTheScreenAndItsLastRowsCanBeR
     EXPECT_LT(list->builtRowCount(), 60u);
 
     // The last scene scrolls into view and applies.
-    list->scrollToEntry(999);
-    QCoreApplication::processEvents();
-    PanelRow* last = nullptr;
-    for (auto* row : list->findChildren<PanelRow*>(QStringLiteral("sceneRow")))
-        if (row->isVisibleTo(list) &&
-            row->property("sceneId").toString().toStdString() == model.scenes().back().id.uuidString())
-            last = row;
+    PanelRow* last = scrollToTheLastScene();
     ASSERT_NE(last, nullptr);
     EXPECT_TRUE(list->viewport()->rect().contains(last->geometry()));
     calls.clear();
@@ -324,6 +341,50 @@ TEST_P(PanelWithManySceneTest, AListChangeWhileOpenRefitsItKeepingTheEdgeByTheBu
     }
 }
 
+// A scene's "Applied …" line wraps onto more lines than the status line's own text; it shows for
+// 3 s and the open panel grows for it at once. Once it has faded its room goes with it: the panel
+// is back at the height it had before, its edge by the button kept.
+TEST_P(PanelWithManySceneTest, ALastActionThatWrapsTakesItsRoomAlongWhenItFades) {
+    model.setWindowCount(12);
+    setScenes(3);
+    for (const std::size_t length : {30u, 122u}) {
+        SCOPED_TRACE(std::to_string(length) + "-character name");
+        std::string name = "Morning review with the design team and the editor on the left, ";
+        name += std::string(length - std::min(length, name.size()), 'x');
+        name.resize(length);
+        RestoreReport report;
+        report.restored = 4;
+        open();
+        const QRect before = controller->window()->geometry();
+        const bool hangsFromTop = before.top() > buttonQt().top();
+
+        model.setLastAction(report.appliedLine(name));
+        QCoreApplication::processEvents();
+        const QRect showing = controller->window()->geometry();
+        EXPECT_GT(showing.height(), before.height());
+        loop.advanceSeconds(2.999);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(controller->window()->geometry(), showing);
+
+        loop.advanceSeconds(0.001);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view->actionVisible());
+        const QRect after = controller->window()->geometry();
+        EXPECT_EQ(after.height(), before.height());
+        EXPECT_EQ(after, before);
+        if (hangsFromTop)
+            EXPECT_EQ(after.top(), showing.top());
+        else
+            EXPECT_EQ(after.bottom(), showing.bottom());
+        expectFitted();
+        // The next opening is as tall too.
+        controller->close();
+        open();
+        EXPECT_EQ(controller->window()->geometry(), before);
+        controller->close();
+    }
+}
+
 TEST_P(PanelWithManySceneTest, AFewScenesShowWholeWithoutScrolling) {
     setScenes(5);
     open();
@@ -367,6 +428,146 @@ TEST_P(PanelOnAShortScreenTest, FitsTheWorkAreaItsScenesScrolling) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortScreens, PanelOnAShortScreenTest, testing::ValuesIn(shortDesks),
+                         [](const auto& info) { return "desk" + std::to_string(info.index); });
+
+// 1366 x 768 at 200 %: a work area too short even for the panel without its scene rows.
+const Desk tinyDesks[] = {
+    {"1366 x 768 at 200 %, a tray at the bottom", QRect(0, 0, 683, 384), Rect::make(0, 14, 683, 370),
+     Rect::make(650, 0, 14, 14)},
+    {"1366 x 768 at 200 %, a tray at the top", QRect(0, 0, 683, 384), Rect::make(0, 0, 683, 370),
+     Rect::make(650, 370, 14, 14)},
+};
+
+class PanelOnATinyScreenTest : public PanelWithManySceneTest {
+  protected:
+    // The views around a widget of the panel that scroll, innermost first.
+    std::vector<QAbstractScrollArea*> scrollsAround(const QWidget* widget) const {
+        std::vector<QAbstractScrollArea*> scrolls;
+        for (QWidget* w = widget->parentWidget(); w && w != controller->window(); w = w->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+                area && area->viewport() == w)
+                scrolls.push_back(area);
+        return scrolls;
+    }
+    // Scrolls every view around the widget so that it comes into view.
+    void bringIntoView(QWidget* widget) {
+        for (QAbstractScrollArea* area : scrollsAround(widget))
+            if (auto* scroll = qobject_cast<QScrollArea*>(area)) scroll->ensureWidgetVisible(widget, 0, 0);
+        QCoreApplication::processEvents();
+    }
+    // Whether the widget is wholly inside the panel and inside every view around it, not squeezed
+    // below the height its content needs.
+    bool inView(const QWidget* widget) const {
+        const QWidget* window = controller->window();
+        QRect shown(QPoint(), window->size());
+        for (const QAbstractScrollArea* area : scrollsAround(widget))
+            shown &= QRect(area->viewport()->mapTo(window, QPoint()), area->viewport()->size());
+        const int needs = widget->hasHeightForWidth() ? widget->heightForWidth(widget->width())
+                                                      : widget->minimumSizeHint().height();
+        return widget->height() >= needs &&
+               shown.contains(QRect(widget->mapTo(window, QPoint()), widget->size()));
+    }
+    // Turns the wheel with the pointer over the middle of the panel, a notch at a time, until the
+    // widget is in view (or a hundred notches have gone by). Each notch goes, as a mouse's does,
+    // to the widget under the pointer and on to its parents until one takes it: what is under
+    // the pointer changes as the panel scrolls, the scene list too, which takes the wheel until
+    // its own end.
+    void wheelUntilInView(const QWidget* wanted) {
+        QWidget* window = controller->window();
+        const QPoint at(window->width() / 2, window->height() / 2);
+        for (int notch = 0; notch < 100 && !inView(wanted); ++notch) {
+            for (QWidget* w = window->childAt(at); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+                const QPointF local = w->mapFrom(window, QPointF(at));
+                QWheelEvent wheel(local, w->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                wheel.ignore();
+                if (QCoreApplication::sendEvent(w, &wheel) && wheel.isAccepted()) break;
+            }
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+// The whole panel scrolls inside the work area, keeping the 6 from its button and 8 from the far
+// edge; every part of it, "Quit Ordalux" last, can be scrolled into view, by the wheel too, and
+// a control given the keyboard comes into view on Tab. The scenes stay in reach in their list.
+TEST_P(PanelOnATinyScreenTest, TheWholePanelScrollsAndQuitIsInReach) {
+    openWithAndWithoutTheTip([&] {
+        QCoreApplication::processEvents();
+        const QRect panel = controller->window()->geometry();
+        const std::string where =
+            "panel " + std::to_string(panel.top()) + " to " + std::to_string(panel.top() + panel.height());
+        EXPECT_TRUE(visibleQt().contains(panel)) << where;
+        const QRect button = buttonQt();
+        const QRect visible = visibleQt();
+        if (panel.top() > button.top()) {
+            EXPECT_EQ(panel.top(), button.top() + button.height() + 6) << where;
+            EXPECT_EQ(panel.top() + panel.height(), visible.top() + visible.height() - 8) << where;
+        } else {
+            EXPECT_EQ(panel.top() + panel.height(), button.top() - 6) << where;
+            EXPECT_EQ(panel.top(), visible.top() + 8) << where;
+        }
+        EXPECT_EQ(view->width(), MenuPanelView::panelWidth);
+        EXPECT_GT(view->sceneList()->height(), 0);
+
+        // Every part of the panel can be brought into view, whole.
+        for (const char* name :
+             {"header", "deskCard", "statusLine", "restoreArea", "scenesHeading", "sceneList", "saveSceneRow",
+              "stashRow", "layoutsRow", "settingsRow", "updatesRow", "quitRow"}) {
+            QWidget* part = view->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(part, nullptr) << name;
+            bringIntoView(part);
+            EXPECT_TRUE(inView(part)) << name << ", " << where;
+        }
+
+        // From the top, the wheel brings "Quit Ordalux" into view, and it quits.
+        auto* quit = view->findChild<PanelRow*>(QStringLiteral("quitRow"));
+        for (QAbstractScrollArea* area : scrollsAround(quit)) area->verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(inView(quit));
+        wheelUntilInView(quit);
+        EXPECT_TRUE(inView(quit)) << where;
+        calls.clear();
+        click(quit);
+        EXPECT_EQ(calls, std::vector<std::string>{"quit"});
+
+        // The scroll bar stands beside the content, which keeps its whole width.
+        QScrollArea* scroll = panelScroll();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+        EXPECT_EQ(scroll->viewport()->width(), MenuPanelView::panelWidth);
+        EXPECT_GT(view->height(), panel.height());
+
+        // Down there, a Tab from the switch at the top to the next control brings that into view.
+        auto* toggle = view->findChild<QWidget*>(QStringLiteral("enableSwitch"));
+        toggle->setFocus();
+        ASSERT_FALSE(inView(toggle));
+        if (prefs.tipDismissed()) return;  // the tip holds the next control
+        QTest::keyClick(toggle, Qt::Key_Tab);
+        QWidget* next = controller->window()->focusWidget();
+        ASSERT_NE(next, nullptr);
+        EXPECT_NE(next, toggle);
+        EXPECT_TRUE(inView(next)) << next->objectName().toStdString();
+    });
+}
+
+// The scene rows scroll in their own list inside the scrolling panel: the last of many comes into
+// view and applies.
+TEST_P(PanelOnATinyScreenTest, ManyScenesScrollInTheirListInsideTheScrollingPanel) {
+    setScenes(1000);
+    open();
+    SceneList* list = view->sceneList();
+    EXPECT_LT(list->builtRowCount(), 60u);
+    bringIntoView(list);
+    PanelRow* last = scrollToTheLastScene();
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(inView(last));
+    calls.clear();
+    click(last);
+    EXPECT_EQ(calls, (std::vector<std::string>{"close", "apply " + model.scenes().back().id.uuidString()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(TinyScreens, PanelOnATinyScreenTest, testing::ValuesIn(tinyDesks),
                          [](const auto& info) { return "desk" + std::to_string(info.index); });
 
 }  // namespace
