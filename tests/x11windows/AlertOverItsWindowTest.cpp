@@ -27,6 +27,7 @@
 #include "ui/kit/Motion.h"
 #include "ui/layouts/LayoutsWindowController.h"
 #include "ui/settings/SettingsWindowController.h"
+#include "x11windows/EventsUntil.h"
 
 namespace ordalux {
 namespace {
@@ -79,16 +80,8 @@ class Desk {
     std::unique_ptr<X11Connection> x_;
 };
 
-// Runs Qt's events and the program's loop until `done`; only a failure reaches the bound,
-// however busy the machine.
 bool waitFor(ManualMainLoop& loop, const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        loop.runUntilIdle();
-    }
-    return true;
+    return processEventsUntil(loop, done);
 }
 
 std::uint32_t idOf(const QWidget* window) { return static_cast<std::uint32_t>(window->winId()); }

@@ -12,6 +12,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/model/PanelPlacement.h"
 #include "platform/qt/ScreenCoordinates.h"
@@ -153,9 +154,8 @@ std::size_t PanelController::monitorCount() const {
     return (globalMonitor_ ? 1 : 0) + (localMonitor_ ? 1 : 0);
 }
 
-QRect PanelController::primaryGeometry() const {
-    return options_.primaryScreenGeometry ? options_.primaryScreenGeometry()
-                                          : ScreenCoordinates::primaryGeometry();
+DesktopSpace PanelController::space() const {
+    return options_.screens ? options_.screens() : DesktopSpace::current();
 }
 
 QSize PanelController::fittingSizeOfContent(int maxHeight) const {
@@ -232,7 +232,7 @@ void PanelController::position(const std::shared_ptr<StatusButton>& button) {
     const Size size{static_cast<double>(fitting.width()), static_cast<double>(fitting.height())};
     Point origin = PanelPlacement::origin(buttonFrame, size, visible, Options::gap, Options::margin);
     if (above) origin.y = buttonFrame.maxY() + Options::gap;
-    const QRect frame = ScreenCoordinates::toQt(Rect{origin, size}, primaryGeometry());
+    const QRect frame = ScreenCoordinates::toQt(Rect{origin, size}, space().primaryGeometry());
     hang_ = Hang{!above, above ? frame.top() + frame.height() : frame.top(), room};
     applyContentConstraints();
     panel_->setGeometry(frame);
@@ -265,7 +265,11 @@ void PanelController::installMonitors() {
     const std::uint64_t mask =
         mouseEventMask(MouseEventType::leftMouseDown) | mouseEventMask(MouseEventType::rightMouseDown);
     globalMonitor_ = mouse_.addGlobalMonitor(mask, [weak, &loop = loop_, &mouse = mouse_](MouseEventType) {
-        const Point at = mouse.mouseLocation();  // where the click was, not where the pointer went since
+        auto alive = weak.lock();
+        if (!alive || !*alive) return;
+        // Where the click was, not where the pointer went since; read in the desktop's pixels,
+        // compared with the windows' frames in Qt's units.
+        const QPointF at = (*alive)->space().fromDesktop(mouse.mouseLocation());
         loop.post([weak, at] {
             if (auto alive = weak.lock(); alive && *alive) (*alive)->globalClick(at);
         });
@@ -293,14 +297,14 @@ void PanelController::localClick(QWidget* clickedWindow) {
     close();
 }
 
-void PanelController::globalClick(Point at) {
+void PanelController::globalClick(QPointF at) {
     if (!isOpen()) return;
-    const QPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
+    const QPoint point(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
     for (const QWidget* own : QApplication::topLevelWidgets())
         if (own->isVisible() && own->frameGeometry().contains(point)) return;
     if (auto button = statusButton_.lock())
         if (auto w = button->window();
-            w && ScreenCoordinates::toQt(w->frame, primaryGeometry()).contains(point))
+            w && ScreenCoordinates::toQt(w->frame, space().primaryGeometry()).contains(point))
             return;
     close();
     globalCloseAt_ = loop_.now();
@@ -317,7 +321,7 @@ void PanelController::resizeToContent() {
     std::optional<QRect> visible;
     if (auto button = statusButton_.lock())
         if (auto w = button->window(); w && w->screenVisibleFrame)
-            visible = ScreenCoordinates::toQt(*w->screenVisibleFrame, primaryGeometry());
+            visible = ScreenCoordinates::toQt(*w->screenVisibleFrame, space().primaryGeometry());
     if (!visible)
         if (const QScreen* screen = panel_->screen()) visible = screen->availableGeometry();
     const bool bounded = visible && !visible->isEmpty();
