@@ -48,14 +48,16 @@
 namespace ordalux {
 namespace {
 
-// A desk: the X server's screen, what the child's environment or the server's resources say of
-// the scale, and the scale Qt is to take from them.
+// A desk: the X server's screen (cut into monitors), what the child's environment or the
+// server's resources say of the scale, and the scale Qt is to take from them on the screen the
+// tray icon is on (the most scaled).
 struct ScaledDesk {
     std::string name;
     std::string screen;
     std::vector<std::string> environment;
     std::string resources;
     double scale = 1;
+    std::vector<std::vector<std::string>> monitors;  // xrandr's arguments, one monitor each
 };
 void PrintTo(const ScaledDesk& desk, std::ostream* os) { *os << desk.name; }
 
@@ -67,6 +69,11 @@ TEST_P(ScaledPanelClickTest, RowsClickedByHandAct) {
     if (!x11test::XServer::shared(true, &whyNot)) GTEST_SKIP() << whyNot;
     auto server = x11test::XServer::startOwn(true, desk.screen, &whyNot);
     ASSERT_TRUE(server) << whyNot;
+    for (const auto& monitor : desk.monitors) {
+        std::vector<std::string> command{"xrandr", "--setmonitor"};
+        command.insert(command.end(), monitor.begin(), monitor.end());
+        ASSERT_EQ(x11test::run(command, server->display()), 0);
+    }
     if (!desk.resources.empty()) {
         const std::filesystem::path folder = testsupport::makeTemporaryFolder("ordalux-resources");
         const std::filesystem::path file = folder / "resources";
@@ -90,9 +97,18 @@ TEST_P(ScaledPanelClickTest, RowsClickedByHandAct) {
 
 INSTANTIATE_TEST_SUITE_P(
     Desks, ScaledPanelClickTest,
-    ::testing::Values(ScaledDesk{"QT_SCALE_FACTOR=2", "3200x2000x24", {"QT_SCALE_FACTOR=2"}, "", 2},
-                      ScaledDesk{"QT_SCALE_FACTOR=1.25", "2000x1250x24", {"QT_SCALE_FACTOR=1.25"}, "", 1.25},
-                      ScaledDesk{"Xft.dpi: 192", "3200x2000x24", {}, "Xft.dpi: 192", 2}),
+    ::testing::Values(ScaledDesk{"QT_SCALE_FACTOR=2", "3200x2000x24", {"QT_SCALE_FACTOR=2"}, "", 2, {}},
+                      ScaledDesk{
+                          "QT_SCALE_FACTOR=1.25", "2000x1250x24", {"QT_SCALE_FACTOR=1.25"}, "", 1.25, {}},
+                      ScaledDesk{"Xft.dpi: 192", "3200x2000x24", {}, "Xft.dpi: 192", 2, {}},
+                      // The primary monitor at 1, the tray's right of it at 2.
+                      ScaledDesk{"a monitor at 1 beside one at 2",
+                                 "4800x2000x24",
+                                 {"QT_SCREEN_SCALE_FACTORS=LEFT=1;RIGHT=2"},
+                                 "",
+                                 2,
+                                 {{"LEFT", "1600/423x1000/265+0+0", "screen"},
+                                  {"RIGHT", "3200/381x2000/238+1600+0", "none"}}}),
     [](const auto& info) { return "desk" + std::to_string(info.index); });
 
 // The test's hand: the pointer moved, pressed and released through XTest on a connection of its own.
@@ -178,8 +194,12 @@ T* childNamed(QWidget* in, const char* name) {
 TEST(ScaledPanelClickChild, DISABLED_TheRowsActWhenClickedByHand) {
     ASSERT_NE(std::getenv("ORDALUX_X11_TEST_CHILD"), nullptr);
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // The tray icon goes on the most scaled screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    for (const QScreen* other : QGuiApplication::screens())
+        if (other->devicePixelRatio() > screen->devicePixelRatio()) screen = other;
     const double scale = std::atof(std::getenv("ORDALUX_TEST_EXPECTED_SCALE"));
-    ASSERT_DOUBLE_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), scale) << "the desk is not scaled";
+    ASSERT_DOUBLE_EQ(screen->devicePixelRatio(), scale) << "the desk is not scaled";
 
     testsupport::TestDataHome home;
     Motion::setInstant(true);
@@ -213,11 +233,12 @@ TEST(ScaledPanelClickChild, DISABLED_TheRowsActWhenClickedByHand) {
     ASSERT_NE(item, nullptr);
     controller->saveCurrentAsScene(std::string("Focus"), "test");
 
-    // The icon near the top right of the primary screen, as Qt measures it.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect primary = screen->geometry();
+    // The icon near the top right of its screen, as Qt measures it.
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    const QRect iconScreen = screen->geometry();
     StatusButtonWindow icon;
-    icon.frame = ScreenCoordinates::fromQt(QRectF(primary.right() - 200, primary.top(), 24, 24), primary);
+    icon.frame =
+        ScreenCoordinates::fromQt(QRectF(iconScreen.right() - 200, iconScreen.top(), 24, 24), primary);
     icon.screenVisibleFrame = ScreenCoordinates::fromQt(QRectF(screen->availableGeometry()), primary);
     ASSERT_EQ(bar->items().size(), 1u);
     const std::shared_ptr<SimStatusBar::Button>& button = bar->items().front()->simButton();
