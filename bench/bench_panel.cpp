@@ -47,7 +47,7 @@ struct Bench {
         model.onRequestClose = [this] { controller->close(); };
         PanelController::Options options;
         options.animateResize = false;
-        options.primaryScreenGeometry = [] { return QRect(0, 0, 1920, 1080); };
+        options.screens = [] { return DesktopSpace({{QRect(0, 0, 1920, 1080), 1}}); };
         controller = std::make_unique<PanelController>(
             model, mouse, loop,
             [this](QWidget* parent) { return new MenuPanelView(model, prefs, loop, parent); },

@@ -255,7 +255,7 @@ void Composition::buildServices() {
         overlays_ = std::make_unique<SimOverlayHost>(loop_);
     else
         overlays_ = std::make_unique<QtOverlayHost>(QtOverlayHost::Options{
-            .primaryScreenGeometry = {},
+            .screens = {},
             .makeView = [cards = countdownCardViews(
                              {.animate = true,
                               .reduceMotion =

@@ -17,7 +17,8 @@ constexpr std::uint64_t mouseEventMask(MouseEventType type) {
 }
 
 // The pointer and the global mouse monitors: events that go to other applications, seen
-// but not changed. Points are global top-left-origin coordinates.
+// but not changed. Points are global top-left-origin coordinates in the desktop's pixels (views
+// in Qt's scaled units convert them first).
 class MouseMonitors {
   public:
     using MonitorToken = std::uint64_t;

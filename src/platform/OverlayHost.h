@@ -30,8 +30,9 @@ struct OverlayStyle {
 
 using OverlayID = std::uint64_t;
 
-// Borderless windows above everything else, such as the countdown card. Frames are in the
-// toolkit's coordinates (origin at the bottom left of the primary screen, y upwards).
+// Borderless windows above everything else, such as the countdown card. Frames and sizes are in
+// the desktop's pixels, in the toolkit's coordinates (origin at the bottom left of the primary
+// screen, y upwards), as the screens' frames are.
 class OverlayHost {
   public:
     virtual ~OverlayHost() = default;

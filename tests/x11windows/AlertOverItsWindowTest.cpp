@@ -28,6 +28,7 @@
 #include "ui/layouts/LayoutsWindowController.h"
 #include "ui/settings/SettingsWindowController.h"
 #include "x11windows/Desk.h"
+#include "x11windows/EventsUntil.h"
 
 namespace ordalux {
 namespace {
@@ -37,13 +38,7 @@ using Clock = std::chrono::steady_clock;
 // Runs Qt's events and the program's loop until `done`; only a failure reaches the bound,
 // however busy the machine.
 bool waitFor(ManualMainLoop& loop, const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        loop.runUntilIdle();
-    }
-    return true;
+    return processEventsUntil(loop, done);
 }
 
 std::uint32_t idOf(const QWidget* window) { return static_cast<std::uint32_t>(window->winId()); }

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 
+#include "core/async/ManualMainLoop.h"
+
 namespace ordalux {
 
 // Runs Qt's events until `done` holds: what a window test checks comes from the X server and the
@@ -19,6 +21,19 @@ inline bool processEventsUntil(const std::function<bool()>& done,
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+// The same for the program on the virtual loop: its work runs each turn, and its clock moves
+// `loopSecondsPerTurn` (the X11 connection's events are read on that clock).
+inline bool processEventsUntil(ManualMainLoop& loop, const std::function<bool()>& done,
+                               double loopSecondsPerTurn = 0) {
+    return processEventsUntil([&] {
+        if (loopSecondsPerTurn > 0)
+            loop.advanceSeconds(loopSecondsPerTurn);
+        else
+            loop.runUntilIdle();
+        return done();
+    });
 }
 
 }  // namespace ordalux

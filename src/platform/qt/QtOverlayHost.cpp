@@ -2,6 +2,7 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <xcb/xcb.h>
@@ -43,9 +44,8 @@ QtOverlayHost::QtOverlayHost(Options options) : options_(std::move(options)) {}
 
 QtOverlayHost::~QtOverlayHost() = default;
 
-QRect QtOverlayHost::primaryGeometry() const {
-    return options_.primaryScreenGeometry ? options_.primaryScreenGeometry()
-                                          : ScreenCoordinates::primaryGeometry();
+DesktopSpace QtOverlayHost::space() const {
+    return options_.screens ? options_.screens() : DesktopSpace::current();
 }
 
 OverlayID QtOverlayHost::createOverlay(const OverlayStyle& style, std::shared_ptr<OverlayContent> content) {
@@ -79,13 +79,18 @@ Size QtOverlayHost::fittingSize(OverlayID id) {
     if (it == windows_.end()) return {};
     auto* partial = dynamic_cast<PartialOverlayView*>(it->second.view);
     const QSize size = partial ? partial->frameSize() : it->second.window->sizeHint();
-    return Size{static_cast<double>(size.width()), static_cast<double>(size.height())};
+    // Measured on the screen the window is on now (a new one: the primary screen).
+    const QScreen* screen = it->second.window->screen();
+    const DesktopSpace desktop = space();
+    const QPointF on =
+        screen ? QRectF(screen->geometry()).center() : QRectF(desktop.primaryGeometry()).center();
+    return desktop.sizeToDesktop(QSizeF(size), on);
 }
 
 void QtOverlayHost::setFrame(OverlayID id, const Rect& frame) {
     auto it = windows_.find(id);
     if (it == windows_.end()) return;
-    const QRect rect = ScreenCoordinates::toQt(frame, primaryGeometry());
+    const QRect rect = space().frameFromDesktop(frame);
     if (auto* partial = dynamic_cast<PartialOverlayView*>(it->second.view))
         partial->placeIn(rect);
     else

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/OverlayHost.h"
+#include "platform/qt/ScreenCoordinates.h"
 
 namespace ordalux {
 
@@ -28,8 +29,9 @@ using OverlayViewFactory =
     std::function<QWidget*(const std::shared_ptr<OverlayContent>& content, QWidget* window)>;
 
 struct QtOverlayHostOptions {
-    // The primary screen's geometry in Qt's coordinates; by default asked of Qt at each use.
-    std::function<QRect()> primaryScreenGeometry;
+    // Qt's screens, to convert the program's frames in the desktop's pixels; by default asked
+    // of Qt at each use.
+    std::function<DesktopSpace()> screens;
     // The views the program shows in overlays (the countdown card); none: empty windows.
     OverlayViewFactory makeView;
 };
@@ -37,7 +39,8 @@ struct QtOverlayHostOptions {
 // Overlay windows on Qt: frameless tool windows above the others that never take the keyboard
 // (Linux has no window that takes keys without activating; a card that took focus would take
 // the user's typing). On X11 the window manager leaves them alone and they ask compositors for
-// no shadow. Frames come in the program's bottom-left coordinates.
+// no shadow. Frames and sizes are in the desktop's pixels, in the program's bottom-left
+// coordinates, and converted to Qt's units here.
 class QtOverlayHost final : public OverlayHost {
   public:
     using ViewFactory = OverlayViewFactory;
@@ -66,7 +69,7 @@ class QtOverlayHost final : public OverlayHost {
         // Asks for no shadow when first shown.
         bool withoutShadow = false;
     };
-    QRect primaryGeometry() const;
+    DesktopSpace space() const;
     // Asks the window manager and the compositor for a window without a shadow (X11 only).
     static void askForNoShadow(QWidget* window);
 

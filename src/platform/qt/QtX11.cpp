@@ -9,9 +9,12 @@
 
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <span>
+
+#include "platform/qt/ScreenCoordinates.h"
 
 namespace ordalux::QtX11 {
 
@@ -107,7 +110,9 @@ bool startWindowManagerMove(QWindow* window, QPoint pressedAt) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const xcb_atom_t moveResize = atom("_NET_WM_MOVERESIZE");
     if (moveResize == XCB_ATOM_NONE || !windowManagerSupports(connection, root, moveResize)) return false;
-    const QPoint native = pressedAt * window->devicePixelRatio();
+    // The manager counts in the server's pixels.
+    const QPointF pixels = DesktopSpace::current().toRoot(QPointF(pressedAt));
+    const QPoint native(static_cast<int>(std::lround(pixels.x())), static_cast<int>(std::lround(pixels.y())));
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;

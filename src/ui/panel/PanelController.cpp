@@ -15,6 +15,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/model/PanelPlacement.h"
 #include "platform/qt/ScreenCoordinates.h"
@@ -186,9 +187,8 @@ std::size_t PanelController::monitorCount() const {
     return (globalMonitor_ ? 1 : 0) + (localMonitor_ ? 1 : 0);
 }
 
-QRect PanelController::primaryGeometry() const {
-    return options_.primaryScreenGeometry ? options_.primaryScreenGeometry()
-                                          : ScreenCoordinates::primaryGeometry();
+DesktopSpace PanelController::space() const {
+    return options_.screens ? options_.screens() : DesktopSpace::current();
 }
 
 QSize PanelController::fittingSizeOfContent(int maxHeight) const {
@@ -269,7 +269,7 @@ void PanelController::position(const std::shared_ptr<StatusButton>& button) {
     const Size size{static_cast<double>(fit.panel.width()), static_cast<double>(fit.panel.height())};
     Point origin = PanelPlacement::origin(buttonFrame, size, visible, Options::gap, Options::margin);
     if (above) origin.y = buttonFrame.maxY() + Options::gap;
-    const QRect frame = ScreenCoordinates::toQt(Rect{origin, size}, primaryGeometry());
+    const QRect frame = ScreenCoordinates::toQt(Rect{origin, size}, space().primaryGeometry());
     hang_ = Hang{!above, above ? frame.top() + frame.height() : frame.top(), room};
     applyContentConstraints(fit);
     panel_->setGeometry(frame);
@@ -314,7 +314,11 @@ void PanelController::installMonitors() {
     const std::uint64_t mask =
         mouseEventMask(MouseEventType::leftMouseDown) | mouseEventMask(MouseEventType::rightMouseDown);
     globalMonitor_ = mouse_.addGlobalMonitor(mask, [weak, &loop = loop_, &mouse = mouse_](MouseEventType) {
-        const Point at = mouse.mouseLocation();  // where the click was, not where the pointer went since
+        auto alive = weak.lock();
+        if (!alive || !*alive) return;
+        // Where the click was, not where the pointer went since; read in the desktop's pixels,
+        // compared with the windows' frames in Qt's units.
+        const QPointF at = (*alive)->space().fromDesktop(mouse.mouseLocation());
         loop.post([weak, at] {
             if (auto alive = weak.lock(); alive && *alive) (*alive)->globalClick(at);
         });
@@ -342,14 +346,14 @@ void PanelController::localClick(QWidget* clickedWindow) {
     close();
 }
 
-void PanelController::globalClick(Point at) {
+void PanelController::globalClick(QPointF at) {
     if (!isOpen()) return;
-    const QPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
+    const QPoint point(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
     for (const QWidget* own : QApplication::topLevelWidgets())
         if (own->isVisible() && own->frameGeometry().contains(point)) return;
     if (auto button = statusButton_.lock())
         if (auto w = button->window();
-            w && ScreenCoordinates::toQt(w->frame, primaryGeometry()).contains(point))
+            w && ScreenCoordinates::toQt(w->frame, space().primaryGeometry()).contains(point))
             return;
     close();
     globalCloseAt_ = loop_.now();
@@ -366,7 +370,7 @@ void PanelController::resizeToContent() {
     std::optional<QRect> visible;
     if (auto button = statusButton_.lock())
         if (auto w = button->window(); w && w->screenVisibleFrame)
-            visible = ScreenCoordinates::toQt(*w->screenVisibleFrame, primaryGeometry());
+            visible = ScreenCoordinates::toQt(*w->screenVisibleFrame, space().primaryGeometry());
     if (!visible)
         if (const QScreen* screen = panel_->screen()) visible = screen->availableGeometry();
     const bool bounded = visible && !visible->isEmpty();

@@ -14,6 +14,7 @@
 #include "core/async/MainLoop.h"
 #include "platform/MouseMonitors.h"
 #include "platform/StatusBar.h"
+#include "platform/qt/ScreenCoordinates.h"
 
 class QObject;
 class QVariantAnimation;
@@ -30,9 +31,9 @@ struct PanelControllerOptions {
     static constexpr double margin = 8;  // kept inside the screen's visible frame
     // Resizes glide; off in tests, where Qt's own animation clock does not run.
     bool animateResize = true;
-    // The primary screen's geometry in Qt's coordinates, to convert the program's bottom-left
-    // frames; by default asked of Qt at each use.
-    std::function<QRect()> primaryScreenGeometry;
+    // Qt's screens, to convert the program's bottom-left frames and the pointer's place in the
+    // desktop's pixels; by default asked of Qt at each use.
+    std::function<DesktopSpace()> screens;
 };
 
 // The floating panel that drops down under the status item and shows the menu panel view. The
@@ -91,10 +92,10 @@ class PanelController final {
     void resizeToContent();
     // A click in one of the program's own windows (the local monitor).
     void localClick(QWidget* clickedWindow);
-    // A click the global monitor saw; on X11 it also sees clicks in the program's own windows,
-    // which belong to the local monitor and the status item.
-    void globalClick(Point at);
-    QRect primaryGeometry() const;
+    // A click the global monitor saw, at `at` in Qt's coordinates; on X11 it also sees clicks in
+    // the program's own windows, which belong to the local monitor and the status item.
+    void globalClick(QPointF at);
+    DesktopSpace space() const;
     QSize fittingSizeOfContent(int maxHeight = QWIDGETSIZE_MAX) const;
 
     // How the open panel hangs, kept from its opening for every refit: the edge by the status

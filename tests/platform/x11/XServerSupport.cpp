@@ -173,13 +173,19 @@ XServer* XServer::shared(bool withWindowManager, std::string* whyNot) {
     const int k = withWindowManager ? 1 : 0;
     if (!tried[k]) {
         tried[k] = true;
-        servers[k] = start(withWindowManager, &failures[k]);
+        servers[k] = start(withWindowManager, "1600x1000x24", &failures[k]);
     }
     if (!servers[k] && whyNot) *whyNot = failures[k];
     return servers[k].get();
 }
 
-std::unique_ptr<XServer> XServer::start(bool withWindowManager, std::string* whyNot) {
+std::unique_ptr<XServer> XServer::startOwn(bool withWindowManager, const std::string& screen,
+                                           std::string* whyNot) {
+    return start(withWindowManager, screen, whyNot);
+}
+
+std::unique_ptr<XServer> XServer::start(bool withWindowManager, const std::string& screen,
+                                        std::string* whyNot) {
     if (!onPath("Xvfb")) {
         *whyNot = "no X server can be started here: Xvfb is not installed (scripts/setup.sh installs it)";
         return nullptr;
@@ -195,8 +201,8 @@ std::unique_ptr<XServer> XServer::start(bool withWindowManager, std::string* why
         return nullptr;
     }
     auto server = std::unique_ptr<XServer>(new XServer);
-    server->xvfb_ = Child::start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                  "1600x1000x24", "+extension", "RANDR", "-nolisten", "tcp", "-noreset"},
+    server->xvfb_ = Child::start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                                  "+extension", "RANDR", "-nolisten", "tcp", "-noreset"},
                                  "", false, fds[1]);
     ::close(fds[1]);
     std::string number;

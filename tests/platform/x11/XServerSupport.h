@@ -46,6 +46,10 @@ class XServer {
   public:
     // The shared server; null (with the reason) when none can be started here.
     static XServer* shared(bool withWindowManager, std::string* whyNot);
+    // A server of the test's own, of the given screen size ("1600x1000x24"), for a desk the test
+    // changes for good (screens, resources).
+    static std::unique_ptr<XServer> startOwn(bool withWindowManager, const std::string& screen,
+                                             std::string* whyNot);
 
     const std::string& display() const { return display_; }
     bool hasWindowManager() const { return static_cast<bool>(wm_); }
@@ -55,7 +59,8 @@ class XServer {
     ~XServer();
 
   private:
-    static std::unique_ptr<XServer> start(bool withWindowManager, std::string* whyNot);
+    static std::unique_ptr<XServer> start(bool withWindowManager, const std::string& screen,
+                                          std::string* whyNot);
 
     std::string display_;
     std::unique_ptr<Child> xvfb_;

@@ -39,7 +39,7 @@ class CountdownCardTest : public ::testing::Test {
         QtOverlayHost::Options options;
         options.makeView =
             countdownCardViews(CountdownCardView::Options{.animate = false, .reduceMotion = {}});
-        options.primaryScreenGeometry = [] { return QRect(0, 0, 1512, 982); };
+        options.screens = [] { return DesktopSpace({{QRect(0, 0, 1512, 982), 1}}); };
         return options;
     }
     OverlayID show(TriggerAnnouncement announcement, int seconds) {

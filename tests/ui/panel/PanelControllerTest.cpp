@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ class PanelControllerTest : public ::testing::Test {
     std::unique_ptr<PanelController> make() {
         PanelController::Options options;
         options.animateResize = false;
-        options.primaryScreenGeometry = [] { return primary; };
+        options.screens = [this] { return DesktopSpace(screens); };
         return std::make_unique<PanelController>(
             model, mouse, loop,
             [this](QWidget* parent) {
@@ -89,6 +90,7 @@ class PanelControllerTest : public ::testing::Test {
     std::shared_ptr<StatusItem> item;
     std::shared_ptr<SimStatusBar::Button> button;
     PanelModel model;
+    std::vector<ScaledScreen> screens{{primary, 1}};
     SizedContent* content = nullptr;
     int willOpenCount = 0;
     bool windowExistedAtWillOpen = false;
@@ -252,6 +254,48 @@ TEST_F(PanelControllerTest, GlobalClicksOnTheProgramsOwnWindowsAreLeftToThem) {
     loop.runUntilIdle();
     EXPECT_TRUE(controller->isOpen());
 }
+
+struct ScaledDeskCase {
+    std::string name;
+    std::vector<ScaledScreen> screens;  // the primary one first
+};
+void PrintTo(const ScaledDeskCase& c, std::ostream* os) { *os << c.name; }
+
+class ScaledDeskPanelTest : public PanelControllerTest,
+                            public ::testing::WithParamInterface<ScaledDeskCase> {};
+
+// The global monitor reads the pointer in the desktop's pixels, the panel's frame is in Qt's
+// units: on a scaled desk a press inside the panel is still inside it.
+TEST_P(ScaledDeskPanelTest, APressTheGlobalMonitorSawInsideThePanelLeavesItOpen) {
+    screens = GetParam().screens;
+    toggle();
+    ASSERT_TRUE(controller->isOpen());
+    const QRect panel = controller->window()->geometry();
+    const DesktopSpace space(screens);
+    // The panel's Qt point (248, 170) from its corner, and a point well outside it, as the
+    // X server's pixels from the primary screen's corner.
+    auto desktopPixels = [&](QPoint qt) {
+        const QPointF root = space.toRoot(QPointF(qt));
+        const QPoint corner = screens.front().geometry.topLeft();
+        return Point{root.x() - corner.x(), root.y() - corner.y()};
+    };
+    mouse.press(desktopPixels(panel.topLeft() + QPoint(248, 170)));
+    loop.runUntilIdle();
+    EXPECT_TRUE(controller->isOpen());
+    mouse.press(desktopPixels(panel.topLeft() + QPoint(748, 670)));
+    loop.runUntilIdle();
+    EXPECT_FALSE(controller->isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desks, ScaledDeskPanelTest,
+                         ::testing::Values(ScaledDeskCase{"scale 2", {{primary, 2}}},
+                                           ScaledDeskCase{"scale 1.25", {{primary, 1.25}}},
+                                           ScaledDeskCase{"Xft.dpi 192", {{primary, 192.0 / 96}}},
+                                           ScaledDeskCase{"the primary at 2 beside a screen at 1",
+                                                          {{primary, 2}, {QRect(3840, 0, 1920, 1080), 1}}},
+                                           ScaledDeskCase{"the primary at 1 right of a screen at 2",
+                                                          {{QRect(3840, 0, 1920, 1080), 1}, {primary, 2}}}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(PanelControllerTest, AButtonOfUnknownPlaceClosesOnceWhenTheGlobalMonitorSawItsPress) {
     // A tray that does not tell where its icon is: the press on the icon reaches the global

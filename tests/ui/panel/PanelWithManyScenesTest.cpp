@@ -68,7 +68,7 @@ class PanelWithManySceneTest : public testing::TestWithParam<Desk> {
         model.onOpenSettings = [this] { calls.push_back("settings"); };
         PanelController::Options options;
         options.animateResize = false;
-        options.primaryScreenGeometry = [screen = GetParam().screen] { return screen; };
+        options.screens = [screen = GetParam().screen] { return DesktopSpace({{screen, 1}}); };
         controller = std::make_unique<PanelController>(
             model, mouse, loop,
             [this](QWidget* parent) {

@@ -16,8 +16,11 @@ namespace {
 // name, in the middle of that display, cut to its rounded outline: nothing else of the display
 // is covered, shadowed or dimmed, with a compositor or without.
 TEST(DisplayLabelView, TheWindowIsThePlateInTheMiddleOfTheDisplay) {
-    QtOverlayHost overlays(
-        {.primaryScreenGeometry = [] { return QRect(0, 0, 1440, 900); }, .makeView = displayLabelViews()});
+    QtOverlayHost overlays({.screens =
+                                [] {
+                                    return DesktopSpace({{QRect(0, 0, 1440, 900), 1}});
+                                },
+                            .makeView = displayLabelViews()});
     const OverlayID id = overlays.createOverlay(DisplayIdentifier::style(),
                                                 std::make_shared<DisplayIdentifier::Label>("Studio"));
     // A second display to the right of the main one, 1920 × 1080, its top 200 above the main one's.
