@@ -39,6 +39,7 @@ Composition::StatusItemFactory trayMenuBar() {
                                                   PanelModel& model) mutable -> std::unique_ptr<MenuBarItem> {
         const bool first = !bar;
         const bool trayShown = first && QtStatusBar::isAvailable();
+        const std::string inTray = CommandLine::trayNotice((program.dataHome() / AppLog::fileName).string());
         if (first) {
             bar = std::make_shared<QtStatusBar>(&program.wallClock(), &program.loop());
             if (X11Platform* x11 = program.x11())
@@ -58,21 +59,16 @@ Composition::StatusItemFactory trayMenuBar() {
             // A tray started later (or again, after one went away) takes the icon in: the terminal
             // that was told there is none hears where the program went.
             if (X11Platform* x11 = program.x11())
-                x11->systemTray().onChange =
-                    [inTray = trayShown,
-                     notice = CommandLine::trayNotice((program.dataHome() / AppLog::fileName).string())](
-                        bool active) mutable {
-                        if (active && !inTray) std::cerr << "ordalux: " << notice << "\n";
-                        inTray = active;
-                    };
+                x11->systemTray().onChange = [inTray, wasInTray = trayShown](bool active) mutable {
+                    if (active && !wasInTray) std::cerr << "ordalux: " << inTray << "\n";
+                    wasInTray = active;
+                };
             program.keep(bar);
         }
         auto item = std::make_unique<PanelMenuBarItem>(*bar, model, program.prefs(), program.mouse(),
                                                        program.loop(), hooksFor(program));
         // The icon is shown now; nothing more comes to the terminal, so it says where to look.
-        if (trayShown)
-            std::cerr << "ordalux: "
-                      << CommandLine::trayNotice((program.dataHome() / AppLog::fileName).string()) << "\n";
+        if (trayShown) std::cerr << "ordalux: " << inTray << "\n";
         return item;
     };
 }

@@ -23,6 +23,7 @@
 #include "core/async/ManualMainLoop.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/XServerSupport.h"
+#include "support/ComposeTestSupport.h"
 #include "support/TestDataHome.h"
 #include "ui/kit/Motion.h"
 #include "ui/layouts/LayoutsWindowController.h"
@@ -59,15 +60,9 @@ TEST(AlertOverItsWindowTest, AboutsUpdateCheckAnswersOverSettingsWhichKeepsTheFr
     ManualMainLoop loop;
     std::string error;
     // The program's own alerts, as the program shows them; no tray and no bus of its own.
-    auto program = Composition::make(loop,
-                                     Composition::Options{.backend = Backend::x11,
-                                                          .wallClock = nullptr,
-                                                          .dataHome = std::nullopt,
-                                                          .handleSignals = false,
-                                                          .showsAlerts = true,
-                                                          .servesActions = false,
-                                                          .makeStatusItem = {}},
-                                     &error);
+    Composition::Options options = composetest::wholeProgram(Backend::x11, nullptr);
+    options.showsAlerts = true;
+    auto program = Composition::make(loop, options, &error);
     ASSERT_NE(program, nullptr) << error;
     program->launch();
     loop.advanceSeconds(3);

@@ -36,6 +36,7 @@
 #include "platform/sim/SimStatusBar.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/XServerSupport.h"
+#include "support/ComposeTestSupport.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestDataHome.h"
 #include "ui/kit/Motion.h"
@@ -208,23 +209,15 @@ TEST(ScaledPanelClickChild, DISABLED_TheRowsActWhenClickedByHand) {
     PanelMenuBarItem* item = nullptr;
     int seenByMonitor = 0;  // outlives the program, whose loop counts into it
     std::string error;
-    auto program = Composition::make(
-        loop,
-        Composition::Options{
-            .backend = Backend::x11,
-            .wallClock = nullptr,
-            .dataHome = std::nullopt,
-            .handleSignals = false,
-            .showsAlerts = false,
-            .servesActions = false,
-            .makeStatusItem = [&](Composition& p, PanelModel& model) -> std::unique_ptr<MenuBarItem> {
-                bar = std::make_shared<SimStatusBar>(p.loop());
-                auto made = std::make_unique<PanelMenuBarItem>(*bar, model, p.prefs(), p.mouse(), p.loop(),
-                                                               PanelMenuBarItem::Hooks{});
-                item = made.get();
-                return made;
-            }},
-        &error);
+    Composition::Options options = composetest::wholeProgram(Backend::x11, nullptr);
+    options.makeStatusItem = [&](Composition& p, PanelModel& model) -> std::unique_ptr<MenuBarItem> {
+        bar = std::make_shared<SimStatusBar>(p.loop());
+        auto made = std::make_unique<PanelMenuBarItem>(*bar, model, p.prefs(), p.mouse(), p.loop(),
+                                                       PanelMenuBarItem::Hooks{});
+        item = made.get();
+        return made;
+    };
+    auto program = Composition::make(loop, options, &error);
     ASSERT_NE(program, nullptr) << error;
     program->launch();
     loop.advanceSeconds(3);

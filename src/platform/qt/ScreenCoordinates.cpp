@@ -33,6 +33,12 @@ const ScaledScreen& nearest(const std::vector<ScaledScreen>& screens, QPointF po
     return *best;
 }
 
+// A point of the root in Qt's units, scaled by `screen` from its top-left corner.
+QPointF scaledDown(const ScaledScreen& screen, QPointF root) {
+    const QPointF corner = screen.geometry.topLeft();
+    return (root - corner) / screen.scale + corner;
+}
+
 }  // namespace
 
 DesktopSpace::DesktopSpace(std::vector<ScaledScreen> screens) : screens_(std::move(screens)) {
@@ -59,11 +65,7 @@ const ScaledScreen& DesktopSpace::screenAtQt(QPointF qt) const {
     return nearest(screens_, qt, [](const ScaledScreen& s) { return s.geometry; });
 }
 
-QPointF DesktopSpace::fromRoot(QPointF root) const {
-    const ScaledScreen& screen = screenAtRoot(root);
-    const QPointF corner = screen.geometry.topLeft();
-    return (root - corner) / screen.scale + corner;
-}
+QPointF DesktopSpace::fromRoot(QPointF root) const { return scaledDown(screenAtRoot(root), root); }
 
 QPointF DesktopSpace::toRoot(QPointF qt) const {
     const ScaledScreen& screen = screenAtQt(qt);
@@ -81,8 +83,7 @@ QRect DesktopSpace::frameFromDesktop(const Rect& bottomLeft) const {
                           primary.top() + primary.height() - bottomLeft.maxY());
     const QPointF centre = topLeft + QPointF(bottomLeft.width() / 2, bottomLeft.height() / 2);
     const ScaledScreen& screen = screenAtRoot(centre);
-    const QPointF corner = screen.geometry.topLeft();
-    const QPointF at = (topLeft - corner) / screen.scale + corner;
+    const QPointF at = scaledDown(screen, topLeft);
     return QRect(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())),
                  static_cast<int>(std::lround(bottomLeft.width() / screen.scale)),
                  static_cast<int>(std::lround(bottomLeft.height() / screen.scale)));

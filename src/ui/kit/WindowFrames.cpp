@@ -47,15 +47,12 @@ bool restore(UserDefaults& defaults, const std::string& name, QWidget& window) {
     return true;
 }
 
-void placeNew(UserDefaults& defaults, const std::string& name, QWidget& window, QSize size, ScreenFit* fit) {
+void placeNew(UserDefaults& defaults, const std::string& name, QWidget& window, QSize size, ScreenFit& fit) {
     window.resize(size);
-    if (restore(defaults, name, window)) {
-        if (fit) fit->fit();
-    } else if (fit) {
-        fit->centre();
-    } else {
-        centre(window);
-    }
+    if (restore(defaults, name, window))
+        fit.fit();
+    else
+        fit.centre();
 }
 
 void bringToFront(QWidget& window) {
@@ -93,7 +90,7 @@ void SingleWindow::build(const std::function<QWidget*(QWidget& window)>& content
     auto* scroll = new FittingScroll(content(*window_), kind_.least);
     layout->addWidget(scroll);
     WindowFrames::placeNew(defaults_, kind_.frameName, *window_, kind_.size,
-                           new ScreenFit(*window_, *scroll));
+                           *new ScreenFit(*window_, *scroll));
 }
 
 void SingleWindow::bringToFront() {

@@ -30,10 +30,9 @@ bool restore(UserDefaults& defaults, const std::string& name, QWidget& window);
 // Centres the window on the work area of the display under the pointer, shrunk to fit it when
 // it can be; the title bar always lies on that display.
 void centre(QWidget& window);
-// A window built for the first time: its size, then where the user left it, centred only when
-// no frame was kept; with `fit`, then wholly inside the work area of the screen it overlaps most.
-void placeNew(UserDefaults& defaults, const std::string& name, QWidget& window, QSize size,
-              ScreenFit* fit = nullptr);
+// A window built for the first time: its size, then where the user left it, wholly inside the
+// work area of the screen it overlaps most (`fit`), or centred by `fit` when no frame was kept.
+void placeNew(UserDefaults& defaults, const std::string& name, QWidget& window, QSize size, ScreenFit& fit);
 // Brings a window back from the Dock or from hiding, in front and focused.
 void bringToFront(QWidget& window);
 
