@@ -110,6 +110,11 @@ class PanelScroll final : public QScrollArea {
         // The panel's own background shows through.
         setAutoFillBackground(false);
         viewport()->setAutoFillBackground(false);
+        // The bar runs along the panel's straight right edge only: under a compositor the
+        // window's rounded corners would cut off its ends. Qt lays it out inside a holder of its
+        // own with a box layout, whose margins keep it clear of them.
+        if (QLayout* holder = verticalScrollBar()->parentWidget()->layout())
+            holder->setContentsMargins(0, cornerRadius, 0, cornerRadius);
     }
 
     void hold(QWidget* content) {

@@ -536,6 +536,12 @@ TEST_P(PanelOnATinyScreenTest, TheWholePanelScrollsAndQuitIsInReach) {
         ASSERT_NE(scroll, nullptr);
         EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
         EXPECT_EQ(scroll->viewport()->width(), MenuPanelView::panelWidth);
+        // Its ends keep clear of the panel's rounded corners (a radius of 10), at its right edge.
+        const QRect bar(scroll->verticalScrollBar()->mapTo(controller->window(), QPoint(0, 0)),
+                        scroll->verticalScrollBar()->size());
+        EXPECT_EQ(bar.right(), controller->window()->width() - 1) << where;
+        EXPECT_GE(bar.top(), 10) << where;
+        EXPECT_LE(bar.bottom(), controller->window()->height() - 1 - 10) << where;
         EXPECT_GT(view->height(), panel.height());
 
         // Down there, a Tab from the switch at the top to the next control brings that into view.
