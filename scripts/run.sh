@@ -23,5 +23,5 @@ else
   echo "run: building Ordalux in build/release (the first build takes several minutes)…" >&2
 fi
 cmake --build "$build" --parallel "$(nproc)" --target ordalux
-echo "run: starting build/release/src/ordalux $*" >&2
+echo "run: starting build/release/src/ordalux${*:+ $*}" >&2
 exec "$build/src/ordalux" "$@"

@@ -62,10 +62,6 @@ void bringToFront(QWidget& window) {
     window.activateWindow();
 }
 
-void centre(QWidget& window) {
-    if (const QScreen* screen = screenfit::screenUnderPointer()) screenfit::centreOn(window, *screen);
-}
-
 }  // namespace ordalux::WindowFrames
 
 namespace ordalux {

@@ -27,9 +27,6 @@ void save(UserDefaults& defaults, const std::string& name, const QWidget& window
 // screen (its size kept to the window's minimum); false otherwise, and the window is left as it is.
 // Bringing it wholly onto that screen is the ScreenFit's.
 bool restore(UserDefaults& defaults, const std::string& name, QWidget& window);
-// Centres the window on the work area of the display under the pointer, shrunk to fit it when
-// it can be; the title bar always lies on that display.
-void centre(QWidget& window);
 // A window built for the first time: its size, then where the user left it, wholly inside the
 // work area of the screen it overlaps most (`fit`), or centred by `fit` when no frame was kept.
 void placeNew(UserDefaults& defaults, const std::string& name, QWidget& window, QSize size, ScreenFit& fit);

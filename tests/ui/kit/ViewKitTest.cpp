@@ -24,6 +24,7 @@
 #include "ui/kit/Motion.h"
 #include "ui/kit/PageDots.h"
 #include "ui/kit/PushButton.h"
+#include "ui/kit/ScreenFit.h"
 #include "ui/kit/Symbol.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/Widgets.h"
@@ -290,7 +291,7 @@ TEST(KeycapBadge, PadsTheKeycapFont) {
 namespace ordalux {
 namespace {
 
-TEST(WindowFrames, ANewWindowIsCentredOnItsDisplayAndNeverLosesItsTitleBarOffIt) {
+TEST(ScreenFitCentre, ANewWindowIsCentredOnItsDisplayAndNeverLosesItsTitleBarOffIt) {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
         QSize size, minimum;
@@ -308,7 +309,7 @@ TEST(WindowFrames, ANewWindowIsCentredOnItsDisplayAndNeverLosesItsTitleBarOffIt)
         QWidget window;
         window.setMinimumSize(c.minimum);
         window.resize(c.size);
-        WindowFrames::centre(window);
+        screenfit::centreOn(window, *QGuiApplication::primaryScreen());
         QRect expected = c.expected;
         if (expected.size().width() <= screen.width() && expected.size().height() <= screen.height())
             expected.moveCenter(available.center());
