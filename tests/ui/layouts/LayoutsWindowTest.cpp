@@ -398,6 +398,57 @@ TEST_F(LayoutsWindowTest, AClickOnASidebarRowTakesTheKeyboardFromThePageItReplac
     }
 }
 
+// A click on a sidebar row while the keyboard is on the sidebar's foot ("Settings", reached by
+// Tab from the rows) or on the footer's switch: the keyboard goes to the row clicked, as a click
+// in the Settings window's sidebar puts it; the next Space picks that row again rather than
+// open Settings or flip the switch.
+TEST_F(LayoutsWindowTest, AClickOnASidebarRowPutsTheKeyboardOnThatRowFromTheFootAndTheFooter) {
+    openLayouts();
+    QWidget* shown = layoutsWindow->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+    Sidebar* sidebar = layoutsWindow->view()->sidebar();
+    auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+    };
+    struct Case {
+        bool onFoot;  // the keyboard on the foot's "Settings", else on the footer's switch
+        int clicked;  // the row clicked then
+    };
+    for (const Case c : {Case{true, 0}, Case{true, 2}, Case{false, 1}}) {
+        SCOPED_TRACE(std::string(c.onFoot ? "Settings " : "switch ") + std::to_string(c.clicked));
+        pickSection(1);  // Scenes
+        QApplication::processEvents();
+        // Tab from the Scenes row: Rules, then the foot's Settings. Backtab goes up the rows and
+        // round to the footer's switch.
+        if (c.onFoot) {
+            for (int i = 0; i < 2; ++i) press(Qt::Key_Tab);
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            ASSERT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("Settings"));
+        } else {
+            sidebar->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < 4 && !qobject_cast<ToggleSwitch*>(QApplication::focusWidget()); ++i)
+                press(Qt::Key_Backtab);
+            ASSERT_NE(qobject_cast<ToggleSwitch*>(QApplication::focusWidget()), nullptr);
+        }
+        const bool listed = prefs.showDockIcon();
+        pickSection(c.clicked);
+        QApplication::processEvents();
+        const LayoutsSection clicked = allLayoutsSections()[static_cast<std::size_t>(c.clicked)].section;
+        EXPECT_EQ(layoutsWindow->view()->shownSection(), clicked);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, sidebar) << (focus ? focus->metaObject()->className() +
+                                                  (" " + focus->accessibleName().toStdString())
+                                            : "none");
+        EXPECT_EQ(sidebar->currentRow(), c.clicked);
+        press(Qt::Key_Space);
+        EXPECT_EQ(QApplication::focusWidget(), sidebar);
+        EXPECT_EQ(layoutsWindow->view()->shownSection(), clicked);
+        EXPECT_EQ(prefs.showDockIcon(), listed);
+        EXPECT_EQ(QApplication::activeWindow(), shown);
+    }
+}
+
 // The Rules page's cards and the Desks page's other desks, twelve of each, each page long enough
 // to scroll: every entry removed by the keyboard (Space on Forget… or Remove, which act at once),
 // the first ones at the top, in the middle and at the end; the keyboard each time on the same
