@@ -16,11 +16,10 @@ namespace ordalux::focusring {
 // wears a ring in the accent colour, 2 wide and 1 clear of what the control draws, in either
 // appearance; whatever holds the focus shows it, so Space never acts on something unseen.
 //
-// Buttons of every kind (links, switches, chips, dots, symbols, push buttons, sidebar rows) take
-// the focus from the keyboard only (Qt::TabFocus, as Qt's tool buttons do): a click acts and
-// leaves the focus where it was, and no ring comes up under the pointer. Fields, lists, pop-up
-// menus and the slider also take it from a click, since the keys act on them next, and show it
-// then too.
+// Buttons of every kind (links, switches, chips, dots, symbols, push buttons) take the focus from
+// the keyboard only (Qt::TabFocus, as Qt's tool buttons do): a click acts and leaves the focus
+// where it was, and no ring comes up under the pointer. Fields, lists, sidebars, pop-up menus and
+// the slider also take it from a click, since the keys act on them next, and show it then too.
 
 // How far outside a control's outline its ring reaches.
 constexpr int reach = 3;

@@ -4,7 +4,9 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <iterator>
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/RowPool.h"
 
 namespace ordalux {
@@ -42,6 +44,15 @@ RowsInView::Row RowsInView::makeRow() {
 }
 
 void RowsInView::setEntries(std::vector<Uuid> ids, std::vector<int> heights) {
+    // The keyboard on a row whose entry goes (also while a sheet over the window has it): off the
+    // row before it is handed on, and to the control standing for it once the rows are placed.
+    std::optional<Place> orphaned;
+    if (QWidget* keyboard = window()->focusWidget(); keyboard && isAncestorOf(keyboard))
+        if (auto place = placeOf(keyboard);
+            place && std::find(ids.begin(), ids.end(), place->id) == ids.end()) {
+            orphaned = std::move(place);
+            keyboard->clearFocus();
+        }
     ids_ = std::move(ids);
     heights_ = std::move(heights);
     heights_.resize(ids_.size());
@@ -57,6 +68,7 @@ void RowsInView::setEntries(std::vector<Uuid> ids, std::vector<int> heights) {
     ++fillGeneration_;
     updateGeometry();
     layoutRows();
+    if (orphaned) focusring::give(controlAt(*orphaned));
 }
 
 void RowsInView::refill() {
@@ -164,6 +176,64 @@ void RowsInView::scrollToEntry(std::size_t index) {
         area->ensureVisible(centre.x(), centre.y(), entry.width() / 2, entry.height() / 2);
     }
     layoutRows();
+}
+
+std::optional<RowsInView::Place> RowsInView::placeOf(const QWidget* control) {
+    for (const QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {
+        auto* list = qobject_cast<RowsInView*>(w->parentWidget());
+        if (!list) continue;
+        const auto id = list->rows_->idOf(w);
+        if (!id) return std::nullopt;
+        const std::vector<QWidget*>& stops = list->rows_->find(*id)->stops;
+        const auto stop = std::find_if(stops.begin(), stops.end(), [control](const QWidget* s) {
+            return s == control || s->isAncestorOf(control);
+        });
+        return Place{list, *id, stop == stops.end() ? 0 : static_cast<std::size_t>(stop - stops.begin()),
+                     list->ids_};
+    }
+    return std::nullopt;
+}
+
+QWidget* RowsInView::controlAt(const Place& place) {
+    const auto listed = [this](const Uuid& id) { return indexOf_.find(id) != indexOf_.end(); };
+    std::optional<Uuid> standing;
+    if (listed(place.id)) {
+        standing = place.id;
+    } else {
+        const auto at = std::find(place.order.begin(), place.order.end(), place.id);
+        if (at != place.order.end()) {
+            if (const auto next = std::find_if(at + 1, place.order.end(), listed); next != place.order.end())
+                standing = *next;
+            else if (const auto previous =
+                         std::find_if(std::make_reverse_iterator(at), place.order.rend(), listed);
+                     previous != place.order.rend())
+                standing = *previous;
+        }
+    }
+    if (standing) {
+        scrollToEntry(indexOf_.at(*standing));
+        if (const Row* row = rows_->find(*standing)) {
+            if (place.stop < row->stops.size() && takesTabFocus(row->stops[place.stop]))
+                return row->stops[place.stop];
+            for (QWidget* stop : row->stops)
+                if (takesTabFocus(stop)) return stop;
+        }
+    }
+    if (QWidget* after = stopBeside(true)) return after;
+    return stopBeside(false);
+}
+
+QWidget* RowsInView::page() const {
+    const QScrollArea* area = enclosingScrollArea();
+    return area ? area->widget() : window();
+}
+
+QWidget* RowsInView::stopBeside(bool next) const {
+    QWidget* in = page();
+    for (QWidget* w = next ? nextInFocusChain() : previousInFocusChain(); w != this;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain())
+        if (!isAncestorOf(w) && in->isAncestorOf(w) && takesTabFocus(w)) return w;
+    return nullptr;
 }
 
 bool RowsInView::focusNextPrevChild(bool next) {

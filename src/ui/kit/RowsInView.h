@@ -25,9 +25,22 @@ class RowPool;
 // rows are handed from the entries that leave the view to those that come in, and a row stays
 // with its entry while the entry is in view, while it holds the keyboard focus or while the
 // owner says it holds an edit. Tab and Backtab go through the rows in the entries' order.
+//
+// The keyboard stays with an entry, never with a row: a row handed on stands for another entry.
+// When the entry whose row has the keyboard goes, the keyboard goes to the same control of the
+// entry that followed it, else of the one before, else to the control after the list.
 class RowsInView final : public QWidget {
     Q_OBJECT
   public:
+    // Where the keyboard is on an entry: the list, the entry, which of its row's Tab stops, and
+    // the entries in their order then, so that the place outlives the entry.
+    struct Place {
+        QPointer<RowsInView> list;
+        Uuid id;
+        std::size_t stop = 0;
+        std::vector<Uuid> order;
+    };
+
     struct Hooks {
         // A new row; the list becomes its parent.
         std::function<QWidget*()> make;
@@ -57,6 +70,15 @@ class RowsInView final : public QWidget {
     // The rows that exist now, spare ones included.
     std::size_t builtRowCount() const;
 
+    // The place of a control of a list's row; none for one of no row, or of a spare row.
+    static std::optional<Place> placeOf(const QWidget* control);
+    // The control that stands for the place now, its row made and scrolled in: the stop of the
+    // place's entry, else the same stop of the entry that followed it then (the first still
+    // listed), else of the one before; with none of them left, the control that Tab reaches
+    // after the list in its page (an add button), else the one before the list. Null when
+    // there is none.
+    QWidget* controlAt(const Place& place);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -83,6 +105,10 @@ class RowsInView final : public QWidget {
     // The rows' Tab stops in the entries' order, right after the widget before the list.
     void orderTabStops();
     int contentHeight() const;
+    // The page the list lies in, where a control standing in for the rows' is looked for.
+    QWidget* page() const;
+    // The first Tab stop of the page after the list (`next`), or the last before it.
+    QWidget* stopBeside(bool next) const;
 
     Hooks hooks_;
     std::vector<Uuid> ids_;

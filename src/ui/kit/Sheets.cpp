@@ -115,8 +115,9 @@ void Sheet::returnFocusTo(QWidget* opener, QWidget* part, std::function<QWidget*
     // The window gives the keyboard back to its focus widget when the sheet goes: where it was.
     QWidget* was = part->window()->focusWidget();
     QWidget* control = was && part->isAncestorOf(was) ? was : opener;
-    focusReturn_ = std::make_shared<const FocusReturn>(
-        FocusReturn{control, part, std::move(standIn), focusring::KeptFocus::of(control, part)});
+    focusReturn_ = std::make_shared<const FocusReturn>(FocusReturn{control, part, std::move(standIn),
+                                                                   focusring::KeptFocus::of(control, part),
+                                                                   RowsInView::placeOf(control)});
 }
 
 namespace {
@@ -133,6 +134,9 @@ Sheet* shownSheetOver(const QWidget* window) {
 
 void Sheet::FocusReturn::giveBack() const {
     if (!part) return;
+    // The row may stand for another entry by now.
+    if (entry && entry->list && part->isAncestorOf(entry->list))
+        if (QWidget* standing = entry->list->controlAt(*entry)) return focusring::give(standing);
     if (control && part->isAncestorOf(control) && focusring::isTabStop(control))
         return focusring::give(control);
     // The control went with the part's old content.

@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ui/kit/FocusRing.h"
+#include "ui/kit/RowsInView.h"
 
 class QMargins;
 class QPushButton;
@@ -57,8 +59,11 @@ class Sheet : public QDialog {
     // Where the keyboard goes when the sheet has closed: back where it was in `part` (the pane the
     // sheet serves) when the sheet opened, else to `opener`, the control that opened it. When the
     // handler took that control away (it rebuilt the part), to the control `standIn` names then,
-    // else to the one of the part that stands where it stood. It never goes outside `part`. A
-    // sheet the handler presents over the same window takes this over, unless it has its own.
+    // else to the one of the part that stands where it stood. A control of a long list's row
+    // stands for the row's entry: the keyboard goes back to that entry's control, or to the one
+    // standing for it once the entry went (RowsInView), never to the row handed on to another
+    // entry meanwhile. It never goes outside `part`. A sheet the handler presents over the same
+    // window takes this over, unless it has its own.
     void returnFocusTo(QWidget* opener, QWidget* part, std::function<QWidget*()> standIn = {});
 
   protected:
@@ -71,7 +76,8 @@ class Sheet : public QDialog {
         QPointer<QWidget> control;
         QPointer<QWidget> part;
         std::function<QWidget*()> standIn;
-        focusring::KeptFocus place;  // the control's place among the part's Tab stops
+        focusring::KeptFocus place;              // the control's place among the part's Tab stops
+        std::optional<RowsInView::Place> entry;  // the entry it stands for, in a list's row
         void giveBack() const;
     };
 

@@ -143,7 +143,7 @@ Sidebar::Sidebar(Look look, QWidget* parent) : QListWidget(parent), look_(look) 
     }
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    // Its rows are buttons: the keyboard reaches them, a click acts and leaves the keyboard.
+    // Its rows are buttons that the keyboard reaches; a click puts the keyboard on its row.
     setFocusPolicy(Qt::TabFocus);
     setItemDelegate(new InsetRowDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -375,7 +375,12 @@ void Sidebar::mouseReleaseEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    if (rowRect(pressed).contains(event->position().toPoint())) Q_EMIT picked(id(pressed));
+    if (!rowRect(pressed).contains(event->position().toPoint())) return;
+    // The keyboard goes to the row clicked, as a click on the list look's row puts it there: left
+    // on a control of the window (the sidebar's foot), the next key would act on that.
+    moveKeyboardRow(pressed);
+    setFocus(Qt::MouseFocusReason);
+    Q_EMIT picked(id(pressed));
 }
 
 void showSectionPane(Sidebar& sidebar, QBoxLayout& body, QWidget* shown, QWidget* next) {

@@ -22,7 +22,8 @@ namespace ordalux {
 //   in from either side and 2 apart; the selected one behind a rounded fill of the primary
 //   colour at 8 % with its symbol in the accent, the others' symbols secondary. Each row acts
 //   like a button: a click (press and release on it) or Space picks it, Tab and the arrows go
-//   from row to row and on to the next control, and a click leaves the keyboard where it was.
+//   from row to row and on to the next control, and a click puts the keyboard on its row, as in
+//   the list look.
 //   The sidebar is exactly as tall as its rows.
 // Either look draws the focus ring around the keyboard's row while it has the focus.
 class Sidebar final : public QListWidget, public focusring::Source {

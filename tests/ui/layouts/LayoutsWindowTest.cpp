@@ -398,6 +398,147 @@ TEST_F(LayoutsWindowTest, AClickOnASidebarRowTakesTheKeyboardFromThePageItReplac
     }
 }
 
+// A click on a sidebar row while the keyboard is on the sidebar's foot ("Settings", reached by
+// Tab from the rows) or on the footer's switch: the keyboard goes to the row clicked, as a click
+// in the Settings window's sidebar puts it; the next Space picks that row again rather than
+// open Settings or flip the switch.
+TEST_F(LayoutsWindowTest, AClickOnASidebarRowPutsTheKeyboardOnThatRowFromTheFootAndTheFooter) {
+    openLayouts();
+    QWidget* shown = layoutsWindow->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+    Sidebar* sidebar = layoutsWindow->view()->sidebar();
+    auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+    };
+    struct Case {
+        bool onFoot;  // the keyboard on the foot's "Settings", else on the footer's switch
+        int clicked;  // the row clicked then
+    };
+    for (const Case c : {Case{true, 0}, Case{true, 2}, Case{false, 1}}) {
+        SCOPED_TRACE(std::string(c.onFoot ? "Settings " : "switch ") + std::to_string(c.clicked));
+        pickSection(1);  // Scenes
+        QApplication::processEvents();
+        // Tab from the Scenes row: Rules, then the foot's Settings. Backtab goes up the rows and
+        // round to the footer's switch.
+        if (c.onFoot) {
+            for (int i = 0; i < 2; ++i) press(Qt::Key_Tab);
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            ASSERT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("Settings"));
+        } else {
+            sidebar->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < 4 && !qobject_cast<ToggleSwitch*>(QApplication::focusWidget()); ++i)
+                press(Qt::Key_Backtab);
+            ASSERT_NE(qobject_cast<ToggleSwitch*>(QApplication::focusWidget()), nullptr);
+        }
+        const bool listed = prefs.showDockIcon();
+        pickSection(c.clicked);
+        QApplication::processEvents();
+        const LayoutsSection clicked = allLayoutsSections()[static_cast<std::size_t>(c.clicked)].section;
+        EXPECT_EQ(layoutsWindow->view()->shownSection(), clicked);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, sidebar) << (focus ? focus->metaObject()->className() +
+                                                  (" " + focus->accessibleName().toStdString())
+                                            : "none");
+        EXPECT_EQ(sidebar->currentRow(), c.clicked);
+        press(Qt::Key_Space);
+        EXPECT_EQ(QApplication::focusWidget(), sidebar);
+        EXPECT_EQ(layoutsWindow->view()->shownSection(), clicked);
+        EXPECT_EQ(prefs.showDockIcon(), listed);
+        EXPECT_EQ(QApplication::activeWindow(), shown);
+    }
+}
+
+// The Rules page's cards and the Desks page's other desks, twelve of each, each page long enough
+// to scroll: every entry removed by the keyboard (Space on Forget… or Remove, which act at once),
+// the first ones at the top, in the middle and at the end; the keyboard each time on the same
+// control of the entry that took the removed one's place, shown, and acting on that entry next.
+TEST_F(LayoutsWindowTest, AfterARemovalInALongListTheKeyboardIsOnTheEntryThatTookItsPlace) {
+    openLayouts();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(layoutsWindow->window()));
+    constexpr int count = 12;
+    Layout apps = *stored();
+    apps.configID = "apps-desk";
+    apps.name = "Apps";
+    const WindowRecord sample = apps.windows.front();
+    apps.windows.clear();
+    for (int i = 1; i <= count; ++i) {
+        WindowRecord w = sample;
+        w.appName = QStringLiteral("App %1").arg(i, 2, 10, QChar('0')).toStdString();
+        w.bundleID = "com.example.app" + std::to_string(i);
+        apps.windows.push_back(w);
+        controller->rules().set(AppRule{w.bundleID, true, false});
+    }
+    controller->layouts().saveLearned(apps);
+    for (int i = 2; i <= count; ++i)
+        storeOtherDesk("desk-" + std::to_string(i),
+                       QStringLiteral("Desk %1").arg(i, 2, 10, QChar('0')).toStdString());
+    const std::size_t desks = controller->layouts().allLayouts().size() - 1;
+
+    auto page = [&] { return pane()->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly); };
+    // The entries of the page as it shows them now, each the widget named `entry`, known by `key`.
+    auto shown = [&](const char* entry, std::function<std::string(QWidget*)> key) {
+        std::vector<std::pair<std::string, QWidget*>> out;
+        QApplication::processEvents();
+        if (QScrollArea* scroll = page())
+            for (QWidget* w : scroll->widget()->findChildren<QWidget*>(QString::fromUtf8(entry)))
+                out.emplace_back(key(w), w);
+        return out;
+    };
+    auto names = [](const std::vector<std::pair<std::string, QWidget*>>& entries) {
+        std::vector<std::string> out;
+        for (const auto& entry : entries) out.push_back(entry.first);
+        return out;
+    };
+    auto deskName = [](QWidget* row) {
+        return static_cast<SettingsRow*>(row)->titleLabel()->fullText().toStdString();
+    };
+    auto ruleApp = [](QWidget* card) { return card->property("bundleID").toString().toStdString(); };
+    auto within = [](const std::vector<std::pair<std::string, QWidget*>>& entries, const std::string& name,
+                     std::function<QWidget*(QWidget*)> control) -> QWidget* {
+        for (const auto& [key, w] : entries)
+            if (key == name) return control(w);
+        return nullptr;
+    };
+    auto forget = [](QWidget* row) -> QWidget* {
+        return row->findChild<QAbstractButton*>("forgetOtherDesk");
+    };
+    auto remove = [](QWidget* card) -> QWidget* {
+        for (auto* button : card->findChildren<QAbstractButton*>())
+            if (button->text() == QStringLiteral("Remove")) return button;
+        return nullptr;
+    };
+    struct Page {
+        int row;  // in the sidebar
+        settingstest::LongList list;
+    };
+    const Page pages[] = {
+        {2,
+         {.entries = [&] { return names(shown("ruleCard", ruleApp)); },
+          .control = [&](const std::string& app) { return within(shown("ruleCard", ruleApp), app, remove); },
+          .remove = [] { settingstest::pressKey(Qt::Key_Space); },
+          .add = [&] { return named<QWidget>("addRuleButton"); },
+          .page = page}},
+        {0,
+         {.entries = [&] { return names(shown("otherDesk", deskName)); },
+          .control =
+              [&](const std::string& name) { return within(shown("otherDesk", deskName), name, forget); },
+          .remove = [] { settingstest::pressKey(Qt::Key_Space); },
+          .add = {},
+          .page = page}},
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.row);
+        pickSection(p.row);
+        QApplication::processEvents();
+        ASSERT_EQ(p.list.entries().size(), p.row == 0 ? desks : static_cast<std::size_t>(count));
+        settingstest::removeOneByOneByKeyboard(p.list);
+    }
+    EXPECT_EQ(controller->layouts().allLayouts().size(), 2u);  // this desk and the one left
+    for (const WindowRecord& w : apps.windows)
+        EXPECT_EQ(controller->rules().rule(w.bundleID), (AppRule{w.bundleID}));
+}
+
 // Customize… on a preset's preview, then Continue on its gap sheet, by the keyboard alone: the
 // card that opened them went with the gallery the new scene redrew, and the keyboard is on that
 // scene's chip.

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/PaneControls.h"
 #include "ui/kit/RowsInView.h"
 #include "ui/kit/Sheets.h"
@@ -30,6 +31,9 @@
 namespace ordalux {
 namespace {
 
+using settingstest::answerSheetByKeyboard;
+using settingstest::LongList;
+using settingstest::removeOneByOneByKeyboard;
 using settingstest::SettingsWindowTest;
 
 TEST_F(SettingsWindowTest, TheFirstShowBuildsOneCentredWindowOnTheStoredSection) {
@@ -290,6 +294,65 @@ TEST_F(SettingsWindowTest, AfterASheetTheKeyboardIsBackInThePaneItServed) {
     }
     EXPECT_EQ(controller->scenes().allScenes().size(), 2u);
     EXPECT_EQ(controller->triggers().all().size(), 1u);
+}
+
+// Automation's triggers and Settings > Scenes, twelve of each, each list long enough to scroll:
+// every entry removed by the keyboard (Space on its Delete or Remove, the sheet's destructive
+// button), the first ones at the top, in the middle and at the end. Both lists hand their rows
+// from entry to entry, so the control that asked stands for another entry once its own went.
+TEST_F(SettingsWindowTest, AfterARemovalInALongListTheKeyboardIsOnTheEntryThatTookItsPlace) {
+    launch();
+    constexpr int count = 12;
+    for (int i = 1; i <= count; ++i)
+        addScene(
+            QStringLiteral("Scene %1").arg(i, 2, 10, QChar('0')).toStdString(), Rect::make(0, 0, 800, 600),
+            QStringLiteral("5A1E0000-0000-4000-8000-%1").arg(i, 12, 16, QChar('0')).toLatin1().constData());
+    const Uuid triggered = controller->scenes().allScenes().front().id;
+    for (int i = 1; i <= count; ++i)
+        controller->triggers().add(TriggerRecord{
+            *Uuid::fromString(
+                QStringLiteral("7A1E0000-0000-4000-8000-%1").arg(i, 12, 16, QChar('0')).toStdString()),
+            triggered, TriggerKind::calendarVideo(i), false});
+    editor().refresh();
+    auto& settings = open();
+    settings.show(std::optional<std::string>());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings.window()));
+    auto scenesPane = [&] { return dynamic_cast<ScenesSettingsPane*>(settings.view()->pane()); };
+    auto automationPane = [&] { return dynamic_cast<AutomationPane*>(settings.view()->pane()); };
+    auto ids = [](const auto& records) {
+        std::vector<std::string> out;
+        for (const auto& record : records) out.push_back(record.id.uuidString());
+        return out;
+    };
+    const std::pair<const char*, LongList> lists[] = {
+        {"automation",
+         {.entries = [&] { return ids(editor().triggers()); },
+          .control = [&](const std::string& id) -> QWidget* {
+              const auto row = automationPane()->row(*Uuid::fromString(id));
+              return row ? row->remove : nullptr;
+          },
+          .remove = answerSheetByKeyboard,
+          .add = [&]() -> QWidget* { return automationPane()->addButton(); },
+          .page = [&] { return settings.view()->detail(); }}},
+        {"scenes",
+         {.entries = [&] { return ids(editor().scenes()); },
+          .control = [&](const std::string& id) -> QWidget* {
+              const auto row = scenesPane()->row(*Uuid::fromString(id));
+              return row ? row->remove : nullptr;
+          },
+          .remove = answerSheetByKeyboard,
+          .add = [&]() -> QWidget* { return scenesPane()->addButton(); },
+          .page = [&] { return settings.view()->detail(); }}},
+    };
+    for (const auto& [section, list] : lists) {
+        SCOPED_TRACE(section);
+        settings.show(std::optional<std::string>(section));
+        QApplication::processEvents();
+        ASSERT_EQ(list.entries().size(), static_cast<std::size_t>(count));
+        removeOneByOneByKeyboard(list);
+    }
+    EXPECT_TRUE(controller->scenes().allScenes().empty());
+    EXPECT_TRUE(controller->triggers().all().empty());
 }
 
 // A scene's name of any length (only the rename field cuts it): in the Scenes, Shortcuts and

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/RowsInView.h"
 #include "ui/kit/Widgets.h"
 #include "ui/settings/HotKeyTrailing.h"
@@ -177,6 +178,61 @@ TEST_F(ShortcutsWithManyScenesTest, TabWalksTheScenesRowsInTheirOrderAndScrollsT
     const HotKeyCombo recorded{37, HotKeyCombo::controlBit | HotKeyCombo::optionBit | HotKeyCombo::shiftBit};
     EXPECT_EQ(controller->scenes().scene(scene(1).id)->hotKey, recorded);
     EXPECT_EQ(focus(), recorderOf(pane, 1));
+}
+
+// The keyboard on a scene's recorder while that scene is removed elsewhere (the Layouts window,
+// the panel), at the list's top, in its middle and at its end: the row goes to another scene, the
+// keyboard to the recorder of the scene that followed, else of the one before, in view and with
+// its ring; Space there records that scene's key, no other's.
+TEST_F(ShortcutsWithManyScenesTest,
+       ASceneRemovedUnderTheKeyboardLeavesItOnTheRecorderOfTheSceneThatTookItsPlace) {
+    launch();
+    ShortcutsPane* pane = openShortcuts();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+    const auto inWindow = [this](const QWidget* w) {
+        return QRect(w->mapTo(window->window(), QPoint()), w->size());
+    };
+    struct Case {
+        const char* where;
+        std::size_t removed;  // the scene's index then
+        std::size_t after;    // the index of the scene whose recorder has the keyboard after
+    };
+    const Case cases[] = {{"top", 0, 0}, {"middle", 500, 500}, {"end", sceneCount - 3, sceneCount - 4}};
+    int key = Qt::Key_A;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        pane->sceneList()->scrollToEntry(c.removed);
+        settle();
+        const Uuid gone = scene(c.removed).id;
+        ASSERT_NE(recorderOf(pane, c.removed), nullptr);
+        recorderOf(pane, c.removed)->setFocus(Qt::TabFocusReason);
+        const Uuid standing =
+            scene(c.removed + 1 == editor().scenes().size() ? c.removed - 1 : c.removed + 1).id;
+        editor().removeScene(gone);
+        settle();
+        ASSERT_FALSE(controller->scenes().scene(gone));
+        ASSERT_EQ(scene(c.after).id, standing);
+        QAbstractButton* recorder = recorderOf(pane, c.after);
+        ASSERT_NE(recorder, nullptr);
+        ASSERT_EQ(focus(), recorder);
+        EXPECT_TRUE(inView(recorder));
+        const QWidget* ring = focusring::shownRing(window->window());
+        ASSERT_NE(ring, nullptr);
+        EXPECT_TRUE(inWindow(ring).contains(inWindow(recorder)));
+
+        loop.advanceSeconds(1);
+        QTest::keyClick(focus(), Qt::Key_Space);
+        ASSERT_TRUE(pane->sceneRow(standing)->hotKey->recorder()->isRecording());
+        QTest::keyClick(focus(), static_cast<Qt::Key>(key++),
+                        Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        settle();
+        const auto recorded = controller->scenes().scene(standing)->hotKey;
+        ASSERT_TRUE(recorded);
+        std::size_t withIt = 0;
+        for (const SceneRecord& s : editor().scenes()) withIt += s.hotKey == recorded ? 1 : 0;
+        EXPECT_EQ(withIt, 1u);
+    }
 }
 
 }  // namespace
