@@ -503,5 +503,45 @@ TEST_F(LogindSleepTest, ALogindThatRestartsWhileTheLockIsAskedAgainGivesItOnceBa
     EXPECT_EQ(told_, std::vector<bool>{true});
 }
 
+// logind restarts while a sleep it announced is under way (the sleep's lock closed): the logind that
+// comes knows nothing of that sleep and will never tell its wake. Its coming calls the sleep off:
+// the wall clock is told of the wake, a lock is taken of the new logind, and its sleeps are told.
+TEST_F(LogindSleepTest, ALogindThatComesDuringASleepCallsTheSleepOff) {
+    struct Case {
+        const char* name;
+        bool sameProgram;  // else another program takes the name
+    };
+    const std::vector<Case> cases{
+        {"logind gives up its name and takes it again", true},
+        {"a new logind takes the name", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInLogindManager former(address_);
+        LinuxWallClock clock(loop_, LinuxWallClock::SleepNotice::logind);
+        ASSERT_TRUE(turnUntil([&] { return clock.holdsSleepLock(); }));
+        std::vector<WallClockChange> seen;
+        clock.addChangeObserver([&](WallClockChange change) { seen.push_back(change); });
+        former.prepareForSleep(true);
+        ASSERT_TRUE(turnUntil([&] { return former.released(0); }));
+
+        former.giveUpName();
+        std::unique_ptr<StandInLogindManager> next;
+        if (c.sameProgram)
+            former.takeName();
+        else
+            next = std::make_unique<StandInLogindManager>(address_);
+        StandInLogindManager& logind = next ? *next : former;
+        ASSERT_TRUE(turnUntil([&] { return clock.holdsSleepLock(); }));
+        EXPECT_EQ(seen, (std::vector<WallClockChange>{WallClockChange::willSleep, WallClockChange::wake}));
+        EXPECT_EQ(logind.openLocks(), 1);
+
+        logind.prepareForSleep(true);
+        ASSERT_TRUE(turnUntil([&] { return seen.size() == 3; }));
+        EXPECT_EQ(seen.back(), WallClockChange::willSleep);
+        EXPECT_TRUE(turnUntil([&] { return logind.openLocks() == 0; }));
+    }
+}
+
 }  // namespace
 }  // namespace ordalux

@@ -23,9 +23,11 @@ namespace ordalux {
 // even addressed to this one, is ignored.
 // The system bus is opened off the main loop, and again until it answers (LogindBus): the watch
 // begins once the bus answers, however late. Without a system bus it watches nothing; while
-// nobody has logind's name it waits for logind, and takes its lock once it comes. A lock logind
-// leaves unanswered is asked again, further and further apart. The bus is read on the main loop
-// (polled on a loop that cannot watch descriptors); the handlers run there.
+// nobody has logind's name it waits for logind, and takes its lock once it comes. A logind that
+// comes while a sleep is announced (it restarted) will not tell that sleep's wake: the sleep counts
+// as called off, and the wake is told. A lock logind leaves unanswered is asked again, further and
+// further apart. The bus is read on the main loop (polled on a loop that cannot watch
+// descriptors); the handlers run there.
 class LogindSleep final {
   public:
     struct Handlers {
@@ -52,6 +54,8 @@ class LogindSleep final {
     void lockRefused(const sdbus::Error& error);
     void releaseLock();
     void prepareForSleep(bool sleeping);
+    // The wake, or a sleep called off: a new lock, and the wake told.
+    void woke();
     // Takes a lock unless a sleep is under way (its wake takes the next).
     void takeLockWhileAwake();
 
