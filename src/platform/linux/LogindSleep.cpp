@@ -41,6 +41,13 @@ LogindSleep::LogindSleep(MainLoop& loop, Handlers handlers, SystemBusOpener::Con
             else
                 takeLockWhileAwake();
         },
+        [this] {
+            // The bus went, and logind's announcements with it: a lock kept would only hold up
+            // the next sleep, unannounced. The next lock is taken of the bus that comes.
+            asking_ = false;
+            lockRetry_.cancel();
+            releaseLock();
+        },
         std::move(connect));
 }
 
