@@ -5,7 +5,8 @@
 // bus that is starting, restarting or hung at login does; let go, it answers them all. It counts
 // the clients that left it, as the bus itself tells of them. The bus library's handshake waits for
 // a bus held still for about 90 s; `openGivingUpAfter` opens a connection as the library does but
-// gives up sooner, so that a test sees handshakes fail and the bus answer later.
+// gives up sooner, so that a test sees handshakes fail and the bus answer later. The test can also
+// end it, as a stopped or crashed daemon ends, and start it again at the same socket.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -39,35 +40,50 @@ class HeldBus {
         address_ =
             startBusDaemon(writeBusConfig(folder_, configure ? configure(folder_) : std::string()), pid_);
         if (address_.empty()) throw std::runtime_error("dbus-daemon gave no address");
-        watcher_ = sdbus::createSessionBusConnectionWithAddress(address_);
-        driver_ = sdbus::createProxy(*watcher_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
-        driver_->uponSignal("NameOwnerChanged")
-            .onInterface("org.freedesktop.DBus")
-            .call([this](const std::string& name, const std::string& previous, const std::string& owner) {
-                if (name.empty() || name[0] != ':') return;
-                std::lock_guard lock(mutex_);
-                if (!previous.empty() && owner.empty()) ++clientsGone_;
-            });
-        driver_->finishRegistration();
-        watcher_->enterEventLoopAsync();
+        watch();
     }
     virtual ~HeldBus() {
         letGo();
         if (watchdog_.joinable()) watchdog_.join();
-        // The watcher goes while its bus is there: its thread would not take the bus's end.
-        watcher_->leaveEventLoop();
-        driver_.reset();
-        watcher_.reset();
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        stopWatching();
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
     HeldBus(const HeldBus&) = delete;
     HeldBus& operator=(const HeldBus&) = delete;
 
+    // The address the bus printed, with its server's id: valid for this run of the bus only.
     const std::string& address() const { return address_; }
+    // The bus's socket, as a system bus's address names it: it stays valid when the bus starts
+    // again.
+    std::string socketAddress() const { return "unix:path=" + busSocket(folder_).string(); }
     const std::filesystem::path& folder() const { return folder_; }
+
+    // Ends the bus with `signal`, and returns once it ended: SIGTERM, as a daemon that is stopped
+    // ends, removes its socket; SIGKILL, as one that crashed, leaves it behind. Its clients see
+    // the bus go.
+    void end(int signal) {
+        letGo();
+        stopWatching();
+        std::lock_guard lock(mutex_);
+        kill(pid_, signal);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    // Starts it again at the same socket (a socket left behind is replaced). Throws
+    // std::runtime_error when no bus could be started.
+    void start() {
+        {
+            std::lock_guard lock(mutex_);
+            address_ = startBusDaemon((folder_ / "bus.conf").string(), pid_);
+        }
+        if (address_.empty()) throw std::runtime_error("dbus-daemon gave no address");
+        watch();
+    }
 
     // Stops the bus, and returns once it has stopped. Should the test not let it go within
     // `limit` (the code under test waits for the bus, as it must not), it goes on by itself, so
@@ -113,6 +129,27 @@ class HeldBus {
     }
 
   private:
+    void watch() {
+        watcher_ = sdbus::createSessionBusConnectionWithAddress(address_);
+        driver_ = sdbus::createProxy(*watcher_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        driver_->uponSignal("NameOwnerChanged")
+            .onInterface("org.freedesktop.DBus")
+            .call([this](const std::string& name, const std::string& previous, const std::string& owner) {
+                if (name.empty() || name[0] != ':') return;
+                std::lock_guard lock(mutex_);
+                if (!previous.empty() && owner.empty()) ++clientsGone_;
+            });
+        driver_->finishRegistration();
+        watcher_->enterEventLoopAsync();
+    }
+    // The watcher goes while its bus is there: its thread would not take the bus's end.
+    void stopWatching() {
+        if (!watcher_) return;
+        watcher_->leaveEventLoop();
+        driver_.reset();
+        watcher_.reset();
+    }
+
     // Opens a connection once the bus has finished a handshake within `limit`.
     static std::unique_ptr<sdbus::IConnection> openWithin(const std::string& address,
                                                           std::chrono::milliseconds limit) {
@@ -143,7 +180,7 @@ class HeldBus {
 
     void continueLocked() {
         held_ = false;
-        kill(pid_, SIGCONT);
+        if (pid_ > 0) kill(pid_, SIGCONT);
     }
 
     std::filesystem::path folder_;

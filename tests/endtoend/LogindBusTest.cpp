@@ -89,7 +89,7 @@ TEST_F(LogindBusTest, AnOwnerLookupTheBusLeavesUnansweredTimesOutOnTime) {
     setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
     testsupport::StandInLogindManager logind(bus.address());
     QtMainLoop loop;
-    LogindBus logindBus(loop, {}, [] {});
+    LogindBus logindBus(loop, {}, [] {}, {});
     ASSERT_TRUE(testsupport::turnQtLoopUntil([&] { return logindBus.manager() != nullptr; },
                                              std::chrono::seconds(10)));
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sdbus-c++/sdbus-c++.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -35,9 +36,10 @@ namespace {
 
 constexpr const char* standInSessionPath = "/org/freedesktop/login1/session/c7";
 
-// logind's manager and one session, served from the bus library's own thread. At first it may
-// refuse to name the session, or leave the question unanswered, as a logind still starting up
-// would, or say that the process is in no session, as it does for a process started outside any.
+// logind's manager and one session, served from a thread of its own (which outlives the bus,
+// should the test end it). At first it may refuse to name the session, or leave the question
+// unanswered, as a logind still starting up would, or say that the process is in no session, as it
+// does for a process started outside any.
 class StandInLogind {
   public:
     enum class AtFirst { answers, refuses, saysNothing, saysNoSession };
@@ -64,9 +66,18 @@ class StandInLogind {
         manager_->finishRegistration();
         session_ = sdbus::createObject(*connection_, standInSessionPath);
         bus_ = sdbus::createProxy(*connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
-        connection_->enterEventLoopAsync();
+        serving_ = std::thread([this] {
+            try {
+                connection_->enterEventLoop();
+            } catch (const sdbus::Error&) {
+                // Its bus went away (the test ended it): nothing more is served.
+            }
+        });
     }
-    ~StandInLogind() { connection_->leaveEventLoop(); }
+    ~StandInLogind() {
+        connection_->leaveEventLoop();
+        serving_.join();
+    }
 
     void tell(const std::string& interface, bool active) {
         std::map<std::string, sdbus::Variant> changed{{"Active", sdbus::Variant(active)}};
@@ -106,6 +117,7 @@ class StandInLogind {
 
   private:
     std::unique_ptr<sdbus::IConnection> connection_;
+    std::thread serving_;
     std::unique_ptr<sdbus::IObject> manager_;
     std::unique_ptr<sdbus::IObject> session_;
     std::unique_ptr<sdbus::IProxy> bus_;
@@ -357,6 +369,34 @@ TEST_F(LogindSessionTest, LogindsWordThatTheProcessIsInNoSessionEndsTheAsking) {
     loop_.advanceSeconds(1);
     EXPECT_EQ(logind.lookups(), 1);
     EXPECT_FALSE(session.knowsSession());
+}
+
+// The system bus's daemon ends, stopped (its socket removed) or crashed (its socket left behind),
+// and starts again, logind with it: the session's returns are told again once the bus is back.
+TEST_F(LogindSessionTest, TheSessionIsFollowedAgainOnceASystemBusThatEndedIsBack) {
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal == SIGTERM ? "stopped: its socket removed" : "crashed: its socket left");
+        told_ = 0;
+        testsupport::HeldBus bus;
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.socketAddress().c_str(), 1);
+        auto logind = std::make_unique<StandInLogind>(bus.socketAddress());
+        auto session = startWatching();
+        ASSERT_TRUE(returnUntilTold(*logind));
+
+        bus.end(signal);
+        for (int second = 0; second < 120; ++second) loop_.advanceSeconds(1);
+        logind.reset();
+        bus.start();
+        logind = std::make_unique<StandInLogind>(bus.socketAddress());
+        ASSERT_TRUE(returnUntilTold(*logind));
+        EXPECT_TRUE(session->isWatching());
+        // Followed as before: once per return.
+        const int returns = told_;
+        logind->tell("org.freedesktop.login1.Session", false);
+        logind->tell("org.freedesktop.login1.Session", true);
+        readUntil(returns + 1);
+        EXPECT_EQ(told_, returns + 1);
+    }
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <sdbus-c++/sdbus-c++.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,7 +26,9 @@
 #include "core/async/ManualMainLoop.h"
 #include "platform/WallClock.h"
 #include "platform/linux/LinuxWallClock.h"
+#include "platform/linux/LogindSession.h"
 #include "platform/linux/LogindSleep.h"
+#include "platform/linux/RetryPace.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TestDataHome.h"
 #include "ui/base/QtMainLoop.h"
@@ -58,6 +62,45 @@ class LogindSleepTest : public testsupport::OnPrivateSystemBus {
         const auto calls = monitor.calls();
         return static_cast<std::size_t>(
             std::count(calls.begin(), calls.end(), std::string("org.freedesktop.DBus GetNameOwner")));
+    }
+
+    // What the log said of the system bus.
+    std::vector<std::string> systemBusLines() {
+        std::vector<std::string> lines;
+        for (const auto& line : home_.logLines())
+            if (line.rfind("system bus: ", 0) == 0) lines.push_back(line);
+        return lines;
+    }
+    static std::string cannotBeReached(const std::string& reason) {
+        return "system bus: cannot be reached (" + reason +
+               "); sleep and session notices are off until it is";
+    }
+    static constexpr const char* reachedAgain = "system bus: reached again";
+
+    // The entries of a folder of /proc/self: the process's threads (task) or descriptors (fd).
+    static std::size_t entriesOf(const char* folder) {
+        std::error_code error;
+        std::size_t count = 0;
+        for (std::filesystem::directory_iterator it(std::string("/proc/self/") + folder, error), end;
+             !error && it != end; it.increment(error))
+            ++count;
+        return count;
+    }
+
+    // Turns the loop a second at a time until `end` on its clock, the opens of the system bus begun
+    // in each second over (their threads gone: the process is back to `threads`) before the next:
+    // gives when each of those `opens` counts began.
+    std::vector<Duration> opensUntil(Duration end, const std::atomic<int>& opens, std::size_t threads) {
+        std::vector<Duration> began;
+        for (int seen = opens; loop_.now() < end;) {
+            loop_.advanceSeconds(1);
+            if (!settleUntil([&] { return entriesOf("task") <= threads; })) {
+                ADD_FAILURE() << "an open of the system bus is still under way";
+                break;
+            }
+            for (; seen < opens; ++seen) began.push_back(loop_.now());
+        }
+        return began;
     }
 
     testsupport::TestDataHome home_;
@@ -160,7 +203,9 @@ TEST_F(LogindSleepTest, WithoutLogindOrASystemBusNothingIsWatched) {
     setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/ordalux-no-bus", 1);
     LinuxWallClock clock(loop_, LinuxWallClock::SleepNotice::logind);
     ASSERT_TRUE(turnUntil([&] { return !clock.watchesSleep(); }));
-    EXPECT_TRUE(home_.logLines().empty());
+    // Said once, so that sleeps seen only at wake are no mystery.
+    EXPECT_EQ(home_.logLines(),
+              std::vector<std::string>{cannotBeReached("nothing at unix:path=/nonexistent/ordalux-no-bus")});
 }
 
 // A system bus that says nothing at first (stopped, restarting, hung at login) holds up nobody:
@@ -421,11 +466,13 @@ TEST_F(LogindSleepTest, ASystemBusWhoseHandshakeFailedIsFollowedOnceItAnswers) {
         ++opens;
         return handshake(address);
     });
-    // Three handshakes failed, and the program runs on.
+    // Three handshakes failed, and the program runs on. The log says so once.
     ASSERT_TRUE(testsupport::turnLoopUntil(
         loop_, [&] { return opens >= 4; }, 1, std::chrono::seconds(20)));
     EXPECT_TRUE(sleep.isConnecting());
     EXPECT_TRUE(sleep.isWatching());
+    EXPECT_EQ(systemBusLines(),
+              std::vector<std::string>{cannotBeReached("Transport endpoint is not connected")});
 
     bus.letGo();
     ASSERT_TRUE(testsupport::turnLoopUntil(
@@ -433,6 +480,8 @@ TEST_F(LogindSleepTest, ASystemBusWhoseHandshakeFailedIsFollowedOnceItAnswers) {
     logind.prepareForSleep(true);
     ASSERT_TRUE(turnUntil([&] { return logind.released(0); }));
     EXPECT_EQ(told_, std::vector<bool>{true});
+    EXPECT_EQ(systemBusLines(), (std::vector<std::string>{
+                                    cannotBeReached("Transport endpoint is not connected"), reachedAgain}));
 }
 
 // The quit while the system bus says nothing is prompt whether the next open waits for its time
@@ -501,6 +550,176 @@ TEST_F(LogindSleepTest, ALogindThatRestartsWhileTheLockIsAskedAgainGivesItOnceBa
     logind.prepareForSleep(true);
     ASSERT_TRUE(turnUntil([&] { return !told_.empty(); }));
     EXPECT_EQ(told_, std::vector<bool>{true});
+}
+
+// logind restarts while a sleep it announced is under way (the sleep's lock closed): the logind that
+// comes knows nothing of that sleep and will never tell its wake. Its coming calls the sleep off:
+// the wall clock is told of the wake, a lock is taken of the new logind, and its sleeps are told.
+TEST_F(LogindSleepTest, ALogindThatComesDuringASleepCallsTheSleepOff) {
+    struct Case {
+        const char* name;
+        bool sameProgram;  // else another program takes the name
+    };
+    const std::vector<Case> cases{
+        {"logind gives up its name and takes it again", true},
+        {"a new logind takes the name", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInLogindManager former(address_);
+        LinuxWallClock clock(loop_, LinuxWallClock::SleepNotice::logind);
+        ASSERT_TRUE(turnUntil([&] { return clock.holdsSleepLock(); }));
+        std::vector<WallClockChange> seen;
+        clock.addChangeObserver([&](WallClockChange change) { seen.push_back(change); });
+        former.prepareForSleep(true);
+        ASSERT_TRUE(turnUntil([&] { return former.released(0); }));
+
+        former.giveUpName();
+        std::unique_ptr<StandInLogindManager> next;
+        if (c.sameProgram)
+            former.takeName();
+        else
+            next = std::make_unique<StandInLogindManager>(address_);
+        StandInLogindManager& logind = next ? *next : former;
+        ASSERT_TRUE(turnUntil([&] { return clock.holdsSleepLock(); }));
+        EXPECT_EQ(seen, (std::vector<WallClockChange>{WallClockChange::willSleep, WallClockChange::wake}));
+        EXPECT_EQ(logind.openLocks(), 1);
+
+        logind.prepareForSleep(true);
+        ASSERT_TRUE(turnUntil([&] { return seen.size() == 3; }));
+        EXPECT_EQ(seen.back(), WallClockChange::willSleep);
+        EXPECT_TRUE(turnUntil([&] { return logind.openLocks() == 0; }));
+    }
+}
+
+// The system bus's daemon ends, stopped (its socket removed) or crashed (its socket left behind),
+// and starts again. The lock goes at once: kept, it would hold up a sleep that nobody announces to
+// the program. The bus is opened again 1 s later, then as at the start: twice as long each time up
+// to once a minute while its socket refuses, once a minute while there is none. Once it is back,
+// the lock is taken of the logind that comes with it, whose sleeps are told. The log says once, for
+// both of the program's watches on the bus, that it cannot be reached, and once that it is reached
+// again.
+TEST_F(LogindSleepTest, ASystemBusThatEndsAndStartsAgainIsOpenedAgain) {
+    struct Case {
+        const char* name;
+        int signal;
+        bool socketLeft;
+    };
+    const std::vector<Case> cases{
+        {"stopped: its socket removed", SIGTERM, false},
+        {"crashed: its socket left", SIGKILL, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        home_.clearLog();
+        const std::size_t threads = entriesOf("task");
+        testsupport::HeldBus bus;
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.socketAddress().c_str(), 1);
+        auto logind = std::make_unique<StandInLogindManager>(bus.socketAddress());
+        std::atomic<int> opens{0};
+        LogindSleep sleep(loop_, noting(), [&](const std::string& address) {
+            ++opens;
+            return sdbus::createSessionBusConnectionWithAddress(address);
+        });
+        LogindSession session(loop_, [] {});
+        ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock() && !session.isConnecting(); }));
+
+        bus.end(c.signal);
+        ASSERT_TRUE(turnUntil([&] { return logind->released(0); }));
+        EXPECT_FALSE(sleep.holdsLock());
+        // Read on the loop's turn on which the bus's end was read.
+        const Duration lost = loop_.now();
+        // The test's own clients of the bus are gone too.
+        ASSERT_TRUE(settleUntil([&] { return entriesOf("task") <= threads; }));
+        const int before = opens;
+        const std::vector<Duration> opened = opensUntil(lost + seconds(600), opens, threads);
+        ASSERT_GE(opened.size(), 2u);
+        EXPECT_EQ(opened[0] - lost, RetryPace::first);
+        for (std::size_t i = 1; i < opened.size(); ++i) {
+            const Duration wait =
+                c.socketLeft ? std::min<Duration>(RetryPace::first * (1 << std::min<std::size_t>(i, 6)),
+                                                  RetryPace::longest)
+                             : RetryPace::longest;
+            EXPECT_EQ(opened[i] - opened[i - 1], wait) << "open " << i;
+        }
+        EXPECT_EQ(systemBusLines(), std::vector<std::string>{cannotBeReached("the connection was lost")});
+
+        logind.reset();
+        bus.start();
+        logind = std::make_unique<StandInLogindManager>(bus.socketAddress());
+        // The next open finds it.
+        ASSERT_TRUE(testsupport::turnLoopUntil(
+            loop_, [&] { return sleep.holdsLock(); }, 1, std::chrono::seconds(20)));
+        EXPECT_EQ(opens, before + static_cast<int>(opened.size()) + 1);
+        logind->prepareForSleep(true);
+        ASSERT_TRUE(turnUntil([&] { return logind->released(0); }));
+        EXPECT_EQ(told_, std::vector<bool>{true});
+        // Once both watches have it again.
+        EXPECT_TRUE(turnUntil([&] { return systemBusLines().size() >= 2; }));
+        EXPECT_EQ(systemBusLines(),
+                  (std::vector<std::string>{cannotBeReached("the connection was lost"), reachedAgain}));
+        told_.clear();
+    }
+}
+
+// On the program's own loop, which reads the bus only when data comes, the bus's end is read as it
+// happens: the lock is closed as soon as the daemon is gone.
+TEST_F(LogindSleepTest, TheLockIsClosedAsSoonAsTheSystemBusEnds) {
+    testsupport::HeldBus bus;
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.socketAddress().c_str(), 1);
+    StandInLogindManager logind(bus.socketAddress());
+    QtMainLoop loop;
+    LogindSleep sleep(loop, noting());
+    ASSERT_TRUE(testsupport::turnQtLoopUntil([&] { return sleep.holdsLock(); }, std::chrono::seconds(10)));
+
+    bus.end(SIGKILL);
+    EXPECT_TRUE(testsupport::turnQtLoopUntil([&] { return logind.released(0); }, std::chrono::seconds(5)));
+    EXPECT_FALSE(sleep.holdsLock());
+}
+
+// The system bus's socket is missing at start (its daemon restarting at login): it is looked for
+// again once a minute, by a thread that ends at once, and the log says so once. So a machine without
+// a system bus pays nothing it would notice. Once the socket is there, the bus is opened at the next
+// look.
+TEST_F(LogindSleepTest, ASystemBusSocketMissingAtStartIsOpenedOnceItIsThere) {
+    testsupport::HeldBus bus;
+    bus.end(SIGTERM);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.socketAddress().c_str(), 1);
+    // The log's and the save queue's threads are running by now.
+    home_.logLines();
+    const std::size_t threads = entriesOf("task");
+    std::atomic<int> opens{0};
+    LogindSleep sleep(loop_, noting(), [&](const std::string& address) {
+        ++opens;
+        return sdbus::createSessionBusConnectionWithAddress(address);
+    });
+    ASSERT_TRUE(
+        settleUntil([&] { return opens == 1 && entriesOf("task") <= threads && !sleep.isWatching(); }));
+    home_.logLines();  // the log's file is open by now
+    const std::size_t descriptors = entriesOf("fd");
+
+    // Ten minutes.
+    const std::vector<Duration> looked = opensUntil(seconds(600), opens, threads);
+    ASSERT_EQ(looked.size(), 10u);
+    EXPECT_EQ(looked[0], RetryPace::longest);
+    for (std::size_t i = 1; i < looked.size(); ++i)
+        EXPECT_EQ(looked[i] - looked[i - 1], RetryPace::longest) << "look " << i;
+    EXPECT_LE(entriesOf("fd"), descriptors);
+    EXPECT_EQ(systemBusLines(),
+              std::vector<std::string>{cannotBeReached("nothing at " + bus.socketAddress())});
+    EXPECT_FALSE(sleep.isWatching());
+
+    bus.start();
+    StandInLogindManager logind(bus.socketAddress());
+    ASSERT_TRUE(testsupport::turnLoopUntil(
+        loop_, [&] { return sleep.holdsLock(); }, 1, std::chrono::seconds(20)));
+    EXPECT_EQ(opens, 1 + static_cast<int>(looked.size()) + 1);
+    EXPECT_TRUE(sleep.isWatching());
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(turnUntil([&] { return logind.released(0); }));
+    EXPECT_EQ(told_, std::vector<bool>{true});
+    EXPECT_EQ(systemBusLines(),
+              (std::vector<std::string>{cannotBeReached("nothing at " + bus.socketAddress()), reachedAgain}));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 
-// A stand-in for logind's manager on a bus of the test's own, served from the bus library's own
-// thread: it hands out sleep delay locks (or refuses them, or takes the question and says
-// nothing, as a logind that hangs) and announces sleeps and wakes.
+// A stand-in for logind's manager on a bus of the test's own, served from a thread of its own
+// (which outlives the bus, should the test end it): it hands out sleep delay locks (or refuses
+// them, or takes the question and says nothing, as a logind that hangs) and announces sleeps and
+// wakes.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ordalux::testsupport {
@@ -54,10 +56,17 @@ class StandInLogindManager {
             .withParameters<bool>();
         manager_->finishRegistration();
         bus_ = sdbus::createProxy(*connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
-        connection_->enterEventLoopAsync();
+        serving_ = std::thread([this] {
+            try {
+                connection_->enterEventLoop();
+            } catch (const sdbus::Error&) {
+                // Its bus went away (the test ended it): nothing more is served.
+            }
+        });
     }
     ~StandInLogindManager() {
         connection_->leaveEventLoop();
+        serving_.join();
         for (int fd : readEnds_) close(fd);
     }
 
@@ -120,6 +129,7 @@ class StandInLogindManager {
 
   private:
     std::unique_ptr<sdbus::IConnection> connection_;
+    std::thread serving_;
     std::unique_ptr<sdbus::IObject> manager_;
     std::unique_ptr<sdbus::IProxy> bus_;
     std::mutex mutex_;

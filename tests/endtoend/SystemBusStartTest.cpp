@@ -1,7 +1,7 @@
 // The whole program on X11, as main.cpp builds it, serving its actions on the session bus, while
 // the system bus says nothing at its start (stopped, restarting or hung at login): it starts and
 // serves at once, follows logind's sleeps once that bus answers, and quits at once while it
-// does not.
+// does not. A logind that restarts during a sleep lets the program go on as after a wake.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -129,6 +129,30 @@ TEST_F(SystemBusStartTest, TheQuitIsPromptWhileTheBusSaysNothingAndItsLateAnswer
     ASSERT_TRUE(turnUntil([&] { return systemBus_->clientsGone() == 1; }));
     loop_.advanceSeconds(10);
     EXPECT_TRUE(logind_->requests().empty());
+}
+
+// logind restarts while a sleep it announced is under way: its new run never tells that sleep's
+// wake, so its coming calls the sleep off. Learning, stopped for the sleep, goes on, and the new
+// logind's lock is held for the next sleep.
+TEST_F(SystemBusStartTest, LearningGoesOnWhenLogindRestartsDuringASleep) {
+    auto program = launch();
+    ASSERT_NE(program, nullptr);
+    auto* clock = dynamic_cast<LinuxWallClock*>(&program->wallClock());
+    ASSERT_NE(clock, nullptr);
+    ASSERT_TRUE(turnUntil([&] { return clock->holdsSleepLock(); }));
+    const auto controller = program->delegate().controller();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(controller->isLearnTimerRunning());
+
+    logind_->prepareForSleep(true);
+    ASSERT_TRUE(turnUntil([&] { return logind_->released(0); }));
+    EXPECT_FALSE(controller->isLearnTimerRunning());
+
+    logind_.reset();
+    logind_ = std::make_unique<testsupport::StandInLogindManager>(systemBus_->address());
+    ASSERT_TRUE(turnUntil([&] { return clock->holdsSleepLock(); }));
+    EXPECT_TRUE(controller->isLearnTimerRunning());
+    EXPECT_EQ(logind_->requests().size(), 1u);
 }
 
 }  // namespace

@@ -41,8 +41,11 @@ inline std::string startBusDaemon(const std::string& configFile, pid_t& pid) {
     return address;
 }
 
-// Writes `folder`/bus.conf: a bus that listens in `folder`, lets anyone own and send anything,
-// and takes `more` (further elements) after that; gives the file's path.
+// Where a bus configured by writeBusConfig listens: the same socket each time it starts.
+inline std::filesystem::path busSocket(const std::filesystem::path& folder) { return folder / "bus_socket"; }
+
+// Writes `folder`/bus.conf: a bus that listens at its socket in `folder`, lets anyone own and send
+// anything, and takes `more` (further elements) after that; gives the file's path.
 inline std::string writeBusConfig(const std::filesystem::path& folder, const std::string& more = {}) {
     const std::filesystem::path file = folder / "bus.conf";
     std::ofstream config(file);
@@ -50,8 +53,8 @@ inline std::string writeBusConfig(const std::filesystem::path& folder, const std
               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
               "<busconfig>\n"
               "  <type>session</type>\n"
-              "  <listen>unix:dir="
-           << folder.string()
+              "  <listen>unix:path="
+           << busSocket(folder).string()
            << "</listen>\n"
               "  <auth>EXTERNAL</auth>\n"
               "  <policy context=\"default\">\n"

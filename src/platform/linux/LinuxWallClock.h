@@ -20,7 +20,8 @@ class LogindSleep;
 // through inotify, is a zone change. A sleep is told ahead by logind to a program that holds
 // one of its delay locks (LogindSleep), which reports `willSleep`; its wake notice reports
 // `wake` when the clock has not told it already (a sleep that logind called off makes no
-// jump at all). Without logind (or until the system bus answers) a sleep is only seen at wake.
+// jump at all). Without logind (or until the system bus answers, and while it is away) a sleep is
+// only seen at wake.
 // The descriptors are watched on the main loop; a loop that cannot watch descriptors (the
 // virtual clock) gets no clock announcements.
 class LinuxWallClock final : public WallClock {

@@ -54,7 +54,14 @@ LogindSession::LogindSession(MainLoop& loop, std::function<void()> onBecameActiv
                     self->propertiesChanged(it->second.get<bool>());
                 });
         },
-        [this] { logindMayBeAsked(); }, std::move(connect));
+        [this] { logindMayBeAsked(); },
+        [this] {
+            // The bus went: a lookup under way gets no answer. The session, once known, stays this
+            // process's; the rest is asked of the bus that comes.
+            asking_ = false;
+            retry_.cancel();
+        },
+        std::move(connect));
 }
 
 LogindSession::~LogindSession() {

@@ -17,7 +17,8 @@ namespace ordalux {
 // session this process belongs to, by its process id, else by the session the environment names.
 // Should neither answer, it is asked again, without waiting for the reply, paced as the lookup of
 // logind's owner (BusNameOwner) is, until it answers: the session is watched from that answer on.
-// While nobody has logind's name nothing is asked; a logind that comes (again) is asked at once.
+// While nobody has logind's name nothing is asked; a logind that comes (again) is asked at once,
+// and so is the bus that comes back after it went away.
 // logind's word that the process has no session, with none named by the environment, ends the
 // asking: a process's session does not change. Without a system bus, or without a session, it
 // watches nothing and says so through `isWatching()`. Only logind's own signals count, not the
@@ -32,9 +33,11 @@ class LogindSession final {
     LogindSession& operator=(const LogindSession&) = delete;
 
     // Whether the session is watched, or will be once the system bus and logind answer: false
-    // once there is no system bus or the bus went away, while nobody has logind's name, and once
+    // while nothing is at the system bus's address, while nobody has logind's name, and once
     // logind said that this process has no session.
     bool isWatching() const { return !noSession_ && bus_->isWatching(); }
+    // Whether the system bus has not answered yet, or not again since it went away.
+    bool isConnecting() const { return bus_->isConnecting(); }
     // Whether logind has named this process's session.
     bool knowsSession() const { return !sessionPath_.empty(); }
     // Whether a lookup of the session awaits logind's answer.

@@ -33,9 +33,20 @@ LogindSleep::LogindSleep(MainLoop& loop, Handlers handlers, SystemBusOpener::Con
             return nullptr;
         },
         [this] {
-            // A logind that comes (again) starts afresh.
+            // A logind that comes (again) starts afresh. It never wakes a sleep announced before
+            // it came: that sleep counts as called off.
             lockPace_.reset();
-            takeLockWhileAwake();
+            if (sleeping_)
+                woke();
+            else
+                takeLockWhileAwake();
+        },
+        [this] {
+            // The bus went, and logind's announcements with it: a lock kept would only hold up
+            // the next sleep, unannounced. The next lock is taken of the bus that comes.
+            asking_ = false;
+            lockRetry_.cancel();
+            releaseLock();
         },
         std::move(connect));
 }
@@ -107,8 +118,8 @@ void LogindSleep::prepareForSleep(bool sleeping) {
     // read in one batch are handled in the order logind sent them.
     loop_.post([this, sleeping, alive = std::weak_ptr<bool>(alive_)] {
         if (alive.expired()) return;
-        sleeping_ = sleeping;
         if (sleeping) {
+            sleeping_ = true;
             if (handlers_.willSleep) handlers_.willSleep();
             // logind waits for the lock to close: it goes once the handlers, and whatever
             // they posted, are done.
@@ -121,11 +132,16 @@ void LogindSleep::prepareForSleep(bool sleeping) {
                 if (!sleeping_ && releasing_ == 0) takeLock();
             });
         } else {
-            // While a sleep's lock is still to be closed, the close takes the next one.
-            if (releasing_ == 0) takeLock();
-            if (handlers_.didWake) handlers_.didWake();
+            woke();
         }
     });
+}
+
+void LogindSleep::woke() {
+    sleeping_ = false;
+    // While a sleep's lock is still to be closed, the close takes the next one.
+    if (releasing_ == 0) takeLock();
+    if (handlers_.didWake) handlers_.didWake();
 }
 
 }  // namespace ordalux

@@ -23,9 +23,12 @@ namespace ordalux {
 // even addressed to this one, is ignored.
 // The system bus is opened off the main loop, and again until it answers (LogindBus): the watch
 // begins once the bus answers, however late. Without a system bus it watches nothing; while
-// nobody has logind's name it waits for logind, and takes its lock once it comes. A lock logind
-// leaves unanswered is asked again, further and further apart. The bus is read on the main loop
-// (polled on a loop that cannot watch descriptors); the handlers run there.
+// nobody has logind's name it waits for logind, and takes its lock once it comes. A logind that
+// comes while a sleep is announced (it restarted, or the bus did) will not tell that sleep's wake:
+// the sleep counts as called off, and the wake is told. Should the bus go away, the lock is closed
+// at once, and taken again once the bus is back. A lock logind leaves unanswered is asked again,
+// further and further apart. The bus is read on the main loop (polled on a loop that cannot watch
+// descriptors); the handlers run there.
 class LogindSleep final {
   public:
     struct Handlers {
@@ -39,10 +42,10 @@ class LogindSleep final {
     LogindSleep(const LogindSleep&) = delete;
     LogindSleep& operator=(const LogindSleep&) = delete;
 
-    // Whether logind's sleeps are told, or will be once the system bus answers: false once there
-    // is no system bus or the bus went away, and while nobody has logind's name.
+    // Whether logind's sleeps are told, or will be once the system bus answers: false while nothing
+    // is at the system bus's address, and while nobody has logind's name.
     bool isWatching() const { return bus_->isWatching(); }
-    // Whether the system bus has not answered yet.
+    // Whether the system bus has not answered yet, or not again since it went away.
     bool isConnecting() const { return bus_->isConnecting(); }
     // Whether a delay lock is held right now.
     bool holdsLock() const { return lockFd_ >= 0; }
@@ -52,6 +55,8 @@ class LogindSleep final {
     void lockRefused(const sdbus::Error& error);
     void releaseLock();
     void prepareForSleep(bool sleeping);
+    // The wake, or a sleep called off: a new lock, and the wake told.
+    void woke();
     // Takes a lock unless a sleep is under way (its wake takes the next).
     void takeLockWhileAwake();
 

@@ -17,10 +17,18 @@ namespace {
 const char* const standardSystemBusAddress = "unix:path=/run/dbus/system_bus_socket";
 
 // Whether an open failed because nothing is at the address: this machine has no system bus there,
-// and none will answer later. Anything else (a bus that went silent, reset or refused the
-// connection) is a bus that may answer yet.
+// or its daemon is between two runs. Anything else (a bus that went silent, reset or refused the
+// connection) is a bus that may answer soon.
 bool nothingAtAddress(const sdbus::Error& error) {
     return error.getName() == "org.freedesktop.DBus.Error.FileNotFound";
+}
+
+// The bus library's message ends in the system's own words, in parentheses: those say it.
+std::string reasonOf(const sdbus::Error& error) {
+    const std::string& message = error.getMessage();
+    const auto open = message.rfind(" (");
+    if (open == std::string::npos || message.back() != ')') return message;
+    return message.substr(open + 2, message.size() - open - 3);
 }
 
 std::unique_ptr<sdbus::IConnection> libraryConnect(const std::string& address) {
@@ -33,10 +41,11 @@ std::unique_ptr<sdbus::IConnection> libraryConnect(const std::string& address) {
 // Shared by the opener and its threads; whichever goes last frees it. What the threads read of it
 // is set once, before the first; the rest belongs to the loop's thread.
 struct SystemBusOpener::Handover : std::enable_shared_from_this<SystemBusOpener::Handover> {
-    Handover(MainLoop& loop, Prepare prepare, Connect connect)
+    Handover(MainLoop& loop, Prepare prepare, Connect connect, Failed whenFailed)
         : loop(&loop),
           prepare(std::move(prepare)),
           connect(std::move(connect)),
+          whenFailed(std::move(whenFailed)),
           address(SystemBusOpener::address()) {}
 
     // Whether the opener went (from a thread).
@@ -52,29 +61,28 @@ struct SystemBusOpener::Handover : std::enable_shared_from_this<SystemBusOpener:
             std::thread([self = shared_from_this()] { self->run(); }).detach();
         } catch (const std::system_error&) {
             // No thread to wait on now: tried again later, as a bus that failed.
-            openLater();
+            openLater(false);
         }
     }
 
     // On an opener's thread.
     void run() {
         std::unique_ptr<sdbus::IConnection> connection;
-        bool nothingThere = false;
         try {
             connection = connect ? connect(address) : libraryConnect(address);
         } catch (const sdbus::Error& error) {
-            nothingThere = nothingAtAddress(error);
-        }
-        if (abandoned()) return;
-        if (!connection && !nothingThere) {
-            failed();
+            if (nothingAtAddress(error))
+                failed({"nothing at " + address, true});
+            else
+                failed({reasonOf(error), false});
             return;
         }
+        if (abandoned()) return;
         std::function<void()> block;
         try {
             block = prepare(std::move(connection));
-        } catch (const sdbus::Error&) {
-            failed();
+        } catch (const sdbus::Error& error) {
+            failed({reasonOf(error), false});
             return;
         }
         handOver(std::move(block));
@@ -90,23 +98,28 @@ struct SystemBusOpener::Handover : std::enable_shared_from_this<SystemBusOpener:
             if (!self->loop) return;
             self->opening = false;
             self->pending = false;
+            // Should this connection be lost, the next open begins soon again.
+            self->pace.reset();
             if (block) block();
         });
     }
 
     // Tells the loop that the open failed (from a thread): it is tried again later.
-    void failed() {
+    void failed(Failure failure) {
         std::lock_guard lock(mutex);
         if (!loop) return;
-        loop->post([self = shared_from_this()] {
-            if (self->loop) self->openLater();
+        loop->post([self = shared_from_this(), failure = std::move(failure)] {
+            if (!self->loop) return;
+            self->openLater(failure.nothingThere);
+            if (self->whenFailed) self->whenFailed(failure);
         });
     }
 
-    // On the loop.
-    void openLater() {
+    // On the loop. Nothing at the address is looked at again at the slow end of the pace: no bus
+    // is there now, and a daemon that comes takes its time too.
+    void openLater(bool nothingThere) {
         opening = false;
-        retry = loop->after(pace.next(), [weak = weak_from_this()] {
+        retry = loop->after(nothingThere ? RetryPace::longest : pace.next(), [weak = weak_from_this()] {
             const auto self = weak.lock();
             if (self && self->loop) self->open();
         });
@@ -116,6 +129,7 @@ struct SystemBusOpener::Handover : std::enable_shared_from_this<SystemBusOpener:
     MainLoop* loop;  // written on the loop's thread only, under the mutex; null once the opener went
     const Prepare prepare;
     const Connect connect;
+    const Failed whenFailed;  // run on the loop only
     // Read here rather than on a thread: the environment may change under a thread that reads it.
     const std::string address;
     // The loop's thread only:
@@ -125,8 +139,8 @@ struct SystemBusOpener::Handover : std::enable_shared_from_this<SystemBusOpener:
     TimerHandle retry;
 };
 
-SystemBusOpener::SystemBusOpener(MainLoop& loop, Prepare prepare, Connect connect)
-    : handover_(std::make_shared<Handover>(loop, std::move(prepare), std::move(connect))) {
+SystemBusOpener::SystemBusOpener(MainLoop& loop, Prepare prepare, Connect connect, Failed failed)
+    : handover_(std::make_shared<Handover>(loop, std::move(prepare), std::move(connect), std::move(failed))) {
     handover_->open();
 }
 
@@ -141,6 +155,12 @@ SystemBusOpener::~SystemBusOpener() {
 bool SystemBusOpener::isPending() const { return handover_->pending; }
 
 bool SystemBusOpener::isOpening() const { return handover_->opening; }
+
+void SystemBusOpener::openAgain() {
+    if (handover_->pending) return;
+    handover_->pending = true;
+    handover_->openLater(false);
+}
 
 std::string SystemBusOpener::address() {
     const char* named = getenv("DBUS_SYSTEM_BUS_ADDRESS");

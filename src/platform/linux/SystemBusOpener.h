@@ -19,22 +19,31 @@ namespace ordalux {
 // for the bus (match rules, first lookups); what it set up is handed to the main loop once the bus
 // has answered. An open the bus failed (the handshake gave up, a first call was refused or timed
 // out) is tried again, on a fresh thread, 1 s later, then twice as long each time up to once a
-// minute, until the bus answers. The opener may go first, at the quit as at any time: nothing is
-// handed over then, no further open is tried, and a thread still waiting, which holds nothing of
-// the program's, closes what it opened whenever the bus lets it.
+// minute, until the bus answers. An address with nothing at it (no system bus, or its daemon
+// restarting) is looked at again once a minute: the thread that finds nothing there ends at once,
+// so a machine without a system bus pays nothing it would notice. A connection handed over and
+// lost later is opened again the same way (`openAgain`). The opener may go first, at the quit as
+// at any time: nothing is handed over then, no further open is tried, and a thread still waiting,
+// which holds nothing of the program's, closes what it opened whenever the bus lets it.
 class SystemBusOpener final {
   public:
-    // Runs on the opener's thread with the open connection, or with none when nothing is at the
-    // bus's address (there is no system bus). It may wait for the bus; it touches neither the loop
-    // nor its owner's state. It answers the block that hands what it set up to the owner: that
-    // block runs on the loop, unless the opener went first. It throws sdbus::Error when the bus
-    // failed it: the bus is then opened again later.
+    // Runs on the opener's thread with the open connection. It may wait for the bus; it touches
+    // neither the loop nor its owner's state. It answers the block that hands what it set up to
+    // the owner: that block runs on the loop, unless the opener went first. It throws sdbus::Error
+    // when the bus failed it: the bus is then opened again later.
     using Prepare = std::function<std::function<void()>(std::unique_ptr<sdbus::IConnection>)>;
     // Opens a connection to the bus at an address, on the opener's thread; throws sdbus::Error
     // when the bus does not answer. The bus library's own is the standard one.
     using Connect = std::function<std::unique_ptr<sdbus::IConnection>(const std::string& address)>;
+    // Why an open failed: a few words for the log, and whether nothing is at the bus's address.
+    struct Failure {
+        std::string reason;
+        bool nothingThere = false;
+    };
+    // Runs on the loop each time an open failed, unless the opener went.
+    using Failed = std::function<void(const Failure&)>;
 
-    SystemBusOpener(MainLoop& loop, Prepare prepare, Connect connect = {});
+    SystemBusOpener(MainLoop& loop, Prepare prepare, Connect connect = {}, Failed failed = {});
     ~SystemBusOpener();
     SystemBusOpener(const SystemBusOpener&) = delete;
     SystemBusOpener& operator=(const SystemBusOpener&) = delete;
@@ -44,6 +53,10 @@ class SystemBusOpener final {
     bool isPending() const;
     // Whether an open is under way on its thread, or its failure is still on its way to the loop.
     bool isOpening() const;
+
+    // The connection handed over was lost (the bus went away): it is opened again, as a failed
+    // open is, and handed over once the bus answers.
+    void openAgain();
 
     // Where the system bus is, as the bus library finds it: DBUS_SYSTEM_BUS_ADDRESS, else the
     // system's own socket.
