@@ -39,8 +39,14 @@ class OverlayHost {
 
     // A new window hosting the content, not shown yet. Identities are never reused.
     virtual OverlayID createOverlay(const OverlayStyle& style, std::shared_ptr<OverlayContent> content) = 0;
-    // The size the hosted content wants.
-    virtual Size fittingSize(OverlayID window) = 0;
+    // The size the hosted content wants on the screen that holds the centre of `area`, where the
+    // window is to go: the content keeps its size in the units of that screen, so a screen at
+    // 200 % gives it twice the pixels one at 100 % does.
+    virtual Size fittingSize(OverlayID window, const Rect& area) = 0;
+    // How many of the desktop's pixels one of those units is on the screen that holds the centre
+    // of `area` (2 at 200 %): a gap the program keeps beside an overlay counts in these units,
+    // as the content does.
+    virtual double pixelsPerUnit(const Rect& area) = 0;
     virtual void setFrame(OverlayID window, const Rect& frame) = 0;
     // Shows the window in front whichever application is active.
     virtual void orderFrontRegardless(OverlayID window) = 0;

@@ -41,11 +41,12 @@ void TriggerCountdownController::show(TriggerAnnouncement announcement, int seco
 
     const std::vector<ScreenInfo> screens = displays_.screens();
     if (!screens.empty()) {
-        const Size size = overlays_.fittingSize(window);
         const Rect& visible = screens.front().visibleFrame;  // the primary screen, with the menu bar
-        overlays_.setFrame(
-            window, Rect::make(visible.midX() - size.width / 2, visible.maxY() - size.height - topInset,
-                               size.width, size.height));
+        // Measured in that screen's units, as the gap above it is.
+        const Size size = overlays_.fittingSize(window, visible);
+        const double inset = topInset * overlays_.pixelsPerUnit(visible);
+        overlays_.setFrame(window, Rect::make(visible.midX() - size.width / 2,
+                                              visible.maxY() - size.height - inset, size.width, size.height));
     }
     overlays_.orderFrontRegardless(window);
     window_ = window;

@@ -60,7 +60,8 @@ class TriggerCountdownController final : public std::enable_shared_from_this<Tri
     static constexpr Duration tickInterval = std::chrono::seconds{1};
     // How long a leaving card stays up before it is ordered out and its completion runs.
     static constexpr Duration exitDelay = std::chrono::milliseconds{250};
-    // The card's top edge lies this far below the top of the visible area.
+    // The card's top edge lies this far below the top of the visible area, in the units of its
+    // screen (16 pixels at 200 %).
     static constexpr double topInset = 8;
 
     static std::shared_ptr<TriggerCountdownController> make(OverlayHost& overlays, Displays& displays,

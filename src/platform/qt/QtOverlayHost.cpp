@@ -2,7 +2,6 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <xcb/xcb.h>
@@ -74,17 +73,17 @@ OverlayID QtOverlayHost::createOverlay(const OverlayStyle& style, std::shared_pt
     return id;
 }
 
-Size QtOverlayHost::fittingSize(OverlayID id) {
+Size QtOverlayHost::fittingSize(OverlayID id, const Rect& area) {
     auto it = windows_.find(id);
     if (it == windows_.end()) return {};
     auto* partial = dynamic_cast<PartialOverlayView*>(it->second.view);
     const QSize size = partial ? partial->frameSize() : it->second.window->sizeHint();
-    // Measured on the screen the window is on now (a new one: the primary screen).
-    const QScreen* screen = it->second.window->screen();
-    const DesktopSpace desktop = space();
-    const QPointF on =
-        screen ? QRectF(screen->geometry()).center() : QRectF(desktop.primaryGeometry()).center();
-    return desktop.sizeToDesktop(QSizeF(size), on);
+    // Measured on the screen it is to go to, not the one Qt has the window on before it is placed.
+    return space().sizeToDesktop(QSizeF(size), area);
+}
+
+double QtOverlayHost::pixelsPerUnit(const Rect& area) {
+    return space().sizeToDesktop(QSizeF(1, 1), area).width;
 }
 
 void QtOverlayHost::setFrame(OverlayID id, const Rect& frame) {

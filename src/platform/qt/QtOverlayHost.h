@@ -52,7 +52,8 @@ class QtOverlayHost final : public OverlayHost {
     QtOverlayHost& operator=(const QtOverlayHost&) = delete;
 
     OverlayID createOverlay(const OverlayStyle& style, std::shared_ptr<OverlayContent> content) override;
-    Size fittingSize(OverlayID window) override;
+    Size fittingSize(OverlayID window, const Rect& area) override;
+    double pixelsPerUnit(const Rect& area) override;
     void setFrame(OverlayID window, const Rect& frame) override;
     void orderFrontRegardless(OverlayID window) override;
     void orderOut(OverlayID window) override;

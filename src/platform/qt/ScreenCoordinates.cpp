@@ -77,13 +77,18 @@ QPointF DesktopSpace::fromDesktop(Point desktop) const {
     return fromRoot(QPointF(desktop.x, desktop.y) + QPointF(primaryGeometry().topLeft()));
 }
 
-QRect DesktopSpace::frameFromDesktop(const Rect& bottomLeft) const {
+QPointF DesktopSpace::rootTopLeft(const Rect& bottomLeft) const {
     const QRect primary = screens_.front().pixels();
-    const QPointF topLeft(primary.left() + bottomLeft.minX(),
-                          primary.top() + primary.height() - bottomLeft.maxY());
-    const QPointF centre = topLeft + QPointF(bottomLeft.width() / 2, bottomLeft.height() / 2);
-    const ScaledScreen& screen = screenAtRoot(centre);
-    const QPointF at = scaledDown(screen, topLeft);
+    return QPointF(primary.left() + bottomLeft.minX(), primary.top() + primary.height() - bottomLeft.maxY());
+}
+
+const ScaledScreen& DesktopSpace::screenOfFrame(const Rect& bottomLeft) const {
+    return screenAtRoot(rootTopLeft(bottomLeft) + QPointF(bottomLeft.width() / 2, bottomLeft.height() / 2));
+}
+
+QRect DesktopSpace::frameFromDesktop(const Rect& bottomLeft) const {
+    const ScaledScreen& screen = screenOfFrame(bottomLeft);
+    const QPointF at = scaledDown(screen, rootTopLeft(bottomLeft));
     return QRect(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())),
                  static_cast<int>(std::lround(bottomLeft.width() / screen.scale)),
                  static_cast<int>(std::lround(bottomLeft.height() / screen.scale)));
@@ -91,6 +96,11 @@ QRect DesktopSpace::frameFromDesktop(const Rect& bottomLeft) const {
 
 Size DesktopSpace::sizeToDesktop(QSizeF size, QPointF at) const {
     const double scale = screenAtQt(at).scale;
+    return Size{size.width() * scale, size.height() * scale};
+}
+
+Size DesktopSpace::sizeToDesktop(QSizeF size, const Rect& bottomLeft) const {
+    const double scale = screenOfFrame(bottomLeft).scale;
     return Size{size.width() * scale, size.height() * scale};
 }
 

@@ -82,11 +82,18 @@ class DesktopSpace {
     QRect frameFromDesktop(const Rect& bottomLeft) const;
     // A size in Qt's units on the screen that holds `at` (Qt's coordinates), in desktop pixels.
     Size sizeToDesktop(QSizeF size, QPointF at) const;
+    // A size in Qt's units on the screen that holds the centre of a frame in the platform's
+    // bottom-left coordinates (the screen frameFromDesktop scales that frame by), in desktop pixels.
+    Size sizeToDesktop(QSizeF size, const Rect& bottomLeft) const;
 
   private:
     // The screen that holds the point, else the nearest one.
     const ScaledScreen& screenAtRoot(QPointF root) const;
     const ScaledScreen& screenAtQt(QPointF qt) const;
+    // A frame in the platform's bottom-left coordinates: its top-left corner in the root's pixels,
+    // and the screen that holds its centre.
+    QPointF rootTopLeft(const Rect& bottomLeft) const;
+    const ScaledScreen& screenOfFrame(const Rect& bottomLeft) const;
 
     std::vector<ScaledScreen> screens_;
 };

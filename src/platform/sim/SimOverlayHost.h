@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/async/MainLoop.h"
@@ -31,7 +32,15 @@ class SimOverlayHost final : public OverlayHost {
         windows_[++lastID_] = Window{style, std::move(content), std::nullopt, false, false, {}, {}};
         return lastID_;
     }
-    Size fittingSize(OverlayID) override { return fittingSize_; }
+    Size fittingSize(OverlayID, const Rect& area) override {
+        const double scale = pixelsPerUnit(area);
+        return Size{fittingSize_.width * scale, fittingSize_.height * scale};
+    }
+    double pixelsPerUnit(const Rect& area) override {
+        for (const auto& [frame, scale] : scales_)
+            if (frame.contains(area.center())) return scale;
+        return 1;
+    }
     void setFrame(OverlayID window, const Rect& frame) override { windows_.at(window).frame = frame; }
     void orderFrontRegardless(OverlayID window) override {
         Window& w = windows_.at(window);
@@ -46,7 +55,11 @@ class SimOverlayHost final : public OverlayHost {
         w.orderedOutAt = loop_.now();
     }
 
+    // The size the content wants in its own units (pixels on a screen at 100 %).
     void setFittingSize(Size size) { fittingSize_ = size; }
+    // How many pixels one unit is on the screen of that frame (the toolkit's bottom-left
+    // coordinates); 1 on every screen not given.
+    void setScale(const Rect& screenFrame, double scale) { scales_.emplace_back(screenFrame, scale); }
     const Window& window(OverlayID id) const { return windows_.at(id); }
     std::vector<OverlayID> visibleWindows() const {
         std::vector<OverlayID> ids;
@@ -61,6 +74,7 @@ class SimOverlayHost final : public OverlayHost {
     std::map<OverlayID, Window> windows_;
     OverlayID lastID_ = 0;
     Size fittingSize_{404, 112};
+    std::vector<std::pair<Rect, double>> scales_;
 };
 
 }  // namespace ordalux

@@ -235,7 +235,11 @@ void PanelController::toggle(const std::shared_ptr<StatusButton>& button) {
 void PanelController::close() {
     if (panel_) {
         if (resizeAnimation_) resizeAnimation_->stop();
-        panel_->hide();
+        // Closed, not only hidden: its native window goes and the next opening maps a new one. A
+        // window manager may map an opening's window only after the panel closed again (clicks
+        // quicker than its round trip); Qt then counts the hidden window as mapped and, shown
+        // again, would set its state on a window it takes for mapped.
+        panel_->close();
     }
     removeMonitors();
     if (auto button = statusButton_.lock()) button->setHighlighted(false);

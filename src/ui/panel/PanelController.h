@@ -37,10 +37,10 @@ struct PanelControllerOptions {
 };
 
 // The floating panel that drops down under the status item and shows the menu panel view. The
-// window is made on first use and kept; it is shown and hidden on the status button's clicks,
-// closes when the user clicks anywhere outside it and follows its content's size when the view
-// asks. Showing it or clicking in it never activates the program: the user's frontmost
-// application keeps the keyboard.
+// window is made on first use and kept (each opening on a native window of its own); it is shown
+// and closed on the status button's clicks, closes when the user clicks anywhere outside it and
+// follows its content's size when the view asks. Showing it or clicking in it never activates
+// the program: the user's frontmost application keeps the keyboard.
 class PanelController final {
   public:
     // Makes the panel's content inside the given parent (once, with the window).
@@ -61,7 +61,7 @@ class PanelController final {
 
     // Opens the panel under the button when it is closed, otherwise closes it.
     void toggle(const std::shared_ptr<StatusButton>& button);
-    // Hides the panel and undoes what opening did.
+    // Closes the panel's window and undoes what opening did.
     void close();
 
     bool isOpen() const;

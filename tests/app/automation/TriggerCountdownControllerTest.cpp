@@ -162,6 +162,30 @@ TEST_F(CountdownTest, DismissRunsOnlyTheCompletion) {
     EXPECT_TRUE(overlays.window(window).released);
 }
 
+// On a desk of mixed scales the card takes the size its content wants in the units of the
+// primary screen, and its gap below the work area's top is 8 of them, whichever screen is the
+// scaled one. Left of the primary screen (1512 × 982, 25 of menu bar) lies a 1920 × 1080 one.
+TEST_F(CountdownTest, OnMixedScalesTheCardAndItsGapCountInThePrimaryScreensUnits) {
+    world.display(Rect::make(-1920, 0, 1920, 1080));
+    struct Case {
+        double primaryScale, leftScale;
+        Rect frame;
+    };
+    for (const Case& c : {Case{2, 1, Rect::make(756 - 404, 957 - 224 - 16, 808, 224)},
+                          Case{1, 2, Rect::make(756 - 202, 957 - 112 - 8, 404, 112)}}) {
+        SCOPED_TRACE(c.primaryScale);
+        SimOverlayHost scaled(loop);
+        scaled.setScale(Rect::make(0, 0, 1512, 982), c.primaryScale);
+        scaled.setScale(Rect::make(-1920, 982 - 1080, 1920, 1080), c.leftScale);
+        auto cards = TriggerCountdownController::make(scaled, world, loop);
+        cards->show(
+            TriggerAnnouncement::fired(TriggerKind::time(9, 0), std::nullopt, "Focus"), 3, [] {}, [] {});
+        EXPECT_EQ(scaled.window(*cards->window()).frame, c.frame);
+        cards->dismiss();
+        loop.advanceSeconds(1);
+    }
+}
+
 TEST_F(CountdownTest, WithoutAScreenTheCardIsNotPlacedButStillCounts) {
     SimWorld empty(loop);
     auto bare = TriggerCountdownController::make(overlays, empty, loop);

@@ -100,6 +100,11 @@ TEST(DesktopSpaceTest, SizesAreMeasuredInThePixelsOfTheScreenTheyAreOn) {
     const DesktopSpace space({{QRect(0, 0, 1920, 1080), 2}, {QRect(3840, 0, 1280, 800), 1.25}});
     EXPECT_EQ(space.sizeToDesktop(QSizeF(300, 100), QPointF(960, 540)), (Size{600, 200}));
     EXPECT_EQ(space.sizeToDesktop(QSizeF(300, 100), QPointF(4000, 400)), (Size{375, 125}));
+    // By a frame in the platform's bottom-left pixels: the primary at 2 right of a screen at 1 in
+    // the root's corner, 1800 pixels high.
+    const DesktopSpace mixed({{QRect(1920, 0, 1440, 900), 2}, {QRect(0, 0, 1920, 1080), 1}});
+    EXPECT_EQ(mixed.sizeToDesktop(QSizeF(300, 100), Rect::make(0, 0, 2880, 1740)), (Size{600, 200}));
+    EXPECT_EQ(mixed.sizeToDesktop(QSizeF(300, 100), Rect::make(-1920, 720, 1920, 1080)), (Size{300, 100}));
 }
 
 // The countdown card and the display labels are placed by the program in the desktop's pixels:
@@ -116,7 +121,7 @@ TEST(DesktopSpaceTest, AnOverlayWindowCoversItsFrameInTheDesktopsPixels) {
                                     return view;
                                 }});
     const OverlayID id = overlays.createOverlay(OverlayStyle{}, std::make_shared<OverlayContent>());
-    const Size size = overlays.fittingSize(id);
+    const Size size = overlays.fittingSize(id, Rect::make(0, 0, 3840, 2160));
     EXPECT_EQ(size, (Size{600, 200}));
     // Centred at the top of a 3840 × 2160 screen, 40 pixels down.
     overlays.setFrame(id,

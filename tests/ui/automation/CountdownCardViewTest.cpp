@@ -78,7 +78,7 @@ TEST_F(CountdownCardTest, CountsDownLeavesAndProceeds) {
     // Top centre of the primary screen: the frame 8 below the top of its visible area (25 high
     // menu bar), the card 16 further down. The window is the card alone, cut to its rounded
     // outline: a compositor that shadows every window shadows only the card.
-    EXPECT_EQ(overlays.fittingSize(id).width, CountdownCardView::cardWidth + 48);
+    EXPECT_EQ(overlays.fittingSize(id, Rect::make(0, 0, 1512, 957)).width, CountdownCardView::cardWidth + 48);
     EXPECT_EQ(window->width(), CountdownCardView::cardWidth);
     EXPECT_EQ(window->geometry().left(), 756 - 178);
     EXPECT_EQ(window->geometry().top(), 25 + 8 + 16);
@@ -172,6 +172,42 @@ TEST_F(CountdownCardTest, AReplacedCardLeavesWhileTheNewOneCountsAndAMeetingShow
     EXPECT_EQ(ran, (std::vector<std::pair<std::string, Duration>>{{"cancel", seconds(2.25)}}));
     loop.advanceSeconds(0.75);
     EXPECT_EQ(card(second)->ring()->shownSeconds(), 2);
+}
+
+// A desk of mixed scales: the primary screen, 2880 × 1800 pixels at 200 % under a 60-pixel panel,
+// right of a 1920 × 1080 screen at 100 % in the root's corner. Until it is placed, Qt has the new
+// window on a screen of its own choosing; the card is measured and placed in the primary's units
+// all the same: centred on its work area, the frame 8 of its units (16 pixels) below the top.
+TEST(CountdownCardOnMixedScales, IsCentredOnThePrimarysWorkAreaInItsUnits) {
+    ManualMainLoop loop;
+    SimWorld world(loop);
+    world.display(Rect::make(0, 0, 2880, 1800)).visible(Rect::make(0, 60, 2880, 1740));
+    world.display(Rect::make(-1920, 0, 1920, 1080));
+    QtOverlayHost overlays(
+        {.screens =
+             [] {
+                 return DesktopSpace({{QRect(1920, 0, 1440, 900), 2}, {QRect(0, 0, 1920, 1080), 1}});
+             },
+         .makeView = countdownCardViews(CountdownCardView::Options{.animate = false, .reduceMotion = {}})});
+    auto controller = TriggerCountdownController::make(overlays, world, loop);
+    controller->show(
+        TriggerAnnouncement::fired(TriggerKind::time(9, 0), std::nullopt, "Focus"), 3, [] {}, [] {});
+    const OverlayID id = *controller->window();
+    auto* view = dynamic_cast<CountdownCardView*>(overlays.view(id));
+    QWidget* window = overlays.window(id);
+    ASSERT_TRUE(view && window);
+
+    const QSize frame = view->frameSize();
+    EXPECT_EQ(overlays.fittingSize(id, Rect::make(0, 0, 2880, 1740)),
+              (Size{2.0 * frame.width(), 2.0 * frame.height()}));
+    // In Qt's units the work area begins at (1920, 30) and is 1440 wide; the card lies 16 below
+    // the top of its frame.
+    EXPECT_NEAR(window->geometry().left() + window->width() / 2.0, 1920 + 720, 1);
+    EXPECT_EQ(window->geometry().top(), 30 + 8 + 16);
+
+    controller->dismiss();
+    loop.advanceSeconds(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The clock before the title stands in the middle of the title's first line, with a title of

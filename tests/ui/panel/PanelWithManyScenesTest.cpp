@@ -520,10 +520,14 @@ TEST_P(PanelOnATinyScreenTest, TheWholePanelScrollsAndQuitIsInReach) {
             EXPECT_TRUE(inView(part)) << name << ", " << where;
         }
 
-        // From the top, the wheel brings "Quit Ordalux" into view, and it quits.
+        // From the top, the wheel brings "Quit Ordalux" into view, and it quits. The switch at the
+        // top has the keyboard meanwhile, given while it is in view: a control that takes the
+        // keyboard comes into view.
         auto* quit = view->findChild<PanelRow*>(QStringLiteral("quitRow"));
         for (QAbstractScrollArea* area : scrollsAround(quit)) area->verticalScrollBar()->setValue(0);
         QCoreApplication::processEvents();
+        auto* toggle = view->findChild<QWidget*>(QStringLiteral("enableSwitch"));
+        toggle->setFocus();
         EXPECT_FALSE(inView(quit));
         wheelUntilInView(quit);
         EXPECT_TRUE(inView(quit)) << where;
@@ -545,8 +549,6 @@ TEST_P(PanelOnATinyScreenTest, TheWholePanelScrollsAndQuitIsInReach) {
         EXPECT_GT(view->height(), panel.height());
 
         // Down there, a Tab from the switch at the top to the next control brings that into view.
-        auto* toggle = view->findChild<QWidget*>(QStringLiteral("enableSwitch"));
-        toggle->setFocus();
         ASSERT_FALSE(inView(toggle));
         if (prefs.tipDismissed()) return;  // the tip holds the next control
         QTest::keyClick(toggle, Qt::Key_Tab);

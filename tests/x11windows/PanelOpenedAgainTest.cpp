@@ -1,0 +1,209 @@
+// The panel closed and opened again quicker than the window manager's round trip: the manager
+// maps the window of the first opening only once the panel has closed, and Qt sees that map
+// before the panel opens again. Qt sets a window's state (_NET_WM_STATE) as it shows the window
+// and expects it unmapped then; shown on a window it counts as mapped, it says "internal error".
+//
+// The window manager is the test's own, so it acts exactly when the test says: the test runs in
+// a process of its own (this binary again) on an X server with no other manager.
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/panel/PanelModel.h"
+#include "core/async/ManualMainLoop.h"
+#include "platform/sim/SimMouse.h"
+#include "platform/sim/SimStatusBar.h"
+#include "platform/sim/SimWorld.h"
+#include "platform/x11/XServerSupport.h"
+#include "ui/panel/PanelController.h"
+#include "x11windows/EventsUntil.h"
+
+namespace ordalux {
+namespace {
+
+TEST(PanelOpenedAgainTest, IsNeverShownOnAWindowQtCountsAsMapped) {
+    std::string whyNot;
+    if (!x11test::XServer::shared(true, &whyNot)) GTEST_SKIP() << whyNot;
+    auto server = x11test::XServer::startOwn(false, "1600x1000x24", &whyNot);
+    ASSERT_TRUE(server) << whyNot;
+    auto child = x11test::Child::start(
+        {"env", "ORDALUX_X11_TEST_CHILD=1", std::filesystem::read_symlink("/proc/self/exe").string(),
+         "--gtest_also_run_disabled_tests", "--gtest_filter=PanelOpenedAgainChild.DISABLED_*"},
+        server->display(), true);
+    ASSERT_TRUE(child);
+    std::string output;
+    while (auto line = child->readLine(std::chrono::seconds(120))) output += *line + "\n";
+    EXPECT_EQ(child->waitExit(), 0) << output;
+}
+
+// What Qt's X11 platform warns of while it lives.
+class XcbWarnings {
+  public:
+    XcbWarnings() {
+        seen() = &text_;
+        previous_ = qInstallMessageHandler(&XcbWarnings::handle);
+    }
+    ~XcbWarnings() {
+        qInstallMessageHandler(previous_);
+        seen() = nullptr;
+    }
+    const std::string& text() const { return text_; }
+
+  private:
+    static std::string*& seen() {
+        static std::string* text = nullptr;
+        return text;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtWarningMsg && seen() && context.category &&
+            std::strcmp(context.category, "qt.qpa.xcb") == 0)
+            *seen() += message.toStdString() + "\n";
+    }
+    std::string text_;
+    QtMessageHandler previous_ = nullptr;
+};
+
+// A window manager that does only what the test says, on a connection of its own.
+class LateWindowManager {
+  public:
+    explicit LateWindowManager(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
+        if (xcb_connection_has_error(c_)) return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_generic_error_t* taken =
+            xcb_request_check(c_, xcb_change_window_attributes_checked(c_, root_, XCB_CW_EVENT_MASK, &mask));
+        ready_ = taken == nullptr;  // refused while another manager holds the screen
+        std::free(taken);
+        const char* name = "ORDALUX_TEST_CAUGHT_UP";
+        auto* reply = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        caughtUp_ = reply ? reply->atom : XCB_NONE;
+        std::free(reply);
+    }
+    ~LateWindowManager() { xcb_disconnect(c_); }
+    LateWindowManager(const LateWindowManager&) = delete;
+    LateWindowManager& operator=(const LateWindowManager&) = delete;
+
+    bool ready() const { return ready_; }
+    xcb_atom_t caughtUpAtom() const { return caughtUp_; }
+
+    // Waits for the program's request to map `window`.
+    bool mapRequested(xcb_window_t window) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+                const bool asked = (event->response_type & 0x7F) == XCB_MAP_REQUEST &&
+                                   reinterpret_cast<xcb_map_request_event_t*>(event)->window == window;
+                std::free(event);
+                if (asked) return true;
+            }
+            pollfd readable{xcb_get_file_descriptor(c_), POLLIN, 0};
+            ::poll(&readable, 1, 100);
+        }
+        return false;
+    }
+    // Maps the window now (a window gone meanwhile is passed over), then sends `to` (one of the
+    // program's windows) a message that reaches the program after whatever the map told it.
+    void mapThenTell(xcb_window_t window, xcb_window_t to) {
+        std::free(xcb_request_check(c_, xcb_map_window_checked(c_, window)));
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = to;
+        message.type = caughtUp_;
+        xcb_send_event(c_, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(c_);
+    }
+
+  private:
+    xcb_connection_t* c_;
+    xcb_window_t root_ = XCB_NONE;
+    xcb_atom_t caughtUp_ = XCB_NONE;
+    bool ready_ = false;
+};
+
+// Takes the manager's message once Qt reaches it: Qt has handled every event before it.
+class CaughtUp final : public QAbstractNativeEventFilter {
+  public:
+    explicit CaughtUp(xcb_atom_t type) : type_(type) { qApp->installNativeEventFilter(this); }
+    ~CaughtUp() override { qApp->removeNativeEventFilter(this); }
+    bool reached = false;
+
+    bool nativeEventFilter(const QByteArray& kind, void* message, qintptr*) override {
+        if (kind != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE ||
+            reinterpret_cast<const xcb_client_message_event_t*>(event)->type != type_)
+            return false;
+        reached = true;
+        return true;
+    }
+
+  private:
+    xcb_atom_t type_;
+};
+
+// Run by PanelOpenedAgainTest in a process of its own.
+TEST(PanelOpenedAgainChild, DISABLED_IsNeverShownOnAWindowQtCountsAsMapped) {
+    ASSERT_NE(std::getenv("ORDALUX_X11_TEST_CHILD"), nullptr);
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    XcbWarnings warnings;
+    LateWindowManager manager(std::getenv("DISPLAY"));
+    ASSERT_TRUE(manager.ready()) << "another window manager holds the screen";
+    QWidget listener;
+    const auto listening = static_cast<xcb_window_t>(listener.winId());
+    CaughtUp caughtUp(manager.caughtUpAtom());
+
+    ManualMainLoop loop;
+    SimWorld world(loop);
+    SimMouse mouse(world);
+    SimStatusBar bar(loop);
+    PanelModel model;
+    const std::shared_ptr<StatusItem> item = bar.makeSquareItem();
+    PanelController panel(
+        model, mouse, loop,
+        [](QWidget* parent) {
+            auto* content = new QWidget(parent);
+            content->setFixedSize(320, 200);
+            return content;
+        },
+        PanelController::FittingSize{}, PanelController::Options{.animateResize = false, .screens = {}});
+    auto toggle = [&] {
+        panel.toggle(item->button());
+        loop.runUntilIdle();
+    };
+
+    toggle();
+    ASSERT_TRUE(panel.isOpen());
+    const auto first = static_cast<xcb_window_t>(panel.window()->winId());
+    ASSERT_TRUE(manager.mapRequested(first));
+    toggle();
+    ASSERT_FALSE(panel.isOpen());
+    manager.mapThenTell(first, listening);
+    ASSERT_TRUE(processEventsUntil([&] { return caughtUp.reached; }));
+
+    toggle();
+    EXPECT_TRUE(panel.isOpen());
+    EXPECT_EQ(warnings.text(), "");
+    EXPECT_TRUE(manager.mapRequested(static_cast<xcb_window_t>(panel.window()->winId())))
+        << "the window manager is asked to map the panel";
+    toggle();
+}
+
+}  // namespace
+}  // namespace ordalux
