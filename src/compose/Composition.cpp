@@ -39,6 +39,7 @@
 #include "platform/qt/QtAlerts.h"
 #include "platform/qt/QtOverlayHost.h"
 #include "platform/qt/QtPictureDecoder.h"
+#include "platform/qt/ScreenWorkAreas.h"
 #include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimAnalytics.h"
 #include "platform/sim/SimApplication.h"
@@ -106,7 +107,10 @@ Composition::~Composition() {
     // action waiting for its scene's placement holds the controller, a late block the tray icon.
     // That work ends first, while everything it refers to is still here.
     loop_.dropPendingWork();
-    if (x11_) WindowShape::setX11CompositingSource(nullptr);
+    if (x11_) {
+        WindowShape::setX11CompositingSource(nullptr);
+        ScreenWorkAreas::shared().setX11Source(nullptr);
+    }
     // The calls still open are answered while their connection lives; then the delegate (with
     // the controller and the views) before what they use.
     actions_.reset();
@@ -129,6 +133,10 @@ bool Composition::buildDesktop(std::string* error) {
         // Rounded windows are shaped instead of translucent while no compositor runs.
         WindowShape::setX11CompositingSource([x11 = x11_.get()] { return x11->compositing().active(); });
         x11_->compositing().onChange = [](bool) { WindowShape::compositingChanged(); };
+        // Each monitor's work area from the panels' strips on it: Qt's comes from the one work
+        // area the window manager publishes for the whole desktop, wrong once there are several.
+        ScreenWorkAreas::shared().setX11Source([x11 = x11_.get()] { return x11->displays().screens(); });
+        x11_->displays().onVisibleFramesChange = [] { ScreenWorkAreas::shared().sourceChanged(); };
         // The desktop picture goes where the running desktop keeps it; without a desktop of
         // its own, this program paints the root window's background with Qt's image readers.
         pictureDecoder_ = std::make_unique<QtPictureDecoder>();

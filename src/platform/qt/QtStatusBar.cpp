@@ -15,6 +15,7 @@
 
 #include "platform/linux/LogindSession.h"
 #include "platform/qt/ScreenCoordinates.h"
+#include "platform/qt/ScreenWorkAreas.h"
 
 namespace ordalux {
 
@@ -62,7 +63,8 @@ class TrayButton final : public StatusButton {
         window.frame = ScreenCoordinates::fromQt(geometry, primary);
         window.frameIsClick = onlyTheClick;
         if (const QScreen* screen = QGuiApplication::screenAt(geometry.center()))
-            window.screenVisibleFrame = ScreenCoordinates::fromQt(screen->availableGeometry(), primary);
+            window.screenVisibleFrame =
+                ScreenCoordinates::fromQt(ScreenWorkAreas::shared().of(*screen), primary);
         // An icon embedded in an X11 tray is a window of this program's own; its clicks are the
         // icon's to handle.
         for (QWidget* own : QApplication::topLevelWidgets())

@@ -1,6 +1,7 @@
 #include "platform/x11/X11Displays.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/base/Uuid.h"
 #include "core/windows/CoordSpace.h"
@@ -11,11 +12,25 @@ namespace ordalux {
 X11Displays::X11Displays(X11Monitors& monitors, X11Connection& connection)
     : monitors_(monitors), x_(connection) {
     handler_ = x_.addEventHandler([this](const xcb_generic_event_t& e) {
-        if (monitors_.isDisplayChange(e)) onChange();
+        if (monitors_.isDisplayChange(e)) {
+            onChange();
+            monitorsChanged_ = areasMayHaveChanged_ = true;
+        } else if ((e.response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+            // A panel comes or goes as a client; the window manager publishes the work area
+            // anew when the strips change.
+            const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+            if (p.window == x_.root() &&
+                (p.atom == x_.atom(X11Atom::NET_WORKAREA) || p.atom == x_.atom(X11Atom::NET_CLIENT_LIST)))
+                areasMayHaveChanged_ = true;
+        }
     });
+    caughtUpHandler_ = x_.addCaughtUpHandler([this] { tellVisibleFrames(); });
 }
 
-X11Displays::~X11Displays() { x_.removeEventHandler(handler_); }
+X11Displays::~X11Displays() {
+    x_.removeEventHandler(handler_);
+    x_.removeCaughtUpHandler(caughtUpHandler_);
+}
 
 EdidIdentity X11Displays::identityOf(const X11Monitor& monitor) {
     if (monitor.edid) return *monitor.edid;
@@ -125,10 +140,9 @@ std::vector<ScreenInfo> X11Displays::screens() {
     if (x_.broken()) return {};
     last_ = current();
     if (last_.empty()) return {};
-    // The panels' own strips say which monitor they take room from; the work area (one
-    // rectangle for all monitors) stands in where no panel tells.
-    const std::optional<std::vector<X11Strut>> struts = monitors_.struts();
-    std::optional<Rect> work = struts ? std::nullopt : monitors_.workArea();
+    readAreas_ = readAreas();
+    const std::optional<std::vector<X11Strut>>& struts = readAreas_->struts;
+    const std::optional<Rect>& work = readAreas_->workArea;
     const Point origin = monitors_.origin();
     // The toolkit's frames count y upwards from the primary display's bottom edge.
     const double primaryHeight = last_.front().frame.height();
@@ -160,6 +174,25 @@ std::vector<ScreenInfo> X11Displays::screens() {
 void X11Displays::registerReconfigurationCallback(DisplayReconfigurationCallback callback) {
     if (last_.empty()) last_ = current();
     callbacks_.push_back(std::move(callback));
+}
+
+X11Displays::Areas X11Displays::readAreas() {
+    Areas areas{monitors_.struts(), std::nullopt};
+    // The panels' own strips say which monitor they take room from; the work area (one
+    // rectangle for all monitors) stands in where no panel tells.
+    if (!areas.struts) areas.workArea = monitors_.workArea();
+    return areas;
+}
+
+void X11Displays::tellVisibleFrames() {
+    const bool monitorsChanged = std::exchange(monitorsChanged_, false);
+    if (!std::exchange(areasMayHaveChanged_, false) || !onVisibleFramesChange || x_.broken()) return;
+    // The client list changes with every window that opens or closes: only a change of the
+    // strips or of the work area is told.
+    Areas now = readAreas();
+    const bool changed = monitorsChanged || now != readAreas_;
+    readAreas_ = std::move(now);
+    if (changed) onVisibleFramesChange();
 }
 
 void X11Displays::onChange() {

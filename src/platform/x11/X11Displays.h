@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,12 @@ class X11Displays final : public Displays {
     // monitor or screen change.
     void registerReconfigurationCallback(DisplayReconfigurationCallback callback) override;
 
+    // Called on the main loop once the events of a run have been handled, when the visible
+    // frames may have changed: a monitor or the screen changed, or a panel came, went or took
+    // another strip (the window manager then publishes its work area or client list anew).
+    // Unlike a reconfiguration, a panel leaves the desk as it was.
+    std::function<void()> onVisibleFramesChange;
+
     // The identity numbers of a monitor.
     static EdidIdentity identityOf(const X11Monitor& monitor);
 
@@ -45,6 +53,16 @@ class X11Displays final : public Displays {
     const Known* find(DisplayID id);
     DisplayID idFor(const X11Monitor& monitor);
     void onChange();
+    // What the visible frames are made of: the panels' strips, else the window manager's work area.
+    struct Areas {
+        std::optional<std::vector<X11Strut>> struts;
+        std::optional<Rect> workArea;
+        bool operator==(const Areas&) const = default;
+    };
+    Areas readAreas();
+    // Tells of a change of the visible frames once the run of events is over: the monitors
+    // changed, or the strips or the work area differ from those last read or told.
+    void tellVisibleFrames();
 
     X11Monitors& monitors_;
     X11Connection& x_;
@@ -53,6 +71,11 @@ class X11Displays final : public Displays {
     std::vector<Known> last_;
     std::vector<DisplayReconfigurationCallback> callbacks_;
     int handler_ = 0;
+    int caughtUpHandler_ = 0;
+    std::optional<Areas> readAreas_;
+    // What the events since the last telling say.
+    bool monitorsChanged_ = false;
+    bool areasMayHaveChanged_ = false;
 };
 
 }  // namespace ordalux

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/qt/ScreenWorkAreas.h"
+
 namespace ordalux {
 
 namespace screenfit {
@@ -66,7 +68,7 @@ QMargins frameOf(const QWidget& window) {
 }
 
 QRect room(const QWidget& window, const QScreen& screen) {
-    QRect area = screen.availableGeometry();
+    QRect area = ScreenWorkAreas::shared().of(screen);
     // At a fractional scale the work area's edges fall between the program's units, and its
     // rounding may reach a pixel into a panel: one unit less on every side.
     if (const qreal ratio = screen.devicePixelRatio(); ratio != std::floor(ratio)) area.adjust(1, 1, -1, -1);
@@ -189,16 +191,11 @@ int FittingScroll::heightForWidth(int width) const {
 ScreenFit::ScreenFit(QWidget& window, FittingScroll& scroll)
     : QObject(&window), window_(window), scroll_(scroll) {
     window_.installEventFilter(this);
+    connect(&ScreenWorkAreas::shared(), &ScreenWorkAreas::changed, this, [this] { follow(screen_); });
 }
 
 void ScreenFit::follow(QScreen* screen) {
-    if (screen != screen_) {
-        disconnect(areaChanged_);
-        screen_ = screen;
-        if (screen)
-            areaChanged_ =
-                connect(screen, &QScreen::availableGeometryChanged, this, [this] { follow(screen_); });
-    }
+    screen_ = screen;
     if (!screen) return;
     scroll_.setRoom(screenfit::room(window_, *screen).size());
     // The window's least size follows at once, not at the next turn of the event loop.

@@ -110,7 +110,6 @@ class ScreenFit final : public QObject {
     FittingScroll& scroll_;
     QPointer<QScreen> screen_;
     QPointer<QWindow> handle_;
-    QMetaObject::Connection areaChanged_;
     bool framePending_ = false;
     // Where centre() put the window, until it has been framed.
     std::optional<QRect> centred_;

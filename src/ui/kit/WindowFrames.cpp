@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/UserDefaults.h"
+#include "platform/qt/ScreenWorkAreas.h"
 #include "ui/kit/ScreenFit.h"
 
 namespace ordalux::WindowFrames {
@@ -40,7 +41,7 @@ bool restore(UserDefaults& defaults, const std::string& name, QWidget& window) {
     if (!frame) return false;
     bool onScreen = false;
     for (const QScreen* screen : QGuiApplication::screens())
-        if (screen->availableGeometry().intersects(*frame)) onScreen = true;
+        if (ScreenWorkAreas::shared().of(*screen).intersects(*frame)) onScreen = true;
     if (!onScreen) return false;
     frame->setSize(frame->size().expandedTo(window.minimumSize()));
     window.setGeometry(*frame);

@@ -19,6 +19,7 @@
 
 #include "core/model/PanelPlacement.h"
 #include "platform/qt/ScreenCoordinates.h"
+#include "platform/qt/ScreenWorkAreas.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/WindowShape.h"
 
@@ -381,7 +382,7 @@ void PanelController::resizeToContent() {
         if (auto w = button->window(); w && w->screenVisibleFrame)
             visible = ScreenCoordinates::toQt(*w->screenVisibleFrame, space().primaryGeometry());
     if (!visible)
-        if (const QScreen* screen = panel_->screen()) visible = screen->availableGeometry();
+        if (const QScreen* screen = panel_->screen()) visible = ScreenWorkAreas::shared().of(*screen);
     const bool bounded = visible && !visible->isEmpty();
     Hang hang = hang_.value_or(Hang{true, old.top(), QWIDGETSIZE_MAX});
     if (!hang_ && bounded) hang.room = std::max(visible->top() + visible->height() - old.top(), 0);

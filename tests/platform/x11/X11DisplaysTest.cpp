@@ -96,6 +96,52 @@ TEST_F(X11DisplaysTest, APanelTakesItsStripFromTheMonitorItIsOnOnly) {
     EXPECT_EQ(byName["LEFT"].visibleFrame, Rect::make(0, 0, 900, 1000));
 }
 
+// The visible frames change when the monitors do, and when a panel comes or goes; a panel leaves
+// the desk as it was (no reconfiguration), and other windows coming and going change nothing.
+TEST_F(X11DisplaysTest, APanelThatComesOrGoesChangesTheVisibleFramesButNotTheDesk) {
+    int reconfigurations = 0, told = 0;
+    x11_->displays().registerReconfigurationCallback([&](DisplayID, std::uint32_t) { ++reconfigurations; });
+    x11_->displays().onVisibleFramesChange = [&] { ++told; };
+    ASSERT_NO_FATAL_FAILURE(splitIntoLeftAndRight());
+    EXPECT_TRUE(eventually([&] { return told > 0 && reconfigurations > 0; }));
+    auto right = [&] {
+        for (const auto& d : DisplayWatcher::currentDisplays(x11_->displays()))
+            if (d.name == "RIGHT") return d.visibleFrame;
+        return Rect{};
+    };
+    // Whether the window manager lists the window among its clients, as this program reads them.
+    auto listed = [&](std::uint32_t window) {
+        auto list = x11_->connection().property(x11_->connection().root(),
+                                                x11_->connection().atom(X11Atom::NET_CLIENT_LIST), 65536);
+        const auto clients = list ? list->cardinals() : std::vector<std::uint32_t>{};
+        return std::find(clients.begin(), clients.end(), window) != clients.end();
+    };
+    // Read as the views read them.
+    EXPECT_EQ(right(), Rect::make(900, 0, 700, 1000));
+    reconfigurations = 0;
+
+    told = 0;
+    TestClient plain = client({{"Plain", 100, 100, 200, 150}}, "ordalux-plain,Plain");
+    ASSERT_EQ(plain.windows.size(), 1u);
+    EXPECT_TRUE(eventually([&] { return listed(plain.windows[0]); }));
+    EXPECT_EQ(told, 0);
+
+    TestClient panel = client({{"Panel", 900, 0, 700, 40, ",dock,strut=0:0:40:0:0:0:0:0:900:1599:0:0"}},
+                              "ordalux-panel,Panel");
+    ASSERT_EQ(panel.windows.size(), 1u);
+    EXPECT_TRUE(eventually([&] { return told > 0 && right() == Rect::make(900, 40, 700, 960); }));
+
+    told = 0;
+    panel.process->finish();
+    EXPECT_TRUE(eventually([&] { return told > 0 && right() == Rect::make(900, 0, 700, 1000); }));
+
+    told = 0;
+    plain.process->finish();
+    EXPECT_TRUE(eventually([&] { return !listed(plain.windows[0]); }));
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(reconfigurations, 0);
+}
+
 TEST_F(X11DisplaysTest, AScreenSizeChangeByAModeSwitchReachesTheCallbacks) {
     std::map<DisplayID, std::uint32_t> flags;
     x11_->displays().registerReconfigurationCallback([&](DisplayID id, std::uint32_t f) { flags[id] |= f; });

@@ -266,6 +266,11 @@ XServer::~XServer() {
 
 std::optional<TestClient> startClient(const XServer& server, const std::vector<WindowPlan>& windows,
                                       const std::string& windowClass, bool setPid, bool closable) {
+    return startClient(server.display(), windows, windowClass, setPid, closable);
+}
+
+std::optional<TestClient> startClient(const std::string& display, const std::vector<WindowPlan>& windows,
+                                      const std::string& windowClass, bool setPid, bool closable) {
     std::vector<std::string> argv = {ORDALUX_X11_TEST_CLIENT, "--class", windowClass};
     if (!setPid) argv.push_back("--no-pid");
     if (!closable) argv.push_back("--no-close");
@@ -275,7 +280,7 @@ std::optional<TestClient> startClient(const XServer& server, const std::vector<W
                        std::to_string(w.w) + "," + std::to_string(w.h) + w.extra);
     }
     TestClient client;
-    client.process = Child::start(argv, server.display(), true);
+    client.process = Child::start(argv, display, true);
     if (!client.process) return std::nullopt;
     for (;;) {
         auto line = client.process->readLine(std::chrono::seconds(10));

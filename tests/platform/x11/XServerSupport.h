@@ -88,5 +88,9 @@ struct WindowPlan {
 std::optional<TestClient> startClient(const XServer& server, const std::vector<WindowPlan>& windows,
                                       const std::string& windowClass = "ordalux-test,OrdaluxTest",
                                       bool setPid = true, bool closable = true);
+// The same on the X server at `display` (a test's child process knows only that).
+std::optional<TestClient> startClient(const std::string& display, const std::vector<WindowPlan>& windows,
+                                      const std::string& windowClass = "ordalux-test,OrdaluxTest",
+                                      bool setPid = true, bool closable = true);
 
 }  // namespace ordalux::x11test
