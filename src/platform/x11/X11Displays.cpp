@@ -140,9 +140,12 @@ std::vector<ScreenInfo> X11Displays::screens() {
     if (x_.broken()) return {};
     last_ = current();
     if (last_.empty()) return {};
-    readAreas_ = readAreas();
-    const std::optional<std::vector<X11Strut>>& struts = readAreas_->struts;
-    const std::optional<Rect>& work = readAreas_->workArea;
+    const Areas areas = readAreas();
+    // The first reading is what a later change is told against; later readings are not: the
+    // one reading may not be the one who keeps the visible frames.
+    if (!toldAreas_) toldAreas_ = areas;
+    const std::optional<std::vector<X11Strut>>& struts = areas.struts;
+    const std::optional<Rect>& work = areas.workArea;
     const Point origin = monitors_.origin();
     // The toolkit's frames count y upwards from the primary display's bottom edge.
     const double primaryHeight = last_.front().frame.height();
@@ -190,8 +193,8 @@ void X11Displays::tellVisibleFrames() {
     // The client list changes with every window that opens or closes: only a change of the
     // strips or of the work area is told.
     Areas now = readAreas();
-    const bool changed = monitorsChanged || now != readAreas_;
-    readAreas_ = std::move(now);
+    const bool changed = monitorsChanged || now != toldAreas_;
+    toldAreas_ = std::move(now);
     if (changed) onVisibleFramesChange();
 }
 

@@ -61,7 +61,7 @@ class X11Displays final : public Displays {
     };
     Areas readAreas();
     // Tells of a change of the visible frames once the run of events is over: the monitors
-    // changed, or the strips or the work area differ from those last read or told.
+    // changed, or the strips or the work area differ from those last told (at first, read).
     void tellVisibleFrames();
 
     X11Monitors& monitors_;
@@ -72,7 +72,7 @@ class X11Displays final : public Displays {
     std::vector<DisplayReconfigurationCallback> callbacks_;
     int handler_ = 0;
     int caughtUpHandler_ = 0;
-    std::optional<Areas> readAreas_;
+    std::optional<Areas> toldAreas_;
     // What the events since the last telling say.
     bool monitorsChanged_ = false;
     bool areasMayHaveChanged_ = false;

@@ -142,6 +142,35 @@ TEST_F(X11DisplaysTest, APanelThatComesOrGoesChangesTheVisibleFramesButNotTheDes
     EXPECT_EQ(reconfigurations, 0);
 }
 
+// Whoever else reads the screens (the desk's watcher, a scene being applied) between a panel's
+// arrival and its notice takes nothing away from the notice: those who keep the visible frames
+// are still told.
+TEST_F(X11DisplaysTest, APanelReadByOthersBeforeItsNoticeIsStillTold) {
+    ASSERT_NO_FATAL_FAILURE(splitIntoLeftAndRight());
+    int told = 0;
+    x11_->displays().onVisibleFramesChange = [&] { ++told; };
+    EXPECT_TRUE(eventually([&] { return told > 0; }));
+    auto right = [&] {
+        for (const auto& d : DisplayWatcher::currentDisplays(x11_->displays()))
+            if (d.name == "RIGHT") return d.visibleFrame;
+        return Rect{};
+    };
+    ASSERT_EQ(right(), Rect::make(900, 0, 700, 1000));
+
+    told = 0;
+    TestClient panel = client({{"Panel", 900, 0, 700, 40, ",dock,strut=0:0:40:0:0:0:0:0:900:1599:0:0"}},
+                              "ordalux-panel,Panel");
+    ASSERT_EQ(panel.windows.size(), 1u);
+    // Read before the server's notices are handed out.
+    const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+    while (right() != Rect::make(900, 40, 700, 960) && std::chrono::steady_clock::now() < deadline)
+        x11_->connection().waitForEvent([](const xcb_generic_event_t&) { return false; },
+                                        std::chrono::milliseconds(20));
+    ASSERT_EQ(right(), Rect::make(900, 40, 700, 960));
+    EXPECT_EQ(told, 0);
+    EXPECT_TRUE(eventually([&] { return told > 0; }));
+}
+
 TEST_F(X11DisplaysTest, AScreenSizeChangeByAModeSwitchReachesTheCallbacks) {
     std::map<DisplayID, std::uint32_t> flags;
     x11_->displays().registerReconfigurationCallback([&](DisplayID id, std::uint32_t f) { flags[id] |= f; });
