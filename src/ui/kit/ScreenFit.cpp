@@ -67,13 +67,15 @@ QMargins frameOf(const QWidget& window) {
     return {};
 }
 
-QRect room(const QWidget& window, const QScreen& screen) {
+QRect room(const QScreen& screen, QMargins frame) {
     QRect area = ScreenWorkAreas::shared().of(screen);
     // At a fractional scale the work area's edges fall between the program's units, and its
     // rounding may reach a pixel into a panel: one unit less on every side.
     if (const qreal ratio = screen.devicePixelRatio(); ratio != std::floor(ratio)) area.adjust(1, 1, -1, -1);
-    return area.marginsRemoved(frameOf(window));
+    return area.marginsRemoved(frame);
 }
+
+QRect room(const QWidget& window, const QScreen& screen) { return room(screen, frameOf(window)); }
 
 QScreen* screenUnderPointer() {
     if (QScreen* under = QGuiApplication::screenAt(QCursor::pos())) return under;
@@ -206,7 +208,10 @@ void ScreenFit::fit() {
     QScreen* screen = screenfit::screenOf(window_);
     follow(screen);
     if (!screen) return;
-    const QRect room = screenfit::room(window_, *screen);
+    QMargins around = screenfit::frameOf(window_);
+    // Hidden, a window may lose its frame; shown again, it gets the one it had.
+    if (around.isNull()) around = framed_;
+    const QRect room = screenfit::room(*screen, around);
     QRect frame = window_.geometry();
     frame.setSize(frame.size().boundedTo(room.size()).expandedTo(window_.minimumSize()));
     // Wholly inside: a frame kept at a screen's edge, or left mostly on a screen that has gone,
@@ -230,17 +235,43 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_) {
         switch (event->type()) {
             case QEvent::Show:
-                // The window manager frames it after it has been shown: its frame is known once
-                // the window is on the screen.
-                framePending_ = true;
                 if (QWindow* handle = window_.windowHandle(); handle && handle != handle_) {
                     handle_ = handle;
                     handle->installEventFilter(this);
                 }
+                // Shown again: fitted now, with the frame it had, before the window manager maps
+                // it. Once it is mapped, Qt may for a moment have a place from the window
+                // manager's framing in passing (the frame's corner, where it was): a fit then
+                // would move it wrongly, or leave it where the window manager then puts it.
+                if (fittedOnScreen_) {
+                    // Hidden, the window manager lets go of the window and Qt may take a place
+                    // from that in passing (the root's corner): it comes back where it was, unless
+                    // the program put it elsewhere meanwhile.
+                    if (placed_ && window_.geometry() != *placed_) window_.setGeometry(*placed_);
+                    fit();
+                    break;
+                }
+                // The window manager frames it after it has been shown: its frame is known once
+                // the window is on the screen.
+                framePending_ = true;
                 break;
             case QEvent::Move:
-                if (QScreen* now = screenfit::screenOf(window_); window_.isVisible() && now != screen_)
+            case QEvent::Resize:
+                if (!window_.isVisible()) {
+                    // Put there by the program while hidden (the window system's moves come
+                    // spontaneous).
+                    if (!event->spontaneous()) placed_ = window_.geometry();
+                    break;
+                }
+                if (QScreen* now = screenfit::screenOf(window_);
+                    event->type() == QEvent::Move && now != screen_)
                     follow(now);
+                [[fallthrough]];
+            case QEvent::Hide:
+                // The frame it has on the screen and its place, for when it is shown again.
+                if (const QMargins around = screenfit::frameOf(window_); fittedOnScreen_ && !around.isNull())
+                    framed_ = around;
+                if (event->type() == QEvent::Hide) placed_ = window_.geometry();
                 break;
             default:
                 break;
@@ -256,6 +287,8 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                 centred && window_.geometry() == *centred && screen_)
                 screenfit::centreOn(window_, *screen_);
             fit();
+            fittedOnScreen_ = true;
+            framed_ = screenfit::frameOf(window_);
         });
     }
     return QObject::eventFilter(watched, event);

@@ -29,6 +29,8 @@ QScreen* screenOf(const QWidget& window);
 QMargins frameOf(const QWidget& window);
 // Where the window's own area may lie on the screen: the work area less the window's frame.
 QRect room(const QWidget& window, const QScreen& screen);
+// The same with the window's frame given.
+QRect room(const QScreen& screen, QMargins frame);
 // The display the user is working on: the one under the pointer, else the primary one.
 QScreen* screenUnderPointer();
 // Puts the window in the middle of its room on the screen, shrunk to fit it down to its least
@@ -111,6 +113,12 @@ class ScreenFit final : public QObject {
     QPointer<QScreen> screen_;
     QPointer<QWindow> handle_;
     bool framePending_ = false;
+    // Whether it has been on the screen and fitted there, and the frame the window manager gave
+    // it then (none where it gave none).
+    bool fittedOnScreen_ = false;
+    QMargins framed_;
+    // Where it was when it was hidden, or where the program put it since.
+    std::optional<QRect> placed_;
     // Where centre() put the window, until it has been framed.
     std::optional<QRect> centred_;
 };

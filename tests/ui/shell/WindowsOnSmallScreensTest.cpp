@@ -360,7 +360,9 @@ TEST_F(KeptFramesTest, AFrameKeptAtAScreensEdgeComesBackWhollyInsideTheScreenItO
 }
 
 // Met in use: the screen Layouts was on is unplugged and the window manager leaves 100 px of the
-// window on another one; the window is closed and opened again.
+// window on another one; the window is closed and opened again. It is inside as it is shown,
+// before the window manager maps it: what Qt has of its place while it is being framed again
+// would not do to fit it by.
 TEST_F(KeptFramesTest, AWindowLeftMostlyOffTheScreensComesBackInsideWhenOpenedAgain) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     openLayouts();
@@ -370,6 +372,7 @@ TEST_F(KeptFramesTest, AWindowLeftMostlyOffTheScreensComesBackInsideWhenOpenedAg
     settle();
     layoutsWindow->orderOut();
     layoutsWindow->show(std::optional<std::string>());
+    EXPECT_EQ(describe(layouts.geometry()), describe(QRect(area.left() + 2, 150, 998, 764)));
     settle();
     EXPECT_EQ(describe(layouts.geometry()), describe(QRect(area.left() + 2, 150, 998, 764)));
 
@@ -378,6 +381,7 @@ TEST_F(KeptFramesTest, AWindowLeftMostlyOffTheScreensComesBackInsideWhenOpenedAg
     settle();
     layoutsWindow->orderOut();
     layoutsWindow->show(std::optional<std::string>());
+    EXPECT_EQ(describe(layouts.geometry()), describe(QRect(300, area.bottom() - 1 - 764, 998, 764)));
     settle();
     EXPECT_EQ(describe(layouts.geometry()), describe(QRect(300, area.bottom() - 1 - 764, 998, 764)));
 }
