@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
 
 #include <xcb/xcb.h>
@@ -69,6 +70,22 @@ class Desk {
         if (e.size() != 4 || e[2] == 0 || !own) return std::nullopt;
         return own->marginsAdded(QMargins(static_cast<int>(e[0]), static_cast<int>(e[2]),
                                           static_cast<int>(e[1]), static_cast<int>(e[3])));
+    }
+
+    // Whether the window manager has let go of the window: it is a child of the root again.
+    bool released(std::uint32_t window) {
+        xcb_connection_t* c = x_->xcb();
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        const bool free = tree && tree->parent == x_->root();
+        std::free(tree);
+        return free;
+    }
+    // Moves a window that the window manager does not hold, the request going straight through.
+    void moveUnheld(std::uint32_t window, QPoint to) {
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(to.x()),
+                                        static_cast<std::uint32_t>(to.y())};
+        xcb_configure_window(x_->xcb(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        xcb_flush(x_->xcb());
     }
 
   private:

@@ -89,6 +89,34 @@ TEST_F(PlacedOnTheDeskTest, AFrameKeptAtAnEdgeComesBackWhollyOnTheScreenAtItsSiz
     }
 }
 
+// While a window is hidden the window manager lets go of it, and its X window may be moved in
+// passing (to the root's corner, as when it is taken out of its frame): shown again, it comes back
+// where it was.
+TEST_F(PlacedOnTheDeskTest, AWindowShownAgainComesBackWhereItWasNotWhereItWasMovedWhileHidden) {
+    const QRect area = workArea();
+    SimUserDefaults defaults;
+    SingleWindow window(defaults, SingleWindow::Kind{.frameName = "again",
+                                                     .objectName = "againWindow",
+                                                     .title = "Again",
+                                                     .size = QSize(400, 300),
+                                                     .least = QSize(300, 200)});
+    window.build([](QWidget&) { return new QLabel(QStringLiteral("Again")); });
+    window.bringToFront();
+    const auto id = static_cast<std::uint32_t>(window.window()->winId());
+    std::optional<QRect> frame;
+    ASSERT_TRUE(processEventsUntil([&] { return (frame = desk_->framed(id)) && area.contains(*frame); }));
+    const QRect was = *frame;
+    window.orderOut();
+    ASSERT_TRUE(processEventsUntil([&] { return desk_->released(id); }));
+    desk_->moveUnheld(id, QPoint(0, 0));
+    ASSERT_TRUE(processEventsUntil([&] { return window.window()->geometry().topLeft() == QPoint(0, 0); }));
+    window.bringToFront();
+    EXPECT_TRUE(processEventsUntil([&] { return (frame = desk_->framed(id)) && *frame == was; }))
+        << (frame ? describeFrame(*frame) : std::string("never framed")) << ", was " << describeFrame(was);
+    window.orderOut();
+    QApplication::processEvents();
+}
+
 TEST_F(PlacedOnTheDeskTest, TheWelcomeWindowOpensCentredWithItsFrame) {
     ManualMainLoop loop;
     SimUserDefaults defaults;

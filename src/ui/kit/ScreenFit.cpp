@@ -258,9 +258,12 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::Move:
             case QEvent::Resize:
                 if (!window_.isVisible()) {
-                    // Put there by the program while hidden (the window system's moves come
-                    // spontaneous).
-                    if (!event->spontaneous()) placed_ = window_.geometry();
+                    // Put there by the program while hidden. The window system's moves come
+                    // spontaneous, and once more, as pending, when the window is shown.
+                    if (event->spontaneous())
+                        passing_ = window_.geometry();
+                    else if (window_.geometry() != passing_)
+                        placed_ = window_.geometry();
                     break;
                 }
                 if (QScreen* now = screenfit::screenOf(window_);
@@ -271,7 +274,10 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                 // The frame it has on the screen and its place, for when it is shown again.
                 if (const QMargins around = screenfit::frameOf(window_); fittedOnScreen_ && !around.isNull())
                     framed_ = around;
-                if (event->type() == QEvent::Hide) placed_ = window_.geometry();
+                if (event->type() == QEvent::Hide) {
+                    placed_ = window_.geometry();
+                    passing_.reset();
+                }
                 break;
             default:
                 break;

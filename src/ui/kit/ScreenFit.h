@@ -117,8 +117,10 @@ class ScreenFit final : public QObject {
     // it then (none where it gave none).
     bool fittedOnScreen_ = false;
     QMargins framed_;
-    // Where it was when it was hidden, or where the program put it since.
+    // Where it was when it was hidden, or where the program put it since; and where the window
+    // system last had it while hidden.
     std::optional<QRect> placed_;
+    std::optional<QRect> passing_;
     // Where centre() put the window, until it has been framed.
     std::optional<QRect> centred_;
 };
