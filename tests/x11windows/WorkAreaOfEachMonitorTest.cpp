@@ -43,6 +43,7 @@
 #include "ui/shell/PanelMenuBarItem.h"
 #include "x11windows/Desk.h"
 #include "x11windows/EventsUntil.h"
+#include "x11windows/StandInTray.h"
 
 namespace ordalux {
 namespace {
@@ -152,19 +153,7 @@ class IconTray {
                           static_cast<std::uint16_t>(place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(c_, window_);
-        const xcb_atom_t selection = atom("_NET_SYSTEM_TRAY_S0");
-        xcb_set_selection_owner(c_, window_, selection, XCB_CURRENT_TIME);
-        xcb_client_message_event_t m{};
-        m.response_type = XCB_CLIENT_MESSAGE;
-        m.format = 32;
-        m.window = screen->root;
-        m.type = atom("MANAGER");
-        m.data.data32[0] = XCB_CURRENT_TIME;
-        m.data.data32[1] = selection;
-        m.data.data32[2] = window_;
-        xcb_send_event(c_, 0, screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&m));
-        xcb_flush(c_);
+        x11test::takeTraySelection(c_, window_);
         opcode_ = atom("_NET_SYSTEM_TRAY_OPCODE");
         xembed_ = atom("_XEMBED");
     }
@@ -199,13 +188,7 @@ class IconTray {
     }
 
   private:
-    xcb_atom_t atom(const char* name) {
-        auto* r = xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-        std::free(r);
-        return a;
-    }
+    xcb_atom_t atom(const char* name) { return x11test::internAtom(c_, name); }
 
     xcb_connection_t* c_;
     xcb_window_t window_ = XCB_NONE;
