@@ -173,10 +173,10 @@ TEST_F(ScenesSettingsPaneTest, ASceneRowKeepsOneHeightWithOrWithoutAShortcut) {
     EXPECT_EQ(body()->height(), height) << "cleared";
 }
 
-// A key already used elsewhere: the caption under the key goes beside neither of them, and
-// "Change" stays beside its key cap, on the side the pane puts the key on: the leading side in
-// Scenes, where the key cap keeps its place; the trailing one in Shortcuts, where "Change" keeps
-// the row's end as in the rows without a clash.
+// A key already used elsewhere: "Change" stays beside its key cap on one line, the caption under
+// them, on the side the pane puts the key on: the leading side in Scenes, where the key cap keeps
+// its place; the trailing one in Shortcuts, where "Change" keeps the row's end as in the rows
+// without a clash.
 TEST_F(ScenesSettingsPaneTest, ChangeStaysBesideItsKeyCapWhenTheKeyIsAlreadyUsed) {
     addTwoScenes();
     const auto inPane = [](const QWidget* w, const QWidget* pane) {
