@@ -359,6 +359,15 @@ void drawsItsOwnFocus(QWidget* view) {
     if (tracker() && view->hasFocus()) tracker()->follow(view);
 }
 
+QMargins reachPast(const QWidget& control) {
+    const auto outline = outlineOf(control);
+    if (!outline) return {};
+    const QRect ring = outline->rect.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+    const QRect own = control.rect();
+    return {std::max(0, own.left() - ring.left()), std::max(0, own.top() - ring.top()),
+            std::max(0, ring.right() - own.right()), std::max(0, ring.bottom() - own.bottom())};
+}
+
 QColor colour(const QWidget* widget) { return foregroundColor(Foreground::accent, widget); }
 
 void paint(QPainter& painter, const Outline& outline, const QWidget* widget) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QRectF>
 #include <QString>
 
@@ -51,6 +52,10 @@ void outlineChanged(const QWidget* control);
 // The view shows its keyboard focus its own way, or shows none (a page that takes the arrow
 // keys), and wears no ring.
 void drawsItsOwnFocus(QWidget* view);
+
+// How far the control's ring reaches past its rectangle on each side (none where it stays
+// inside): the room a row that cuts at its sides (a strip) keeps beside the control at its end.
+QMargins reachPast(const QWidget& control);
 
 // The ring around an outline, in the painter's coordinates: for views that draw it themselves.
 void paint(QPainter& painter, const Outline& outline, const QWidget* widget);

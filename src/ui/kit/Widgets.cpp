@@ -1,5 +1,6 @@
 #include "ui/kit/Widgets.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -22,6 +23,24 @@ HorizontalStrip::HorizontalStrip(QWidget* parent) : QScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
+}
+
+void HorizontalStrip::holdRow(QWidget* row) {
+    if (QLayout* layout = row->layout()) {
+        QWidget* first = nullptr;
+        QWidget* last = nullptr;
+        for (int i = 0; i < layout->count(); ++i)
+            if (QWidget* w = layout->itemAt(i)->widget()) {
+                if (!first) first = w;
+                last = w;
+            }
+        QMargins margins = layout->contentsMargins();
+        if (first) margins.setLeft(std::max(margins.left(), focusring::reachPast(*first).left()));
+        if (last) margins.setRight(std::max(margins.right(), focusring::reachPast(*last).right()));
+        layout->setContentsMargins(margins);
+    }
+    setWidget(row);
+    setFixedHeight(row->sizeHint().height());
 }
 
 QSize ScrollContent::minimumSizeHint() const {
@@ -80,6 +99,15 @@ bool PaneScroll::focusNextPrevChild(bool next) {
     const bool moved = QScrollArea::focusNextPrevChild(next);
     across->setValue(was);
     return moved;
+}
+
+bool HorizontalStrip::focusNextPrevChild(bool next) {
+    if (!QWidget::focusNextPrevChild(next)) return false;
+    // Qt's scroll area scrolls to the item that had the focus last also when Tab took the focus
+    // out of the strip: the strip would stay at that item (its end, after the last).
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        ensureWidgetVisible(focus);
+    return true;
 }
 
 void HorizontalStrip::wheelEvent(QWheelEvent* event) {

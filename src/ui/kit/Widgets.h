@@ -23,8 +23,14 @@ class HorizontalStrip : public QScrollArea {
   public:
     explicit HorizontalStrip(QWidget* parent = nullptr);
 
+    // Holds the row, as tall as it asks to be. The strip cuts what reaches past its sides: the
+    // row's layout keeps room at its start and end for the rings of the controls there, so a
+    // control at either end shows its ring whole with the row scrolled to that end.
+    void holdRow(QWidget* row);
+
   protected:
     void wheelEvent(QWheelEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 };
 
 // The content of a vertical scroll area that fits its width: as tall as that width needs, which

@@ -200,8 +200,7 @@ PresetGalleryView::PresetGalleryView(LayoutsPaneContext& context, OnCustomize on
         cards->addWidget(card);
     }
     cards->addStretch(1);
-    strip->setWidget(row);
-    strip->setFixedHeight(row->sizeHint().height());
+    strip->holdRow(row);
     column->addWidget(strip);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/layouts/ScenesView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -194,9 +195,19 @@ std::optional<SceneRecord> ScenesView::selectedScene() const {
 Sheet* ScenesView::deleteConfirmation() const { return confirmation_; }
 
 // The chips' scroll area: tells whether its content overflows whenever its width changes, and
-// keeps the selected scene's chip in view.
+// keeps the selected scene's chip in view, also once the keyboard has left the row (its last
+// stop, "+ New", scrolled the row to its end).
 class SceneChipStrip final : public HorizontalStrip {
   public:
+    SceneChipStrip() {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* was, QWidget* now) {
+            // Only a move within the window: one that goes back to the row when the window is
+            // active again finds it where it was.
+            if (was && isAncestorOf(was) && now && now->window() == window() && !isAncestorOf(now) && sized_)
+                showSelected();
+        });
+    }
+
     std::function<void(bool)> onOverflow;
     // Where each chip lies in the row, from the size it asks for: its left edge and width.
     std::vector<std::pair<int, int>> spans;
@@ -221,11 +232,13 @@ class SceneChipStrip final : public HorizontalStrip {
     void showSelected() {
         if (selected_ < 0) return;
         const auto [left, width] = spans.at(static_cast<std::size_t>(selected_));
+        // With the room of its ring beside it (the row's start keeps as much before the first).
+        const int room = widget() && widget()->layout() ? widget()->layout()->contentsMargins().left() : 0;
         // A chip wider than the strip (a long name) shows from its start, where the name begins.
-        if (width > viewport()->width())
-            horizontalScrollBar()->setValue(left);
+        if (width + 2 * room > viewport()->width())
+            horizontalScrollBar()->setValue(left - room);
         else
-            ensureVisible(left + width / 2, viewport()->height() / 2, (width + 1) / 2, 0);
+            ensureVisible(left + width / 2, viewport()->height() / 2, (width + 1) / 2 + room, 0);
     }
 
     int selected_ = -1;
@@ -248,7 +261,6 @@ class SceneChipRow final : public QWidget {
         auto* chips = new QHBoxLayout(row);
         chips->setContentsMargins(0, 1, 0, 1);
         chips->setSpacing(10);
-        int left = 0;
         for (const auto& scene : scenes) {
             scenes_.emplace_back(scene.id, scene.name);
             auto* chip = new SceneChip(QString::fromStdString(scene.name), false);
@@ -258,17 +270,19 @@ class SceneChipRow final : public QWidget {
             connect(chip, &SceneChip::stepped, this, [this, index](int step) { stepFrom(index, step); });
             chips->addWidget(chip);
             chips_.push_back(chip);
-            // The chips keep their size and stand one after another from the left edge.
-            const int width = chip->sizeHint().width();
-            strip_->spans.emplace_back(left, width);
-            left += width + chips->spacing();
         }
         add_ = new LinkButton(QStringLiteral("+ New"));
         add_->setObjectName(QStringLiteral("newScene"));
         chips->addWidget(add_);
         chips->addStretch(1);
-        strip_->setWidget(row);
-        strip_->setFixedHeight(row->sizeHint().height());
+        strip_->holdRow(row);
+        // The chips keep their size and stand one after another from the row's start.
+        int left = chips->contentsMargins().left();
+        for (const SceneChip* chip : chips_) {
+            const int width = chip->sizeHint().width();
+            strip_->spans.emplace_back(left, width);
+            left += width + chips->spacing();
+        }
 
         // The page dots, only while the chips do not fit.
         dots_ = new PageDots(static_cast<int>(scenes.size()), PageDots::Style::round);

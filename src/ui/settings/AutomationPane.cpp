@@ -11,7 +11,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyleOptionSlider>
-#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -142,21 +141,35 @@ class LengthSlider final : public QSlider {
         QSlider::hideEvent(event);
     }
     void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
+        QPainter painter(this);
         QStyleOptionSlider option;
         initStyleOption(&option);
-        option.subControls = QStyle::SC_SliderGroove;
-        // The track up to the knob in the accent, as the window's other controls.
-        option.palette.setColor(QPalette::Highlight, brand::accent());
-        painter.drawComplexControl(QStyle::CC_Slider, option);
+        const QRect groove =
+            style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
         const QRect handle =
             style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        // The track, drawn here rather than by the style, whose empty track all but vanishes
+        // on the card: the empty part stands out from the card at 3:1 in either appearance, and
+        // the part up to the knob is in the accent, as the window's other controls.
+        constexpr qreal track = 4;
+        const QRectF whole(groove.x(), groove.center().y() + 0.5 - track / 2, groove.width(), track);
+        painter.setBrush(primaryAt(0.5, this));
+        painter.drawRoundedRect(whole, track / 2, track / 2);
+        QRectF filled = whole;
+        // From the start of the range, which is on the right from right to left.
+        if (option.upsideDown)
+            filled.setLeft(handle.center().x() + 0.5);
+        else
+            filled.setRight(handle.center().x() + 0.5);
+        painter.setBrush(brand::accent());
+        painter.drawRoundedRect(filled, track / 2, track / 2);
         const bool dark = currentAppearance() == Appearance::dark;
         const int side = std::min(handle.width(), handle.height()) - 1;
         // The ring's line runs through the middle of the edge pixels, so they carry its colour.
         const QRectF knob(handle.x() + (handle.width() - side) / 2 + 0.5,
                           handle.y() + (handle.height() - side) / 2 + 0.5, side - 1, side - 1);
-        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(dark ? QColor(18, 18, 18) : QColor(88, 88, 88), 1));
         painter.setBrush(dark ? QColor(218, 218, 218) : QColor(255, 255, 255));
         painter.drawEllipse(knob);

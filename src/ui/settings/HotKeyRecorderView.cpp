@@ -1,6 +1,7 @@
 #include "ui/settings/HotKeyRecorderView.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -144,11 +145,16 @@ HotKeyRecorderView::HotKeyRecorderView(std::optional<HotKeyCombo> combo, bool co
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    button_ = new RecorderButton(compact, this);
+    line_ = new QWidget(this);
+    auto* line = new QHBoxLayout(line_);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    button_ = new RecorderButton(compact, line_);
+    line->addWidget(button_, 0, Qt::AlignVCenter);
     caption_ = new StyledLabel(QString(), textFont(TextStyle::caption2), Foreground::destructive, this);
-    caption_->setAlignment(Qt::AlignRight);
-    layout->addWidget(button_, 0, Qt::AlignRight);
-    layout->addWidget(caption_, 0, Qt::AlignRight);
+    layout->addWidget(line_);
+    layout->addWidget(caption_);
+    setSide(Qt::AlignTrailing);
     connect(button_, &QAbstractButton::clicked, this, [this] { clicked(); });
     refreshButton();
     refreshCaption();
@@ -173,8 +179,24 @@ void HotKeyRecorderView::setTakenElsewhere(std::optional<HotKeyCombo> combo) {
     refreshCaption();
 }
 
+void HotKeyRecorderView::setLead(QWidget* lead, int spacing) {
+    auto* line = static_cast<QHBoxLayout*>(line_->layout());
+    line->setSpacing(spacing);
+    line->insertWidget(0, lead, 0, Qt::AlignVCenter);
+    lead_ = lead;
+}
+
+void HotKeyRecorderView::setSide(Qt::AlignmentFlag side) {
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    layout->setAlignment(line_, side);
+    layout->setAlignment(caption_, side);
+    caption_->setAlignment(side);
+}
+
 void HotKeyRecorderView::keepListeningHeight() {
     static_cast<RecorderButton*>(button_)->keepListeningHeight();
+    // The lead's height is the same with any text, none included.
+    if (lead_) static_cast<QHBoxLayout*>(line_->layout())->addStrut(lead_->sizeHint().height());
 }
 
 QString HotKeyRecorderView::captionText() const {

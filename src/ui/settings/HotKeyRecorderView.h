@@ -47,8 +47,16 @@ class HotKeyRecorderView final : public QWidget {
     // The binding's setter: the new combination, or none after Delete.
     std::function<void(std::optional<HotKeyCombo>)> onChange;
 
-    // The compact button keeps the height it has while listening also when it is not, so that
-    // starting to listen moves nothing around it.
+    // What stands before the button on its line (the key cap of the combination): the button
+    // stays beside it, whatever the caption under them takes.
+    void setLead(QWidget* lead, int spacing);
+    // The side the button's line and the caption under it keep to: the trailing one for a
+    // recorder at a row's end (the default), the leading one for one at a row's start.
+    void setSide(Qt::AlignmentFlag side);
+
+    // The compact button keeps the height it has while listening also when it is not, and its
+    // line the lead's height also without the lead, so that starting to listen, or a key cap
+    // coming or going, moves nothing around it.
     void keepListeningHeight();
 
     bool isRecording() const { return state_.isRecording(); }
@@ -75,6 +83,8 @@ class HotKeyRecorderView final : public QWidget {
     void refreshCaption();
 
     QAbstractButton* button_;
+    QWidget* line_;  // the lead and the button
+    QWidget* lead_ = nullptr;
     StyledLabel* caption_;
     std::optional<HotKeyCombo> combo_;
     std::optional<QString> collision_;

@@ -12,15 +12,17 @@ HotKeyRecorderView::Context recorderContext(Editor& editor) {
     return {listening, listening ? &editor.loop() : nullptr, editor.keyNameStyle()};
 }
 
-HotKeyTrailing::HotKeyTrailing(HotKeyRecorderView::Context context, int spacing, QWidget* parent)
+HotKeyTrailing::HotKeyTrailing(HotKeyRecorderView::Context context, int spacing, Qt::AlignmentFlag side,
+                               QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    badge_ = new KeycapBadge(QString(), this);
     recorder_ = new HotKeyRecorderView(std::nullopt, true, context, this);
-    row->addWidget(badge_, 0, Qt::AlignVCenter);
-    row->addWidget(recorder_, 0, Qt::AlignVCenter);
+    // The key cap goes on the button's line, so a caption wider than the button moves neither.
+    badge_ = new KeycapBadge(QString());
+    recorder_->setLead(badge_, spacing);
+    recorder_->setSide(side);
+    row->addWidget(recorder_);
     badge_->hide();
 }
 
@@ -34,11 +36,7 @@ void HotKeyTrailing::apply(const HotKeyStatus& status) {
     recorder_->setTakenElsewhere(status.takenElsewhere);
 }
 
-void HotKeyTrailing::keepOneHeight() {
-    recorder_->keepListeningHeight();
-    // The key cap's height is the same with any text, none included.
-    static_cast<QBoxLayout*>(layout())->addStrut(badge_->sizeHint().height());
-}
+void HotKeyTrailing::keepOneHeight() { recorder_->keepListeningHeight(); }
 
 QString HotKeyTrailing::badgeText() const { return badge_->isHidden() ? QString() : badge_->text(); }
 

@@ -16,12 +16,15 @@ class KeycapBadge;
 // The recorders' context of the editor: the program's hot keys and the loop's clock.
 HotKeyRecorderView::Context recorderContext(Editor& editor);
 
-// The trailing part of a hot-key row: the working combination on a key cap (when there is one)
-// beside a compact recorder. Updated in place, so a recorder survives its own setter's redraw.
+// The hot-key part of a row: the working combination on a key cap (when there is one) beside a
+// compact recorder's button, the recorder's caption under them. At a row's end (Shortcuts) both
+// keep to the trailing side, at a row's start (Scenes) to the leading one. Updated in place, so a
+// recorder survives its own setter's redraw.
 class HotKeyTrailing final : public QWidget {
     Q_OBJECT
   public:
-    HotKeyTrailing(HotKeyRecorderView::Context context, int spacing, QWidget* parent = nullptr);
+    HotKeyTrailing(HotKeyRecorderView::Context context, int spacing,
+                   Qt::AlignmentFlag side = Qt::AlignTrailing, QWidget* parent = nullptr);
 
     void apply(const HotKeyStatus& status);
     // Keeps one height with a key cap or without, listening or not; only the recorder's caption

@@ -95,7 +95,7 @@ class ScenesSettingsPane::SceneRow final : public QWidget {
         auto* keys = new QHBoxLayout;
         keys->setContentsMargins(22, 0, 0, 0);
         keys->setSpacing(10);
-        hotKey = new HotKeyTrailing(context, 10);
+        hotKey = new HotKeyTrailing(context, 10, Qt::AlignLeading);
         // A key cap coming or going, or the recorder listening, moves nothing.
         hotKey->keepOneHeight();
         keys->addWidget(hotKey, 0, Qt::AlignVCenter);

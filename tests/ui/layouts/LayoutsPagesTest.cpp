@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/editing/Editor.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/Sidebar.h"
 #include "ui/kit/Widgets.h"
@@ -142,10 +143,11 @@ TEST_F(LayoutsPagesTest, ASceneWithALongNameKeepsTheScenesPageInsideTheWindow) {
             const auto* title = static_cast<StyledLabel*>(named("sceneTitle"));
             EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
             EXPECT_EQ(title->height(), title->sizeHint().height());  // one line
-            // The selected chip, wider than its strip, shows where its name begins.
+            // The selected chip, wider than its strip, shows where its name begins, with the room
+            // of its ring before it.
             const auto* strip = page()->widget()->findChild<QScrollArea*>(QStringLiteral("sceneChips"));
             const SceneChip* chip = page()->widget()->findChildren<SceneChip*>().front();
-            EXPECT_EQ(chip->mapTo(strip->viewport(), QPoint()).x(), 0);
+            EXPECT_EQ(chip->mapTo(strip->viewport(), QPoint()).x(), focusring::reachPast(*chip).left());
             for (const char* button : {"revertScene", "applyScene"})
                 EXPECT_LT(named(button)->width(), named(button)->sizeHint().width()) << button;
             if (editing) {

@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "core/model/ConfigID.h"
 #include "core/presets/PresetCatalog.h"
 #include "engine/windows/DisplayWatcher.h"
+#include "support/AppearanceScope.h"
 #include "support/ManyScenesSupport.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/PageDots.h"
@@ -134,6 +137,39 @@ class ScenesPaneWithManyScenesTest : public settingstest::SettingsWindowTest,
         const QWidget* ring = focusring::shownRing(window());
         if (!ring || !inWindow(ring).contains(inWindow(control)))
             return ::testing::AssertionFailure() << "no ring round it";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Whether the ring round the control with the keyboard shows whole in the strip: where it is
+    // drawn lies inside the strip's visible area across, and, painted at the scale, both its
+    // sides are there in its colour.
+    ::testing::AssertionResult ringWholeIn(const QScrollArea* strip, qreal scale) {
+        const QWidget* ring = focusring::shownRing(window());
+        if (!ring) return ::testing::AssertionFailure() << "no ring";
+        const QRect drawn = inWindow(ring);
+        const QRect shown = inWindow(strip->viewport());
+        if (drawn.left() < shown.left() || drawn.right() > shown.right())
+            return ::testing::AssertionFailure()
+                   << "the ring reaches " << drawn.left() << " to " << drawn.right() << ", the strip shows "
+                   << shown.left() << " to " << shown.right();
+        QImage image(window()->size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        window()->render(&image);
+        const QColor colour = focusring::colour(QApplication::focusWidget());
+        // The middle of each side's line: 1 in from the ring's outer edge, halfway down.
+        for (const int x : {drawn.left() + 1, drawn.right() - 1}) {
+            const QPoint at(static_cast<int>((x + 0.5) * scale),
+                            static_cast<int>((drawn.center().y() + 0.5) * scale));
+            const QColor painted = image.pixelColor(at);
+            const int off = std::abs(painted.red() - colour.red()) +
+                            std::abs(painted.green() - colour.green()) +
+                            std::abs(painted.blue() - colour.blue());
+            if (off > 24)
+                return ::testing::AssertionFailure()
+                       << "at " << x << " the ring's side is " << painted.name().toStdString() << ", not "
+                       << colour.name().toStdString();
+        }
         return ::testing::AssertionSuccess();
     }
 
@@ -409,6 +445,69 @@ TEST_P(ScenesPaneWithManyScenesTest, TheChipsAndTheDotsAreOneTabStopEach) {
     selectedChip()->setFocus(Qt::TabFocusReason);
     walk({selectedChip(), named<QWidget>("newScene"), named<PageDots>("sceneDots")->dot(middle),
           named<QWidget>("addApp"), named<QWidget>("deleteScene"), named<QWidget>("applyScene")});
+}
+
+// The control with the keyboard shows its ring whole in either strip, also at the strip's ends:
+// the first and the last preset card, the first scene's chip and "+ New", at 1x and 2x, in
+// either appearance.
+TEST_P(ScenesPaneWithManyScenesTest, TheRingShowsWholeAtEitherEndOfEachStrip) {
+    openScenes(GetParam());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    AppearanceScope appearance;
+    struct End {
+        const char* strip;
+        std::function<QWidget*()> control;
+        const char* what;
+    };
+    const End ends[] = {
+        {"presetStrip", [this] { return named<PresetGalleryView>("presetGallery")->cards().front(); },
+         "first card"},
+        {"presetStrip", [this] { return named<PresetGalleryView>("presetGallery")->cards().back(); },
+         "last card"},
+        {"sceneChips", [this] { return static_cast<QWidget*>(chips().front()); }, "first chip"},
+        {"sceneChips", [this] { return named<QWidget>("newScene"); }, "+ New"},
+    };
+    for (const Appearance look : {Appearance::light, Appearance::dark}) {
+        appearance.set(look);
+        for (const End& end : ends) {
+            QWidget* control = end.control();
+            ASSERT_NE(control, nullptr) << end.what;
+            control->setFocus(Qt::TabFocusReason);
+            settle();
+            ASSERT_TRUE(keyboardOn(control)) << end.what;
+            for (const qreal scale : {1.0, 2.0})
+                EXPECT_TRUE(ringWholeIn(named<QScrollArea>(end.strip), scale))
+                    << end.what << (look == Appearance::dark ? ", dark" : ", light") << ", at " << scale
+                    << "x";
+        }
+    }
+}
+
+// The keyboard's way through the chip row ends on "+ New", at the row's end: once it leaves the
+// row, the row shows the selected scene's chip again, and going back to "+ New" shows that.
+TEST_P(ScenesPaneWithManyScenesTest, TheSelectedChipComesBackIntoViewOnceTheKeyboardLeavesTheRow) {
+    openScenes(GetParam());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    for (const int selected : {0, GetParam() / 2}) {
+        SCOPED_TRACE(selected);
+        chips().at(static_cast<std::size_t>(selected))->click();
+        settle();
+        selectedChip()->setFocus(Qt::TabFocusReason);
+        settle();
+        EXPECT_TRUE(selectedChipInView());
+        press(Qt::Key_Tab);
+        ASSERT_TRUE(keyboardOn(named<QWidget>("newScene")));
+        EXPECT_FALSE(selectedChipInView()) << "the row at its end";
+        press(Qt::Key_Tab);
+        ASSERT_TRUE(keyboardOn(named<PageDots>("sceneDots")->dot(selected)));
+        EXPECT_TRUE(selectedChipInView());
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(keyboardOn(named<QWidget>("newScene")));
+        EXPECT_TRUE(ringWholeIn(named<QScrollArea>("sceneChips"), 1));
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(keyboardOn(selectedChip()));
+        EXPECT_TRUE(selectedChipInView());
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/spaces/MissionControlCheck.h"
+#include "ui/kit/Brand.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Widgets.h"
@@ -313,6 +314,44 @@ TEST_F(AutomationPaneTest, TheCountdownSlidersKnobStandsOutFromTheCardAndTheTrac
                          << what << " " << colour.name().toStdString() << ", body "
                          << body.name().toStdString() << ", ring " << ring.name().toStdString());
             EXPECT_GE(std::max(contrast(body, colour), contrast(ring, colour)), 3.0);
+        }
+    }
+    QApplication::setPalette(saved);
+}
+
+// The slider's empty track stands out from the card at 3:1 (the contrast asked of a control's
+// outline) in a light and a dark palette: at the shortest length, where the knob sits at the
+// track's start, and midway; the part up to the knob keeps the accent.
+TEST_F(AutomationPaneTest, TheCountdownSlidersEmptyTrackStandsOutFromTheCardInBothAppearances) {
+    const QPalette saved = QApplication::palette();
+    QPalette dark = saved;
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase})
+        dark.setColor(role, QColor(49, 54, 59));
+    dark.setColor(QPalette::Base, QColor(35, 38, 41));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::HighlightedText})
+        dark.setColor(role, QColor(239, 240, 241));
+    dark.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    for (const auto& [name, palette] :
+         {std::pair{"light", QApplication::style()->standardPalette()}, std::pair{"dark", dark}}) {
+        for (const int seconds : {3, 30}) {
+            SCOPED_TRACE(testing::Message() << name << ", " << seconds << " s");
+            QApplication::setPalette(palette);
+            prefs.setTriggerCountdownSeconds(seconds);
+            auto* pane = show<AutomationPane>();
+            QSlider* slider = pane->lengthSlider();
+            const QImage image = pane->grab().toImage();
+            auto at = [&](QPoint p) { return image.pixelColor(slider->mapTo(pane, p)); };
+            const QRect knob = sliderHandle(slider);
+            const QRect groove = sliderPart(slider, QStyle::SC_SliderGroove);
+            const int x = groove.right() - 4;
+            const QColor track = at(QPoint(x, groove.center().y()));
+            const QColor card = at(QPoint(x, 0));
+            EXPECT_GE(contrast(track, card), 3.0)
+                << "track " << track.name().toStdString() << ", card " << card.name().toStdString();
+            if (knob.left() > groove.left() + 8) {
+                const QColor filled = at(QPoint(groove.left() + 4, groove.center().y()));
+                EXPECT_EQ(filled.name(), brand::accent().name());
+            }
         }
     }
     QApplication::setPalette(saved);

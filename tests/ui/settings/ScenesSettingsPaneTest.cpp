@@ -1,10 +1,12 @@
 // Settings > Scenes on the real model and controller, on the simulated desk and the virtual clock.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "ui/settings/EditingPanesFixture.h"
 #include "ui/settings/HotKeyTrailing.h"
 #include "ui/settings/ScenesSettingsPane.h"
+#include "ui/settings/ShortcutsPane.h"
 
 namespace ordalux {
 namespace {
@@ -168,6 +171,60 @@ TEST_F(ScenesSettingsPaneTest, ASceneRowKeepsOneHeightWithOrWithoutAShortcut) {
     QTest::keyClick(host, Qt::Key_Backspace);  // clears the key
     EXPECT_EQ(scene(editingFocusID)->hotKey, std::nullopt);
     EXPECT_EQ(body()->height(), height) << "cleared";
+}
+
+// A key already used elsewhere: "Change" stays beside its key cap on one line, the caption under
+// them, on the side the pane puts the key on: the leading side in Scenes, where the key cap keeps
+// its place; the trailing one in Shortcuts, where "Change" keeps the row's end as in the rows
+// without a clash.
+TEST_F(ScenesSettingsPaneTest, ChangeStaysBesideItsKeyCapWhenTheKeyIsAlreadyUsed) {
+    addTwoScenes();
+    const auto inPane = [](const QWidget* w, const QWidget* pane) {
+        return QRect(w->mapTo(pane, QPoint(0, 0)), w->size());
+    };
+    const auto beside = [&](HotKeyTrailing* keys, const QWidget* pane, int spacing) {
+        const QRect cap = inPane(keys->findChild<KeycapBadge*>(), pane);
+        const QRect change = inPane(keys->recorder()->button(), pane);
+        EXPECT_EQ(keys->recorder()->button()->text(), "Change");
+        EXPECT_EQ(change.left() - cap.right() - 1, spacing) << "key cap to Change";
+        EXPECT_LE(std::abs(change.center().y() - cap.center().y()), 1) << "on one line";
+        const QLabel* caption = nullptr;
+        for (const QLabel* label : keys->findChildren<QLabel*>())
+            if (label->text() == keys->recorder()->captionText()) caption = label;
+        EXPECT_TRUE(caption && inPane(caption, pane).top() > change.bottom()) << "the caption under them";
+    };
+    {
+        SCOPED_TRACE("Scenes");
+        auto* pane = show<ScenesSettingsPane>();
+        const Uuid id = *Uuid::fromString(editingFocusID);
+        editor().setSceneHotKey(id, HotKeyCombo{18, HotKeyCombo::controlBit | HotKeyCombo::optionBit});
+        settle();
+        HotKeyTrailing* keys = pane->row(id)->hotKey;
+        ASSERT_EQ(keys->recorder()->captionText(), "");
+        const int capLeft = inPane(keys->findChild<KeycapBadge*>(), pane).left();
+        editor().setSceneHotKey(id, prefs.restoreHotKey());
+        settle();
+        keys = pane->row(id)->hotKey;
+        ASSERT_EQ(keys->recorder()->captionText(), "Already used by Restore now");
+        beside(keys, pane, 10);
+        EXPECT_EQ(inPane(keys->findChild<KeycapBadge*>(), pane).left(), capLeft) << "the key cap's place";
+        const QLabel* caption = nullptr;
+        for (const QLabel* label : keys->findChildren<QLabel*>())
+            if (label->text() == keys->recorder()->captionText()) caption = label;
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(inPane(caption, pane).left(), capLeft) << "the caption from the key cap on";
+    }
+    {
+        SCOPED_TRACE("Shortcuts");
+        auto* pane = show<ShortcutsPane>();
+        HotKeyTrailing* restore = pane->deskRow("restore");
+        record(restore, Qt::Key_S, Qt::ShiftModifier | Qt::AltModifier);
+        ASSERT_EQ(restore->recorder()->captionText(), "Already used by Stash");
+        beside(restore, pane, 8);
+        EXPECT_EQ(inPane(restore->recorder()->button(), pane).right(),
+                  inPane(pane->deskRow("savelayout")->recorder()->button(), pane).right())
+            << "Change at the row's end";
+    }
 }
 
 // The name field open: the row keeps its height (so no row under it moves), and the field shows
