@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/automation/TriggerRecord.h"
+#include "core/automation/TriggerStore.h"
 #include "core/base/OrdaluxJSON.h"
 #include "core/model/SceneRecord.h"
 #include "core/store/SceneStore.h"
@@ -45,6 +47,24 @@ inline void writeScenes(const std::filesystem::path& dataDir, std::vector<SceneR
     SceneFile file;
     file.scenes = std::move(scenes);
     std::ofstream(dataDir / SceneStore::fileName, std::ios::binary) << OrdaluxJSON::Encoder{}.write(file);
+}
+
+// <count> time triggers of the scene, each at a time of day of its own, all switched off (none
+// fires while a test or a benchmark runs).
+inline std::vector<TriggerRecord> numberedTriggers(int count, const Uuid& sceneID) {
+    std::vector<TriggerRecord> triggers;
+    triggers.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        triggers.push_back(
+            TriggerRecord{Uuid::random(), sceneID, TriggerKind::time((i / 60) % 24, i % 60), false});
+    return triggers;
+}
+
+// Writes triggers.json into the data folder before the program reads it.
+inline void writeTriggers(const std::filesystem::path& dataDir, const std::vector<TriggerRecord>& triggers) {
+    std::filesystem::create_directories(dataDir);
+    std::ofstream(dataDir / TriggerStore::fileName, std::ios::binary)
+        << OrdaluxJSON::Encoder{}.write(triggers);
 }
 
 }  // namespace ordalux::testsupport

@@ -150,6 +150,17 @@ void scrollIntoView(QWidget& control) {
     }
 }
 
+// Scrolls the control into view in its page: now when a layout has placed it, and once more
+// after the layouts pending now have run (the content under a control given the keyboard may
+// still grow or shrink), unless the keyboard has left it by then.
+void bringIntoView(QWidget& control) {
+    if (placed(control)) scrollIntoView(control);
+    QTimer::singleShot(0, &control, [c = &control] {
+        QWidget* focus = c->window()->focusWidget();
+        if (focus && controlFor(focus) == c) scrollIntoView(*c);
+    });
+}
+
 // Keys that move the focus on or leave, and shortcuts, act on no control.
 bool actsOnTheControl(const QKeyEvent& key) {
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
@@ -416,6 +427,9 @@ void give(QWidget* control, Qt::FocusReason reason) {
     }
     for (auto w = pending.rbegin(); w != pending.rend(); ++w) (*w)->show();
     control->setFocus(reason);
+    // Into view in its page, also while its window is not active (a sheet over it is going): the
+    // window tells the focus of its activation then, not that the keyboard went to the control.
+    if (QWidget* focus = control->window()->focusWidget()) bringIntoView(*controlFor(focus));
 }
 
 void placeAfter(QWidget* first, QWidget* second) {

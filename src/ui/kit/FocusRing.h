@@ -72,7 +72,8 @@ const QWidget* shownRing(const QWidget* window);
 void tabBefore(const std::vector<QWidget*>& controls, QWidget* next);
 
 // Gives the control the focus, also when it was made a moment ago and is not shown yet (a
-// layout shows what it is given only after the event that made it).
+// layout shows what it is given only after the event that made it), and scrolls it into view in
+// every page around it, also while its window is not the active one.
 void give(QWidget* control, Qt::FocusReason reason = Qt::OtherFocusReason);
 
 // Whether Tab reaches the control inside `part` (or its window, without one): it takes the focus,

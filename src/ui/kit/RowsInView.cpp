@@ -156,14 +156,16 @@ void RowsInView::orderTabStops() {
     std::vector<std::pair<std::size_t, const Row*>> shown;
     rows_->forEachShown([&](const Row& row, const Uuid& id) { shown.emplace_back(indexOf_.at(id), &row); });
     std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // The widget that Tab leaves for the list: the last one before it that takes Tab.
+    // The widget that Tab leaves for the list: the last one before it that takes Tab, else the
+    // window, where Tab starts (nothing before the list in its window takes Tab).
     QWidget* before = previousInFocusChain();
-    while (before != this && (isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus)))
+    while (before != this && before != window() &&
+           (isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus)))
         before = before->previousInFocusChain();
     if (before == this) return;
     for (const auto& [index, row] : shown)
         for (QWidget* stop : row->stops) {
-            QWidget::setTabOrder(before, stop);
+            focusring::placeAfter(before, stop);
             before = stop;
         }
 }
@@ -211,7 +213,9 @@ QWidget* RowsInView::controlAt(const Place& place) {
         }
     }
     if (standing) {
-        scrollToEntry(indexOf_.at(*standing));
+        // The page stays where it is while the entry has a row (it is in view, or next to it):
+        // the control is brought into view as it is given the keyboard.
+        if (!rows_->find(*standing)) scrollToEntry(indexOf_.at(*standing));
         if (const Row* row = rows_->find(*standing)) {
             if (place.stop < row->stops.size() && takesTabFocus(row->stops[place.stop]))
                 return row->stops[place.stop];

@@ -72,11 +72,11 @@ class RowsInView final : public QWidget {
 
     // The place of a control of a list's row; none for one of no row, or of a spare row.
     static std::optional<Place> placeOf(const QWidget* control);
-    // The control that stands for the place now, its row made and scrolled in: the stop of the
-    // place's entry, else the same stop of the entry that followed it then (the first still
-    // listed), else of the one before; with none of them left, the control that Tab reaches
-    // after the list in its page (an add button), else the one before the list. Null when
-    // there is none.
+    // The control that stands for the place now, its row made (scrolled in when it had none; the
+    // page stays where it is otherwise): the stop of the place's entry, else the same stop of the
+    // entry that followed it then (the first still listed), else of the one before; with none of
+    // them left, the control that Tab reaches after the list in its page (an add button), else
+    // the one before the list. Null when there is none.
     QWidget* controlAt(const Place& place);
 
     QSize sizeHint() const override;

@@ -15,7 +15,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "app/editing/AutomationText.h"
 #include "app/editing/CalendarNoticeText.h"
@@ -26,8 +27,8 @@
 #include "core/automation/TriggerRecord.h"
 #include "platform/UrlOpener.h"
 #include "ui/kit/Brand.h"
-#include "ui/kit/FocusRing.h"
 #include "ui/kit/PaneControls.h"
+#include "ui/kit/RowsInView.h"
 #include "ui/kit/SettingsForm.h"
 #include "ui/kit/Sheets.h"
 #include "ui/kit/Symbol.h"
@@ -244,11 +245,17 @@ class CalendarWarningMark final : public QWidget {
 
 }  // namespace
 
-// One trigger: its scene's name over its description, the enable switch and Remove.
+// One trigger: its scene's name over its description, the enable switch and Remove; the card's
+// inset divider under it (the last one stands before "Add trigger"). Which trigger it shows is
+// given when it is filled.
 class AutomationPane::TriggerRow final : public QWidget {
   public:
-    explicit TriggerRow(const Uuid& id) : id(id) {
-        auto* row = new QHBoxLayout(this);
+    TriggerRow() {
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->setSpacing(0);
+        auto* body = new QWidget;
+        auto* row = new QHBoxLayout(body);
         row->setContentsMargins(14, 10, 14, 10);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -264,6 +271,8 @@ class AutomationPane::TriggerRow final : public QWidget {
         remove = new LinkButton(QStringLiteral("Remove"), LinkButton::Role::destructive);
         row->addWidget(enabled, 0, Qt::AlignVCenter);
         row->addWidget(remove, 0, Qt::AlignVCenter);
+        outer->addWidget(body);
+        outer->addWidget(cardInset(new Divider));
     }
 
     Uuid id;
@@ -296,6 +305,15 @@ AutomationPane::AutomationPane(SettingsPaneContext& context, QWidget* parent)
     list_->addWidget(pad(empty_, QMargins(14, 14, 14, 14)));
     emptyDivider_ = cardInset(new Divider);
     list_->addWidget(emptyDivider_);
+    // Made before the add button: Tab goes through the rows first.
+    rows_ = new RowsInView(RowsInView::Hooks{
+        .make = [this]() -> QWidget* { return makeRow(); },
+        .fill = [this](QWidget* row, std::size_t index,
+                       const Uuid& id) { fill(*static_cast<TriggerRow*>(row), index, id); },
+        .holds = {},
+    });
+    rows_->setObjectName(QStringLiteral("triggerRows"));
+    list_->addWidget(rows_);
     add_ = new AddRowButton(QStringLiteral("Add trigger"));
     connect(add_, &QAbstractButton::clicked, this, [this] { addTapped(); });
     list_->addWidget(add_);
@@ -430,7 +448,8 @@ AutomationPane::AutomationPane(SettingsPaneContext& context, QWidget* parent)
         if (key == PrefKey::triggerCountdown || key == PrefKey::triggerCountdownSeconds) redraw();
     });
     calendarAuth_ = context_.editor.calendarAccess();
-    rebuild();
+    measure();
+    redraw();
 }
 
 AutomationPane::~AutomationPane() = default;
@@ -445,63 +464,65 @@ void AutomationPane::readCalendarAccess() {
     redraw();
 }
 
+bool AutomationPane::event(QEvent* event) {
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+        measure();
+        redraw();
+    }
+    return QWidget::event(event);
+}
+
 std::optional<AutomationPane::RowParts> AutomationPane::row(const Uuid& id) const {
-    for (TriggerRow* r : rows_)
-        if (r->id == id) return RowParts{r->title, r->kind, r->enabled, r->remove};
-    return std::nullopt;
+    auto* r = static_cast<TriggerRow*>(rows_->rowOf(id));
+    if (!r) return std::nullopt;
+    return RowParts{r->title, r->kind, r->enabled, r->remove};
+}
+
+AutomationPane::TriggerRow* AutomationPane::makeRow() {
+    auto* r = new TriggerRow;
+    // Each control acts on the trigger the row shows when it is used.
+    connect(r->enabled, &QAbstractButton::clicked, this, [this, r](bool on) { setEnabled(r->id, on); });
+    connect(r->remove, &QAbstractButton::clicked, this, [this, r] { requestRemove(r->id, r->remove); });
+    return r;
+}
+
+void AutomationPane::fill(TriggerRow& r, std::size_t index, const Uuid& id) {
+    r.id = id;
+    const auto& triggers = context_.editor.triggers();
+    // The list's entries are the triggers of the last redraw; one gone since waits for the next.
+    const TriggerRecord* found =
+        index < triggers.size() && triggers[index].id == id ? &triggers[index] : nullptr;
+    if (!found) {
+        const auto it = std::find_if(triggers.begin(), triggers.end(),
+                                     [&id](const TriggerRecord& t) { return t.id == id; });
+        if (it == triggers.end()) return;
+        found = &*it;
+    }
+    r.title->setFullText(QString::fromStdString(context_.editor.triggerTitle(*found)));
+    r.kind->setText(QString::fromStdString(found->kind.description()));
+    r.enabled->setChecked(found->enabled);
+}
+
+void AutomationPane::measure() {
+    sample_ = std::make_unique<TriggerRow>();
+    // A name and a description are one line high each.
+    sample_->title->setFullText(QStringLiteral("Scene"));
+    sample_->kind->setText(QStringLiteral("Every day"));
+    rowHeight_ = sample_->sizeHint().height();
+    rows_->setRowWidth(sample_->minimumSizeHint().width());
 }
 
 bool AutomationPane::hasSystemSettings() const {
     return context_.environment.urls && context_.environment.systemSettingsPages;
 }
 
-void AutomationPane::rebuild() {
-    for (TriggerRow* r : rows_) {
-        r->hide();
-        r->deleteLater();
-    }
-    rows_.clear();
-    std::vector<Uuid> ids;
-    // Every row is followed by a divider, the last one too (before the add button).
-    auto* layout = list_->contentLayout();
-    while (layout->count() > 3) {
-        QWidget* w = layout->itemAt(2)->widget();
-        layout->removeWidget(w);
-        w->hide();
-        w->deleteLater();
-    }
-    int at = 2;
-    std::vector<QWidget*> stops;
-    for (const TriggerRecord& trigger : context_.editor.triggers()) {
-        ids.push_back(trigger.id);
-        auto* r = new TriggerRow(trigger.id);
-        const Uuid id = trigger.id;
-        connect(r->enabled, &QAbstractButton::clicked, this, [this, id](bool on) { setEnabled(id, on); });
-        connect(r->remove, &QAbstractButton::clicked, this, [this, id, r] { requestRemove(id, r->remove); });
-        layout->insertWidget(at++, r);
-        layout->insertWidget(at++, cardInset(new Divider));
-        rows_.push_back(r);
-        stops.insert(stops.end(), {r->enabled, r->remove});
-    }
-    // Made after the controls below the list: Tab still goes through them where they stand.
-    focusring::tabBefore(stops, add_);
-    shownIDs_.built(std::move(ids));
-    redraw();
-}
-
 void AutomationPane::redraw() {
     const auto& triggers = context_.editor.triggers();
+    // Only the rows that show a trigger now are filled; the others when they come into view.
     std::vector<Uuid> ids;
+    ids.reserve(triggers.size());
     for (const TriggerRecord& t : triggers) ids.push_back(t.id);
-    if (!shownIDs_.match(ids)) return;
-    for (TriggerRow* r : rows_) {
-        for (const TriggerRecord& t : triggers) {
-            if (t.id != r->id) continue;
-            r->title->setFullText(QString::fromStdString(context_.editor.triggerTitle(t)));
-            r->kind->setText(QString::fromStdString(t.kind.description()));
-            r->enabled->setChecked(t.enabled);
-        }
-    }
+    rows_->setEntries(std::move(ids), std::vector<int>(triggers.size(), rowHeight_));
     empty_->parentWidget()->setVisible(triggers.empty());
     emptyDivider_->setVisible(triggers.empty());
     footnote_->setText(QString::fromStdString(context_.editor.triggerFootnote()));
@@ -554,27 +575,8 @@ void AutomationPane::requestRemove(const Uuid& id, QWidget* opener) {
     // Its row goes with the trigger: the keyboard goes to the next trigger's Remove, else the
     // previous one's, else "Add trigger", never to a control below the list that the next key
     // would change.
-    std::vector<Uuid> listed;
-    for (const TriggerRecord& t : context_.editor.triggers()) listed.push_back(t.id);
-    sheet->returnFocusTo(opener, this, [self, id, listed = std::move(listed)] {
-        return self ? self->removeStandingFor(id, listed) : nullptr;
-    });
+    sheet->returnFocusTo(opener, this);
     confirmation_ = sheet;
-}
-
-QWidget* AutomationPane::removeStandingFor(const Uuid& id, const std::vector<Uuid>& listed) const {
-    const auto removeOf = [this](const Uuid& other) -> QWidget* {
-        const auto parts = row(other);
-        return parts ? parts->remove : nullptr;
-    };
-    // Still listed (the list was rebuilt for another change): its own Remove.
-    if (QWidget* own = removeOf(id)) return own;
-    const auto at = std::find(listed.begin(), listed.end(), id);
-    for (auto next = at == listed.end() ? at : at + 1; next != listed.end(); ++next)
-        if (QWidget* found = removeOf(*next)) return found;
-    for (auto previous = std::make_reverse_iterator(at); previous != listed.rend(); ++previous)
-        if (QWidget* found = removeOf(*previous)) return found;
-    return add_;
 }
 
 void AutomationPane::addTapped() {

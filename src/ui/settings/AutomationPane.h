@@ -2,14 +2,14 @@
 
 #include <QWidget>
 
+#include <cstddef>
+#include <memory>
 #include <optional>
-#include <vector>
 
 #include "app/prefs/Prefs.h"
 #include "core/automation/CalendarAccess.h"
 #include "core/base/Signal.h"
 #include "core/base/Uuid.h"
-#include "ui/kit/RowsByID.h"
 
 class QAbstractButton;
 class QSlider;
@@ -17,6 +17,7 @@ class QSlider;
 namespace ordalux {
 
 class AddTriggerSheet;
+class RowsInView;
 class SettingsCard;
 class StyledLabel;
 struct SettingsPaneContext;
@@ -26,7 +27,8 @@ QWidget* makeAutomationPane(SettingsPaneContext& context);
 
 // The "Automation" section: the triggers (switch each on or off, remove after a confirmation,
 // add through the add-trigger sheet), the countdown before a triggered scene, and a notice
-// while a calendar trigger exists without full calendar access.
+// while a calendar trigger exists without full calendar access. Only the triggers' rows the window
+// shows exist; they are handed on to the triggers that scroll in.
 class AutomationPane final : public QWidget {
     Q_OBJECT
   public:
@@ -46,7 +48,10 @@ class AutomationPane final : public QWidget {
         QAbstractButton* enabled = nullptr;
         QAbstractButton* remove = nullptr;
     };
+    // The parts of a trigger's row; none when the trigger has no row now (it is out of view).
     std::optional<RowParts> row(const Uuid& id) const;
+    // The list of the triggers' rows.
+    RowsInView* list() const { return rows_; }
     QAbstractButton* addButton() const { return add_; }
     StyledLabel* emptyText() const { return empty_; }
     StyledLabel* footnote() const { return footnote_; }
@@ -62,22 +67,24 @@ class AutomationPane final : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     class TriggerRow;
+    TriggerRow* makeRow();
+    void fill(TriggerRow& row, std::size_t index, const Uuid& id);
+    // Takes the height every trigger's row has.
+    void measure();
     void redraw();
-    void rebuild();
     void setEnabled(const Uuid& id, bool on);
     void requestRemove(const Uuid& id, QWidget* opener);
-    // Where the keyboard goes once the trigger `id`, one of `listed` (in their order then), has
-    // been removed.
-    QWidget* removeStandingFor(const Uuid& id, const std::vector<Uuid>& listed) const;
     void addTapped();
     void calendarButtonTapped();
     bool hasSystemSettings() const;
 
     SettingsPaneContext& context_;
     SettingsCard* list_;
+    RowsInView* rows_;
     StyledLabel* empty_;
     QWidget* emptyDivider_;
     QAbstractButton* add_;
@@ -90,12 +97,13 @@ class AutomationPane final : public QWidget {
     QWidget* calendarCard_;
     StyledLabel* calendarText_;
     QAbstractButton* calendarButton_;
-    std::vector<TriggerRow*> rows_;
+    // A row never shown (a window of its own) that gives the rows' height.
+    std::unique_ptr<TriggerRow> sample_;
+    int rowHeight_ = 0;
     CalendarAuthorization calendarAuth_ = CalendarAuthorization::notDetermined;
     std::optional<Uuid> confirmDelete_;
     QWidget* confirmation_ = nullptr;
     AddTriggerSheet* sheet_ = nullptr;
-    RowsByID<Uuid> shownIDs_{this, [this] { rebuild(); }};
     Signal<>::ScopedConnection modelConnection_;
     Signal<PrefKey>::ScopedConnection prefsConnection_;
 };

@@ -23,6 +23,7 @@
 #include "ui/kit/PaneControls.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/SettingsForm.h"
+#include "ui/kit/Sheets.h"
 #include "ui/kit/Sidebar.h"
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/kit/Widgets.h"
@@ -220,6 +221,73 @@ TEST(FocusRing, AKeyForAControlScrolledOutOfViewOnlyScrollsItBack) {
         QRect(link->mapTo(scroll->viewport(), QPoint(0, 0)), link->size())));
     QTest::keyClick(link, Qt::Key_Space);
     EXPECT_EQ(clicked.size(), 1);
+}
+
+// A control given the keyboard while its window is not the active one comes into view in its page:
+// handed over while another window has the keyboard, or given back by a sheet over the window as
+// it goes, after its answer moved the page away (a list redrawn). The window tells the focus of
+// its activation then, not of the control; the first key acts on the control.
+TEST(FocusRing, AControlGivenTheKeyboardWhileItsWindowIsNotActiveIsScrolledIntoView) {
+    struct Giving {
+        const char* name;
+        std::function<void(QWidget& window, QScrollBar* page, QWidget* control)> give;
+    };
+    const std::vector<Giving> givings{
+        {"handed over behind another window",
+         [](QWidget& window, QScrollBar*, QWidget* control) {
+             QWidget other;
+             ASSERT_TRUE(shownActive(other));
+             focusring::give(control);
+             other.hide();
+             window.activateWindow();
+         }},
+        {"given back by a sheet",
+         [](QWidget& window, QScrollBar* page, QWidget* control) {
+             // Asked from the control, which Tab brought into view.
+             control->setFocus(Qt::TabFocusReason);
+             QApplication::processEvents();
+             bool answered = false;
+             auto* sheet = confirmDestructive(&window, QStringLiteral("Delete this?"), QString(),
+                                              QStringLiteral("Delete"), [page, &answered] {
+                                                  page->setValue(0);
+                                                  answered = true;
+                                              });
+             sheet->returnFocusTo(control, control->parentWidget());
+             ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+             sheet->findChild<QPushButton*>(QStringLiteral("destructiveButton"))->click();
+             ASSERT_TRUE(QTest::qWaitFor([&answered] { return answered; }));
+         }},
+    };
+    for (const Giving& giving : givings) {
+        SCOPED_TRACE(giving.name);
+        QWidget pane;
+        auto* scroll = new PaneScroll(&pane);
+        QVBoxLayout* stack = scroll->freshContent();
+        auto* before = new LinkButton(QStringLiteral("Before"));
+        auto* room = new QWidget;
+        room->setFixedHeight(900);
+        auto* link = new LinkButton(QStringLiteral("Remove"), LinkButton::Role::destructive);
+        stack->addWidget(before);
+        stack->addWidget(room);
+        stack->addWidget(link);
+        ASSERT_TRUE(shownActive(pane));
+        before->setFocus(Qt::TabFocusReason);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        const auto inView = [&] {
+            return scroll->viewport()->rect().contains(
+                QRect(link->mapTo(scroll->viewport(), QPoint(0, 0)), link->size()));
+        };
+
+        giving.give(pane, bar, link);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+        static_cast<void>(QTest::qWaitFor([&] { return QApplication::focusWidget() == link && inView(); }));
+        ASSERT_EQ(QApplication::focusWidget(), link);
+        EXPECT_TRUE(inView());
+        QSignalSpy clicked(link, &QAbstractButton::clicked);
+        QTest::keyClick(link, Qt::Key_Space);
+        EXPECT_EQ(clicked.size(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A page without a sideways scroll bar never moves sideways to bring a control into view, also

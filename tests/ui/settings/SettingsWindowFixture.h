@@ -68,9 +68,10 @@ inline void answerSheetByKeyboard() {
 // The keyboard alone removes the list's entries one by one: the first, then the one it lands on,
 // then Tab takes it to the middle entry, the one it lands on, the last entry, and on until none
 // (or one, without an add control) is left. After each removal the keyboard is on the same
-// control of the entry that followed, else of the one before, else on the add control; that
-// control shows the ring and lies in the page's view, and the next removal, from it, takes that
-// entry and no other. The list must scroll.
+// control of the entry that followed, else of the one before, else on the add control; the page
+// stays where it was (as far as it still reaches); that control shows the ring and lies in the
+// page's view, and the next removal, from it, takes that entry and no other. The list must
+// scroll.
 inline void removeOneByOneByKeyboard(const LongList& list) {
     std::vector<std::string> entries = list.entries();
     ASSERT_GT(entries.size(), 2u);
@@ -88,21 +89,30 @@ inline void removeOneByOneByKeyboard(const LongList& list) {
         }
         SCOPED_TRACE("removal " + std::to_string(step) + " of " + entries[at]);
         ASSERT_EQ(QApplication::focusWidget(), list.control(entries[at]));
+        const QScrollBar* bar = list.page()->verticalScrollBar();
+        const int was = bar->value();
         list.remove();
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
         EXPECT_EQ(list.entries(), entries);
         if (at == entries.size() && at > 0) --at;
         const auto standing = [&] { return entries.empty() ? list.add() : list.control(entries[at]); };
-        // The keyboard goes back once what the removal set going has been carried out.
-        static_cast<void>(QTest::qWaitFor([&] { return QApplication::focusWidget() == standing(); }));
+        const QWidget* view = list.page()->viewport();
+        const auto inView = [&](const QWidget* w) { return inWindow(view).contains(inWindow(w)); };
+        const auto pageKept = [&] { return bar->value() == std::min(was, bar->maximum()); };
+        // The keyboard goes back once what the removal set going has been carried out, and the
+        // page has been laid out anew.
+        static_cast<void>(QTest::qWaitFor([&] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && focus == standing() && inView(focus) && pageKept();
+        }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(standing(), nullptr);
         ASSERT_EQ(focus, standing()) << (focus ? focus->metaObject()->className() +
                                                      (" " + focus->accessibleName().toStdString())
                                                : "none");
-        const QWidget* view = list.page()->viewport();
-        EXPECT_TRUE(inWindow(view).contains(inWindow(focus)));
+        EXPECT_TRUE(inView(focus));
+        EXPECT_EQ(bar->value(), std::min(was, bar->maximum()));
         // The ring goes round what the control draws (an add button's symbol and text).
         QRect drawn = inWindow(focus);
         if (const auto* source = dynamic_cast<const focusring::Source*>(focus))

@@ -296,24 +296,14 @@ TEST_F(SettingsWindowTest, AfterASheetTheKeyboardIsBackInThePaneItServed) {
     EXPECT_EQ(controller->triggers().all().size(), 1u);
 }
 
-// Automation's triggers and Settings > Scenes, twelve of each, each list long enough to scroll:
-// every entry removed by the keyboard (Space on its Delete or Remove, the sheet's destructive
-// button), the first ones at the top, in the middle and at the end. Both lists hand their rows
-// from entry to entry, so the control that asked stands for another entry once its own went.
+// Automation's triggers and Settings > Scenes, twelve and sixty of each, each list long enough to
+// scroll: every entry removed by the keyboard (Space on its Delete or Remove, Tab to the sheet's
+// destructive button, Space), the first ones at the top, in the middle and at the end. After each
+// the page is where it was, with the control standing for the removed entry's in its view, so
+// the next Space asks again. Both lists hand their rows from entry to entry, so the control that
+// asked stands for another entry once its own went.
 TEST_F(SettingsWindowTest, AfterARemovalInALongListTheKeyboardIsOnTheEntryThatTookItsPlace) {
     launch();
-    constexpr int count = 12;
-    for (int i = 1; i <= count; ++i)
-        addScene(
-            QStringLiteral("Scene %1").arg(i, 2, 10, QChar('0')).toStdString(), Rect::make(0, 0, 800, 600),
-            QStringLiteral("5A1E0000-0000-4000-8000-%1").arg(i, 12, 16, QChar('0')).toLatin1().constData());
-    const Uuid triggered = controller->scenes().allScenes().front().id;
-    for (int i = 1; i <= count; ++i)
-        controller->triggers().add(TriggerRecord{
-            *Uuid::fromString(
-                QStringLiteral("7A1E0000-0000-4000-8000-%1").arg(i, 12, 16, QChar('0')).toStdString()),
-            triggered, TriggerKind::calendarVideo(i), false});
-    editor().refresh();
     auto& settings = open();
     settings.show(std::optional<std::string>());
     ASSERT_TRUE(QTest::qWaitForWindowActive(settings.window()));
@@ -344,15 +334,95 @@ TEST_F(SettingsWindowTest, AfterARemovalInALongListTheKeyboardIsOnTheEntryThatTo
           .add = [&]() -> QWidget* { return scenesPane()->addButton(); },
           .page = [&] { return settings.view()->detail(); }}},
     };
-    for (const auto& [section, list] : lists) {
-        SCOPED_TRACE(section);
-        settings.show(std::optional<std::string>(section));
-        QApplication::processEvents();
-        ASSERT_EQ(list.entries().size(), static_cast<std::size_t>(count));
-        removeOneByOneByKeyboard(list);
+    for (const int count : {12, 60}) {
+        SCOPED_TRACE(std::to_string(count) + " entries");
+        for (int i = 1; i <= count; ++i)
+            addScene(QStringLiteral("Scene %1").arg(i, 2, 10, QChar('0')).toStdString(),
+                     Rect::make(0, 0, 800, 600),
+                     QStringLiteral("5A1E0000-0000-4000-8000-%1")
+                         .arg(i, 12, 16, QChar('0'))
+                         .toLatin1()
+                         .constData());
+        const Uuid triggered = controller->scenes().allScenes().front().id;
+        for (int i = 1; i <= count; ++i)
+            controller->triggers().add(TriggerRecord{
+                *Uuid::fromString(
+                    QStringLiteral("7A1E0000-0000-4000-8000-%1").arg(i, 12, 16, QChar('0')).toStdString()),
+                triggered, TriggerKind::calendarVideo(i), false});
+        editor().refresh();
+        for (const auto& [section, list] : lists) {
+            SCOPED_TRACE(section);
+            settings.show(std::optional<std::string>(section));
+            QApplication::processEvents();
+            ASSERT_EQ(list.entries().size(), static_cast<std::size_t>(count));
+            removeOneByOneByKeyboard(list);
+        }
+        EXPECT_TRUE(controller->scenes().allScenes().empty());
+        EXPECT_TRUE(controller->triggers().all().empty());
     }
-    EXPECT_TRUE(controller->scenes().allScenes().empty());
-    EXPECT_TRUE(controller->triggers().all().empty());
+}
+
+// Sixty triggers, the page scrolled to the middle of them: only the rows the window shows exist,
+// and a delete (by the keyboard, on a trigger there) takes only its row. The page stays where it
+// was, every other trigger in view keeps the row it had (moved up by one), and the keyboard is on
+// the next trigger's Remove, in view.
+TEST_F(SettingsWindowTest, ADeleteInAutomationTakesOnlyItsRowAndLeavesThePageWhereItWas) {
+    launch();
+    addScene("Scene", Rect::make(0, 0, 800, 600), "5A1E0000-0000-4000-8000-0000000000F1");
+    constexpr int count = 60;
+    for (int i = 0; i < count; ++i)
+        controller->triggers().add(TriggerRecord{Uuid::random(), controller->scenes().allScenes().front().id,
+                                                 TriggerKind::time(i / 60, i % 60), false});
+    editor().refresh();
+    auto& settings = open();
+    settings.show(std::optional<std::string>("automation"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings.window()));
+    auto* pane = dynamic_cast<AutomationPane*>(settings.view()->pane());
+    ASSERT_NE(pane, nullptr);
+    QScrollArea* page = settings.view()->detail();
+    QScrollBar* bar = page->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QApplication::processEvents();
+    const auto inView = [&](const QWidget* w) {
+        return page->viewport()->rect().contains(QRect(w->mapTo(page->viewport(), QPoint()), w->size()));
+    };
+    // The triggers whose Remove shows, with the rows that show them.
+    const auto shown = [&] {
+        std::vector<std::pair<Uuid, QWidget*>> out;
+        for (const TriggerRecord& t : editor().triggers())
+            if (const auto row = pane->row(t.id); row && inView(row->remove))
+                out.emplace_back(t.id, row->remove->parentWidget());
+        return out;
+    };
+    const auto before = shown();
+    ASSERT_GT(before.size(), 3u);
+    EXPECT_LT(pane->findChildren<QAbstractButton*>(QString()).size(), 40);  // a window's worth
+    const std::size_t middle = before.size() / 2;
+    const Uuid removed = before[middle].first;
+    const Uuid next = before[middle + 1].first;
+    const int was = bar->value();
+    pane->row(removed)->remove->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(bar->value(), was);
+    answerSheetByKeyboard();
+    static_cast<void>(QTest::qWaitFor([&] {
+        const auto row = pane->row(next);
+        return row && QApplication::focusWidget() == row->remove && inView(row->remove);
+    }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_EQ(editor().triggers().size(), static_cast<std::size_t>(count - 1));
+    EXPECT_FALSE(pane->row(removed));
+    ASSERT_TRUE(pane->row(next));
+    EXPECT_EQ(QApplication::focusWidget(), pane->row(next)->remove);
+    EXPECT_TRUE(inView(pane->row(next)->remove));
+    EXPECT_EQ(bar->value(), was);
+    for (const auto& [id, row] : before) {
+        if (id == removed) continue;
+        const auto now = pane->row(id);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->remove->parentWidget(), row) << id.uuidString();
+    }
+    EXPECT_LT(pane->findChildren<QAbstractButton*>(QString()).size(), 40);
 }
 
 // A scene's name of any length (only the rename field cuts it): in the Scenes, Shortcuts and
