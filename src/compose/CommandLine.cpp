@@ -16,6 +16,10 @@ constexpr std::string_view usageText =
     "programs' windows: there it runs on a simulated desktop. Without any display it runs headless,\n"
     "through a scripted demonstration on a simulated desktop, and prints what happens.\n";
 
+// Why a second copy does nothing while the first runs, and until when.
+constexpr std::string_view pausedWhy =
+    "another copy of Ordalux is running and handling your windows, and this one takes over when it quits";
+
 }  // namespace
 
 Request parse(const std::vector<std::string>& args) {
@@ -43,18 +47,27 @@ Request parse(const std::vector<std::string>& args) {
 
 std::string_view usage() { return usageText; }
 
-std::string noTrayNotice(KeyNameStyle names) {
+std::string noTrayNotice(KeyNameStyle names, bool paused) {
     const std::string item =
         names == KeyNameStyle::linuxNames ? "Ordalux's tray icon" : "Ordalux's menu-bar item";
     return "this desktop shows no system tray, so " + item +
-           " cannot be seen; it runs all the same (quit with Ctrl-C or SIGTERM). For a tray: GNOME needs the "
+           " cannot be seen; it runs all the same (quit with Ctrl-C or SIGTERM). " +
+           (paused ? "It is paused: " + std::string(pausedWhy) + ". " : std::string()) +
+           "For a tray: GNOME needs the "
            "AppIndicator extension, KDE Plasma and Xfce have one, and a bare window manager can run a "
            "standalone tray such as stalonetray or trayer. A tray started later still gets " +
            item + ".";
 }
 
-std::string trayNotice(const std::string& logFile) {
-    return "Ordalux is now in the system tray (its log: " + logFile + ").";
+std::string trayNotice(const std::string& logFile, bool paused) {
+    return "Ordalux is now in the system tray" +
+           (paused ? ", paused: " + std::string(pausedWhy) : std::string()) + " (its log: " + logFile + ").";
+}
+
+std::string actionsOffNotice(bool noBus, const std::string& why) {
+    return (noBus ? std::string("there is no session bus")
+                  : "the session bus did not let Ordalux serve its actions (" + why + ")") +
+           ", so \"ordalux action\" cannot reach Ordalux; it runs all the same.";
 }
 
 bool isQuietQtNotice(bool isWarning, std::string_view message, bool offscreen) {

@@ -36,12 +36,18 @@ std::string_view usage();
 // What the program says on the terminal when the desktop shows no system tray: its item, named
 // as the desktop in use names it (the tray icon on X11, the menu-bar item on the simulated
 // desktop, which stands for the system that has one), how a Linux desktop gets a tray, and
-// that a tray started later shows the item all the same.
-std::string noTrayNotice(KeyNameStyle names);
+// that a tray started later shows the item all the same. A copy `paused` for another one that
+// runs says so, and why.
+std::string noTrayNotice(KeyNameStyle names, bool paused = false);
 
 // What the program says on the terminal once its tray icon is shown: that it is in the system
-// tray, and where its log is (`logFile`), since nothing more comes to the terminal.
-std::string trayNotice(const std::string& logFile);
+// tray, paused for another copy if it is (and why), and where its log is (`logFile`), since
+// nothing more comes to the terminal.
+std::string trayNotice(const std::string& logFile, bool paused = false);
+
+// What the program says on the terminal when its actions cannot be served: that `ordalux action`
+// cannot reach it, because there is no session bus (`noBus`), or because of `why`.
+std::string actionsOffNotice(bool noBus, const std::string& why = {});
 
 // Qt's warnings that tell the user of this program nothing: its own runtime folder missing
 // outside a desktop session (the program keeps nothing there), and, on the offscreen platform,

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <iostream>
 
 #include "app/actions/ActionEndpoint.h"
 #include "app/actions/AppControllerIntents.h"
@@ -14,6 +15,7 @@
 #include "app/permission/AccessibilityGrant.h"
 #include "app/prefs/Prefs.h"
 #include "app/updates/UpdaterCenter.h"
+#include "compose/CommandLine.h"
 #include "compose/DemoDesk.h"
 #include "core/automation/CalendarZone.h"
 #include "core/base/AppLog.h"
@@ -370,15 +372,20 @@ bool Composition::runSimulatedInstallGuard() {
     return guard.runIfNeeded();
 }
 
+bool Composition::pausedForAnotherCopy() { return coexistence_ && coexistence_->shouldPauseNow(); }
+
 SimAlerts* Composition::simulatedAlerts() { return dynamic_cast<SimAlerts*>(alerts_.get()); }
 
 void Composition::serveActions() {
     std::string why;
-    actions_ = DBusActionService::start(loop_, &why);
+    bool noBus = false;
+    actions_ = DBusActionService::start(loop_, &why, std::nullopt, &noBus);
     if (!actions_) {
         // No session bus (or the bus refused the name): the program runs without its actions.
         // Another copy holding the name is not this: the service then waits in line for it.
         AppLog::shared().log("actions: not served on the session bus (" + why + ")");
+        // Nothing else tells the terminal that "ordalux action" cannot reach this copy.
+        std::cerr << "ordalux: " << CommandLine::actionsOffNotice(noBus, why) << "\n";
         return;
     }
     std::weak_ptr<AppDelegate> delegate = delegate_;

@@ -120,6 +120,9 @@ class Composition final {
     // Whether the files go to a temporary folder of the composition's own, removed with it.
     bool dataHomeIsTemporary() const { return static_cast<bool>(temporaryFolder_); }
     Backend backend() const { return options_.backend; }
+    // Whether this copy pauses now for another copy of the program that runs (as its controller
+    // does once launched).
+    bool pausedForAnotherCopy();
     // How key combinations are named to the user: as Linux desktops name them on X11, with the
     // glyphs of the system the simulated desktop stands for otherwise.
     KeyNameStyle keyNameStyle() const {

@@ -39,7 +39,7 @@ Composition::StatusItemFactory trayMenuBar() {
                                                   PanelModel& model) mutable -> std::unique_ptr<MenuBarItem> {
         const bool first = !bar;
         const bool trayShown = first && QtStatusBar::isAvailable();
-        const std::string inTray = CommandLine::trayNotice((program.dataHome() / AppLog::fileName).string());
+        const std::string logFile = (program.dataHome() / AppLog::fileName).string();
         if (first) {
             bar = std::make_shared<QtStatusBar>(&program.wallClock(), &program.loop());
             if (X11Platform* x11 = program.x11())
@@ -54,21 +54,29 @@ Composition::StatusItemFactory trayMenuBar() {
                     program.keyNameStyle() == KeyNameStyle::linuxNames
                         ? "tray: this desktop shows no system tray, so the tray icon cannot be seen"
                         : "menu bar: this desktop shows no system tray, so the status item cannot be seen");
-                std::cerr << "ordalux: " << CommandLine::noTrayNotice(program.keyNameStyle()) << "\n";
+                std::cerr << "ordalux: "
+                          << CommandLine::noTrayNotice(program.keyNameStyle(), program.pausedForAnotherCopy())
+                          << "\n";
             }
             // A tray started later (or again, after one went away) takes the icon in: the terminal
             // that was told there is none hears where the program went.
             if (X11Platform* x11 = program.x11())
-                x11->systemTray().onChange = [inTray, wasInTray = trayShown](bool active) mutable {
-                    if (active && !wasInTray) std::cerr << "ordalux: " << inTray << "\n";
+                x11->systemTray().onChange = [p = &program, logFile,
+                                              wasInTray = trayShown](bool active) mutable {
+                    if (active && !wasInTray)
+                        std::cerr << "ordalux: "
+                                  << CommandLine::trayNotice(logFile, p->pausedForAnotherCopy()) << "\n";
                     wasInTray = active;
                 };
             program.keep(bar);
         }
         auto item = std::make_unique<PanelMenuBarItem>(*bar, model, program.prefs(), program.mouse(),
                                                        program.loop(), hooksFor(program));
-        // The icon is shown now; nothing more comes to the terminal, so it says where to look.
-        if (trayShown) std::cerr << "ordalux: " << inTray << "\n";
+        // The icon is shown now; nothing more comes to the terminal, so it says where to look, and
+        // why a second copy does nothing.
+        if (trayShown)
+            std::cerr << "ordalux: " << CommandLine::trayNotice(logFile, program.pausedForAnotherCopy())
+                      << "\n";
         return item;
     };
 }

@@ -70,7 +70,7 @@ TEST(CommandLineTest, TheTerminalsWordsNameTheSystemTrayOnX11) {
     const WordsCase cases[] = {
         {"usage", [](KeyNameStyle) { return std::string(CommandLine::usage()); }, usageLine, usageLine},
         {"tray", [](KeyNameStyle) { return CommandLine::trayNotice("app.log"); }, trayLine, trayLine},
-        {"no tray", CommandLine::noTrayNotice,
+        {"no tray", [](KeyNameStyle style) { return CommandLine::noTrayNotice(style); },
          "this desktop shows no system tray, so Ordalux's menu-bar item cannot be seen; it runs all the same "
          "(quit with Ctrl-C or SIGTERM)",
          "this desktop shows no system tray, so Ordalux's tray icon cannot be seen; it runs all the same "
@@ -97,10 +97,41 @@ TEST(CommandLineTest, TheTerminalsWordsNameTheSystemTrayOnX11) {
         EXPECT_THAT(notice, EndsWith(" A tray started later still gets " + item + "."));
         EXPECT_THAT(notice, HasSubstr("stalonetray or trayer"));
     }
-    // Once the icon is shown, the one line that tells where the program went and where to look.
+    // Once the icon is shown, the one line that tells where the program went and where to look;
+    // a copy paused for another says so, and why, in the same line.
     const std::string log = "/home/ada lovelace/.local/share/Ordalux/app.log";
-    readsAsOneLineOfSentences(CommandLine::trayNotice(log));
-    EXPECT_THAT(CommandLine::trayNotice(log), HasSubstr("(its log: " + log + ")"));
+    const std::string why =
+        "another copy of Ordalux is running and handling your windows, and this one "
+        "takes over when it quits";
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        const std::string tray = CommandLine::trayNotice(log, paused);
+        readsAsOneLineOfSentences(tray);
+        EXPECT_THAT(tray, EndsWith(" (its log: " + log + ")."));
+        if (paused)
+            EXPECT_THAT(tray,
+                        StartsWith("Ordalux is now in the system tray, paused: " + why + " (its log: "));
+        else
+            EXPECT_EQ(tray, "Ordalux is now in the system tray (its log: " + log + ").");
+        for (KeyNameStyle style : {KeyNameStyle::symbols, KeyNameStyle::linuxNames}) {
+            const std::string notice = CommandLine::noTrayNotice(style, paused);
+            readsAsOneLineOfSentences(notice);
+            EXPECT_EQ(notice.find("It is paused: " + why + ". For a tray:") != std::string::npos, paused)
+                << notice;
+            EXPECT_EQ(notice.find("paused") != std::string::npos, paused) << notice;
+        }
+    }
+    // Without a session bus the actions cannot be reached: said as the actions' own client says it.
+    const std::string noBus = CommandLine::actionsOffNotice(true);
+    readsAsOneLineOfSentences(noBus);
+    EXPECT_EQ(noBus,
+              "there is no session bus, so \"ordalux action\" cannot reach Ordalux; it runs all the same.");
+    const std::string refused =
+        CommandLine::actionsOffNotice(false, "org.freedesktop.DBus.Error.Failed: denied");
+    readsAsOneLineOfSentences(refused);
+    EXPECT_THAT(refused,
+                HasSubstr("(org.freedesktop.DBus.Error.Failed: denied), so \"ordalux action\" cannot "
+                          "reach Ordalux"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         EXPECT_THAT(c.text(KeyNameStyle::symbols), HasSubstr(c.simulated));

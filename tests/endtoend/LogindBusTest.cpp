@@ -7,7 +7,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -79,6 +81,54 @@ TEST_F(LogindBusTest, ABusWhoseHandshakeFailsIsOpenedAgainPacedUntilItAnswers) {
     ASSERT_TRUE(settled());
     EXPECT_TRUE(handedOver);
     EXPECT_FALSE(opener.isPending());
+}
+
+// An address whose every entry names a socket file that is missing is found missing on the loop,
+// without a thread; anything else (a file there, an abstract socket, TCP, a value the look cannot
+// read) goes to the open on its thread, which may wait.
+TEST_F(LogindBusTest, OnlyAnAddressWhoseSocketFilesAreAllMissingIsFoundMissingWithoutAThread) {
+    struct Case {
+        const char* address;
+        bool threaded;
+    };
+    const Case cases[] = {
+        {"unix:path=/nonexistent/ordalux-no-bus", false},
+        {"unix:path=/nonexistent/a;unix:path=/nonexistent/b", false},
+        {"unix:guid=0123,path=/nonexistent/ordalux-no-bus", false},
+        {"unix:path=/dev/null/bus", false},
+        {"unix:path=/dev/null", true},
+        {"unix:path=/nonexistent/a;unix:path=/dev/null", true},
+        {"unix:path=%2Fdev%2Fnull", true},
+        {"unix:path=/nonexistent/%zz", true},
+        {"unix:abstract=ordalux-no-bus", true},
+        {"tcp:host=localhost,port=1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", c.address, 1);
+        std::atomic<int> connects{0};
+        std::vector<SystemBusOpener::Failure> failures;
+        const std::uint64_t before = SystemBusOpener::threadsStarted();
+        SystemBusOpener opener(
+            loop_, [](std::unique_ptr<sdbus::IConnection>) { return std::function<void()>(); },
+            [&connects](const std::string&) -> std::unique_ptr<sdbus::IConnection> {
+                ++connects;
+                throw sdbus::Error("org.freedesktop.DBus.Error.FileNotFound", "No such file or directory");
+            },
+            [&failures](const SystemBusOpener::Failure& failure) { failures.push_back(failure); });
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (failures.empty() && std::chrono::steady_clock::now() < limit) {
+            loop_.runUntilIdle();
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(SystemBusOpener::threadsStarted() - before, c.threaded ? 1u : 0u);
+        EXPECT_EQ(connects, c.threaded ? 1 : 0);
+        EXPECT_TRUE(failures[0].nothingThere);
+        if (!c.threaded) {
+            EXPECT_EQ(failures[0].reason, std::string("nothing at ") + c.address);
+        }
+    }
 }
 
 // The bus would not say at first who logind is, and then says nothing at all (held still): the

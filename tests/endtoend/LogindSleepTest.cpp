@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "platform/linux/LogindSession.h"
 #include "platform/linux/LogindSleep.h"
 #include "platform/linux/RetryPace.h"
+#include "platform/linux/SystemBusOpener.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TestDataHome.h"
 #include "ui/base/QtMainLoop.h"
@@ -594,11 +596,11 @@ TEST_F(LogindSleepTest, ALogindThatComesDuringASleepCallsTheSleepOff) {
 
 // The system bus's daemon ends, stopped (its socket removed) or crashed (its socket left behind),
 // and starts again. The lock goes at once: kept, it would hold up a sleep that nobody announces to
-// the program. The bus is opened again 1 s later, then as at the start: twice as long each time up
-// to once a minute while its socket refuses, once a minute while there is none. Once it is back,
-// the lock is taken of the logind that comes with it, whose sleeps are told. The log says once, for
-// both of the program's watches on the bus, that it cannot be reached, and once that it is reached
-// again.
+// the program. The bus is looked for again 1 s later, then twice as long each time up to once a
+// minute: a socket left behind gets an open on a thread (it refuses), a missing one is found
+// missing without a thread. Once it is back, the lock is taken of the logind that comes with it,
+// whose sleeps are told. The log says once, for both of the program's watches on the bus, that it
+// cannot be reached, and once that it is reached again.
 TEST_F(LogindSleepTest, ASystemBusThatEndsAndStartsAgainIsOpenedAgain) {
     struct Case {
         const char* name;
@@ -632,15 +634,19 @@ TEST_F(LogindSleepTest, ASystemBusThatEndsAndStartsAgainIsOpenedAgain) {
         // The test's own clients of the bus are gone too.
         ASSERT_TRUE(settleUntil([&] { return entriesOf("task") <= threads; }));
         const int before = opens;
+        const std::uint64_t threadsBefore = SystemBusOpener::threadsStarted();
         const std::vector<Duration> opened = opensUntil(lost + seconds(600), opens, threads);
-        ASSERT_GE(opened.size(), 2u);
-        EXPECT_EQ(opened[0] - lost, RetryPace::first);
-        for (std::size_t i = 1; i < opened.size(); ++i) {
-            const Duration wait =
-                c.socketLeft ? std::min<Duration>(RetryPace::first * (1 << std::min<std::size_t>(i, 6)),
-                                                  RetryPace::longest)
-                             : RetryPace::longest;
-            EXPECT_EQ(opened[i] - opened[i - 1], wait) << "open " << i;
+        if (c.socketLeft) {
+            ASSERT_GE(opened.size(), 2u);
+            EXPECT_EQ(opened[0] - lost, RetryPace::first);
+            for (std::size_t i = 1; i < opened.size(); ++i)
+                EXPECT_EQ(opened[i] - opened[i - 1],
+                          std::min<Duration>(RetryPace::first * (1 << std::min<std::size_t>(i, 6)),
+                                             RetryPace::longest))
+                    << "open " << i;
+        } else {
+            EXPECT_EQ(opened, std::vector<Duration>{});
+            EXPECT_EQ(SystemBusOpener::threadsStarted(), threadsBefore);
         }
         EXPECT_EQ(systemBusLines(), std::vector<std::string>{cannotBeReached("the connection was lost")});
 
@@ -662,6 +668,75 @@ TEST_F(LogindSleepTest, ASystemBusThatEndsAndStartsAgainIsOpenedAgain) {
     }
 }
 
+// The system bus is missing at start, or its daemon ends (stopped, its socket removed; crashed,
+// its socket left), and it is back a few seconds later, as a restart brings it back: it is heard
+// at the next look of the pace (1 s, then twice as long each time), whether its socket was there
+// meanwhile or not.
+TEST_F(LogindSleepTest, ASystemBusBackSecondsAfterItWentIsHeardAtTheNextLook) {
+    struct Case {
+        const char* name;
+        int signal;     // 0: missing when the watch starts
+        int backAfter;  // seconds after it went, or after the watch started
+        Duration heardAfter;
+    };
+    const std::vector<Case> cases{
+        {"missing at start, there 2 s later", 0, 2, seconds(3)},
+        {"stopped, back 2 s later", SIGTERM, 2, seconds(3)},
+        {"crashed, back 2 s later", SIGKILL, 2, seconds(3)},
+        {"stopped, back 20 s later", SIGTERM, 20, seconds(31)},
+        {"crashed, back 20 s later", SIGKILL, 20, seconds(31)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        home_.clearLog();
+        told_.clear();
+        std::size_t threads = entriesOf("task");
+        testsupport::HeldBus bus;
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.socketAddress().c_str(), 1);
+        auto logind = std::make_unique<StandInLogindManager>(bus.socketAddress());
+        if (c.signal == 0) {
+            logind.reset();
+            bus.end(SIGTERM);
+            ASSERT_TRUE(settleUntil([&] { return entriesOf("task") <= threads; }));
+        }
+        LogindSleep sleep(loop_, noting());
+        Duration went = loop_.now();
+        if (c.signal != 0) {
+            ASSERT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+            bus.end(c.signal);
+            ASSERT_TRUE(turnUntil([&] { return sleep.isConnecting(); }));
+            went = loop_.now();
+            logind.reset();
+            ASSERT_TRUE(settleUntil([&] { return entriesOf("task") <= threads; }));
+        }
+        // Each open begun in a second is over (its thread gone, its outcome on the loop) before the
+        // clock runs on.
+        const auto turnASecond = [&] {
+            loop_.advanceSeconds(1);
+            if (!settleUntil([&] { return entriesOf("task") <= threads; })) return false;
+            loop_.runUntilIdle();
+            return true;
+        };
+        while (loop_.now() < went + seconds(c.backAfter)) ASSERT_TRUE(turnASecond());
+        ASSERT_TRUE(sleep.isConnecting());
+
+        bus.start();
+        logind = std::make_unique<StandInLogindManager>(bus.socketAddress());
+        // The bus's and logind's own threads.
+        threads = entriesOf("task");
+        while (sleep.isConnecting() && loop_.now() < went + seconds(120)) ASSERT_TRUE(turnASecond());
+        EXPECT_EQ(loop_.now() - went, c.heardAfter);
+        EXPECT_TRUE(turnUntil([&] { return sleep.holdsLock(); }));
+        logind->prepareForSleep(true);
+        ASSERT_TRUE(turnUntil([&] { return logind->released(0); }));
+        EXPECT_EQ(told_, std::vector<bool>{true});
+        const std::string reason =
+            c.signal == 0 ? "nothing at " + bus.socketAddress() : std::string("the connection was lost");
+        EXPECT_EQ(systemBusLines(), (std::vector<std::string>{cannotBeReached(reason), reachedAgain}));
+        logind.reset();
+    }
+}
+
 // On the program's own loop, which reads the bus only when data comes, the bus's end is read as it
 // happens: the lock is closed as soon as the daemon is gone.
 TEST_F(LogindSleepTest, TheLockIsClosedAsSoonAsTheSystemBusEnds) {
@@ -677,10 +752,10 @@ TEST_F(LogindSleepTest, TheLockIsClosedAsSoonAsTheSystemBusEnds) {
     EXPECT_FALSE(sleep.holdsLock());
 }
 
-// The system bus's socket is missing at start (its daemon restarting at login): it is looked for
-// again once a minute, by a thread that ends at once, and the log says so once. So a machine without
-// a system bus pays nothing it would notice. Once the socket is there, the bus is opened at the next
-// look.
+// The system bus's socket is missing at start (no system bus on this machine, or its daemon
+// restarting at login): it is looked for on the pace of every retry, and found missing each time
+// without a thread (each thread leaves memory behind) or a descriptor; the log says so once. Once
+// the socket is there, the bus is opened at the next look.
 TEST_F(LogindSleepTest, ASystemBusSocketMissingAtStartIsOpenedOnceItIsThere) {
     testsupport::HeldBus bus;
     bus.end(SIGTERM);
@@ -688,22 +763,19 @@ TEST_F(LogindSleepTest, ASystemBusSocketMissingAtStartIsOpenedOnceItIsThere) {
     // The log's and the save queue's threads are running by now.
     home_.logLines();
     const std::size_t threads = entriesOf("task");
+    const std::uint64_t threadsBefore = SystemBusOpener::threadsStarted();
     std::atomic<int> opens{0};
     LogindSleep sleep(loop_, noting(), [&](const std::string& address) {
         ++opens;
         return sdbus::createSessionBusConnectionWithAddress(address);
     });
-    ASSERT_TRUE(
-        settleUntil([&] { return opens == 1 && entriesOf("task") <= threads && !sleep.isWatching(); }));
+    ASSERT_TRUE(settleUntil([&] { return !sleep.isWatching(); }));
     home_.logLines();  // the log's file is open by now
     const std::size_t descriptors = entriesOf("fd");
 
     // Ten minutes.
-    const std::vector<Duration> looked = opensUntil(seconds(600), opens, threads);
-    ASSERT_EQ(looked.size(), 10u);
-    EXPECT_EQ(looked[0], RetryPace::longest);
-    for (std::size_t i = 1; i < looked.size(); ++i)
-        EXPECT_EQ(looked[i] - looked[i - 1], RetryPace::longest) << "look " << i;
+    EXPECT_EQ(opensUntil(seconds(600), opens, threads), std::vector<Duration>{});
+    EXPECT_EQ(SystemBusOpener::threadsStarted(), threadsBefore);
     EXPECT_LE(entriesOf("fd"), descriptors);
     EXPECT_EQ(systemBusLines(),
               std::vector<std::string>{cannotBeReached("nothing at " + bus.socketAddress())});
@@ -713,7 +785,7 @@ TEST_F(LogindSleepTest, ASystemBusSocketMissingAtStartIsOpenedOnceItIsThere) {
     StandInLogindManager logind(bus.socketAddress());
     ASSERT_TRUE(testsupport::turnLoopUntil(
         loop_, [&] { return sleep.holdsLock(); }, 1, std::chrono::seconds(20)));
-    EXPECT_EQ(opens, 1 + static_cast<int>(looked.size()) + 1);
+    EXPECT_EQ(opens, 1);
     EXPECT_TRUE(sleep.isWatching());
     logind.prepareForSleep(true);
     ASSERT_TRUE(turnUntil([&] { return logind.released(0); }));

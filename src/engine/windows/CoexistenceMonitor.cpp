@@ -57,19 +57,17 @@ void CoexistenceMonitor::handle(const std::optional<RunningApplication>& applica
     recompute();
 }
 
-void CoexistenceMonitor::recompute() {
+bool CoexistenceMonitor::shouldPauseNow() {
     // This process carries a watched identifier too; it is never its own other copy.
     const Pid ownPID = workspace_.currentProcessID();
-    bool pause = false;
     for (const RunningApplication& app : workspace_.runningApplications()) {
         if (app.pid == ownPID || !isWatched(app.bundleIdentifier)) continue;
-        if (CoexistenceGate::shouldPause(app.launchDate, ownLaunchDate_, *app.bundleIdentifier,
-                                         ownBundleID_)) {
-            pause = true;
-            break;
-        }
+        if (CoexistenceGate::shouldPause(app.launchDate, ownLaunchDate_, *app.bundleIdentifier, ownBundleID_))
+            return true;
     }
-    onOtherInstanceChange(pause);
+    return false;
 }
+
+void CoexistenceMonitor::recompute() { onOtherInstanceChange(shouldPauseNow()); }
 
 }  // namespace ordalux

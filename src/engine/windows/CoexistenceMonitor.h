@@ -43,6 +43,8 @@ class CoexistenceMonitor final : public std::enable_shared_from_this<Coexistence
     // Registers the launch and quit observers once and reports the current answer at once;
     // later calls do nothing.
     void start();
+    // The answer now, as start() and each launch or quit report it, read afresh.
+    bool shouldPauseNow();
 
   private:
     struct Passkey {};

@@ -97,10 +97,19 @@ std::unique_ptr<DBusActionService::OpenCall> DBusActionService::hold(MethodResul
 }
 
 std::unique_ptr<DBusActionService> DBusActionService::start(MainLoop& loop, std::string* error,
-                                                            const std::optional<std::string>& address) {
+                                                            const std::optional<std::string>& address,
+                                                            bool* noBus) {
+    if (noBus) *noBus = false;
+    std::unique_ptr<sdbus::IConnection> connection;
     try {
-        auto connection = address ? sdbus::createSessionBusConnectionWithAddress(*address)
-                                  : sdbus::createSessionBusConnection();
+        connection = address ? sdbus::createSessionBusConnectionWithAddress(*address)
+                             : sdbus::createSessionBusConnection();
+    } catch (const sdbus::Error& e) {
+        if (error) *error = e.getName() + ": " + e.getMessage();
+        if (noBus) *noBus = true;
+        return nullptr;
+    }
+    try {
         auto service = std::make_unique<DBusActionService>(Passkey{}, loop, std::move(connection));
         service->registerMethods();
         // The object is served before the name is taken, so a caller that finds the name finds it.

@@ -70,9 +70,11 @@ class DBusActionService final : public ActionRequests {
     // Connects to the session bus (the address from the environment, or the one given), serves
     // the object and asks for the bus name. When another copy of the program owns the name this
     // one waits in the bus's queue for it and takes it over when that copy quits. Nothing when
-    // the service cannot run (no session bus, or the bus refuses); `error` then says why.
+    // the service cannot run (no session bus, or the bus refuses); `error` then says why, and
+    // `noBus` whether it is that no session bus could be reached at all.
     static std::unique_ptr<DBusActionService> start(MainLoop& loop, std::string* error = nullptr,
-                                                    const std::optional<std::string>& address = std::nullopt);
+                                                    const std::optional<std::string>& address = std::nullopt,
+                                                    bool* noBus = nullptr);
     ~DBusActionService() override;
     DBusActionService(const DBusActionService&) = delete;
     DBusActionService& operator=(const DBusActionService&) = delete;

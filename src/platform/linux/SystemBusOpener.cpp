@@ -2,8 +2,14 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -31,6 +37,63 @@ std::string reasonOf(const sdbus::Error& error) {
     return message.substr(open + 2, message.size() - open - 3);
 }
 
+// A value of an address as the bus writes it: bytes outside its plain set are %-escaped. Nothing
+// when the escape is broken.
+std::optional<std::string> unescaped(const std::string& value) {
+    std::string plain;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '%') {
+            plain += value[i];
+            continue;
+        }
+        if (i + 2 >= value.size()) return std::nullopt;
+        const auto digit = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        const int high = digit(value[i + 1]), low = digit(value[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        plain += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return plain;
+}
+
+// Whether nothing is at `address`, as far as a look at the file system tells, without
+// connecting: each of its entries (they are tried in turn) names a socket file that is not
+// there. An entry of another kind (an abstract socket, TCP) or whose file is there is left to
+// the open, which may wait.
+bool nothingAt(const std::string& address) {
+    bool looked = false;
+    std::size_t begin = 0;
+    while (begin <= address.size()) {
+        std::size_t end = address.find(';', begin);
+        if (end == std::string::npos) end = address.size();
+        const std::string entry = address.substr(begin, end - begin);
+        begin = end + 1;
+        if (entry.empty()) continue;
+        if (entry.rfind("unix:", 0) != 0) return false;
+        std::optional<std::string> path;
+        for (std::size_t at = 5; at <= entry.size();) {
+            std::size_t comma = entry.find(',', at);
+            if (comma == std::string::npos) comma = entry.size();
+            const std::string pair = entry.substr(at, comma - at);
+            at = comma + 1;
+            if (pair.rfind("path=", 0) == 0) path = unescaped(pair.substr(5));
+        }
+        if (!path || path->empty()) return false;
+        struct stat info {};
+        if (stat(path->c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR)) return false;
+        looked = true;
+    }
+    return looked;
+}
+
+// Opens that went to a thread of their own, in every opener.
+std::atomic<std::uint64_t> openThreads{0};
+
 std::unique_ptr<sdbus::IConnection> libraryConnect(const std::string& address) {
     // The library opens a bus at a given address as it opens a session bus; to a connection that
     // only calls and listens, as this one does, the two are the same.
@@ -54,14 +117,20 @@ struct SystemBusOpener::Handover : std::enable_shared_from_this<SystemBusOpener:
         return loop == nullptr;
     }
 
-    // On the loop: an open on a thread of its own.
+    // On the loop: an open on a thread of its own, unless the socket is plainly missing. That is
+    // told here, at once: a thread would find no more, and each one started leaves memory behind.
     void open() {
         opening = true;
+        if (nothingAt(address)) {
+            failed({"nothing at " + address, true});
+            return;
+        }
+        ++openThreads;
         try {
             std::thread([self = shared_from_this()] { self->run(); }).detach();
         } catch (const std::system_error&) {
             // No thread to wait on now: tried again later, as a bus that failed.
-            openLater(false);
+            openLater();
         }
     }
 
@@ -104,22 +173,24 @@ struct SystemBusOpener::Handover : std::enable_shared_from_this<SystemBusOpener:
         });
     }
 
-    // Tells the loop that the open failed (from a thread): it is tried again later.
+    // Tells the loop that the open failed (from a thread, or from the loop itself): it is tried
+    // again later.
     void failed(Failure failure) {
         std::lock_guard lock(mutex);
         if (!loop) return;
         loop->post([self = shared_from_this(), failure = std::move(failure)] {
             if (!self->loop) return;
-            self->openLater(failure.nothingThere);
+            self->openLater();
             if (self->whenFailed) self->whenFailed(failure);
         });
     }
 
-    // On the loop. Nothing at the address is looked at again at the slow end of the pace: no bus
-    // is there now, and a daemon that comes takes its time too.
-    void openLater(bool nothingThere) {
+    // On the loop. Whether the socket was missing or the bus failed, the next look follows the
+    // pace: a daemon that restarts is back within seconds, and a missing socket costs a look at
+    // the file system only.
+    void openLater() {
         opening = false;
-        retry = loop->after(nothingThere ? RetryPace::longest : pace.next(), [weak = weak_from_this()] {
+        retry = loop->after(pace.next(), [weak = weak_from_this()] {
             const auto self = weak.lock();
             if (self && self->loop) self->open();
         });
@@ -159,8 +230,10 @@ bool SystemBusOpener::isOpening() const { return handover_->opening; }
 void SystemBusOpener::openAgain() {
     if (handover_->pending) return;
     handover_->pending = true;
-    handover_->openLater(false);
+    handover_->openLater();
 }
+
+std::uint64_t SystemBusOpener::threadsStarted() { return openThreads; }
 
 std::string SystemBusOpener::address() {
     const char* named = getenv("DBUS_SYSTEM_BUS_ADDRESS");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,12 +20,13 @@ namespace ordalux {
 // for the bus (match rules, first lookups); what it set up is handed to the main loop once the bus
 // has answered. An open the bus failed (the handshake gave up, a first call was refused or timed
 // out) is tried again, on a fresh thread, 1 s later, then twice as long each time up to once a
-// minute, until the bus answers. An address with nothing at it (no system bus, or its daemon
-// restarting) is looked at again once a minute: the thread that finds nothing there ends at once,
-// so a machine without a system bus pays nothing it would notice. A connection handed over and
-// lost later is opened again the same way (`openAgain`). The opener may go first, at the quit as
-// at any time: nothing is handed over then, no further open is tried, and a thread still waiting,
-// which holds nothing of the program's, closes what it opened whenever the bus lets it.
+// minute, until the bus answers. An address whose socket file is missing (no system bus, or its
+// daemon restarting) is found so on the loop, by a look at the file system, with no thread: each
+// thread leaves memory behind, and a machine without a system bus would pay for one a minute. It
+// is looked at again at the same pace, so a daemon back within seconds is heard within seconds.
+// A connection handed over and lost later is opened again the same way (`openAgain`). The opener may go
+// first, at the quit as at any time: nothing is handed over then, no further open is tried, and a thread
+// still waiting, which holds nothing of the program's, closes what it opened whenever the bus lets it.
 class SystemBusOpener final {
   public:
     // Runs on the opener's thread with the open connection. It may wait for the bus; it touches
@@ -61,6 +63,9 @@ class SystemBusOpener final {
     // Where the system bus is, as the bus library finds it: DBUS_SYSTEM_BUS_ADDRESS, else the
     // system's own socket.
     static std::string address();
+
+    // The opens that went to a thread of their own, in every opener since the program started.
+    static std::uint64_t threadsStarted();
 
   private:
     struct Handover;
