@@ -4,14 +4,17 @@
 // never into the user's own home, and two processes of the suite never share one. Linked into
 // every test binary; made before main and removed with everything in it at the end.
 //
-// The process's folder is <temp>/ordalux-tests-<pid>-<start>-XXXXXX, and TMPDIR points into it,
+// The process's folder is <temp>/ordalux-tests-<pid>-<start>, and TMPDIR points into it,
 // so every folder and file a test makes in the temporary folder (its runtime folder, its data
-// homes, a server's configuration) lies inside it, and so do those of the test's child processes.
+// homes, a server's configuration) lies inside it, and so do those of the test's child processes
+// (a test process among them makes its own beside it).
 // A process ended by SIGTERM, SIGINT or SIGABRT removes it as it ends; one ended by SIGKILL (as
 // ctest ends one past its time) cannot, so each test process removes, as it starts, the folders
-// of processes that are gone (the pid and its start time no longer match a live process).
+// of processes that are gone (the pid and its start time no longer match a live process), and
+// again as it ends.
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +23,10 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "support/TemporaryFolder.h"
 
@@ -47,18 +52,23 @@ std::optional<unsigned long long> startTimeOf(pid_t pid) {
     return start;
 }
 
+// The process whose folder this is (ordalux-tests-<pid>-<start>): its pid and start time.
+std::optional<std::pair<pid_t, unsigned long long>> ownerOf(const std::filesystem::path& folder) {
+    const std::string name = folder.filename().string();
+    if (name.rfind(folderPrefix, 0) != 0) return std::nullopt;
+    unsigned long long pid = 0, start = 0;
+    char separator = 0;
+    std::istringstream parts(name.substr(std::string(folderPrefix).size()));
+    if (!(parts >> pid >> separator >> start) || separator != '-' || !parts.eof()) return std::nullopt;
+    return std::make_pair(static_cast<pid_t>(pid), start);
+}
+
 // Removes the folders of test processes that are gone from the temporary folder.
 void removeFoldersOfEndedProcesses(const std::filesystem::path& temporary) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(temporary, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(folderPrefix, 0) != 0) continue;
-        // ordalux-tests-<pid>-<start>-XXXXXX
-        unsigned long long pid = 0, start = 0;
-        char separator = 0;
-        std::istringstream parts(name.substr(std::string(folderPrefix).size()));
-        if (!(parts >> pid >> separator >> start) || separator != '-') continue;
-        if (startTimeOf(static_cast<pid_t>(pid)) == start) continue;
+        const auto owner = ownerOf(entry.path());
+        if (!owner || startTimeOf(owner->first) == owner->second) continue;
         std::error_code ignored;
         std::filesystem::remove_all(entry.path(), ignored);
     }
@@ -67,12 +77,17 @@ void removeFoldersOfEndedProcesses(const std::filesystem::path& temporary) {
 class PrivateTestFolders {
   public:
     PrivateTestFolders() {
-        const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+        std::filesystem::path temporary = std::filesystem::temp_directory_path();
+        // A test process started by another (a child on a desk of its own, a death test) puts its
+        // folder beside its parent's, not inside: a bus's socket path inside must stay short.
+        if (ownerOf(temporary)) temporary = temporary.parent_path();
         removeFoldersOfEndedProcesses(temporary);
         owner_ = ::getpid();
-        path_ = ordalux::testsupport::makeTemporaryFolder(
-            std::string(folderPrefix) + std::to_string(owner_) + "-" +
-            std::to_string(startTimeOf(owner_).value_or(0)) + "-");
+        // No random part: the pid and start time name it alone, and sockets made inside it (a
+        // bus's) keep within their path's 108 bytes.
+        path_ = temporary / (std::string(folderPrefix) + std::to_string(owner_) + "-" +
+                             std::to_string(startTimeOf(owner_).value_or(0)));
+        if (::mkdir(path_.c_str(), 0700) != 0) throw std::runtime_error("cannot create a temporary folder");
         setenv("TMPDIR", path_.c_str(), 1);
         const std::filesystem::path home = ordalux::testsupport::makeTemporaryFolder("ordalux-home-");
         setenv("HOME", home.c_str(), 1);
@@ -97,6 +112,8 @@ class PrivateTestFolders {
         if (::getpid() != owner_) return;
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
+        // And those its own test processes left beside it (a death test's ends without clean-up).
+        removeFoldersOfEndedProcesses(path_.parent_path());
     }
     PrivateTestFolders(const PrivateTestFolders&) = delete;
     PrivateTestFolders& operator=(const PrivateTestFolders&) = delete;
