@@ -65,6 +65,8 @@ std::optional<std::pair<pid_t, unsigned long long>> ownerOf(const std::filesyste
 
 // Removes the folders of test processes that are gone from the temporary folder.
 void removeFoldersOfEndedProcesses(const std::filesystem::path& temporary) {
+    // Without /proc no process can be told alive: none is taken for ended.
+    if (!startTimeOf(::getpid())) return;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(temporary, error)) {
         const auto owner = ownerOf(entry.path());
