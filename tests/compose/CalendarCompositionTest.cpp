@@ -53,7 +53,7 @@ std::size_t calendarLines(testsupport::TestDataHome& home) {
 TEST(CalendarCompositionTest, OnX11TheAutomationPaneLeavesTheCalendarServiceAloneUntilTheUserAsks) {
     std::string whyNot;
     x11test::XServer* server = x11test::XServer::shared(true, &whyNot);
-    if (!server) GTEST_SKIP() << whyNot;
+    if (!server) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
     testsupport::TestDataHome home;
     testsupport::ScopedVariable display("DISPLAY", server->display());
     // A session bus that does not exist: whatever reaches for the service learns so at once

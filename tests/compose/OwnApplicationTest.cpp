@@ -77,7 +77,7 @@ bool offersProgram(const std::vector<AppChoice>& choices) {
 TEST(OwnApplicationTest, OnX11TheProgramIsNeverOfferedHoweverTheDesktopNamesIt) {
     std::string whyNot;
     x11test::XServer* server = x11test::XServer::shared(true, &whyNot);
-    if (!server) GTEST_SKIP() << whyNot;
+    if (!server) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
     auto other = x11test::startClient(*server, {{"Notes", 80, 120, 300, 200}}, "editor,Editor");
     ASSERT_TRUE(other);
 

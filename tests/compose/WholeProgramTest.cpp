@@ -90,7 +90,7 @@ class ScopedDisplay {
 TEST(WholeProgramTest, OnX11RestoreNowFromThePanelPutsAMovedWindowBack) {
     std::string whyNot;
     x11test::XServer* server = x11test::XServer::shared(true, &whyNot);
-    if (!server) GTEST_SKIP() << whyNot;
+    if (!server) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
     auto client = x11test::startClient(*server, {{"Report", 120, 140, 420, 300}}, "ordalux-report,Report");
     ASSERT_TRUE(client);
 
@@ -152,7 +152,7 @@ TEST(WholeProgramTest, OnX11RestoreNowFromThePanelPutsAMovedWindowBack) {
 TEST(WholeProgramTest, OnAnEmptyX11DeskThePanelIsReadyAndRestoreNowNamesNoPermission) {
     std::string whyNot;
     x11test::XServer* server = x11test::XServer::shared(true, &whyNot);
-    if (!server) GTEST_SKIP() << whyNot;
+    if (!server) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
     testsupport::TestDataHome home;
     ScopedDisplay display(server->display());
     ManualMainLoop loop;

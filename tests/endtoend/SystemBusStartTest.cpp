@@ -39,7 +39,7 @@ class SystemBusStartTest : public ::testing::Test {
     void SetUp() override {
         std::string whyNot;
         x11test::XServer* server = x11test::XServer::shared(true, &whyNot);
-        if (!server) GTEST_SKIP() << whyNot;
+        if (!server) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
         auto& sessionBus = testsupport::PrivateSessionBus::shared();
         if (!sessionBus.available()) GTEST_SKIP() << "no private session bus: " << sessionBus.problem();
         display_.emplace("DISPLAY", server->display());

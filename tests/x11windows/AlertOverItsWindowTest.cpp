@@ -47,7 +47,7 @@ std::uint32_t idOf(const QWidget* window) { return static_cast<std::uint32_t>(wi
 TEST(AlertOverItsWindowTest, AboutsUpdateCheckAnswersOverSettingsWhichKeepsTheFrontAndTheFocus) {
     std::string whyNot;
     x11test::XServer* server = x11test::XServer::shared(true, &whyNot);
-    if (!server) GTEST_SKIP() << whyNot;
+    if (!server) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     x11test::Desk desk(server->display());
     ASSERT_TRUE(desk.ready());

@@ -7,14 +7,17 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/XServerSupport.h"
 
 namespace ordalux::x11test {
 
@@ -91,5 +94,62 @@ class Desk {
   private:
     std::unique_ptr<X11Connection> x_;
 };
+
+// A desk of a test's own: an X server with Openbox of the given screen size ("3840x1080x24"), cut
+// into monitors (xrandr's --setmonitor arguments, one monitor each). Null, with the reason, when
+// it cannot be made.
+inline std::unique_ptr<XServer> startDesk(const std::string& screen,
+                                          const std::vector<std::vector<std::string>>& monitors,
+                                          std::string* whyNot) {
+    auto server = XServer::startOwn(true, screen, whyNot);
+    if (!server) return nullptr;
+    for (const auto& monitor : monitors) {
+        std::vector<std::string> command{"xrandr", "--setmonitor"};
+        command.insert(command.end(), monitor.begin(), monitor.end());
+        if (run(command, server->display()) != 0) {
+            *whyNot = "xrandr could not set the monitor " + monitor.front();
+            return nullptr;
+        }
+    }
+    return server;
+}
+
+// What a child test process did: whether it passed, and what it printed.
+struct ChildTests {
+    bool passed = false;
+    std::string output;
+};
+
+// Runs this binary again on `display` as a child (ORDALUX_X11_TEST_CHILD set, with `environment`
+// added), running the disabled tests `filter` names up to the first failure. A child that has not
+// ended within `limit` is ended, and fails: what it waited for is in its output so far.
+inline ChildTests runChildTests(const std::string& display, const std::vector<std::string>& environment,
+                                const std::string& filter, std::chrono::seconds limit) {
+    std::vector<std::string> argv{"env", "ORDALUX_X11_TEST_CHILD=1"};
+    argv.insert(argv.end(), environment.begin(), environment.end());
+    argv.insert(argv.end(),
+                {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_also_run_disabled_tests",
+                 "--gtest_fail_fast", "--gtest_filter=" + filter});
+    ChildTests result;
+    auto child = Child::start(argv, display, true);
+    if (!child) {
+        result.output = "the child process could not be started";
+        return result;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        auto line = left.count() > 0 ? child->readLine(left) : std::nullopt;
+        if (!line) break;
+        result.output += *line + "\n";
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+        result.output += "(ended: it had not finished within " + std::to_string(limit.count()) + " s)\n";
+        return result;  // the child goes with its object
+    }
+    result.passed = child->waitExit() == 0;
+    return result;
+}
 
 }  // namespace ordalux::x11test

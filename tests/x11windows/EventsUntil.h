@@ -26,14 +26,17 @@ inline bool processEventsUntil(const std::function<bool()>& done,
 // The same for the program on the virtual loop: its work runs each turn, and its clock moves
 // `loopSecondsPerTurn` (the X11 connection's events are read on that clock).
 inline bool processEventsUntil(ManualMainLoop& loop, const std::function<bool()>& done,
-                               double loopSecondsPerTurn = 0) {
-    return processEventsUntil([&] {
-        if (loopSecondsPerTurn > 0)
-            loop.advanceSeconds(loopSecondsPerTurn);
-        else
-            loop.runUntilIdle();
-        return done();
-    });
+                               double loopSecondsPerTurn = 0,
+                               std::chrono::steady_clock::duration limit = std::chrono::seconds(60)) {
+    return processEventsUntil(
+        [&] {
+            if (loopSecondsPerTurn > 0)
+                loop.advanceSeconds(loopSecondsPerTurn);
+            else
+                loop.runUntilIdle();
+            return done();
+        },
+        limit);
 }
 
 }  // namespace ordalux

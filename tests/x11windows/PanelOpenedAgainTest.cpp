@@ -31,6 +31,7 @@
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/XServerSupport.h"
 #include "ui/panel/PanelController.h"
+#include "x11windows/Desk.h"
 #include "x11windows/EventsUntil.h"
 
 namespace ordalux {
@@ -38,17 +39,12 @@ namespace {
 
 TEST(PanelOpenedAgainTest, IsNeverShownOnAWindowQtCountsAsMapped) {
     std::string whyNot;
-    if (!x11test::XServer::shared(true, &whyNot)) GTEST_SKIP() << whyNot;
+    if (!x11test::XServer::shared(true, &whyNot)) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
     auto server = x11test::XServer::startOwn(false, "1600x1000x24", &whyNot);
     ASSERT_TRUE(server) << whyNot;
-    auto child = x11test::Child::start(
-        {"env", "ORDALUX_X11_TEST_CHILD=1", std::filesystem::read_symlink("/proc/self/exe").string(),
-         "--gtest_also_run_disabled_tests", "--gtest_filter=PanelOpenedAgainChild.DISABLED_*"},
-        server->display(), true);
-    ASSERT_TRUE(child);
-    std::string output;
-    while (auto line = child->readLine(std::chrono::seconds(120))) output += *line + "\n";
-    EXPECT_EQ(child->waitExit(), 0) << output;
+    const auto child = x11test::runChildTests(server->display(), {}, "PanelOpenedAgainChild.DISABLED_*",
+                                              std::chrono::seconds(120));
+    EXPECT_TRUE(child.passed) << child.output;
 }
 
 // What Qt's X11 platform warns of while it lives.
@@ -117,6 +113,21 @@ class LateWindowManager {
         }
         return false;
     }
+    // Whether the program has let go of `window` since the last look: it withdrew it (its
+    // unmap, then the notice it sends the manager) or destroyed it. The events come in the
+    // order the server took the program's requests, so its unmap is done by then.
+    bool letGo(xcb_window_t window) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+            const auto type = event->response_type & 0x7F;
+            if ((type == XCB_UNMAP_NOTIFY &&
+                 reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window == window) ||
+                (type == XCB_DESTROY_NOTIFY &&
+                 reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == window))
+                letGoOf_ = true;
+            std::free(event);
+        }
+        return letGoOf_;
+    }
     // Maps the window now (a window gone meanwhile is passed over), then sends `to` (one of the
     // program's windows) a message that reaches the program after whatever the map told it.
     void mapThenTell(xcb_window_t window, xcb_window_t to) {
@@ -135,6 +146,7 @@ class LateWindowManager {
     xcb_window_t root_ = XCB_NONE;
     xcb_atom_t caughtUp_ = XCB_NONE;
     bool ready_ = false;
+    bool letGoOf_ = false;
 };
 
 // Takes the manager's message once Qt reaches it: Qt has handled every event before it.
@@ -194,12 +206,15 @@ TEST(PanelOpenedAgainChild, DISABLED_IsNeverShownOnAWindowQtCountsAsMapped) {
     ASSERT_TRUE(manager.mapRequested(first));
     toggle();
     ASSERT_FALSE(panel.isOpen());
+    // The map is held until the program's close has reached the server, however late Qt sends it.
+    ASSERT_TRUE(processEventsUntil([&] { return manager.letGo(first); }))
+        << "the panel's window was neither withdrawn nor destroyed";
     manager.mapThenTell(first, listening);
     ASSERT_TRUE(processEventsUntil([&] { return caughtUp.reached; }));
 
     toggle();
     EXPECT_TRUE(panel.isOpen());
-    EXPECT_EQ(warnings.text(), "");
+    ASSERT_EQ(warnings.text(), "");
     EXPECT_TRUE(manager.mapRequested(static_cast<xcb_window_t>(panel.window()->winId())))
         << "the window manager is asked to map the panel";
     toggle();

@@ -38,7 +38,7 @@ class PlacedOnTheDeskTest : public ::testing::Test {
     void SetUp() override {
         std::string whyNot;
         server_ = x11test::XServer::shared(true, &whyNot);
-        if (!server_) GTEST_SKIP() << whyNot;
+        if (!server_) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         desk_ = std::make_unique<x11test::Desk>(server_->display());
         ASSERT_TRUE(desk_->ready());

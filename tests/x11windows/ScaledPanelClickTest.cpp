@@ -44,6 +44,7 @@
 #include "ui/panel/MenuPanelView.h"
 #include "ui/settings/SettingsWindowController.h"
 #include "ui/shell/PanelMenuBarItem.h"
+#include "x11windows/Desk.h"
 #include "x11windows/EventsUntil.h"
 
 namespace ordalux {
@@ -67,14 +68,9 @@ class ScaledPanelClickTest : public ::testing::TestWithParam<ScaledDesk> {};
 TEST_P(ScaledPanelClickTest, RowsClickedByHandAct) {
     const ScaledDesk& desk = GetParam();
     std::string whyNot;
-    if (!x11test::XServer::shared(true, &whyNot)) GTEST_SKIP() << whyNot;
-    auto server = x11test::XServer::startOwn(true, desk.screen, &whyNot);
+    if (!x11test::XServer::shared(true, &whyNot)) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
+    auto server = x11test::startDesk(desk.screen, desk.monitors, &whyNot);
     ASSERT_TRUE(server) << whyNot;
-    for (const auto& monitor : desk.monitors) {
-        std::vector<std::string> command{"xrandr", "--setmonitor"};
-        command.insert(command.end(), monitor.begin(), monitor.end());
-        ASSERT_EQ(x11test::run(command, server->display()), 0);
-    }
     if (!desk.resources.empty()) {
         const std::filesystem::path folder = testsupport::makeTemporaryFolder("ordalux-resources");
         const std::filesystem::path file = folder / "resources";
@@ -83,17 +79,12 @@ TEST_P(ScaledPanelClickTest, RowsClickedByHandAct) {
         std::filesystem::remove_all(folder);
         ASSERT_EQ(merged, 0);
     }
-    std::vector<std::string> argv{"env", "ORDALUX_X11_TEST_CHILD=1",
-                                  "ORDALUX_TEST_EXPECTED_SCALE=" + std::to_string(desk.scale)};
-    argv.insert(argv.end(), desk.environment.begin(), desk.environment.end());
-    argv.insert(argv.end(),
-                {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_also_run_disabled_tests",
-                 "--gtest_filter=ScaledPanelClickChild.DISABLED_TheRowsActWhenClickedByHand"});
-    auto child = x11test::Child::start(argv, server->display(), true);
-    ASSERT_TRUE(child);
-    std::string output;
-    while (auto line = child->readLine(std::chrono::seconds(120))) output += *line + "\n";
-    EXPECT_EQ(child->waitExit(), 0) << output;
+    std::vector<std::string> environment{"ORDALUX_TEST_EXPECTED_SCALE=" + std::to_string(desk.scale)};
+    environment.insert(environment.end(), desk.environment.begin(), desk.environment.end());
+    const auto child = x11test::runChildTests(server->display(), environment,
+                                              "ScaledPanelClickChild.DISABLED_TheRowsActWhenClickedByHand",
+                                              std::chrono::seconds(120));
+    EXPECT_TRUE(child.passed) << child.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -109,7 +109,7 @@ class TaskbarPolicyTest : public ::testing::Test {
     void SetUp() override {
         std::string whyNot;
         server_ = x11test::XServer::shared(true, &whyNot);
-        if (!server_) GTEST_SKIP() << whyNot;
+        if (!server_) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
         connection_ = X11Connection::open(server_->display());
         ASSERT_TRUE(connection_);
         presence_ = std::make_unique<X11TaskbarPresence>(*connection_);

@@ -62,7 +62,7 @@ class Tray {
 TEST(TrayStartedLaterTest, TheIconMadeWithoutATrayGoesToATrayStartedLater) {
     std::string whyNot;
     const x11test::XServer* server = x11test::XServer::shared(true, &whyNot);
-    if (!server) GTEST_SKIP() << whyNot;
+    if (!server) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
     ASSERT_FALSE(QtStatusBar::isAvailable()) << "the test's desktop has a tray already";
     QtStatusBar bar;
     auto item = bar.makeSquareItem();

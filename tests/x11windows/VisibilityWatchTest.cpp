@@ -21,7 +21,7 @@ namespace {
 
 TEST(VisibilityWatchTest, AWindowCoveredWholeIsToldSoAndToldAgainWhenUncovered) {
     std::string whyNot;
-    if (!x11test::XServer::shared(true, &whyNot)) GTEST_SKIP() << whyNot;
+    if (!x11test::XServer::shared(true, &whyNot)) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
     ASSERT_TRUE(QtX11::active());
     QWidget watched;
     watched.setGeometry(200, 200, 240, 160);

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +34,6 @@
 #include "platform/qt/ScreenWorkAreas.h"
 #include "platform/x11/XServerSupport.h"
 #include "support/ComposeTestSupport.h"
-#include "support/TemporaryFolder.h"
 #include "support/TestDataHome.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/WindowFrames.h"
@@ -92,42 +91,29 @@ const std::vector<TwoMonitors>& desks() {
     return all;
 }
 
+// Each desk's tests take a few seconds; only a failure comes near these bounds, and it is told well
+// within the binary's 300 s: a wait that fails gives up after `waitLimit` and ends the desk's
+// tests, which are ended after `childLimit` in any case.
+constexpr std::chrono::seconds waitLimit{30};
+constexpr std::chrono::seconds childLimit{100};
+
 class WorkAreaOfEachMonitorTest : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(WorkAreaOfEachMonitorTest, TheProgramKeepsInsideEachMonitorsWorkArea) {
     const TwoMonitors& desk = desks()[GetParam()];
     SCOPED_TRACE(desk.name);
     std::string whyNot;
-    if (!x11test::XServer::shared(true, &whyNot)) GTEST_SKIP() << whyNot;
-    auto server = x11test::XServer::startOwn(true, desk.screen, &whyNot);
+    if (!x11test::XServer::shared(true, &whyNot)) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
+    auto server = x11test::startDesk(desk.screen, desk.monitors, &whyNot);
     ASSERT_TRUE(server) << whyNot;
-    for (const auto& monitor : desk.monitors) {
-        std::vector<std::string> command{"xrandr", "--setmonitor"};
-        command.insert(command.end(), monitor.begin(), monitor.end());
-        ASSERT_EQ(x11test::run(command, server->display()), 0);
-    }
     auto trays = x11test::startClient(*server, desk.trays, "ordalux-tray,Tray");
     ASSERT_TRUE(trays);
-    // The program keeps its preferences (the kept frames among them) in a home of the test's own.
-    const std::filesystem::path home = testsupport::makeTemporaryFolder("ordalux-home");
-    std::vector<std::string> argv{"env",
-                                  "ORDALUX_X11_TEST_CHILD=1",
-                                  "ORDALUX_TEST_DESK=" + std::to_string(GetParam()),
-                                  "HOME=" + home.string(),
-                                  "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                  "XDG_DATA_HOME=" + (home / "data").string(),
-                                  "XDG_CACHE_HOME=" + (home / "cache").string(),
-                                  "XDG_STATE_HOME=" + (home / "state").string()};
-    argv.insert(argv.end(), desk.environment.begin(), desk.environment.end());
-    argv.insert(argv.end(),
-                {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_also_run_disabled_tests",
-                 "--gtest_filter=WorkAreaOfEachMonitorChild.DISABLED_*"});
-    auto child = x11test::Child::start(argv, server->display(), true);
-    ASSERT_TRUE(child);
-    std::string output;
-    while (auto line = child->readLine(std::chrono::seconds(180))) output += *line + "\n";
-    EXPECT_EQ(child->waitExit(), 0) << output;
-    std::filesystem::remove_all(home);
+    // The child keeps its preferences (the kept frames among them) in a home of its own.
+    std::vector<std::string> environment{"ORDALUX_TEST_DESK=" + std::to_string(GetParam())};
+    environment.insert(environment.end(), desk.environment.begin(), desk.environment.end());
+    const auto child = x11test::runChildTests(server->display(), environment,
+                                              "WorkAreaOfEachMonitorChild.DISABLED_*", childLimit);
+    EXPECT_TRUE(child.passed) << child.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Desks, WorkAreaOfEachMonitorTest, ::testing::Range<std::size_t>(0, desks().size()),
@@ -196,8 +182,11 @@ class IconTray {
     bool embedded_ = false;
 };
 
-// The X11 connection's events are read on the loop's clock.
-constexpr double deskTurn = 0.05;
+// Runs the program and Qt until `done` holds, or for `waitLimit` when it never does. The X11
+// connection's events are read on the loop's clock.
+bool onTheDesk(ManualMainLoop& loop, const std::function<bool()>& done) {
+    return processEventsUntil(loop, done, 0.05, waitLimit);
+}
 
 // Run by WorkAreaOfEachMonitorTest in a process of its own, on its desk.
 class WorkAreaOfEachMonitorChild : public ::testing::Test {
@@ -297,14 +286,12 @@ TEST_F(WorkAreaOfEachMonitorChild, DISABLED_AKeptSettingsFrameComesBackInsideThe
         settings.show(std::optional<std::string>());
         ASSERT_NE(settings.window(), nullptr);
         std::optional<QRect> frame;
-        EXPECT_TRUE(processEventsUntil(
-            loop,
-            [&] {
-                frame = framed(*settings.window());
-                return frame && c.area.pixels.contains(*frame);
-            },
-            deskTurn))
-            << describe(frame);
+        ASSERT_TRUE(onTheDesk(loop,
+                              [&] {
+                                  frame = framed(*settings.window());
+                                  return frame && c.area.pixels.contains(*frame);
+                              }))
+            << "Settings framed inside the work area; it is " << describe(frame);
         if (c.sizeKept) {
             EXPECT_EQ(settings.window()->size(), c.kept.size());
         }
@@ -329,9 +316,8 @@ TEST_F(WorkAreaOfEachMonitorChild, DISABLED_ATrayStartedLaterTakesItsStripFromTh
     QWidget* window = settings.window();
     ASSERT_NE(window, nullptr);
     std::optional<QRect> frame;
-    ASSERT_TRUE(processEventsUntil(
-        loop, [&] { return (frame = framed(*window)) && window->geometry() == kept; }, deskTurn))
-        << describe(frame);
+    ASSERT_TRUE(onTheDesk(loop, [&] { return (frame = framed(*window)) && window->geometry() == kept; }))
+        << "Settings framed where it was kept; it is " << describe(frame);
     settings.orderOut();
 
     const QScreen* screen = QGuiApplication::screenAt(shortened.center());
@@ -341,22 +327,22 @@ TEST_F(WorkAreaOfEachMonitorChild, DISABLED_ATrayStartedLaterTakesItsStripFromTh
                                        ",dock,strut=0:0:0:" + std::to_string(below) + ":0:0:0:0:0:0:0:1919"}},
                                      "ordalux-tray,Tray");
     ASSERT_TRUE(tray);
-    EXPECT_TRUE(processEventsUntil(
-        loop, [&] { return ScreenWorkAreas::shared().of(*screen) == shortened; }, deskTurn));
+    ASSERT_TRUE(onTheDesk(loop, [&] { return ScreenWorkAreas::shared().of(*screen) == shortened; }))
+        << "the work area without the tray's strip; it is "
+        << describe(ScreenWorkAreas::shared().of(*screen));
     // Shown again, the window comes up off the tray.
     settings.show(std::optional<std::string>());
-    EXPECT_TRUE(processEventsUntil(
-        loop,
-        [&] {
-            frame = framed(*window);
-            return frame && shortened.contains(*frame);
-        },
-        deskTurn))
-        << describe(frame);
+    ASSERT_TRUE(onTheDesk(loop,
+                          [&] {
+                              frame = framed(*window);
+                              return frame && shortened.contains(*frame);
+                          }))
+        << "Settings framed off the tray; it is " << describe(frame);
 
     tray->process->finish();
-    EXPECT_TRUE(processEventsUntil(
-        loop, [&] { return ScreenWorkAreas::shared().of(*screen) == desk.left.units; }, deskTurn));
+    ASSERT_TRUE(onTheDesk(loop, [&] { return ScreenWorkAreas::shared().of(*screen) == desk.left.units; }))
+        << "the tray's strip given back; the work area is "
+        << describe(ScreenWorkAreas::shared().of(*screen));
 }
 
 // The welcome window of a first start opens in the middle of the work area of the monitor under
@@ -373,15 +359,13 @@ TEST_F(WorkAreaOfEachMonitorChild, DISABLED_TheWelcomeWindowOpensCentredInTheWor
         const QPoint middle = area->pixels.center();
         std::optional<QRect> frame;
         // Halves of an odd length round down, in Qt's units.
-        EXPECT_TRUE(processEventsUntil(
-            loop,
-            [&] {
-                frame = onboarding->window() ? framed(*onboarding->window()) : std::nullopt;
-                return frame && std::abs(frame->center().x() - middle.x()) <= area->scale &&
-                       std::abs(frame->center().y() - middle.y()) <= area->scale;
-            },
-            deskTurn))
-            << describe(frame);
+        ASSERT_TRUE(onTheDesk(loop,
+                              [&] {
+                                  frame = onboarding->window() ? framed(*onboarding->window()) : std::nullopt;
+                                  return frame && std::abs(frame->center().x() - middle.x()) <= area->scale &&
+                                         std::abs(frame->center().y() - middle.y()) <= area->scale;
+                              }))
+            << "the welcome window framed in the middle of the work area; it is " << describe(frame);
     }
 }
 
@@ -404,17 +388,12 @@ TEST_F(WorkAreaOfEachMonitorChild, DISABLED_ThePanelEndsInsideTheWorkAreasFarEdg
     auto* item = dynamic_cast<PanelMenuBarItem*>(program->delegate().statusItem());
     ASSERT_NE(item, nullptr);
     // The icon sits in the tray, where Qt measures it.
-    ASSERT_TRUE(processEventsUntil(
-        loop,
-        [&] {
-            if (!tray.serve()) return false;
-            for (const QWidget* own : QApplication::topLevelWidgets())
-                if (own->inherits("QSystemTrayIconSys"))
-                    return iconTray.contains(own->mapToGlobal(QPoint(0, 0)));
-            return false;
-        },
-        deskTurn))
-        << "the tray icon was not embedded";
+    ASSERT_TRUE(onTheDesk(loop, [&] {
+        if (!tray.serve()) return false;
+        for (const QWidget* own : QApplication::topLevelWidgets())
+            if (own->inherits("QSystemTrayIconSys")) return iconTray.contains(own->mapToGlobal(QPoint(0, 0)));
+        return false;
+    })) << "the tray icon was not embedded";
 
     item->click();
     loop.runUntilIdle();
@@ -422,15 +401,13 @@ TEST_F(WorkAreaOfEachMonitorChild, DISABLED_ThePanelEndsInsideTheWorkAreasFarEdg
     const QWidget* panel = item->panel().window();
     const int margin = static_cast<int>(PanelControllerOptions::margin) * area.scale;
     std::optional<QRect> placed;
-    EXPECT_TRUE(processEventsUntil(
-        loop,
-        [&] {
-            placed = server_->area(static_cast<std::uint32_t>(panel->winId()));
-            return placed && placed->top() > iconTrayPixels.bottom() &&
-                   placed->bottom() + 1 == area.pixels.bottom() + 1 - margin;
-        },
-        deskTurn))
-        << describe(placed);
+    ASSERT_TRUE(onTheDesk(loop,
+                          [&] {
+                              placed = server_->area(static_cast<std::uint32_t>(panel->winId()));
+                              return placed && placed->top() > iconTrayPixels.bottom() &&
+                                     placed->bottom() + 1 == area.pixels.bottom() + 1 - margin;
+                          }))
+        << "the panel reaching down to the work area's far edge; it is " << describe(placed);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The entry of the tests of the program's windows on a real X desktop: one X server with Openbox
 // for the whole binary, and one QApplication on it through Qt's xcb platform. Without an X
-// server the application runs offscreen and the tests skip, saying why. A child process a test
-// starts with ORDALUX_X11_TEST_CHILD set runs on the display it was given instead (a desk of that
-// test's own, with Qt scaled as the test's environment says).
+// server the application runs offscreen and the tests skip where Xvfb or Openbox is not
+// installed and fail where they are, saying why. A child process a test starts with
+// ORDALUX_X11_TEST_CHILD set runs on the display it was given instead (a desk of that test's own,
+// with Qt scaled as the test's environment says).
 #include <QApplication>
 
 #include <cstdlib>

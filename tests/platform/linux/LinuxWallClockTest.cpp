@@ -111,6 +111,9 @@ TEST(LinuxWallClockTest, ObserversCanBeRemovedAndTheZoneIsTheSystems) {
 TEST(TerminationSignalsTest, ASignalArrivesOnTheLoopAndTheHandlersAreGivenBack) {
     DescriptorLoop loop;
     std::vector<int> received;
+    // The handler the test process had (the test support's, which removes its folders).
+    struct sigaction before {};
+    sigaction(SIGTERM, nullptr, &before);
     {
         TerminationSignals signals(loop, [&](int s) { received.push_back(s); });
         ASSERT_TRUE(signals.isInstalled());
@@ -122,7 +125,7 @@ TEST(TerminationSignalsTest, ASignalArrivesOnTheLoopAndTheHandlersAreGivenBack) 
     }
     struct sigaction now {};
     sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    EXPECT_EQ(now.sa_handler, before.sa_handler);
 }
 
 }  // namespace

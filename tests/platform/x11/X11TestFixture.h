@@ -155,7 +155,7 @@ class X11DesktopTest : public ::testing::Test {
     void start(bool withWindowManager) {
         std::string why;
         server_ = XServer::shared(withWindowManager, &why);
-        if (!server_) GTEST_SKIP() << why;
+        if (!server_) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(withWindowManager, why);
         std::string error;
         x11_ = makeX11Platform(loop_, server_->display(), &error);
         ASSERT_TRUE(x11_) << error;

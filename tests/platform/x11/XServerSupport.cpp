@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -34,6 +35,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 }
 
 bool onPath(const std::string& program) {
+    if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0;
     const char* path = std::getenv("PATH");
     std::string all = path ? path : "/usr/bin:/bin";
     std::size_t start = 0;
@@ -47,9 +49,9 @@ bool onPath(const std::string& program) {
     return false;
 }
 
-bool managesWindows(xcb_connection_t* c) {
+bool managesWindows(xcb_connection_t* c, std::chrono::steady_clock::time_point until) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    while (std::chrono::steady_clock::now() < until) {
         const xcb_window_t w = xcb_generate_id(c);
         const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0,
@@ -72,6 +74,14 @@ bool managesWindows(xcb_connection_t* c) {
     }
     return false;
 }
+
+// The X server program: Xvfb, or the stand-in a test names.
+std::string serverProgram() {
+    const char* standIn = std::getenv("ORDALUX_TEST_X_SERVER");
+    return standIn && *standIn ? standIn : "Xvfb";
+}
+
+std::string seconds(std::chrono::seconds s) { return std::to_string(s.count()) + " s"; }
 
 }  // namespace
 
@@ -184,10 +194,16 @@ std::unique_ptr<XServer> XServer::startOwn(bool withWindowManager, const std::st
     return start(withWindowManager, screen, whyNot);
 }
 
+bool XServer::installed(bool withWindowManager) {
+    return onPath(serverProgram()) && (!withWindowManager || onPath("openbox"));
+}
+
 std::unique_ptr<XServer> XServer::start(bool withWindowManager, const std::string& screen,
                                         std::string* whyNot) {
-    if (!onPath("Xvfb")) {
-        *whyNot = "no X server can be started here: Xvfb is not installed (scripts/setup.sh installs it)";
+    const std::string program = serverProgram();
+    if (!onPath(program)) {
+        *whyNot = "no X server can be started here: " + program +
+                  " is not installed (scripts/setup.sh installs it)";
         return nullptr;
     }
     if (withWindowManager && !onPath("openbox")) {
@@ -201,23 +217,38 @@ std::unique_ptr<XServer> XServer::start(bool withWindowManager, const std::strin
         return nullptr;
     }
     auto server = std::unique_ptr<XServer>(new XServer);
-    server->xvfb_ = Child::start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+    server->xvfb_ = Child::start({program, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                                   "+extension", "RANDR", "-nolisten", "tcp", "-noreset"},
                                  "", false, fds[1]);
     ::close(fds[1]);
+    // The server writes its display number once it listens; the pipe closes with no number when
+    // it ends first.
     std::string number;
-    pollfd pfd{fds[0], POLLIN, 0};
-    while (::poll(&pfd, 1, 10000) > 0) {
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + startLimit;
+    while (number.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd pfd{fds[0], POLLIN, 0};
+        const int polled = ::poll(&pfd, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled == 0) break;
         char buf[32];
-        ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ended = true;
+            break;
+        }
         number.append(buf, static_cast<std::size_t>(n));
-        if (number.find('\n') != std::string::npos) break;
     }
     ::close(fds[0]);
     while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
     if (!server->xvfb_ || number.empty()) {
-        *whyNot = "no X server can be started here: Xvfb did not report a display";
+        *whyNot = "no X server could be started: " + program +
+                  (ended ? " ended without reporting a display"
+                         : " did not report a display within " + seconds(startLimit));
         return nullptr;
     }
     server->display_ = ":" + number;
@@ -225,6 +256,7 @@ std::unique_ptr<XServer> XServer::start(bool withWindowManager, const std::strin
 
     server->wm_ = Child::start({"openbox", "--sm-disable"}, server->display_, false);
     // Ready when the window manager has published its check window.
+    const auto wmDeadline = std::chrono::steady_clock::now() + startLimit;
     xcb_connection_t* c = xcb_connect(server->display_.c_str(), nullptr);
     bool ready = false;
     if (!xcb_connection_has_error(c)) {
@@ -236,8 +268,7 @@ std::unique_ptr<XServer> XServer::start(bool withWindowManager, const std::strin
         std::free(atomReply);
         const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!ready && std::chrono::steady_clock::now() < deadline) {
+        while (!ready && std::chrono::steady_clock::now() < wmDeadline) {
             auto reply = xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1),
                                                 nullptr);
             ready = reply && xcb_get_property_value_length(reply) == 4;
@@ -250,10 +281,13 @@ std::unique_ptr<XServer> XServer::start(bool withWindowManager, const std::strin
     }
     // The window manager sets its check window before it is done starting, and a window
     // mapped in between may never be managed: ready when a window of ours gets mapped.
-    ready = ready && managesWindows(c);
+    ready = ready && managesWindows(c, wmDeadline);
     xcb_disconnect(c);
     if (!ready) {
-        *whyNot = "no window manager could be started on the test X server";
+        *whyNot =
+            "no window manager could be started on the test X server: openbox did not manage a window "
+            "within " +
+            seconds(startLimit);
         return nullptr;
     }
     return server;
@@ -283,7 +317,7 @@ std::optional<TestClient> startClient(const std::string& display, const std::vec
     client.process = Child::start(argv, display, true);
     if (!client.process) return std::nullopt;
     for (;;) {
-        auto line = client.process->readLine(std::chrono::seconds(10));
+        auto line = client.process->readLine(startLimit);
         if (!line) return std::nullopt;
         if (*line == "ready") break;
         client.windows.push_back(static_cast<unsigned>(std::stoul(*line)));

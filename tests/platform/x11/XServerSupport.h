@@ -40,12 +40,21 @@ class Child {
 // Runs a command to its end with DISPLAY set; its exit status (-1 when it could not run).
 int run(const std::vector<std::string>& argv, const std::string& display);
 
+// How long a server and its window manager are given to come up, and a test client to show its
+// windows: only a failure reaches it, so it is as long as the busiest machine needs (at a load of
+// 40 on two cores Xvfb took over 10 s), well within a test's 300 s.
+inline constexpr std::chrono::seconds startLimit{120};
+
 // A headless X server with RandR and (unless asked not to) Openbox, on a display number the
-// server picks itself. Started once per test binary and per kind, stopped at exit.
+// server picks itself. Started once per test binary and per kind, stopped at exit. The server
+// program is Xvfb, or the one ORDALUX_TEST_X_SERVER names (a stand-in taking Xvfb's arguments).
 class XServer {
   public:
     // The shared server; null (with the reason) when none can be started here.
     static XServer* shared(bool withWindowManager, std::string* whyNot);
+    // Whether the server program (and the window manager) is installed: where it is, a server
+    // that does not come up is a failure, not a reason to skip.
+    static bool installed(bool withWindowManager);
     // A server of the test's own, of the given screen size ("1600x1000x24"), for a desk the test
     // changes for good (screens, resources).
     static std::unique_ptr<XServer> startOwn(bool withWindowManager, const std::string& screen,
@@ -94,3 +103,13 @@ std::optional<TestClient> startClient(const std::string& display, const std::vec
                                       bool setPid = true, bool closable = true);
 
 }  // namespace ordalux::x11test
+
+// In a test, where no X server could be had (`why` says why): skips it where Xvfb or Openbox is not
+// installed, and fails it where they are.
+#define ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(withWindowManager, why)    \
+    do {                                                                 \
+        if (::ordalux::x11test::XServer::installed(withWindowManager)) { \
+            FAIL() << (why);                                             \
+        }                                                                \
+        GTEST_SKIP() << (why);                                           \
+    } while (false)

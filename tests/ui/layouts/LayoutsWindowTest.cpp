@@ -353,32 +353,65 @@ TEST_F(LayoutsWindowTest, AfterTheDeleteSheetTheKeyboardIsOnTheScenesDeleteOrWhe
     }
 }
 
-// A click on a sidebar row while the keyboard is on a control of the page shown: that page goes,
-// and the keyboard goes to the row clicked, where a click in the Settings window's sidebar puts
-// it; not on to the footer's switch, which the next Space would flip.
-TEST_F(LayoutsWindowTest, AClickOnASidebarRowTakesTheKeyboardFromThePageItReplacesToThatRow) {
+// A click on a sidebar row while the keyboard is elsewhere in the window: on a control of the page
+// shown (that page goes), on the sidebar's foot ("Settings", reached by Tab from the rows) or on
+// the footer's switch. The keyboard goes to the row clicked, where a click in the Settings
+// window's sidebar puts it; the next Space picks that row again rather than open Settings or flip
+// the switch.
+TEST_F(LayoutsWindowTest, AClickOnASidebarRowPutsTheKeyboardOnThatRow) {
     openLayouts();
     QWidget* window = layoutsWindow->window();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     Sidebar* sidebar = layoutsWindow->view()->sidebar();
+    auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+    };
     // The page's first control in the order Tab walks.
     auto firstStop = [&]() -> QWidget* {
         for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
             if (pane()->isAncestorOf(w) && w->isVisible() && focusring::isTabStop(w, pane())) return w;
         return nullptr;
     };
+    enum class Keyboard { onThePage, onTheFoot, onTheSwitch };
     struct Case {
-        int page;     // the sidebar row of the page the keyboard is in
+        Keyboard keyboard;
+        int page;     // the sidebar row of the page shown
         int clicked;  // the row clicked then
     };
-    for (const Case c : {Case{0, 1}, Case{1, 2}, Case{2, 0}}) {
-        SCOPED_TRACE(c.page);
+    for (const Case c : {Case{Keyboard::onThePage, 0, 1}, Case{Keyboard::onThePage, 1, 2},
+                         Case{Keyboard::onThePage, 2, 0}, Case{Keyboard::onTheFoot, 1, 0},
+                         Case{Keyboard::onTheFoot, 1, 2}, Case{Keyboard::onTheSwitch, 1, 1}}) {
+        const char* keyboard = c.keyboard == Keyboard::onThePage   ? "the page's control"
+                               : c.keyboard == Keyboard::onTheFoot ? "the foot's Settings"
+                                                                   : "the footer's switch";
+        SCOPED_TRACE(std::string("keyboard on ") + keyboard + " of page " + std::to_string(c.page) +
+                     ", row " + std::to_string(c.clicked) + " clicked");
         pickSection(c.page);
         QApplication::processEvents();
-        QWidget* control = firstStop();
-        ASSERT_NE(control, nullptr);
-        control->setFocus(Qt::TabFocusReason);
-        ASSERT_EQ(QApplication::focusWidget(), control);
+        switch (c.keyboard) {
+            case Keyboard::onThePage: {
+                QWidget* control = firstStop();
+                ASSERT_NE(control, nullptr);
+                control->setFocus(Qt::TabFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), control);
+                break;
+            }
+            case Keyboard::onTheFoot:
+                // Tab from the Scenes row: Rules, then the foot's Settings.
+                for (int i = 0; i < 2; ++i) press(Qt::Key_Tab);
+                ASSERT_NE(QApplication::focusWidget(), nullptr);
+                ASSERT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("Settings"));
+                break;
+            case Keyboard::onTheSwitch:
+                // Backtab goes up the rows and round to the footer's switch.
+                sidebar->setFocus(Qt::TabFocusReason);
+                for (int i = 0; i < 4 && !qobject_cast<ToggleSwitch*>(QApplication::focusWidget()); ++i)
+                    press(Qt::Key_Backtab);
+                ASSERT_NE(qobject_cast<ToggleSwitch*>(QApplication::focusWidget()), nullptr);
+                break;
+        }
+        const bool listed = prefs.showDockIcon();
         pickSection(c.clicked);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -390,62 +423,11 @@ TEST_F(LayoutsWindowTest, AClickOnASidebarRowTakesTheKeyboardFromThePageItReplac
                                             : "none");
         EXPECT_EQ(sidebar->currentRow(), c.clicked);
         // Space picks that row again: nothing changes.
-        const bool listed = prefs.showDockIcon();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QApplication::processEvents();
-        EXPECT_EQ(prefs.showDockIcon(), listed);
-        EXPECT_EQ(layoutsWindow->view()->shownSection(), clicked);
-    }
-}
-
-// A click on a sidebar row while the keyboard is on the sidebar's foot ("Settings", reached by
-// Tab from the rows) or on the footer's switch: the keyboard goes to the row clicked, as a click
-// in the Settings window's sidebar puts it; the next Space picks that row again rather than
-// open Settings or flip the switch.
-TEST_F(LayoutsWindowTest, AClickOnASidebarRowPutsTheKeyboardOnThatRowFromTheFootAndTheFooter) {
-    openLayouts();
-    QWidget* shown = layoutsWindow->window();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
-    Sidebar* sidebar = layoutsWindow->view()->sidebar();
-    auto press = [](Qt::Key key) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        QApplication::processEvents();
-    };
-    struct Case {
-        bool onFoot;  // the keyboard on the foot's "Settings", else on the footer's switch
-        int clicked;  // the row clicked then
-    };
-    for (const Case c : {Case{true, 0}, Case{true, 2}, Case{false, 1}}) {
-        SCOPED_TRACE(std::string(c.onFoot ? "Settings " : "switch ") + std::to_string(c.clicked));
-        pickSection(1);  // Scenes
-        QApplication::processEvents();
-        // Tab from the Scenes row: Rules, then the foot's Settings. Backtab goes up the rows and
-        // round to the footer's switch.
-        if (c.onFoot) {
-            for (int i = 0; i < 2; ++i) press(Qt::Key_Tab);
-            ASSERT_NE(QApplication::focusWidget(), nullptr);
-            ASSERT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("Settings"));
-        } else {
-            sidebar->setFocus(Qt::TabFocusReason);
-            for (int i = 0; i < 4 && !qobject_cast<ToggleSwitch*>(QApplication::focusWidget()); ++i)
-                press(Qt::Key_Backtab);
-            ASSERT_NE(qobject_cast<ToggleSwitch*>(QApplication::focusWidget()), nullptr);
-        }
-        const bool listed = prefs.showDockIcon();
-        pickSection(c.clicked);
-        QApplication::processEvents();
-        const LayoutsSection clicked = allLayoutsSections()[static_cast<std::size_t>(c.clicked)].section;
-        EXPECT_EQ(layoutsWindow->view()->shownSection(), clicked);
-        QWidget* focus = QApplication::focusWidget();
-        EXPECT_EQ(focus, sidebar) << (focus ? focus->metaObject()->className() +
-                                                  (" " + focus->accessibleName().toStdString())
-                                            : "none");
-        EXPECT_EQ(sidebar->currentRow(), c.clicked);
         press(Qt::Key_Space);
         EXPECT_EQ(QApplication::focusWidget(), sidebar);
         EXPECT_EQ(layoutsWindow->view()->shownSection(), clicked);
         EXPECT_EQ(prefs.showDockIcon(), listed);
-        EXPECT_EQ(QApplication::activeWindow(), shown);
+        EXPECT_EQ(QApplication::activeWindow(), window);
     }
 }
 
