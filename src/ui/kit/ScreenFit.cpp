@@ -221,6 +221,30 @@ void ScreenFit::fit() {
     if (frame != window_.geometry()) window_.setGeometry(frame);
 }
 
+QScreen* ScreenFit::settledScreen() {
+    // Until the window manager has mapped it, Qt may have it at the places of the window manager
+    // letting go of it and taking it again (a frame not placed yet, at the root's corner), on
+    // another screen and counted in that screen's pixels.
+    if (!handle_ || !handle_->isExposed()) return nullptr;
+    // Qt may leave the widget at such a place while its window is back where the window system
+    // has it: the widget follows its window.
+    if (const QRect own = handle_->geometry(); own.isValid() && window_.geometry() != own)
+        window_.setGeometry(own);
+    QScreen* screen = handle_->screen();
+    return screen == screenfit::screenOf(window_) ? screen : nullptr;
+}
+
+void ScreenFit::settle() {
+    QScreen* screen = settledScreen();
+    if (!screen) return;
+    // Shown on another screen than the one it was fitted for (the window manager put it
+    // elsewhere): fitted for that one. Moved there later, only its least size follows.
+    if (std::exchange(showing_, false) && fittedOnScreen_ && screen != screen_)
+        fit();
+    else if (screen != screen_)
+        follow(screen);
+}
+
 void ScreenFit::centre() {
     QScreen* screen = screenfit::screenUnderPointer();
     if (!screen) return;
@@ -243,11 +267,17 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                 // it. Once it is mapped, Qt may for a moment have a place from the window
                 // manager's framing in passing (the frame's corner, where it was): a fit then
                 // would move it wrongly, or leave it where the window manager then puts it.
+                showing_ = true;
                 if (fittedOnScreen_) {
                     // Hidden, the window manager lets go of the window and Qt may take a place
                     // from that in passing (the root's corner): it comes back where it was, unless
                     // the program put it elsewhere meanwhile.
                     if (placed_ && window_.geometry() != *placed_) window_.setGeometry(*placed_);
+                    // Qt counts the window's pixels at the scale of the screen it has it on: the
+                    // one it comes back on, not one it was taken to in passing.
+                    if (QScreen* target = screenfit::screenOf(window_);
+                        handle_ && handle_->screen() != target)
+                        handle_->setScreen(target);
                     fit();
                     break;
                 }
@@ -266,9 +296,7 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                         placed_ = window_.geometry();
                     break;
                 }
-                if (QScreen* now = screenfit::screenOf(window_);
-                    event->type() == QEvent::Move && now != screen_)
-                    follow(now);
+                if (event->type() == QEvent::Move) settle();
                 [[fallthrough]];
             case QEvent::Hide:
                 // The frame it has on the screen and its place, for when it is shown again.
@@ -282,6 +310,8 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
             default:
                 break;
         }
+    } else if (watched == handle_ && event->type() == QEvent::Expose && !framePending_) {
+        settle();
     } else if (watched == handle_ && event->type() == QEvent::Expose && framePending_ &&
                handle_->isExposed()) {
         framePending_ = false;
@@ -294,6 +324,7 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                 screenfit::centreOn(window_, *screen_);
             fit();
             fittedOnScreen_ = true;
+            showing_ = false;
             framed_ = screenfit::frameOf(window_);
         });
     }
