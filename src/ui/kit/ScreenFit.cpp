@@ -236,13 +236,12 @@ QScreen* ScreenFit::settledScreen() {
 
 void ScreenFit::settle() {
     QScreen* screen = settledScreen();
-    if (!screen) return;
-    // Shown on another screen than the one it was fitted for (the window manager put it
-    // elsewhere): fitted for that one. Moved there later, only its least size follows.
-    if (std::exchange(showing_, false) && fittedOnScreen_ && screen != screen_)
-        fit();
-    else if (screen != screen_)
-        follow(screen);
+    // Smaller than its least size, the window is counted in another screen's pixels in passing:
+    // following that screen would make it that screen's least size in these pixels.
+    if (!screen || screen == screen_ || window_.width() < window_.minimumWidth() ||
+        window_.height() < window_.minimumHeight())
+        return;
+    follow(screen);
 }
 
 void ScreenFit::centre() {
@@ -267,7 +266,6 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                 // it. Once it is mapped, Qt may for a moment have a place from the window
                 // manager's framing in passing (the frame's corner, where it was): a fit then
                 // would move it wrongly, or leave it where the window manager then puts it.
-                showing_ = true;
                 if (fittedOnScreen_) {
                     // Hidden, the window manager lets go of the window and Qt may take a place
                     // from that in passing (the root's corner): it comes back where it was, unless
@@ -324,7 +322,6 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                 screenfit::centreOn(window_, *screen_);
             fit();
             fittedOnScreen_ = true;
-            showing_ = false;
             framed_ = screenfit::frameOf(window_);
         });
     }

@@ -86,10 +86,10 @@ class FittingScroll final : public QScrollArea {
 
 // Keeps a top-level window inside the work area of the screen it is on, through the scroll that
 // holds its content: fitted when it is placed and once the window manager has framed it at each
-// showing (again for the screen a showing lands on, where that is another), and given the room
-// of another screen's work area when it moves there or when that area changes (then only its
-// least size follows: the user's frame is left alone). Only where the window system has settled
-// the window counts: not the places Qt has it at in passing while it is being shown.
+// showing, and given the room of another screen's work area when it moves there or when that
+// area changes (then only its least size follows: the user's frame is left alone). Only where
+// the window system has settled the window counts: not the places Qt has it at in passing while
+// it is being shown.
 class ScreenFit final : public QObject {
   public:
     ScreenFit(QWidget& window, FittingScroll& scroll);
@@ -112,8 +112,7 @@ class ScreenFit final : public QObject {
     // The screen the window is on once the window system has settled it there: mapped, and
     // on the screen Qt counts its pixels for; none meanwhile.
     QScreen* settledScreen();
-    // Follows the screen the window has settled on; fits it there when a showing landed on
-    // another screen than the one it was fitted for.
+    // Follows the screen the window has settled on.
     void settle();
 
     QWidget& window_;
@@ -121,8 +120,6 @@ class ScreenFit final : public QObject {
     QPointer<QScreen> screen_;
     QPointer<QWindow> handle_;
     bool framePending_ = false;
-    // Shown, and not yet settled on a screen.
-    bool showing_ = false;
     // Whether it has been on the screen and fitted there, and the frame the window manager gave
     // it then (none where it gave none).
     bool fittedOnScreen_ = false;
