@@ -226,22 +226,19 @@ QScreen* ScreenFit::settledScreen() {
     // letting go of it and taking it again (a frame not placed yet, at the root's corner), on
     // another screen and counted in that screen's pixels.
     if (!handle_ || !handle_->isExposed()) return nullptr;
-    // Qt may leave the widget at such a place while its window is back where the window system
-    // has it: the widget follows its window.
-    if (const QRect own = handle_->geometry(); own.isValid() && window_.geometry() != own)
-        window_.setGeometry(own);
+    // Smaller than its least size, it is counted in another screen's pixels in passing: made
+    // that size in them, or given that screen's least size, it would keep it where it is.
+    const QRect own = handle_->geometry();
+    if (own.width() < window_.minimumWidth() || own.height() < window_.minimumHeight()) return nullptr;
+    // Qt may leave the widget at a passing place while its window is back where the window
+    // system has it: the widget follows its window.
+    if (window_.geometry() != own) window_.setGeometry(own);
     QScreen* screen = handle_->screen();
     return screen == screenfit::screenOf(window_) ? screen : nullptr;
 }
 
 void ScreenFit::settle() {
-    QScreen* screen = settledScreen();
-    // Smaller than its least size, the window is counted in another screen's pixels in passing:
-    // following that screen would make it that screen's least size in these pixels.
-    if (!screen || screen == screen_ || window_.width() < window_.minimumWidth() ||
-        window_.height() < window_.minimumHeight())
-        return;
-    follow(screen);
+    if (QScreen* screen = settledScreen(); screen && screen != screen_) follow(screen);
 }
 
 void ScreenFit::centre() {
@@ -266,7 +263,9 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                 // it. Once it is mapped, Qt may for a moment have a place from the window
                 // manager's framing in passing (the frame's corner, where it was): a fit then
                 // would move it wrongly, or leave it where the window manager then puts it.
-                if (fittedOnScreen_) {
+                ++showings_;
+                framePending_ = false;
+                if (fittedOnScreen_ || placed_) {
                     // Hidden, the window manager lets go of the window and Qt may take a place
                     // from that in passing (the root's corner): it comes back where it was, unless
                     // the program put it elsewhere meanwhile.
@@ -277,6 +276,8 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                         handle_ && handle_->screen() != target)
                         handle_->setScreen(target);
                     fit();
+                    // Hidden before its frame was known: fitted again once it is.
+                    framePending_ = !fittedOnScreen_;
                     break;
                 }
                 // The window manager frames it after it has been shown: its frame is known once
@@ -305,6 +306,11 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                     passing_.reset();
                 }
                 break;
+            case QEvent::ScreenChangeInternal:
+                // Back on the screen it was on before a passing one, Qt tells the widget nothing
+                // of the window's place there.
+                if (window_.isVisible()) settle();
+                break;
             default:
                 break;
         }
@@ -314,7 +320,15 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                handle_->isExposed()) {
         framePending_ = false;
         // Once the exposure is over: fitting moves and resizes the window.
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, [this, showing = showings_] {
+            // Hidden meanwhile, it is fitted as it is shown again; a showing's late fit would take
+            // a place of the next one in passing.
+            if (showing != showings_ || !window_.isVisible()) return;
+            // An exposure from before it was last hidden: not on the screen yet.
+            if (!settledScreen()) {
+                framePending_ = true;
+                return;
+            }
             // Centred before its frame was known: centred again with its frame, where nobody has
             // moved it since.
             if (const auto centred = std::exchange(centred_, std::nullopt);

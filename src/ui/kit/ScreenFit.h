@@ -120,6 +120,8 @@ class ScreenFit final : public QObject {
     QPointer<QScreen> screen_;
     QPointer<QWindow> handle_;
     bool framePending_ = false;
+    // Counts the showings, so that what one leaves for later is not done in another.
+    int showings_ = 0;
     // Whether it has been on the screen and fitted there, and the frame the window manager gave
     // it then (none where it gave none).
     bool fittedOnScreen_ = false;
