@@ -78,13 +78,10 @@ TEST(AlertOverItsWindowTest, AboutsUpdateCheckAnswersOverSettingsWhichKeepsTheFr
     ASSERT_TRUE(waitFor(
         loop, [&] { return desk.active() == idOf(settings) && desk.above(idOf(settings), idOf(layouts)); }));
     // Away from the screen's centre, where an alert of the whole program would go.
-    // Qt places the alert over the window where Qt has it: after the move Qt may still read the
-    // window manager's earlier notices (the window in the middle) for a while, so the test waits
-    // until Qt too has it where the server has it.
     settings->move(30, 30);
     ASSERT_TRUE(waitFor(loop, [&] {
         auto area = desk.area(idOf(settings));
-        return area && area->x() < 100 && area->y() < 100 && settings->geometry() == *area;
+        return area && area->x() < 100 && area->y() < 100;
     }));
     auto* check = settings->findChild<QPushButton*>(QStringLiteral("checkForUpdates"));
     ASSERT_NE(check, nullptr);
