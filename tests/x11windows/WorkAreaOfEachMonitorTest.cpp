@@ -28,9 +28,11 @@
 #include <vector>
 
 #include "app/controller/AppController.h"
+#include "app/prefs/Prefs.h"
 #include "compose/Composition.h"
 #include "compose/MenuBar.h"
 #include "core/async/ManualMainLoop.h"
+#include "platform/UserDefaults.h"
 #include "platform/qt/ScreenWorkAreas.h"
 #include "platform/x11/XServerSupport.h"
 #include "support/ComposeTestSupport.h"

@@ -221,6 +221,26 @@ void ScreenFit::fit() {
     if (frame != window_.geometry()) window_.setGeometry(frame);
 }
 
+QScreen* ScreenFit::settledScreen() {
+    // Until the window manager has mapped it, Qt may have it at the places of the window manager
+    // letting go of it and taking it again (a frame not placed yet, at the root's corner), on
+    // another screen and counted in that screen's pixels.
+    if (!handle_ || !handle_->isExposed()) return nullptr;
+    // Smaller than its least size, it is counted in another screen's pixels in passing: made
+    // that size in them, or given that screen's least size, it would keep it where it is.
+    const QRect own = handle_->geometry();
+    if (own.width() < window_.minimumWidth() || own.height() < window_.minimumHeight()) return nullptr;
+    // Qt may leave the widget at a passing place while its window is back where the window
+    // system has it: the widget follows its window.
+    if (window_.geometry() != own) window_.setGeometry(own);
+    QScreen* screen = handle_->screen();
+    return screen == screenfit::screenOf(window_) ? screen : nullptr;
+}
+
+void ScreenFit::settle() {
+    if (QScreen* screen = settledScreen(); screen && screen != screen_) follow(screen);
+}
+
 void ScreenFit::centre() {
     QScreen* screen = screenfit::screenUnderPointer();
     if (!screen) return;
@@ -243,12 +263,21 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                 // it. Once it is mapped, Qt may for a moment have a place from the window
                 // manager's framing in passing (the frame's corner, where it was): a fit then
                 // would move it wrongly, or leave it where the window manager then puts it.
-                if (fittedOnScreen_) {
+                ++showings_;
+                framePending_ = false;
+                if (fittedOnScreen_ || placed_) {
                     // Hidden, the window manager lets go of the window and Qt may take a place
                     // from that in passing (the root's corner): it comes back where it was, unless
                     // the program put it elsewhere meanwhile.
                     if (placed_ && window_.geometry() != *placed_) window_.setGeometry(*placed_);
+                    // Qt counts the window's pixels at the scale of the screen it has it on: the
+                    // one it comes back on, not one it was taken to in passing.
+                    if (QScreen* target = screenfit::screenOf(window_);
+                        handle_ && handle_->screen() != target)
+                        handle_->setScreen(target);
                     fit();
+                    // Hidden before its frame was known: fitted again once it is.
+                    framePending_ = !fittedOnScreen_;
                     break;
                 }
                 // The window manager frames it after it has been shown: its frame is known once
@@ -266,9 +295,7 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                         placed_ = window_.geometry();
                     break;
                 }
-                if (QScreen* now = screenfit::screenOf(window_);
-                    event->type() == QEvent::Move && now != screen_)
-                    follow(now);
+                if (event->type() == QEvent::Move) settle();
                 [[fallthrough]];
             case QEvent::Hide:
                 // The frame it has on the screen and its place, for when it is shown again.
@@ -279,14 +306,29 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                     passing_.reset();
                 }
                 break;
+            case QEvent::ScreenChangeInternal:
+                // Back on the screen it was on before a passing one, Qt tells the widget nothing
+                // of the window's place there.
+                if (window_.isVisible()) settle();
+                break;
             default:
                 break;
         }
+    } else if (watched == handle_ && event->type() == QEvent::Expose && !framePending_) {
+        settle();
     } else if (watched == handle_ && event->type() == QEvent::Expose && framePending_ &&
                handle_->isExposed()) {
         framePending_ = false;
         // Once the exposure is over: fitting moves and resizes the window.
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, [this, showing = showings_] {
+            // Hidden meanwhile, it is fitted as it is shown again; a showing's late fit would take
+            // a place of the next one in passing.
+            if (showing != showings_ || !window_.isVisible()) return;
+            // An exposure from before it was last hidden: not on the screen yet.
+            if (!settledScreen()) {
+                framePending_ = true;
+                return;
+            }
             // Centred before its frame was known: centred again with its frame, where nobody has
             // moved it since.
             if (const auto centred = std::exchange(centred_, std::nullopt);

@@ -87,7 +87,9 @@ class FittingScroll final : public QScrollArea {
 // Keeps a top-level window inside the work area of the screen it is on, through the scroll that
 // holds its content: fitted when it is placed and once the window manager has framed it at each
 // showing, and given the room of another screen's work area when it moves there or when that
-// area changes (then only its least size follows: the user's frame is left alone).
+// area changes (then only its least size follows: the user's frame is left alone). Only where
+// the window system has settled the window counts: not the places Qt has it at in passing while
+// it is being shown.
 class ScreenFit final : public QObject {
   public:
     ScreenFit(QWidget& window, FittingScroll& scroll);
@@ -107,12 +109,19 @@ class ScreenFit final : public QObject {
   private:
     // Gives the scroll the room on `screen` and keeps following that screen's work area.
     void follow(QScreen* screen);
+    // The screen the window is on once the window system has settled it there: mapped, and
+    // on the screen Qt counts its pixels for; none meanwhile.
+    QScreen* settledScreen();
+    // Follows the screen the window has settled on.
+    void settle();
 
     QWidget& window_;
     FittingScroll& scroll_;
     QPointer<QScreen> screen_;
     QPointer<QWindow> handle_;
     bool framePending_ = false;
+    // Counts the showings, so that what one leaves for later is not done in another.
+    int showings_ = 0;
     // Whether it has been on the screen and fitted there, and the frame the window manager gave
     // it then (none where it gave none).
     bool fittedOnScreen_ = false;

@@ -1,0 +1,139 @@
+// A window closed and opened again on a desk of mixed scales comes back sized and placed for the
+// monitor it comes back on. Hidden, the window manager lets go of it, and Qt may take the place
+// it is given then (the root's corner, on the other monitor) for a while, with that monitor's
+// scale: the window must not be sized for that monitor's room, nor in its pixels.
+//
+// Qt's scales are fixed when Qt starts: the program runs in a process of its own (this binary
+// again) on an X server with Openbox of the test's own.
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/controller/AppController.h"
+#include "app/prefs/Prefs.h"
+#include "compose/Composition.h"
+#include "core/async/ManualMainLoop.h"
+#include "platform/UserDefaults.h"
+#include "platform/x11/XServerSupport.h"
+#include "support/ComposeTestSupport.h"
+#include "support/TestDataHome.h"
+#include "ui/kit/Motion.h"
+#include "ui/kit/WindowFrames.h"
+#include "ui/settings/SettingsWindowController.h"
+#include "x11windows/Desk.h"
+#include "x11windows/EventsUntil.h"
+
+namespace ordalux {
+namespace {
+
+// Two monitors of 1920 x 1080 pixels side by side: the left one primary at 2 (960 x 540 in Qt's
+// units) with a tray along its top, the right one at 1 with a dock 40 high along its bottom.
+// The right monitor's work area, in the X server's pixels; at 1 they are Qt's units too.
+const QRect rightWorkArea(1920, 0, 1920, 1040);
+
+TEST(ReopenedOnItsMonitorTest, SettingsComesBackInsideTheWorkAreaOfTheMonitorAt1EveryTime) {
+    std::string whyNot;
+    if (!x11test::XServer::shared(true, &whyNot)) GTEST_SKIP() << whyNot;
+    auto server = x11test::XServer::startOwn(true, "3840x1080x24", &whyNot);
+    ASSERT_TRUE(server) << whyNot;
+    for (const std::vector<std::string>& monitor :
+         {std::vector<std::string>{"LEFT", "1920/508x1080/286+0+0", "screen"},
+          std::vector<std::string>{"RIGHT", "1920/508x1080/286+1920+0", "none"}}) {
+        std::vector<std::string> command{"xrandr", "--setmonitor"};
+        command.insert(command.end(), monitor.begin(), monitor.end());
+        ASSERT_EQ(x11test::run(command, server->display()), 0);
+    }
+    auto trays =
+        x11test::startClient(*server,
+                             {{"Tray", 0, 0, 1920, 26, ",dock,strut=0:0:26:0:0:0:0:0:0:1919:0:0"},
+                              {"Dock", 1920, 1040, 1920, 40, ",dock,strut=0:0:0:40:0:0:0:0:0:0:1920:3839"}},
+                             "ordalux-tray,Tray");
+    ASSERT_TRUE(trays);
+    auto child = x11test::Child::start(
+        {"env", "ORDALUX_X11_TEST_CHILD=1", "QT_SCREEN_SCALE_FACTORS=LEFT=2;RIGHT=1",
+         std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_also_run_disabled_tests",
+         "--gtest_filter=ReopenedOnItsMonitorChild.DISABLED_*"},
+        server->display(), true);
+    ASSERT_TRUE(child);
+    std::string output;
+    while (auto line = child->readLine(std::chrono::seconds(240))) output += *line + "\n";
+    EXPECT_EQ(child->waitExit(), 0) << output;
+}
+
+std::string describe(const std::optional<QRect>& r) {
+    if (!r) return "not framed";
+    return std::to_string(r->width()) + "x" + std::to_string(r->height()) + " at " + std::to_string(r->x()) +
+           "," + std::to_string(r->y());
+}
+
+// The X11 connection's events are read on the loop's clock.
+constexpr double deskTurn = 0.05;
+
+// Run by ReopenedOnItsMonitorTest in a process of its own, on its desk.
+TEST(ReopenedOnItsMonitorChild, DISABLED_SettingsClosedAndOpenedAgain20Times) {
+    ASSERT_NE(std::getenv("ORDALUX_X11_TEST_CHILD"), nullptr);
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "the desk is not two monitors";
+    const QScreen* right = QGuiApplication::screenAt(rightWorkArea.center());
+    ASSERT_NE(right, nullptr);
+    ASSERT_EQ(right->devicePixelRatio(), 1);
+    ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2);
+    x11test::Desk desk(std::getenv("DISPLAY"));
+    ASSERT_TRUE(desk.ready());
+
+    testsupport::TestDataHome home;
+    Motion::setInstant(true);
+    ManualMainLoop loop;
+    std::string error;
+    auto program = Composition::make(loop, composetest::wholeProgram(Backend::x11, nullptr), &error);
+    ASSERT_NE(program, nullptr) << error;
+    program->prefs().setHasOnboarded(true);
+    program->launch();
+    loop.runUntilIdle();
+    // Moved by the user near the bottom of the monitor at 1, at the size it opens with.
+    const QRect kept(rightWorkArea.left() + 59, rightWorkArea.bottom() + 1 - 640, 900, 620);
+    program->settingsEnvironment().defaults.set(WindowFrames::key(SettingsWindowController::frameName),
+                                                std::to_string(kept.x()) + " " + std::to_string(kept.y()) +
+                                                    " " + std::to_string(kept.width()) + " " +
+                                                    std::to_string(kept.height()));
+    auto& settings =
+        dynamic_cast<SettingsWindowController&>(*program->delegate().controller()->settingsWindow());
+
+    for (int opening = 1; opening <= 21; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        settings.show(std::optional<std::string>());
+        QWidget* window = settings.window();
+        ASSERT_NE(window, nullptr);
+        const auto id = static_cast<std::uint32_t>(window->winId());
+        std::optional<QRect> frame;
+        // Framed inside the work area, at the size it was kept at.
+        ASSERT_TRUE(processEventsUntil(
+            loop,
+            [&] {
+                frame = desk.framed(id);
+                return frame && rightWorkArea.contains(*frame) && window->size() == kept.size() &&
+                       desk.area(id) && desk.area(id)->size() == kept.size();
+            },
+            deskTurn))
+            << describe(frame) << ", " << window->width() << "x" << window->height() << " in Qt's units";
+        // Closed; the window manager lets go of it.
+        settings.orderOut();
+        ASSERT_TRUE(processEventsUntil(
+            loop, [&] { return desk.released(id); }, deskTurn));
+    }
+}
+
+}  // namespace
+}  // namespace ordalux
