@@ -45,31 +45,22 @@ const QRect rightWorkArea(1920, 0, 1920, 1040);
 
 TEST(ReopenedOnItsMonitorTest, SettingsComesBackInsideTheWorkAreaOfTheMonitorAt1EveryTime) {
     std::string whyNot;
-    if (!x11test::XServer::shared(true, &whyNot)) GTEST_SKIP() << whyNot;
-    auto server = x11test::XServer::startOwn(true, "3840x1080x24", &whyNot);
+    if (!x11test::XServer::shared(true, &whyNot)) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
+    auto server = x11test::startDesk(
+        "3840x1080x24",
+        {{"LEFT", "1920/508x1080/286+0+0", "screen"}, {"RIGHT", "1920/508x1080/286+1920+0", "none"}},
+        &whyNot);
     ASSERT_TRUE(server) << whyNot;
-    for (const std::vector<std::string>& monitor :
-         {std::vector<std::string>{"LEFT", "1920/508x1080/286+0+0", "screen"},
-          std::vector<std::string>{"RIGHT", "1920/508x1080/286+1920+0", "none"}}) {
-        std::vector<std::string> command{"xrandr", "--setmonitor"};
-        command.insert(command.end(), monitor.begin(), monitor.end());
-        ASSERT_EQ(x11test::run(command, server->display()), 0);
-    }
     auto trays =
         x11test::startClient(*server,
                              {{"Tray", 0, 0, 1920, 26, ",dock,strut=0:0:26:0:0:0:0:0:0:1919:0:0"},
                               {"Dock", 1920, 1040, 1920, 40, ",dock,strut=0:0:0:40:0:0:0:0:0:0:1920:3839"}},
                              "ordalux-tray,Tray");
     ASSERT_TRUE(trays);
-    auto child = x11test::Child::start(
-        {"env", "ORDALUX_X11_TEST_CHILD=1", "QT_SCREEN_SCALE_FACTORS=LEFT=2;RIGHT=1",
-         std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_also_run_disabled_tests",
-         "--gtest_filter=ReopenedOnItsMonitorChild.DISABLED_*"},
-        server->display(), true);
-    ASSERT_TRUE(child);
-    std::string output;
-    while (auto line = child->readLine(std::chrono::seconds(240))) output += *line + "\n";
-    EXPECT_EQ(child->waitExit(), 0) << output;
+    const auto child =
+        x11test::runChildTests(server->display(), {"QT_SCREEN_SCALE_FACTORS=LEFT=2;RIGHT=1"},
+                               "ReopenedOnItsMonitorChild.DISABLED_*", std::chrono::seconds(120));
+    EXPECT_TRUE(child.passed) << child.output;
 }
 
 std::string describe(const std::optional<QRect>& r) {
