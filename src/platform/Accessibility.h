@@ -157,6 +157,22 @@ class Accessibility {
     // attributes are written one at a time, one window-manager request on X11 (one
     // confirmation instead of two). The first failure, else success.
     virtual AXError setFrame(AXElement element, Point position, Size size) = 0;
+    // A window's position and size of one moment: "AXPosition" then "AXSize" where attributes
+    // are read one at a time. Absent when either is missing or not of its kind.
+    virtual std::optional<Rect> copyFrame(AXElement element) {
+        auto read = [&](std::string_view attribute, AXTypedValue::Kind kind) -> std::optional<AXTypedValue> {
+            AXCopyResult r = copyAttributeValue(element, attribute);
+            if (r.error != AXError::success || !r.value || !r.value->typed() ||
+                r.value->typed()->kind != kind)
+                return std::nullopt;
+            return *r.value->typed();
+        };
+        auto position = read(AXAttribute::position, AXTypedValue::Kind::point);
+        if (!position) return std::nullopt;
+        auto size = read(AXAttribute::size, AXTypedValue::Kind::size);
+        if (!size) return std::nullopt;
+        return Rect{*position->point(), *size->size()};
+    }
     // AXUIElementPerformAction.
     virtual AXError performAction(AXElement element, std::string_view action) = 0;
 

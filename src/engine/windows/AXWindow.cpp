@@ -42,13 +42,9 @@ std::optional<AXTypedValue> AXWindow::axValue(Accessibility& ax, AXElement eleme
 }
 
 std::optional<Rect> AXWindow::readFrame(Accessibility& ax, AXElement element) {
-    auto position = axValue(ax, element, AXAttribute::position, AXTypedValue::Kind::point);
-    if (!position) return std::nullopt;
-    auto size = axValue(ax, element, AXAttribute::size, AXTypedValue::Kind::size);
-    if (!size) return std::nullopt;
-    Point p = *position->point();
-    Size s = *size->size();
-    return Rect{p, s};
+    // Position and size of one moment: read apart, a window that moves or changes its
+    // decorations in between would read as a frame it never had.
+    return ax.copyFrame(element);
 }
 
 std::optional<AXWindow> AXWindow::make(Accessibility& ax, AXElement element, Pid pid) {

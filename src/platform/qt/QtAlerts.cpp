@@ -4,7 +4,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace ordalux {
 
@@ -17,14 +21,41 @@ QWidget* shownWindow(ProgramWindow window) {
     return found && found->window()->isVisible() ? found->window() : nullptr;
 }
 
+// A box placed over its owner by the program itself. Qt's own centring counts from the owner's
+// native window, whose place lags behind at times just after the owner was moved (it was still
+// where the owner first came up while the widget already had its new place), so the box came up
+// far from its window; the widget's frame is where the window manager last put the owner.
+class OwnedMessageBox final : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        // The box's size is settled here, before it is placed.
+        QMessageBox::showEvent(event);
+        QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (event->spontaneous() || !owner) return;
+        const QRect over = owner->frameGeometry();
+        // The box is not framed yet: it gets the same decorations as its owner.
+        const QSize frame = size() + (over.size() - owner->size());
+        QPoint at(over.center().x() - frame.width() / 2, over.center().y() - frame.height() / 2);
+        if (const QScreen* screen = owner->screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - frame.width())));
+            at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - frame.height())));
+        }
+        move(at);
+    }
+};
+
 }  // namespace
 
 AlertResponse QtAlerts::runModal(const AlertSpec& alert) {
     // With a parent the box is transient for that window: the window manager keeps it with that
-    // window and centres it there. Without one it stands for the whole program, whose windows
-    // all come up with it.
+    // window, and the box places itself over it. Without one it stands for the whole program,
+    // whose windows all come up with it, in the middle of the screen.
     QPointer<QWidget> owner = shownWindow(alert.window);
-    QMessageBox box(
+    OwnedMessageBox box(
         alert.style == AlertSpec::Style::warning ? QMessageBox::Warning : QMessageBox::Information,
         QStringLiteral("Ordalux"), QString::fromStdString(alert.message), QMessageBox::NoButton, owner);
     box.setInformativeText(QString::fromStdString(alert.informativeText));

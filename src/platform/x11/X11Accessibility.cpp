@@ -127,6 +127,14 @@ AXCopyResult X11Accessibility::copyWindowAttribute(xcb_window_t window, std::str
     }
 }
 
+std::optional<Rect> X11Accessibility::copyFrame(AXElement element) {
+    if (x_.broken() || (element.raw & tagMask) != windowTag) return std::nullopt;
+    const X11WindowFacts f =
+        windows_.read(static_cast<xcb_window_t>(element.raw & 0xFFFFFFFFu), X11Windows::geometry);
+    if (f.gone) return std::nullopt;
+    return f.frame;
+}
+
 AXError X11Accessibility::setAttributeValue(AXElement element, std::string_view attribute,
                                             const AXValue& value) {
     if (x_.broken()) return AXError::cannotComplete;

@@ -32,6 +32,8 @@ class X11Accessibility final : public Accessibility {
     AXCopyResult copyAttributeValue(AXElement element, std::string_view attribute) override;
     AXError setAttributeValue(AXElement element, std::string_view attribute, const AXValue& value) override;
     AXError setFrame(AXElement element, Point position, Size size) override;
+    // Position and size from one read of the window.
+    std::optional<Rect> copyFrame(AXElement element) override;
     AXError performAction(AXElement element, std::string_view action) override;
     RemoteTokenFunction createWithRemoteToken() override { return {}; }
     bool isProcessTrusted() override { return true; }

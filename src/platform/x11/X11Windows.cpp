@@ -191,21 +191,26 @@ std::vector<xcb_window_t> X11Windows::icccmClients() {
     return out;
 }
 
-std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& windows, unsigned want) {
+std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& windows, unsigned want,
+                                              int tries) {
     xcb_connection_t* c = x_.xcb();
     const std::size_t n = windows.size();
     struct Cookies {
         xcb_get_geometry_cookie_t geometry{};
         xcb_translate_coordinates_cookie_t translate{};
         xcb_get_window_attributes_cookie_t attributes{};
-        X11Connection::PropertyCookie extents{}, pid{}, netName{}, wmName{}, state{}, type{}, desktop{},
-            wmClass{}, gtkID{}, opacity{};
+        X11Connection::PropertyCookie extentsBefore{}, extents{}, pid{}, netName{}, wmName{}, state{}, type{},
+            desktop{}, wmClass{}, gtkID{}, opacity{};
     };
     std::vector<Cookies> cookies(n);
     for (std::size_t i = 0; i < n; ++i) {
         const xcb_window_t w = windows[i];
         Cookies& k = cookies[i];
         if (want & geometry) {
+            // The window manager changes the decorations and the frame in requests of its own,
+            // which the server may serve between these: the extents read on both sides of the
+            // place and size tell whether they changed meanwhile.
+            k.extentsBefore = x_.requestProperty(w, x_.atom(X11Atom::NET_FRAME_EXTENTS), 4);
             k.geometry = xcb_get_geometry(c, w);
             k.translate = xcb_translate_coordinates(c, w, x_.root(), 0, 0);
             k.extents = x_.requestProperty(w, x_.atom(X11Atom::NET_FRAME_EXTENTS), 4);
@@ -237,6 +242,7 @@ std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& w
     const Point origin = (want & geometry) ? monitors_.origin() : Point{};
 
     std::vector<X11WindowFacts> out(n);
+    std::vector<std::size_t> torn;
     for (std::size_t i = 0; i < n; ++i) {
         X11WindowFacts& f = out[i];
         f.window = windows[i];
@@ -254,7 +260,12 @@ std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& w
             g.p = xcb_get_geometry_reply(c, k.geometry, &g.error);
             Reply<xcb_translate_coordinates_reply_t> t;
             t.p = xcb_translate_coordinates_reply(c, k.translate, &t.error);
+            auto before = take(k.extentsBefore);
             auto extents = take(k.extents);
+            if (before.has_value() != extents.has_value() ||
+                (before && (before->type != extents->type || before->format != extents->format ||
+                            before->bytes != extents->bytes)))
+                torn.push_back(i);
             if (!g.p || !t.p) {
                 gone = true;
             } else {
@@ -371,6 +382,20 @@ std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& w
                 f.gtkApplicationID = X11Text::repairedUtf8(gtk->text());
         }
         f.gone = gone;
+    }
+    if (!torn.empty() && tries > 1) {
+        // Read those frames again: a frame is the place, size and decorations of one moment.
+        std::vector<xcb_window_t> again;
+        for (std::size_t i : torn) again.push_back(windows[i]);
+        std::vector<X11WindowFacts> reread = fetch(again, geometry, tries - 1);
+        for (std::size_t k = 0; k < torn.size(); ++k) {
+            X11WindowFacts& f = out[torn[k]];
+            f.gone = f.gone || reread[k].gone;
+            f.frame = reread[k].frame;
+            f.client = reread[k].client;
+            f.extents = reread[k].extents;
+            f.border = reread[k].border;
+        }
     }
     if (want & pid) fillPidsFromXRes(out);
     x_.collectQueued();

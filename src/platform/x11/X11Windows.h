@@ -94,7 +94,8 @@ class X11Windows {
     void beginFetch();
     std::vector<xcb_window_t> readClients();
     std::vector<xcb_window_t> icccmClients();
-    std::vector<X11WindowFacts> fetch(const std::vector<xcb_window_t>& windows, unsigned want);
+    // A frame whose decorations changed while it was read is read again, up to `tries` reads.
+    std::vector<X11WindowFacts> fetch(const std::vector<xcb_window_t>& windows, unsigned want, int tries = 3);
     // Reads the socket (so changes the server told of are known) and drops a cache grown old.
     void expireCache();
     void forgetChanged(const xcb_generic_event_t& event);

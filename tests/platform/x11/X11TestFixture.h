@@ -12,12 +12,14 @@
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include "EdidBlock.h"
 #include "XServerSupport.h"
 #include "core/async/ManualMainLoop.h"

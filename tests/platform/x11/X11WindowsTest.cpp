@@ -124,6 +124,53 @@ TEST_F(X11DesktopTest, MinimizesRestoresAndTakesWindowsInAndOutOfFullScreen) {
     EXPECT_EQ(w->currentFrame()->origin, (Point{200, 200}));
 }
 
+// The window manager changes a window's decorations in requests of its own, between the
+// program's: a frame read meanwhile is still the window's place, size and decorations of one
+// moment, never the place of one and the size of another.
+TEST_F(X11DesktopTest, AFrameIsReadWholeWhileTheDecorationsChange) {
+    TestClient app = client({{"Torn", 200, 200, 300, 200}}, "ordalux-torn,TornApp");
+    ASSERT_EQ(app.windows.size(), 1u);
+    const xcb_window_t window = app.windows[0];
+    auto w = AXWindow::make(ax(), X11Accessibility::windowElement(window), app.pid());
+    ASSERT_TRUE(w);
+    const std::uint32_t thin[4] = {0, 0, 0, 0}, thick[4] = {6, 8, 30, 4};  // left, right, top, bottom
+    probe_->setProperty(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 32, 4, thin);
+    ASSERT_TRUE(eventually([&] { return w->currentFrame() && w->currentFrame()->width() == 300; }));
+    const Rect bare = *w->currentFrame();
+    const Rect decorated =
+        Rect::make(bare.minX() - 6, bare.minY() - 30, bare.width() + 14, bare.height() + 34);
+
+    // Another program flips the decorations as fast as the server takes it.
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        Probe other(server_->display());
+        const xcb_atom_t extents = other.atom("_NET_FRAME_EXTENTS");
+        for (bool on = true; !stop; on = !on) {
+            xcb_change_property(other.c(), XCB_PROP_MODE_REPLACE, window, extents, XCB_ATOM_CARDINAL, 32, 4,
+                                on ? thick : thin);
+            other.sync();
+        }
+    });
+    int changes = 0;
+    std::optional<Rect> last;
+    const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+    while (changes < 200 && std::chrono::steady_clock::now() < deadline) {
+        deliverEvents();
+        auto frame = w->currentFrame();
+        ASSERT_TRUE(frame);
+        if (*frame != bare && *frame != decorated) {
+            ADD_FAILURE() << "read " << frame->minX() << "," << frame->minY() << " " << frame->width() << "x"
+                          << frame->height();
+            break;
+        }
+        if (last && *last != *frame) ++changes;
+        last = frame;
+    }
+    stop = true;
+    flipper.join();
+    EXPECT_EQ(changes, 200);
+}
+
 struct BadInputCase {
     const char* name;
     std::string title;
