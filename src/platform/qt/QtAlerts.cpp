@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include "platform/qt/ScreenWorkAreas.h"
+
 namespace ordalux {
 
 namespace {
@@ -40,7 +42,7 @@ class OwnedMessageBox final : public QMessageBox {
         const QSize frame = size() + (over.size() - owner->size());
         QPoint at(over.center().x() - frame.width() / 2, over.center().y() - frame.height() / 2);
         if (const QScreen* screen = owner->screen()) {
-            const QRect room = screen->availableGeometry();
+            const QRect room = ScreenWorkAreas::shared().of(*screen);
             at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - frame.width())));
             at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - frame.height())));
         }
