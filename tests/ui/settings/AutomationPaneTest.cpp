@@ -275,18 +275,22 @@ double contrast(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// Against the card and either side of the track the knob stands out at 3:1 at least, by its ring
-// or by its body (the contrast asked of a control's outline), in a light and a dark palette.
-TEST_F(AutomationPaneTest, TheCountdownSlidersKnobStandsOutFromTheCardAndTheTrackInBothAppearances) {
-    const QPalette saved = QApplication::palette();
-    QPalette dark = saved;
-    // The desktop's dark scheme the screenshots use (Breeze-like).
+// The desktop's dark scheme the screenshots use (Breeze-like), over the palette given.
+QPalette darkPalette(QPalette dark) {
     for (auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase})
         dark.setColor(role, QColor(49, 54, 59));
     dark.setColor(QPalette::Base, QColor(35, 38, 41));
     for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::HighlightedText})
         dark.setColor(role, QColor(239, 240, 241));
     dark.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    return dark;
+}
+
+// Against the card and either side of the track the knob stands out at 3:1 at least, by its ring
+// or by its body (the contrast asked of a control's outline), in a light and a dark palette.
+TEST_F(AutomationPaneTest, TheCountdownSlidersKnobStandsOutFromTheCardAndTheTrackInBothAppearances) {
+    const QPalette saved = QApplication::palette();
+    const QPalette dark = darkPalette(saved);
     for (const auto& [name, palette] :
          {std::pair{"light", QApplication::style()->standardPalette()}, std::pair{"dark", dark}}) {
         SCOPED_TRACE(name);
@@ -324,13 +328,7 @@ TEST_F(AutomationPaneTest, TheCountdownSlidersKnobStandsOutFromTheCardAndTheTrac
 // track's start, and midway; the part up to the knob keeps the accent.
 TEST_F(AutomationPaneTest, TheCountdownSlidersEmptyTrackStandsOutFromTheCardInBothAppearances) {
     const QPalette saved = QApplication::palette();
-    QPalette dark = saved;
-    for (auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase})
-        dark.setColor(role, QColor(49, 54, 59));
-    dark.setColor(QPalette::Base, QColor(35, 38, 41));
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::HighlightedText})
-        dark.setColor(role, QColor(239, 240, 241));
-    dark.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    const QPalette dark = darkPalette(saved);
     for (const auto& [name, palette] :
          {std::pair{"light", QApplication::style()->standardPalette()}, std::pair{"dark", dark}}) {
         for (const int seconds : {3, 30}) {
