@@ -185,19 +185,30 @@ TEST(FocusRing, AClickOnAButtonActsAndLeavesTheKeyboardWhereItWas) {
     }
 }
 
-// A control the page was scrolled away from (the wheel) keeps the keyboard but not in sight: a
-// key then only brings it back into view, and acts once it shows.
-TEST(FocusRing, AKeyForAControlScrolledOutOfViewOnlyScrollsItBack) {
-    QWidget pane;
+// A page taller than its view: a link at its top, then a destructive link past the first screenful.
+struct TallPage {
+    PaneScroll* scroll;
+    LinkButton* before;
+    LinkButton* link;
+};
+TallPage tallPage(QWidget& pane, const QString& linkText) {
     auto* scroll = new PaneScroll(&pane);
     QVBoxLayout* stack = scroll->freshContent();
     auto* before = new LinkButton(QStringLiteral("Before"));
     auto* room = new QWidget;
     room->setFixedHeight(900);
-    auto* link = new LinkButton(QStringLiteral("Delete"), LinkButton::Role::destructive);
+    auto* link = new LinkButton(linkText, LinkButton::Role::destructive);
     stack->addWidget(before);
     stack->addWidget(room);
     stack->addWidget(link);
+    return {scroll, before, link};
+}
+
+// A control the page was scrolled away from (the wheel) keeps the keyboard but not in sight: a
+// key then only brings it back into view, and acts once it shows.
+TEST(FocusRing, AKeyForAControlScrolledOutOfViewOnlyScrollsItBack) {
+    QWidget pane;
+    const auto [scroll, before, link] = tallPage(pane, QStringLiteral("Delete"));
     pane.resize(300, 200);
     pane.show();
     pane.activateWindow();
@@ -261,15 +272,7 @@ TEST(FocusRing, AControlGivenTheKeyboardWhileItsWindowIsNotActiveIsScrolledIntoV
     for (const Giving& giving : givings) {
         SCOPED_TRACE(giving.name);
         QWidget pane;
-        auto* scroll = new PaneScroll(&pane);
-        QVBoxLayout* stack = scroll->freshContent();
-        auto* before = new LinkButton(QStringLiteral("Before"));
-        auto* room = new QWidget;
-        room->setFixedHeight(900);
-        auto* link = new LinkButton(QStringLiteral("Remove"), LinkButton::Role::destructive);
-        stack->addWidget(before);
-        stack->addWidget(room);
-        stack->addWidget(link);
+        const auto [scroll, before, link] = tallPage(pane, QStringLiteral("Remove"));
         ASSERT_TRUE(shownActive(pane));
         before->setFocus(Qt::TabFocusReason);
         QScrollBar* bar = scroll->verticalScrollBar();
