@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/prefs/Prefs.h"
 #include "core/async/ManualMainLoop.h"
@@ -91,30 +94,57 @@ TEST_F(PlacedOnTheDeskTest, AFrameKeptAtAnEdgeComesBackWhollyOnTheScreenAtItsSiz
 
 // While a window is hidden the window manager lets go of it, and its X window may be moved in
 // passing (to the root's corner, as when it is taken out of its frame): shown again, it comes back
-// where it was.
+// where it was. Also when it was hidden before the program had heard that it was on the screen:
+// what the server said of its showing then comes after it was hidden.
 TEST_F(PlacedOnTheDeskTest, AWindowShownAgainComesBackWhereItWasNotWhereItWasMovedWhileHidden) {
     const QRect area = workArea();
-    SimUserDefaults defaults;
-    SingleWindow window(defaults, SingleWindow::Kind{.frameName = "again",
-                                                     .objectName = "againWindow",
-                                                     .title = "Again",
-                                                     .size = QSize(400, 300),
-                                                     .least = QSize(300, 200)});
-    window.build([](QWidget&) { return new QLabel(QStringLiteral("Again")); });
-    window.bringToFront();
-    const auto id = static_cast<std::uint32_t>(window.window()->winId());
-    std::optional<QRect> frame;
-    ASSERT_TRUE(processEventsUntil([&] { return (frame = desk_->framed(id)) && area.contains(*frame); }));
-    const QRect was = *frame;
-    window.orderOut();
-    ASSERT_TRUE(processEventsUntil([&] { return desk_->released(id); }));
-    desk_->moveUnheld(id, QPoint(0, 0));
-    ASSERT_TRUE(processEventsUntil([&] { return window.window()->geometry().topLeft() == QPoint(0, 0); }));
-    window.bringToFront();
-    EXPECT_TRUE(processEventsUntil([&] { return (frame = desk_->framed(id)) && *frame == was; }))
-        << (frame ? describeFrame(*frame) : std::string("never framed")) << ", was " << describeFrame(was);
-    window.orderOut();
-    QApplication::processEvents();
+    for (const bool hiddenAtOnce : {false, true}) {
+        SCOPED_TRACE(hiddenAtOnce ? "hidden before its showing was heard" : "hidden once settled");
+        SimUserDefaults defaults;
+        // A kept frame, so that nothing moves it once framed (a centred one is centred again
+        // with its frame).
+        defaults.set(WindowFrames::key("again"), "300 200 400 300");
+        SingleWindow window(defaults, SingleWindow::Kind{.frameName = "again",
+                                                         .objectName = "againWindow",
+                                                         .title = "Again",
+                                                         .size = QSize(400, 300),
+                                                         .least = QSize(300, 200)});
+        window.build([](QWidget&) { return new QLabel(QStringLiteral("Again")); });
+        window.bringToFront();
+        const auto id = static_cast<std::uint32_t>(window.window()->winId());
+        std::optional<QRect> frame;
+        const auto framed = [&] { return (frame = desk_->framed(id)) && area.contains(*frame); };
+        // Waits for the server without running Qt's events meanwhile.
+        const auto onServer = [&](const std::function<bool()>& done) {
+            xcb_flush(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!done() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return done();
+        };
+        if (hiddenAtOnce) {
+            ASSERT_TRUE(onServer(framed));
+        } else {
+            ASSERT_TRUE(processEventsUntil(framed));
+        }
+        const QRect was = *frame;
+        window.orderOut();
+        const auto released = [&] { return desk_->released(id); };
+        if (hiddenAtOnce) {
+            ASSERT_TRUE(onServer(released));
+        } else {
+            ASSERT_TRUE(processEventsUntil(released));
+        }
+        desk_->moveUnheld(id, QPoint(0, 0));
+        ASSERT_TRUE(
+            processEventsUntil([&] { return window.window()->geometry().topLeft() == QPoint(0, 0); }));
+        window.bringToFront();
+        EXPECT_TRUE(processEventsUntil([&] { return (frame = desk_->framed(id)) && *frame == was; }))
+            << (frame ? describeFrame(*frame) : std::string("never framed")) << ", was "
+            << describeFrame(was);
+        window.orderOut();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(PlacedOnTheDeskTest, TheWelcomeWindowOpensCentredWithItsFrame) {

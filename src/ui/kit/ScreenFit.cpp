@@ -224,8 +224,10 @@ void ScreenFit::fit() {
 QScreen* ScreenFit::settledScreen() {
     // Until the window manager has mapped it, Qt may have it at the places of the window manager
     // letting go of it and taking it again (a frame not placed yet, at the root's corner), on
-    // another screen and counted in that screen's pixels.
-    if (!handle_ || !handle_->isExposed()) return nullptr;
+    // another screen and counted in that screen's pixels. A hidden window is settled nowhere: an
+    // exposure from before it was hidden may still come, with the place the window manager left
+    // it at as it let go.
+    if (!window_.isVisible() || !handle_ || !handle_->isExposed()) return nullptr;
     // Smaller than its least size, it is counted in another screen's pixels in passing: made
     // that size in them, or given that screen's least size, it would keep it where it is.
     const QRect own = handle_->geometry();
