@@ -15,10 +15,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build/asan"
   # Benchmarks are not run under the sanitizers, so they are not built there. Warnings are
   # enforced by the release build: g++ 12's flow warnings are unreliable on instrumented code.
-  # -O1 with line tables only (-g1): the optimisation the sanitizers recommend, with file and line
-  # in every report; it compiles in about half the time of -O2 with full debug information,
-  # which made this build two thirds of CI.
-  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+  # -Og with line tables only (-g1): optimised enough for the sanitizers (the suite runs as fast
+  # as at -O1), with file and line in every report. With UndefinedBehaviorSanitizer's checks, -O1
+  # takes 1.6 times as long to compile, and this build was over half of CI's time on two cores.
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG"
          -DORDALUX_WERROR=OFF -DORDALUX_SANITIZE=ON -DORDALUX_BENCHMARKS=OFF -DORDALUX_UNITY_BUILD=ON)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
