@@ -20,6 +20,7 @@
 
 #include "app/prefs/Prefs.h"
 #include "core/async/ManualMainLoop.h"
+#include "platform/qt/QtX11.h"
 #include "platform/sim/SimUserDefaults.h"
 #include "platform/x11/XServerSupport.h"
 #include "ui/kit/Motion.h"
@@ -145,6 +146,31 @@ TEST_F(PlacedOnTheDeskTest, AWindowShownAgainComesBackWhereItWasNotWhereItWasMov
         window.orderOut();
         QApplication::processEvents();
     }
+}
+
+// The frame the window manager says it put round a window, read from the server: none before it
+// is managed, then the one the desk sees.
+TEST_F(PlacedOnTheDeskTest, TheFrameIsTheOneTheWindowManagerSays) {
+    SimUserDefaults defaults;
+    SingleWindow window(defaults, SingleWindow::Kind{.frameName = "said",
+                                                     .objectName = "saidWindow",
+                                                     .title = "Said",
+                                                     .size = QSize(400, 300),
+                                                     .least = QSize(300, 200)});
+    window.build([](QWidget&) { return new QLabel(QStringLiteral("Said")); });
+    window.window()->winId();
+    EXPECT_EQ(QtX11::frameExtents(window.window()->windowHandle()), std::nullopt);
+    window.bringToFront();
+    const auto id = static_cast<std::uint32_t>(window.window()->winId());
+    std::optional<QRect> frame;
+    ASSERT_TRUE(processEventsUntil([&] { return (frame = desk_->framed(id)).has_value(); }));
+    const QRect own = *desk_->area(id);
+    const auto said = QtX11::frameExtents(window.window()->windowHandle());
+    ASSERT_TRUE(said.has_value());
+    EXPECT_EQ(own.marginsAdded(*said), *frame);
+    EXPECT_GT(said->top(), 0);
+    window.orderOut();
+    QApplication::processEvents();
 }
 
 TEST_F(PlacedOnTheDeskTest, TheWelcomeWindowOpensCentredWithItsFrame) {

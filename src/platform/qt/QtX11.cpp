@@ -133,6 +133,32 @@ bool startWindowManagerMove(QWindow* window, QPoint pressedAt) {
     return true;
 }
 
+std::optional<QMargins> frameExtents(QWindow* window) {
+    xcb_connection_t* connection = qtConnection();
+    if (!connection || !window || !window->handle()) return std::nullopt;
+    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    if (extents == XCB_ATOM_NONE) return std::nullopt;
+    auto* reply =
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()),
+                                                extents, XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr);
+    if (!reply) return std::nullopt;
+    std::optional<QMargins> found;
+    if (reply->type == XCB_ATOM_CARDINAL && reply->format == 32 &&
+        xcb_get_property_value_length(reply) == 16) {
+        const auto* side =
+            static_cast<const std::uint32_t*>(xcb_get_property_value(reply));  // left, right, top, bottom
+        const qreal ratio = window->devicePixelRatio();
+        const auto units = [ratio](std::uint32_t pixels) {
+            return static_cast<int>(std::lround(pixels / ratio));
+        };
+        found = QMargins(units(side[0]), units(side[2]), units(side[1]), units(side[3]));
+    }
+    std::free(reply);
+    return found;
+}
+
 void watchFullyObscured(QWindow* window, std::function<void(QWindow*, bool)> changed) {
     xcb_connection_t* connection = qtConnection();
     if (!connection || !window || !window->handle()) return;

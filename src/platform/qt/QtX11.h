@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QMargins>
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 class QPoint;
@@ -21,6 +24,12 @@ std::uint32_t atom(std::string_view name);
 // (global, in Qt's coordinates): the point that was pressed stays under the pointer from the
 // manager's first step on. False off X11 or when the window manager takes no such move.
 bool startWindowManagerMove(QWindow* window, QPoint pressedAt);
+
+// The frame the window manager says it has put round `window` now (_NET_FRAME_EXTENTS), in Qt's
+// units at the window's scale; none off X11 or where it says nothing. Qt refreshes its own idea of
+// the frame only when the window is moved or resized, so it may still hold one from a moment the
+// window had none.
+std::optional<QMargins> frameExtents(QWindow* window);
 
 // Asks the server to say when `window` becomes covered whole by other windows, or no longer
 // (Qt keeps such a window exposed: it never asks); `changed` hears each answer with the window.

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/qt/QtX11.h"
 #include "platform/qt/ScreenWorkAreas.h"
 
 namespace ordalux {
@@ -82,8 +83,10 @@ QScreen* screenUnderPointer() {
     return QGuiApplication::primaryScreen();
 }
 
-void centreOn(QWidget& window, const QScreen& screen) {
-    const QRect available = room(window, screen);
+void centreOn(QWidget& window, const QScreen& screen) { centreOn(window, screen, frameOf(window)); }
+
+void centreOn(QWidget& window, const QScreen& screen, QMargins around) {
+    const QRect available = room(screen, around);
     QRect frame(QPoint(0, 0), window.size().boundedTo(available.size()).expandedTo(window.minimumSize()));
     frame.moveCenter(available.center());
     frame.moveTopLeft(
@@ -208,7 +211,7 @@ void ScreenFit::fit() {
     QScreen* screen = screenfit::screenOf(window_);
     follow(screen);
     if (!screen) return;
-    QMargins around = screenfit::frameOf(window_);
+    QMargins around = frameNow();
     // Hidden, a window may lose its frame; shown again, it gets the one it had.
     if (around.isNull()) around = framed_;
     const QRect room = screenfit::room(*screen, around);
@@ -241,6 +244,12 @@ QScreen* ScreenFit::settledScreen() {
 
 void ScreenFit::settle() {
     if (QScreen* screen = settledScreen(); screen && screen != screen_) follow(screen);
+}
+
+QMargins ScreenFit::frameNow() const {
+    if (handle_ && window_.isVisible())
+        if (const auto said = QtX11::frameExtents(handle_)) return *said;
+    return screenfit::frameOf(window_);
 }
 
 void ScreenFit::centre() {
@@ -335,10 +344,10 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
             // moved it since.
             if (const auto centred = std::exchange(centred_, std::nullopt);
                 centred && window_.geometry() == *centred && screen_)
-                screenfit::centreOn(window_, *screen_);
+                screenfit::centreOn(window_, *screen_, frameNow());
             fit();
             fittedOnScreen_ = true;
-            framed_ = screenfit::frameOf(window_);
+            framed_ = frameNow();
         });
     }
     return QObject::eventFilter(watched, event);

@@ -36,6 +36,8 @@ QScreen* screenUnderPointer();
 // Puts the window in the middle of its room on the screen, shrunk to fit it down to its least
 // size; what still overflows keeps its top-left corner, and so its title bar, on the screen.
 void centreOn(QWidget& window, const QScreen& screen);
+// The same with the window's frame given.
+void centreOn(QWidget& window, const QScreen& screen, QMargins around);
 
 }  // namespace screenfit
 
@@ -114,6 +116,9 @@ class ScreenFit final : public QObject {
     QScreen* settledScreen();
     // Follows the screen the window has settled on.
     void settle();
+    // The frame round the window now: the one the window manager says it gave it while it is
+    // shown, else Qt's.
+    QMargins frameNow() const;
 
     QWidget& window_;
     FittingScroll& scroll_;
