@@ -30,4 +30,6 @@ configure_build "$build" "${flags[@]}"
 echo "test: building the program, its tests and benchmarks in ${build#"$root"/}…" >&2
 cmake --build "$build" --parallel "$jobs"
 echo "test: running the whole suite…" >&2
-ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
+# Twice as many test programs as cores: the X11 and bus tests spend much of their time waiting
+# for the servers they start (the suite holds with four copies of it at once on two cores).
+ctest --test-dir "$build" --output-on-failure --parallel "$((jobs * 2))" --timeout 300
