@@ -53,6 +53,18 @@ class PlacedOnTheDeskTest : public ::testing::Test {
     // The screen's work area in the program's units (the server's pixels here).
     static QRect workArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
+    // A window of the program's kind holding a label, built: `name` names its kept frame and is its
+    // title.
+    static std::unique_ptr<SingleWindow> labelled(UserDefaults& defaults, const char* name, QSize size) {
+        auto window = std::make_unique<SingleWindow>(defaults, SingleWindow::Kind{.frameName = name,
+                                                                                  .objectName = name,
+                                                                                  .title = name,
+                                                                                  .size = size,
+                                                                                  .least = QSize(300, 200)});
+        window->build([name](QWidget&) { return new QLabel(QString::fromUtf8(name)); });
+        return window;
+    }
+
     x11test::XServer* server_ = nullptr;
     std::unique_ptr<x11test::Desk> desk_;
 };
@@ -75,20 +87,15 @@ TEST_F(PlacedOnTheDeskTest, AFrameKeptAtAnEdgeComesBackWhollyOnTheScreenAtItsSiz
         defaults.set(WindowFrames::key("kept"),
                      std::to_string(c.kept.x()) + " " + std::to_string(c.kept.y()) + " " +
                          std::to_string(c.kept.width()) + " " + std::to_string(c.kept.height()));
-        SingleWindow window(defaults, SingleWindow::Kind{.frameName = "kept",
-                                                         .objectName = "keptWindow",
-                                                         .title = "Kept",
-                                                         .size = QSize(640, 480),
-                                                         .least = QSize(300, 200)});
-        window.build([](QWidget&) { return new QLabel(QStringLiteral("Kept")); });
-        window.bringToFront();
+        const auto window = labelled(defaults, "kept", QSize(640, 480));
+        window->bringToFront();
         std::optional<QRect> frame;
         EXPECT_TRUE(processEventsUntil([&] {
-            frame = desk_->framed(static_cast<std::uint32_t>(window.window()->winId()));
+            frame = desk_->framed(static_cast<std::uint32_t>(window->window()->winId()));
             return frame && area.contains(*frame);
         })) << (frame ? describeFrame(*frame) : std::string("never framed"));
-        EXPECT_EQ(window.window()->size(), c.kept.size());
-        window.orderOut();
+        EXPECT_EQ(window->window()->size(), c.kept.size());
+        window->orderOut();
         QApplication::processEvents();
     }
 }
@@ -105,14 +112,9 @@ TEST_F(PlacedOnTheDeskTest, AWindowShownAgainComesBackWhereItWasNotWhereItWasMov
         // A kept frame, so that nothing moves it once framed (a centred one is centred again
         // with its frame).
         defaults.set(WindowFrames::key("again"), "300 200 400 300");
-        SingleWindow window(defaults, SingleWindow::Kind{.frameName = "again",
-                                                         .objectName = "againWindow",
-                                                         .title = "Again",
-                                                         .size = QSize(400, 300),
-                                                         .least = QSize(300, 200)});
-        window.build([](QWidget&) { return new QLabel(QStringLiteral("Again")); });
-        window.bringToFront();
-        const auto id = static_cast<std::uint32_t>(window.window()->winId());
+        const auto window = labelled(defaults, "again", QSize(400, 300));
+        window->bringToFront();
+        const auto id = static_cast<std::uint32_t>(window->window()->winId());
         std::optional<QRect> frame;
         const auto framed = [&] { return (frame = desk_->framed(id)) && area.contains(*frame); };
         // Waits for the server without running Qt's events meanwhile.
@@ -129,7 +131,7 @@ TEST_F(PlacedOnTheDeskTest, AWindowShownAgainComesBackWhereItWasNotWhereItWasMov
             ASSERT_TRUE(processEventsUntil(framed));
         }
         const QRect was = *frame;
-        window.orderOut();
+        window->orderOut();
         const auto released = [&] { return desk_->released(id); };
         if (hiddenAtOnce) {
             ASSERT_TRUE(onServer(released));
@@ -138,12 +140,12 @@ TEST_F(PlacedOnTheDeskTest, AWindowShownAgainComesBackWhereItWasNotWhereItWasMov
         }
         desk_->moveUnheld(id, QPoint(0, 0));
         ASSERT_TRUE(
-            processEventsUntil([&] { return window.window()->geometry().topLeft() == QPoint(0, 0); }));
-        window.bringToFront();
+            processEventsUntil([&] { return window->window()->geometry().topLeft() == QPoint(0, 0); }));
+        window->bringToFront();
         EXPECT_TRUE(processEventsUntil([&] { return (frame = desk_->framed(id)) && *frame == was; }))
             << (frame ? describeFrame(*frame) : std::string("never framed")) << ", was "
             << describeFrame(was);
-        window.orderOut();
+        window->orderOut();
         QApplication::processEvents();
     }
 }
@@ -152,24 +154,19 @@ TEST_F(PlacedOnTheDeskTest, AWindowShownAgainComesBackWhereItWasNotWhereItWasMov
 // is managed, then the one the desk sees.
 TEST_F(PlacedOnTheDeskTest, TheFrameIsTheOneTheWindowManagerSays) {
     SimUserDefaults defaults;
-    SingleWindow window(defaults, SingleWindow::Kind{.frameName = "said",
-                                                     .objectName = "saidWindow",
-                                                     .title = "Said",
-                                                     .size = QSize(400, 300),
-                                                     .least = QSize(300, 200)});
-    window.build([](QWidget&) { return new QLabel(QStringLiteral("Said")); });
-    window.window()->winId();
-    EXPECT_EQ(QtX11::frameExtents(window.window()->windowHandle()), std::nullopt);
-    window.bringToFront();
-    const auto id = static_cast<std::uint32_t>(window.window()->winId());
+    const auto window = labelled(defaults, "said", QSize(400, 300));
+    window->window()->winId();
+    EXPECT_EQ(QtX11::frameExtents(window->window()->windowHandle()), std::nullopt);
+    window->bringToFront();
+    const auto id = static_cast<std::uint32_t>(window->window()->winId());
     std::optional<QRect> frame;
     ASSERT_TRUE(processEventsUntil([&] { return (frame = desk_->framed(id)).has_value(); }));
     const QRect own = *desk_->area(id);
-    const auto said = QtX11::frameExtents(window.window()->windowHandle());
+    const auto said = QtX11::frameExtents(window->window()->windowHandle());
     ASSERT_TRUE(said.has_value());
     EXPECT_EQ(own.marginsAdded(*said), *frame);
     EXPECT_GT(said->top(), 0);
-    window.orderOut();
+    window->orderOut();
     QApplication::processEvents();
 }
 

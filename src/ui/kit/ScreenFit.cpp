@@ -207,11 +207,12 @@ void ScreenFit::follow(QScreen* screen) {
     if (QLayout* layout = window_.layout()) layout->activate();
 }
 
-void ScreenFit::fit() {
+void ScreenFit::fit() { fitWith(frameNow()); }
+
+void ScreenFit::fitWith(QMargins around) {
     QScreen* screen = screenfit::screenOf(window_);
     follow(screen);
     if (!screen) return;
-    QMargins around = frameNow();
     // Hidden, a window may lose its frame; shown again, it gets the one it had.
     if (around.isNull()) around = framed_;
     const QRect room = screenfit::room(*screen, around);
@@ -342,12 +343,13 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
             }
             // Centred before its frame was known: centred again with its frame, where nobody has
             // moved it since.
+            const QMargins around = frameNow();
             if (const auto centred = std::exchange(centred_, std::nullopt);
                 centred && window_.geometry() == *centred && screen_)
-                screenfit::centreOn(window_, *screen_, frameNow());
-            fit();
+                screenfit::centreOn(window_, *screen_, around);
+            fitWith(around);
             fittedOnScreen_ = true;
-            framed_ = frameNow();
+            framed_ = around;
         });
     }
     return QObject::eventFilter(watched, event);

@@ -116,6 +116,8 @@ class ScreenFit final : public QObject {
     QScreen* settledScreen();
     // Follows the screen the window has settled on.
     void settle();
+    // fit() with the frame round the window given (none: the one it had when last shown).
+    void fitWith(QMargins around);
     // The frame round the window now: the one the window manager says it gave it while it is
     // shown, else Qt's.
     QMargins frameNow() const;
