@@ -53,6 +53,9 @@ RowsInView::RowsInView(Hooks hooks, QWidget* parent)
 RowsInView::~RowsInView() {
     for (const QPointer<QWidget>& w : watched_)
         if (w) w->removeEventFilter(this);
+    // Its own stops go first: nothing hands the keyboard to the list while its rows go.
+    delete start_;
+    delete end_;
 }
 
 RowsInView::Row RowsInView::makeRow() {
