@@ -1,6 +1,7 @@
 #include "ui/kit/RowsInView.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -18,6 +19,26 @@ bool takesTabFocus(const QWidget* widget) {
            widget->isVisibleTo(widget->window());
 }
 
+// A stop of the window's Tab order at one end of the list, for the entry there while it has no
+// row: Tab from before the list (or Backtab from after it) lands on it, and it hands the keyboard
+// on at once, so it never shows a ring of its own.
+class EndStop final : public QWidget {
+  public:
+    EndStop(QWidget* list, std::function<void(Qt::FocusReason)> reached)
+        : QWidget(list), reached_(std::move(reached)) {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        focusring::drawsItsOwnFocus(this);
+        resize(0, 0);
+    }
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override { reached_(event->reason()); }
+
+  private:
+    std::function<void(Qt::FocusReason)> reached_;
+};
+
 }  // namespace
 
 RowsInView::RowsInView(Hooks hooks, QWidget* parent)
@@ -25,11 +46,16 @@ RowsInView::RowsInView(Hooks hooks, QWidget* parent)
       hooks_(std::move(hooks)),
       rows_(std::make_unique<RowPool<Row>>([this] { return makeRow(); })) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    start_ = new EndStop(this, [this](Qt::FocusReason reason) { endReached(true, reason); });
+    end_ = new EndStop(this, [this](Qt::FocusReason reason) { endReached(false, reason); });
 }
 
 RowsInView::~RowsInView() {
     for (const QPointer<QWidget>& w : watched_)
         if (w) w->removeEventFilter(this);
+    // Its own stops go first: nothing hands the keyboard to the list while its rows go.
+    delete start_;
+    delete end_;
 }
 
 RowsInView::Row RowsInView::makeRow() {
@@ -149,6 +175,7 @@ void RowsInView::layoutRows() {
             return found->second;
         });
     orderTabStops();
+    stopAtTheEnds();
     laying_ = false;
 }
 
@@ -163,11 +190,69 @@ void RowsInView::orderTabStops() {
            (isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus)))
         before = before->previousInFocusChain();
     if (before == this) return;
+    focusring::placeAfter(before, start_);
+    before = start_;
     for (const auto& [index, row] : shown)
         for (QWidget* stop : row->stops) {
             focusring::placeAfter(before, stop);
             before = stop;
         }
+    focusring::placeAfter(before, end_);
+}
+
+void RowsInView::stopAtTheEnds() {
+    // Where the entry at an end shows whole, Tab reaches its row's controls as they stand in the
+    // order. One that has no row, or shows only in part (a control in view may still have its
+    // ring cut at the page's edge), is reached through the list's own stop, which scrolls it in.
+    const QRect shown = shownRect();
+    const auto throughStop = [this, &shown](std::size_t index) {
+        const QRect entry = entryRect(index);
+        return !rows_->find(ids_[index]) || entry.top() < shown.top() || entry.bottom() > shown.bottom();
+    };
+    start_->setFocusPolicy(!ids_.empty() && throughStop(0) ? Qt::TabFocus : Qt::NoFocus);
+    end_->setFocusPolicy(!ids_.empty() && throughStop(ids_.size() - 1) ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void RowsInView::endReached(bool start, Qt::FocusReason reason) {
+    // Coming in, to the first entry's first control or the last one's last; going out the
+    // other way (Backtab onto the start), on past the list.
+    const bool in = start ? reason != Qt::BacktabFocusReason : reason != Qt::TabFocusReason;
+    if (in && !ids_.empty()) {
+        const std::size_t index = start ? 0 : ids_.size() - 1;
+        scrollToEntry(index);
+        if (const Row* row = rows_->find(ids_[index]))
+            if (QWidget* stop = stopOf(*row, start)) {
+                give(stop, reason);
+                return;
+            }
+    }
+    leave(start ? reason != Qt::BacktabFocusReason : reason == Qt::TabFocusReason);
+}
+
+QWidget* RowsInView::stopOf(const Row& row, bool first) {
+    if (first) {
+        for (QWidget* stop : row.stops)
+            if (takesTabFocus(stop)) return stop;
+    } else {
+        for (auto stop = row.stops.rbegin(); stop != row.stops.rend(); ++stop)
+            if (takesTabFocus(*stop)) return *stop;
+    }
+    return nullptr;
+}
+
+void RowsInView::give(QWidget* stop, Qt::FocusReason reason) {
+    stop->setFocus(reason);
+    if (QScrollArea* area = enclosingScrollArea()) area->ensureWidgetVisible(stop);
+}
+
+bool RowsInView::leave(bool next) {
+    // The window's order, where the rows' stops stand in the entries' order; the stops at the
+    // ends would only send the keyboard back in.
+    start_->setFocusPolicy(Qt::NoFocus);
+    end_->setFocusPolicy(Qt::NoFocus);
+    const bool moved = QWidget::focusNextPrevChild(next);
+    stopAtTheEnds();
+    return moved;
 }
 
 void RowsInView::scrollToEntry(std::size_t index) {
@@ -251,35 +336,28 @@ bool RowsInView::focusNextPrevChild(bool next) {
         }
     });
     const auto at = std::find(stops.begin(), stops.end(), focus);
-    if (!index || at == stops.end()) return QWidget::focusNextPrevChild(next);
+    if (!index || at == stops.end()) return leave(next);
 
     const int step = next ? 1 : -1;
-    auto give = [&](QWidget* stop) {
-        stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        if (QScrollArea* area = enclosingScrollArea()) area->ensureWidgetVisible(stop);
-        return true;
-    };
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
     // The row's next stop.
     for (auto p = (at - stops.begin()) + step; p >= 0 && p < std::ssize(stops); p += step)
-        if (takesTabFocus(stops[static_cast<std::size_t>(p)]))
-            return give(stops[static_cast<std::size_t>(p)]);
+        if (QWidget* stop = stops[static_cast<std::size_t>(p)]; takesTabFocus(stop)) {
+            give(stop, reason);
+            return true;
+        }
     // Else the neighbouring entry's first stop (its last, going back), made and scrolled in first.
     for (std::size_t other = *index; next ? other + 1 < ids_.size() : other > 0;) {
         other = next ? other + 1 : other - 1;
         scrollToEntry(other);
         const Row* row = rows_->find(ids_[other]);
         if (!row) break;
-        const std::vector<QWidget*> inRow = row->stops;  // the row may be handed over meanwhile
-        if (next) {
-            for (QWidget* stop : inRow)
-                if (takesTabFocus(stop)) return give(stop);
-        } else {
-            for (auto stop = inRow.rbegin(); stop != inRow.rend(); ++stop)
-                if (takesTabFocus(*stop)) return give(*stop);
+        if (QWidget* stop = stopOf(*row, next)) {
+            give(stop, reason);
+            return true;
         }
     }
-    // Out of the list: the window's chain, where the rows' stops stand in the entries' order.
-    return QWidget::focusNextPrevChild(next);
+    return leave(next);
 }
 
 bool RowsInView::event(QEvent* event) {

@@ -24,7 +24,9 @@ class RowPool;
 // steps into the next row and scrolls it in. The owner makes a row and fills it for an entry;
 // rows are handed from the entries that leave the view to those that come in, and a row stays
 // with its entry while the entry is in view, while it holds the keyboard focus or while the
-// owner says it holds an edit. Tab and Backtab go through the rows in the entries' order.
+// owner says it holds an edit. Tab and Backtab go through the rows in the entries' order, as
+// they would with every row made: Tab from before the list reaches its first entry, Backtab from
+// after it its last, wherever the page is, and each is made and scrolled in as it comes.
 //
 // The keyboard stays with an entry, never with a row: a row handed on stands for another entry.
 // When the entry whose row has the keyboard goes, the keyboard goes to the same control of the
@@ -102,8 +104,22 @@ class RowsInView final : public QWidget {
     QRect shownRect() const;
     QScrollArea* enclosingScrollArea() const;
     void watchAncestors();
-    // The rows' Tab stops in the entries' order, right after the widget before the list.
+    // The rows' Tab stops in the entries' order, right after the widget before the list, between
+    // the list's own stops at either end.
     void orderTabStops();
+    // The list's own stop at an end takes Tab while the entry there has no row, so that Tab from
+    // before the list reaches its first entry, and Backtab from after it its last, as they would
+    // with every row made.
+    void stopAtTheEnds();
+    // The keyboard came to the list's own stop at its start or end, for the reason given.
+    void endReached(bool start, Qt::FocusReason reason);
+    // The row's first stop that takes Tab now, or its last; null when none does.
+    static QWidget* stopOf(const Row& row, bool first);
+    // Gives the stop the keyboard and scrolls it into view.
+    void give(QWidget* stop, Qt::FocusReason reason);
+    // The keyboard on along the window's Tab order, out of the list (Qt's own walk); whether it
+    // moved.
+    bool leave(bool next);
     int contentHeight() const;
     // The page the list lies in, where a control standing in for the rows' is looked for.
     QWidget* page() const;
@@ -117,6 +133,8 @@ class RowsInView final : public QWidget {
     std::unordered_map<Uuid, std::size_t> indexOf_;
     std::unique_ptr<RowPool<Row>> rows_;
     std::vector<QPointer<QWidget>> watched_;
+    QWidget* start_ = nullptr;
+    QWidget* end_ = nullptr;
     unsigned fillGeneration_ = 1;
     int rowWidth_ = 0;
     bool laying_ = false;

@@ -487,16 +487,22 @@ AutomationPane::TriggerRow* AutomationPane::makeRow() {
 }
 
 void AutomationPane::fill(TriggerRow& r, std::size_t index, const Uuid& id) {
-    r.id = id;
     const auto& triggers = context_.editor.triggers();
-    // The list's entries are the triggers of the last redraw; one gone since waits for the next.
+    // The list's entries are the triggers of the last redraw; one gone since shows nothing until
+    // the next, not what its row showed for another trigger.
     const TriggerRecord* found =
         index < triggers.size() && triggers[index].id == id ? &triggers[index] : nullptr;
     if (!found) {
         const auto it = std::find_if(triggers.begin(), triggers.end(),
                                      [&id](const TriggerRecord& t) { return t.id == id; });
-        if (it == triggers.end()) return;
-        found = &*it;
+        if (it != triggers.end()) found = &*it;
+    }
+    r.id = id;
+    if (!found) {
+        r.title->setFullText(QString());
+        r.kind->setText(QString());
+        r.enabled->setChecked(false);
+        return;
     }
     r.title->setFullText(QString::fromStdString(context_.editor.triggerTitle(*found)));
     r.kind->setText(QString::fromStdString(found->kind.description()));

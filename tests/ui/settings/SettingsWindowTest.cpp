@@ -425,6 +425,59 @@ TEST_F(SettingsWindowTest, ADeleteInAutomationTakesOnlyItsRowAndLeavesThePageWhe
     EXPECT_LT(pane->findChildren<QAbstractButton*>(QString()).size(), 40);
 }
 
+// Sixty triggers, the last ten removed elsewhere, and the page scrolled to the end by the wheel
+// while the model tells of the triggers it has now, before the pane has redrawn: the rows that
+// come in for the entries of triggers that are gone show nothing of the trigger they showed
+// before (the first ones), so nothing shows one trigger under another's row.
+TEST_F(SettingsWindowTest, ARowFilledForATriggerThatIsGoneShowsNoOtherTrigger) {
+    launch();
+    addScene("Scene", Rect::make(0, 0, 800, 600), "5A1E0000-0000-4000-8000-0000000000F1");
+    constexpr int count = 60;
+    for (int i = 0; i < count; ++i)
+        controller->triggers().add(TriggerRecord{Uuid::random(), controller->scenes().allScenes().front().id,
+                                                 TriggerKind::time(i / 60, i % 60), true});
+    editor().refresh();
+    auto& settings = open();
+    settings.show(std::optional<std::string>("automation"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings.window()));
+    auto* pane = dynamic_cast<AutomationPane*>(settings.view()->pane());
+    ASSERT_NE(pane, nullptr);
+    QScrollBar* bar = settings.view()->detail()->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    ASSERT_TRUE(pane->row(editor().triggers().front().id));
+    ASSERT_FALSE(pane->row(editor().triggers().back().id));
+
+    std::vector<Uuid> gone;
+    for (int i = count - 10; i < count; ++i)
+        gone.push_back(editor().triggers()[static_cast<std::size_t>(i)].id);
+    for (const Uuid& id : gone) controller->triggers().remove(id);
+    // What the rows of the gone triggers showed, and whether their switch was on.
+    std::vector<std::pair<std::string, bool>> shownForGone;
+    auto scrolled = editor().changed.connect([&](Editor::Field field) {
+        if (field != Editor::Field::triggers) return;
+        bar->setValue(bar->maximum());
+        for (const Uuid& id : gone)
+            if (const auto row = pane->row(id))
+                shownForGone.emplace_back(
+                    row->title->text().toStdString() + " " + row->kind->text().toStdString(),
+                    row->enabled->isChecked());
+    });
+    editor().refresh();
+    scrolled.disconnect();
+    ASSERT_FALSE(shownForGone.empty());  // the end's rows came in before the pane redrew
+    for (const auto& [text, on] : shownForGone) {
+        EXPECT_EQ(text, " ");
+        EXPECT_FALSE(on);
+    }
+    // Redrawn: every row shows its own trigger.
+    QApplication::processEvents();
+    for (const TriggerRecord& t : editor().triggers()) {
+        if (const auto row = pane->row(t.id)) {
+            EXPECT_EQ(row->kind->text().toStdString(), t.kind.description());
+        }
+    }
+}
+
 // A scene's name of any length (only the rename field cuts it): in the Scenes, Shortcuts and
 // Automation rows a name that does not fit ends in "…" before the row's controls, all of them
 // inside the row's margin, at the window's smallest and default sizes; the add-trigger sheet's
