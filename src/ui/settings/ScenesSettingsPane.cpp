@@ -215,10 +215,17 @@ ScenesSettingsPane::SceneRow* ScenesSettingsPane::makeRow() {
 void ScenesSettingsPane::fill(SceneRow& r, std::size_t index, const Uuid& id) {
     r.id = id;
     const auto& scenes = context_.editor.scenes();
-    // The list's entries are the scenes of the last redraw; one gone since waits for the next.
+    // The list's entries are the scenes of the last redraw; one gone since shows nothing until
+    // the next, not what its row showed for another scene.
     const SceneRecord* found =
         index < scenes.size() && scenes[index].id == id ? &scenes[index] : findScene(scenes, id);
-    if (!found) return;
+    if (!found) {
+        r.name->setFullText(QString());
+        r.setRenaming(false);
+        for (QAbstractButton* option : r.switches) option->setChecked(false);
+        r.hotKey->apply(HotKeyStatus{});
+        return;
+    }
     const SceneRecord& scene = *found;
     r.name->setFullText(QString::fromStdString(scene.name));
     r.setRenaming(renamingID_ == r.id);

@@ -194,10 +194,16 @@ void ShortcutsPane::fill(SceneRow& r, std::size_t index, const Uuid& id) {
     r.id = id;
     Editor& editor = context_.editor;
     const auto& scenes = editor.scenes();
-    // The list's entries are the scenes of the last redraw; one gone since waits for the next.
+    // The list's entries are the scenes of the last redraw; one gone since shows nothing until
+    // the next, not what its row showed for another scene.
     const SceneRecord* found =
         index < scenes.size() && scenes[index].id == id ? &scenes[index] : findScene(scenes, id);
-    if (!found) return;
+    if (!found) {
+        r.row->titleLabel()->setFullText(QString());
+        r.row->subtitleLabel()->setText(QString());
+        r.hotKey->apply(HotKeyStatus{});
+        return;
+    }
     r.row->titleLabel()->setFullText(QString::fromStdString(found->name));
     r.row->subtitleLabel()->setText(QString::fromStdString(editor.deskName(found->configID)));
     r.hotKey->apply(editor.hotKeyStatus(*found));

@@ -478,6 +478,71 @@ TEST_F(SettingsWindowTest, ARowFilledForATriggerThatIsGoneShowsNoOtherTrigger) {
     }
 }
 
+// The same for the scenes' lists: sixty scenes, the last ten removed elsewhere, the page scrolled
+// to the end while the model tells of the scenes it has now, before the pane has redrawn: the rows
+// that come in for scenes that are gone show nothing of the scene they showed before.
+TEST_F(SettingsWindowTest, ASceneRowFilledForASceneThatIsGoneShowsNoOtherScene) {
+    launch();
+    constexpr int count = 60;
+    for (int i = 0; i < count; ++i)
+        addScene("Scene " + std::to_string(i + 1), Rect::make(0, 0, 800, 600),
+                 Uuid::random().uuidString().c_str());
+    struct Case {
+        const char* section;
+        // What the scene's row shows (its name and what stands beside it), if it has a row.
+        std::function<std::optional<std::string>(QWidget* pane, const Uuid&)> shown;
+    };
+    const Case cases[] = {
+        {"scenes",
+         [](QWidget* pane, const Uuid& id) -> std::optional<std::string> {
+             const auto row = dynamic_cast<ScenesSettingsPane*>(pane)->row(id);
+             if (!row) return std::nullopt;
+             std::string shown = row->name->text().toStdString();
+             for (QAbstractButton* option : row->options) shown += option->isChecked() ? " on" : " off";
+             return shown;
+         }},
+        {"shortcuts",
+         [](QWidget* pane, const Uuid& id) -> std::optional<std::string> {
+             const auto row = dynamic_cast<ShortcutsPane*>(pane)->sceneRow(id);
+             if (!row) return std::nullopt;
+             return row->title->text().toStdString() + "|" + row->subtitle->text().toStdString();
+         }},
+    };
+    const std::string nothing[] = {" off off off", "|"};
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        SCOPED_TRACE(cases[c].section);
+        editor().refresh();
+        auto& settings = open();
+        settings.show(std::optional<std::string>(cases[c].section));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings.window()));
+        QWidget* pane = settings.view()->pane();
+        QScrollBar* bar = settings.view()->detail()->verticalScrollBar();
+        bar->setValue(0);
+        QApplication::processEvents();
+        const auto& scenes = editor().scenes();
+        ASSERT_GE(scenes.size(), 20u);
+        ASSERT_TRUE(cases[c].shown(pane, scenes.front().id));
+        ASSERT_FALSE(cases[c].shown(pane, scenes.back().id));
+
+        std::vector<Uuid> gone;
+        for (std::size_t i = scenes.size() - 10; i < scenes.size(); ++i) gone.push_back(scenes[i].id);
+        for (const Uuid& id : gone) controller->scenes().remove(id);
+        std::vector<std::string> shownForGone;
+        auto scrolled = editor().changed.connect([&](Editor::Field field) {
+            if (field != Editor::Field::scenes) return;
+            bar->setValue(bar->maximum());
+            for (const Uuid& id : gone)
+                if (const auto shown = cases[c].shown(pane, id)) shownForGone.push_back(*shown);
+        });
+        editor().refresh();
+        scrolled.disconnect();
+        ASSERT_FALSE(shownForGone.empty());  // the end's rows came in before the pane redrew
+        for (const std::string& shown : shownForGone) EXPECT_EQ(shown, nothing[c]);
+        settings.window()->close();
+        QApplication::processEvents();
+    }
+}
+
 // A scene's name of any length (only the rename field cuts it): in the Scenes, Shortcuts and
 // Automation rows a name that does not fit ends in "…" before the row's controls, all of them
 // inside the row's margin, at the window's smallest and default sizes; the add-trigger sheet's
