@@ -4,75 +4,78 @@
 // never into the user's own home, and two processes of the suite never share one. Linked into
 // every test binary; made before main and removed with everything in it at the end.
 //
-// The process's folder is <temp>/ordalux-tests-<pid>-<start>, and TMPDIR points into it,
-// so every folder and file a test makes in the temporary folder (its runtime folder, its data
-// homes, a server's configuration) lies inside it, and so do those of the test's child processes
-// (a test process among them makes its own beside it).
-// A process ended by SIGTERM, SIGINT or SIGABRT removes it as it ends; one ended by SIGKILL (as
-// ctest ends one past its time) cannot, so each test process removes, as it starts, the folders
-// of processes that are gone (the pid and its start time no longer match a live process), and
-// again as it ends.
+// The process's folder is <temp>/ordalux-tests-XXXXXX, and TMPDIR points into it, so every
+// folder and file a test makes in the temporary folder (its runtime folder, its data homes, a
+// server's configuration) lies inside it, and so do those of the test's child processes (a test
+// process among them makes its own beside it).
+// A process that ends normally removes it. One ended by a signal, whichever, has it removed at
+// once by a small process it started before main: that one waits on a pipe only the test process
+// (and what it forks) holds open, and removes the folder when the pipe closes. So no signal
+// handler is needed, and every signal ends the process at once with its own status: a handler
+// that cleaned up itself could hang for good (a fork from a handler that interrupted a thread
+// inside the allocator). Where that remover was killed too (a whole session or container stopped
+// at once), the next test process removes the folder: each process holds a lock on its folder
+// for its life, so a folder whose lock can be taken is one whose owner has ended, in whatever pid
+// namespace either of them runs (a pid, even with its start time, names a process only in its
+// own).
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <utility>
 
 #include "support/TemporaryFolder.h"
 
 namespace {
 
 constexpr const char* folderPrefix = "ordalux-tests-";
-constexpr int cleanedSignals[] = {SIGTERM, SIGINT, SIGABRT};
 
-// When the process started, in clock ticks since boot: with the pid, it names one process for
-// good (a pid is used again, its start time is not).
-std::optional<unsigned long long> startTimeOf(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // The command's name, in parentheses, may hold spaces: the fields count from its end.
-    const auto end = text.rfind(')');
-    if (end == std::string::npos) return std::nullopt;
-    std::istringstream fields(text.substr(end + 2));
-    std::string field;
-    for (int i = 3; i < 22 && (fields >> field); ++i) {
-    }
-    unsigned long long start = 0;
-    if (!(fields >> start)) return std::nullopt;
-    return start;
+bool isTestFolder(const std::filesystem::path& folder) {
+    return folder.filename().string().rfind(folderPrefix, 0) == 0;
 }
 
-// The process whose folder this is (ordalux-tests-<pid>-<start>): its pid and start time.
-std::optional<std::pair<pid_t, unsigned long long>> ownerOf(const std::filesystem::path& folder) {
-    const std::string name = folder.filename().string();
-    if (name.rfind(folderPrefix, 0) != 0) return std::nullopt;
-    unsigned long long pid = 0, start = 0;
-    char separator = 0;
-    std::istringstream parts(name.substr(std::string(folderPrefix).size()));
-    if (!(parts >> pid >> separator >> start) || separator != '-' || !parts.eof()) return std::nullopt;
-    return std::make_pair(static_cast<pid_t>(pid), start);
+// A folder made before folders were locked (ordalux-tests-<pid>-<start>; mkdtemp's part holds
+// letters and digits only): whether its owner still runs cannot be told, as its pid may be
+// another pid namespace's, so it is left alone.
+bool madeWithoutLock(const std::filesystem::path& folder) {
+    return folder.filename().string().find('-', std::string(folderPrefix).size()) != std::string::npos;
 }
 
-// Removes the folders of test processes that are gone from the temporary folder.
+// The folder itself, opened to be locked; never through a symbolic link.
+int openFolder(const char* path) { return ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes `folder` and everything in it. Another process may be removing it at the same time
+// (the remover of its ended owner): what goes under one goes for both, and it is tried again.
+void removeWhole(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (int attempt = 0; attempt < 100 && std::filesystem::exists(folder, error); ++attempt)
+        std::filesystem::remove_all(folder, error);
+}
+
+// Removes the folders of test processes that have ended from the temporary folder.
 void removeFoldersOfEndedProcesses(const std::filesystem::path& temporary) {
-    // Without /proc no process can be told alive: none is taken for ended.
-    if (!startTimeOf(::getpid())) return;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(temporary, error)) {
-        const auto owner = ownerOf(entry.path());
-        if (!owner || startTimeOf(owner->first) == owner->second) continue;
-        std::error_code ignored;
-        std::filesystem::remove_all(entry.path(), ignored);
+        if (!isTestFolder(entry.path()) || madeWithoutLock(entry.path())) continue;
+        const int folder = openFolder(entry.path().c_str());
+        if (folder < 0) continue;
+        // Held by its owner for its life: taken, the owner has ended (or not yet locked the folder
+        // it has just made: it finds it gone and makes another).
+        if (::flock(folder, LOCK_EX | LOCK_NB) == 0) removeWhole(entry.path());
+        ::close(folder);
     }
 }
 
@@ -82,14 +85,9 @@ class PrivateTestFolders {
         std::filesystem::path temporary = std::filesystem::temp_directory_path();
         // A test process started by another (a child on a desk of its own, a death test) puts its
         // folder beside its parent's, not inside: a bus's socket path inside must stay short.
-        if (ownerOf(temporary)) temporary = temporary.parent_path();
+        if (isTestFolder(temporary)) temporary = temporary.parent_path();
         removeFoldersOfEndedProcesses(temporary);
-        owner_ = ::getpid();
-        // No random part: the pid and start time name it alone, and sockets made inside it (a
-        // bus's) keep within their path's 108 bytes.
-        path_ = temporary / (std::string(folderPrefix) + std::to_string(owner_) + "-" +
-                             std::to_string(startTimeOf(owner_).value_or(0)));
-        if (::mkdir(path_.c_str(), 0700) != 0) throw std::runtime_error("cannot create a temporary folder");
+        makeLockedFolder(temporary);
         setenv("TMPDIR", path_.c_str(), 1);
         const std::filesystem::path home = ordalux::testsupport::makeTemporaryFolder("ordalux-home-");
         setenv("HOME", home.c_str(), 1);
@@ -97,23 +95,14 @@ class PrivateTestFolders {
         setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
         setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
         setenv("XDG_STATE_HOME", (home / ".local/state").c_str(), 1);
-        removal_ = {"/bin/rm", "-rf", "--", path_.string()};
-        for (std::size_t i = 0; i < removal_.size(); ++i) removalArgv_[i] = removal_[i].data();
-        active_ = this;
-        for (int signal : cleanedSignals) {
-            struct sigaction action {};
-            action.sa_handler = &PrivateTestFolders::removeOnSignal;
-            sigemptyset(&action.sa_mask);
-            sigaction(signal, &action, nullptr);
-        }
+        startRemover();
     }
     ~PrivateTestFolders() {
-        active_ = nullptr;
         // A forked child that exits normally runs this too: only the process that made the
         // folder removes it.
         if (::getpid() != owner_) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        removeWhole(path_);
+        ::close(lock_);
         // And those its own test processes left beside it (a death test's ends without clean-up).
         removeFoldersOfEndedProcesses(path_.parent_path());
     }
@@ -121,26 +110,83 @@ class PrivateTestFolders {
     PrivateTestFolders& operator=(const PrivateTestFolders&) = delete;
 
   private:
-    // Only async-signal-safe calls: the folder is removed by rm in a child process, then the
-    // signal does what it would have done.
-    static void removeOnSignal(int signal) {
-        const PrivateTestFolders* folders = active_;
-        if (folders && ::getpid() == folders->owner_) {
-            const pid_t remover = ::fork();
-            if (remover == 0) {
-                ::execv(folders->removalArgv_[0], folders->removalArgv_);
-                ::_exit(127);
+    // Makes the folder, held locked. Another test process's clean-up may take the lock of a
+    // folder between its making and its locking here, and remove it: then another is made.
+    void makeLockedFolder(const std::filesystem::path& temporary) {
+        for (int attempt = 0;; ++attempt) {
+            // No longer than this: sockets made inside it (a bus's) keep within their path's 108 bytes.
+            std::string path = (temporary / (std::string(folderPrefix) + "XXXXXX")).string();
+            if (::mkdtemp(path.data()) == nullptr)
+                throw std::runtime_error("cannot create a temporary folder");
+            const int folder = openFolder(path.c_str());
+            struct stat locked {
+            }, named{};
+            if (folder >= 0 && ::flock(folder, LOCK_EX) == 0 && ::fstat(folder, &locked) == 0 &&
+                ::lstat(path.c_str(), &named) == 0 && sameFile(locked, named)) {
+                path_ = path;
+                lock_ = folder;
+                folder_ = locked;
+                owner_ = ::getpid();
+                return;
             }
-            int status = 0;
-            if (remover > 0) ::waitpid(remover, &status, 0);
+            if (folder >= 0) ::close(folder);
+            if (attempt == 100) throw std::runtime_error("cannot lock a temporary folder");
         }
-        ::signal(signal, SIG_DFL);
-        ::raise(signal);
     }
 
-    static inline PrivateTestFolders* active_ = nullptr;
+    // Starts the process that removes the folder once this one has ended, however it ended. It
+    // is no child of this one (nor of its process tree, which ctest kills at a timeout) and in a
+    // session of its own (Ctrl-C on the terminal, or a kill of the test's process group, reaches
+    // the test alone), and holds none of the test's descriptors (ctest reads the test's output
+    // until no process holds it). Without it, the next test process removes the folder.
+    void startRemover() {
+        int pipe[2];
+        if (::pipe2(pipe, O_CLOEXEC) != 0) return;
+        // Everything it needs is made here: in the child, only async-signal-safe calls, as a
+        // library may already have started a thread.
+        removal_ = {"/bin/rm", "-rf", "--", path_.string()};
+        for (std::size_t i = 0; i < removal_.size(); ++i) removalArgv_[i] = removal_[i].data();
+        const pid_t starter = ::fork();
+        if (starter == 0) {
+            ::setsid();
+            if (::fork() == 0) removeOnceEnded(pipe[0]);
+            ::_exit(0);
+        }
+        ::close(pipe[0]);
+        ending_ = pipe[1];
+        if (starter > 0) ::waitpid(starter, nullptr, 0);
+    }
+
+    // The remover: waits until no process holds the pipe's other end, then removes the folder if
+    // it is still this process's (one that ended normally removed it already). Never returns: it
+    // becomes rm, or exits without the C++ run-time's clean-up (nor the leak checker's).
+    [[noreturn]] void removeOnceEnded(int ended) {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_IGN);
+        const int nothing = ::open("/dev/null", O_RDWR);
+        ::dup2(ended, 0);
+        ::dup2(nothing, 1);
+        ::dup2(nothing, 2);
+        ::close_range(3, ~0U, 0);
+        // Nor the test's working folder.
+        if (::chdir("/") != 0) {
+        }
+        char byte;
+        for (ssize_t n; (n = ::read(0, &byte, 1)) != 0;) {
+            if (n < 0 && errno != EINTR) ::_exit(1);
+        }
+        const int folder = openFolder(removalArgv_[3]);
+        struct stat now {};
+        if (folder < 0 || ::fstat(folder, &now) != 0 || !sameFile(now, folder_)) ::_exit(0);
+        ::execv(removalArgv_[0], removalArgv_);
+        ::_exit(127);
+    }
+
     std::filesystem::path path_;
     pid_t owner_ = 0;
+    int lock_ = -1;
+    struct stat folder_ {};
+    // The pipe's end the remover waits on, held open for the process's life.
+    int ending_ = -1;
     std::array<std::string, 4> removal_;
     char* removalArgv_[5] = {};
 };

@@ -111,9 +111,10 @@ TEST(LinuxWallClockTest, ObserversCanBeRemovedAndTheZoneIsTheSystems) {
 TEST(TerminationSignalsTest, ASignalArrivesOnTheLoopAndTheHandlersAreGivenBack) {
     DescriptorLoop loop;
     std::vector<int> received;
-    // The handler the test process had (the test support's, which removes its folders).
+    // A handler the test process had before (one of its own, not the default).
     struct sigaction before {};
-    sigaction(SIGTERM, nullptr, &before);
+    before.sa_handler = [](int) {};
+    sigaction(SIGTERM, &before, nullptr);
     {
         TerminationSignals signals(loop, [&](int s) { received.push_back(s); });
         ASSERT_TRUE(signals.isInstalled());
@@ -126,6 +127,7 @@ TEST(TerminationSignalsTest, ASignalArrivesOnTheLoopAndTheHandlersAreGivenBack) 
     struct sigaction now {};
     sigaction(SIGTERM, nullptr, &now);
     EXPECT_EQ(now.sa_handler, before.sa_handler);
+    signal(SIGTERM, SIG_DFL);
 }
 
 }  // namespace

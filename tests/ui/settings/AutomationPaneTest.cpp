@@ -286,6 +286,23 @@ QPalette darkPalette(QPalette dark) {
     return dark;
 }
 
+// The pane as painted, with its countdown slider's knob and groove.
+struct PaintedSlider {
+    explicit PaintedSlider(AutomationPane* pane)
+        : pane(pane),
+          slider(pane->lengthSlider()),
+          image(pane->grab().toImage()),
+          knob(sliderHandle(slider)),
+          groove(sliderPart(slider, QStyle::SC_SliderGroove)) {}
+    // The colour painted at `p`, a point of the slider.
+    QColor at(QPoint p) const { return image.pixelColor(slider->mapTo(pane, p)); }
+
+    AutomationPane* pane;
+    QSlider* slider;
+    QImage image;
+    QRect knob, groove;
+};
+
 // Against the card and either side of the track the knob stands out at 3:1 at least, by its ring
 // or by its body (the contrast asked of a control's outline), in a light and a dark palette.
 TEST_F(AutomationPaneTest, TheCountdownSlidersKnobStandsOutFromTheCardAndTheTrackInBothAppearances) {
@@ -296,22 +313,20 @@ TEST_F(AutomationPaneTest, TheCountdownSlidersKnobStandsOutFromTheCardAndTheTrac
         SCOPED_TRACE(name);
         QApplication::setPalette(palette);
         prefs.setTriggerCountdownSeconds(30);  // the knob midway, the track on both sides
-        auto* pane = show<AutomationPane>();
-        QSlider* slider = pane->lengthSlider();
-        const QImage image = pane->grab().toImage();
-        auto at = [&](QPoint p) { return image.pixelColor(slider->mapTo(pane, p)); };
-        const QRect knob = sliderHandle(slider);
-        const QRect groove = sliderPart(slider, QStyle::SC_SliderGroove);
-        const QColor body = at(knob.center());
+        const PaintedSlider painted(show<AutomationPane>());
+        const QRect& knob = painted.knob;
+        const QRect& groove = painted.groove;
+        const QColor body = painted.at(knob.center());
         // The ring: the pixel most unlike the body between the knob's edge and its middle.
         QColor ring = body;
         for (int x = knob.left(); x < knob.center().x(); ++x)
-            if (const QColor c = at(QPoint(x, knob.center().y())); contrast(c, body) > contrast(ring, body))
+            if (const QColor c = painted.at(QPoint(x, knob.center().y()));
+                contrast(c, body) > contrast(ring, body))
                 ring = c;
         const std::pair<const char*, QColor> around[] = {
-            {"card", at(QPoint(knob.center().x(), knob.top() - 3))},
-            {"track before the knob", at(QPoint(groove.left() + 4, groove.center().y()))},
-            {"track after the knob", at(QPoint(groove.right() - 4, groove.center().y()))},
+            {"card", painted.at(QPoint(knob.center().x(), knob.top() - 3))},
+            {"track before the knob", painted.at(QPoint(groove.left() + 4, groove.center().y()))},
+            {"track after the knob", painted.at(QPoint(groove.right() - 4, groove.center().y()))},
         };
         for (const auto& [what, colour] : around) {
             SCOPED_TRACE(testing::Message()
@@ -335,19 +350,15 @@ TEST_F(AutomationPaneTest, TheCountdownSlidersEmptyTrackStandsOutFromTheCardInBo
             SCOPED_TRACE(testing::Message() << name << ", " << seconds << " s");
             QApplication::setPalette(palette);
             prefs.setTriggerCountdownSeconds(seconds);
-            auto* pane = show<AutomationPane>();
-            QSlider* slider = pane->lengthSlider();
-            const QImage image = pane->grab().toImage();
-            auto at = [&](QPoint p) { return image.pixelColor(slider->mapTo(pane, p)); };
-            const QRect knob = sliderHandle(slider);
-            const QRect groove = sliderPart(slider, QStyle::SC_SliderGroove);
+            const PaintedSlider painted(show<AutomationPane>());
+            const QRect& groove = painted.groove;
             const int x = groove.right() - 4;
-            const QColor track = at(QPoint(x, groove.center().y()));
-            const QColor card = at(QPoint(x, 0));
+            const QColor track = painted.at(QPoint(x, groove.center().y()));
+            const QColor card = painted.at(QPoint(x, 0));
             EXPECT_GE(contrast(track, card), 3.0)
                 << "track " << track.name().toStdString() << ", card " << card.name().toStdString();
-            if (knob.left() > groove.left() + 8) {
-                const QColor filled = at(QPoint(groove.left() + 4, groove.center().y()));
+            if (painted.knob.left() > groove.left() + 8) {
+                const QColor filled = painted.at(QPoint(groove.left() + 4, groove.center().y()));
                 EXPECT_EQ(filled.name(), brand::accent().name());
             }
         }
