@@ -9,6 +9,27 @@
 
 namespace ordalux {
 
+namespace {
+
+// Holds the server for one reading. The window manager writes the client list (with the
+// panels) and the work area in requests of its own: read between them, the list of one moment
+// and the work area of another would take a panel's strip from every monitor.
+class HeldServer {
+  public:
+    explicit HeldServer(X11Connection& x) : x_(x) { xcb_grab_server(x_.xcb()); }
+    ~HeldServer() {
+        xcb_ungrab_server(x_.xcb());
+        x_.flush();
+    }
+    HeldServer(const HeldServer&) = delete;
+    HeldServer& operator=(const HeldServer&) = delete;
+
+  private:
+    X11Connection& x_;
+};
+
+}  // namespace
+
 X11Displays::X11Displays(X11Monitors& monitors, X11Connection& connection)
     : monitors_(monitors), x_(connection) {
     handler_ = x_.addEventHandler([this](const xcb_generic_event_t& e) {
@@ -138,9 +159,13 @@ bool X11Displays::isBuiltin(DisplayID display) {
 
 std::vector<ScreenInfo> X11Displays::screens() {
     if (x_.broken()) return {};
-    last_ = current();
-    if (last_.empty()) return {};
-    const Areas areas = readAreas();
+    Areas areas;
+    {
+        HeldServer held(x_);
+        last_ = current();
+        if (last_.empty()) return {};
+        areas = readAreas();
+    }
     // The first reading is what a later change is told against; later readings are not: the
     // one reading may not be the one who keeps the visible frames.
     if (!toldAreas_) toldAreas_ = areas;
@@ -192,7 +217,11 @@ void X11Displays::tellVisibleFrames() {
     if (!std::exchange(areasMayHaveChanged_, false) || !onVisibleFramesChange || x_.broken()) return;
     // The client list changes with every window that opens or closes: only a change of the
     // strips or of the work area is told.
-    Areas now = readAreas();
+    Areas now;
+    {
+        HeldServer held(x_);
+        now = readAreas();
+    }
     const bool changed = monitorsChanged || now != toldAreas_;
     toldAreas_ = std::move(now);
     if (changed) onVisibleFramesChange();
