@@ -166,20 +166,33 @@ std::vector<ScreenInfo> X11Displays::screens() {
         if (last_.empty()) return {};
         areas = readAreas();
     }
+    const VisibleFrames visible = visibleFrames(last_, areas);
     // The first reading is what a later change is told against; later readings are not: the
     // one reading may not be the one who keeps the visible frames.
-    if (!toldAreas_) toldAreas_ = areas;
-    const std::optional<std::vector<X11Strut>>& struts = areas.struts;
-    const std::optional<Rect>& work = areas.workArea;
-    const Point origin = monitors_.origin();
+    if (!toldFrames_) toldFrames_ = visible;
     // The toolkit's frames count y upwards from the primary display's bottom edge.
     const double primaryHeight = last_.front().frame.height();
     std::vector<ScreenInfo> out;
-    for (const Known& k : last_) {
+    for (std::size_t i = 0; i < last_.size(); ++i) {
+        const Known& k = last_[i];
         ScreenInfo s;
         s.screenNumber = static_cast<std::int64_t>(k.id);
         s.localizedName =
             k.monitor.edid && !k.monitor.edid->name.empty() ? k.monitor.edid->name : k.monitor.name;
+        s.frame = CoordSpace::flip(k.frame, primaryHeight);
+        s.visibleFrame = CoordSpace::flip(visible[i].second, primaryHeight);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+X11Displays::VisibleFrames X11Displays::visibleFrames(const std::vector<Known>& displays,
+                                                      const Areas& areas) {
+    const std::optional<std::vector<X11Strut>>& struts = areas.struts;
+    const std::optional<Rect>& work = areas.workArea;
+    const Point origin = monitors_.origin();
+    VisibleFrames out;
+    for (const Known& k : displays) {
         Rect visible = k.frame;
         if (struts) {
             const Rect inRoot = X11Monitors::visibleFrame(k.monitor.rootFrame, *struts);
@@ -192,9 +205,7 @@ std::vector<ScreenInfo> X11Displays::screens() {
                 inside && inside->width() > 0 && inside->height() > 0)
                 visible = *inside;
         }
-        s.frame = CoordSpace::flip(k.frame, primaryHeight);
-        s.visibleFrame = CoordSpace::flip(visible, primaryHeight);
-        out.push_back(std::move(s));
+        out.emplace_back(k.id, visible);
     }
     return out;
 }
@@ -215,15 +226,19 @@ X11Displays::Areas X11Displays::readAreas() {
 void X11Displays::tellVisibleFrames() {
     const bool monitorsChanged = std::exchange(monitorsChanged_, false);
     if (!std::exchange(areasMayHaveChanged_, false) || !onVisibleFramesChange || x_.broken()) return;
-    // The client list changes with every window that opens or closes: only a change of the
-    // strips or of the work area is told.
-    Areas now;
+    // The client list changes with every window that opens or closes, and a window manager
+    // publishes its work area anew, once for each step, while the monitors change (one monitor
+    // set, the next not yet): only a change of the visible frames themselves is told.
+    std::vector<Known> displays;
+    Areas areas;
     {
         HeldServer held(x_);
-        now = readAreas();
+        displays = current();
+        areas = readAreas();
     }
-    const bool changed = monitorsChanged || now != toldAreas_;
-    toldAreas_ = std::move(now);
+    VisibleFrames now = visibleFrames(displays, areas);
+    const bool changed = monitorsChanged || now != toldFrames_;
+    toldFrames_ = std::move(now);
     if (changed) onVisibleFramesChange();
 }
 

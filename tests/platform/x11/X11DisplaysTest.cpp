@@ -1,6 +1,8 @@
 // The X11 backend against a real X server, displays: RandR monitors, their frames and work
 // areas, mode switches and EDID identities.
 
+#include <array>
+
 #include "X11TestFixture.h"
 #include "core/windows/CoordSpace.h"
 
@@ -167,6 +169,44 @@ TEST_F(X11DisplaysWithoutWindowManagerTest, APanelTakenInWhileTheMonitorsAreRead
     stop = true;
     windowManager.join();
     EXPECT_EQ(changes, 50);
+}
+
+// A window manager publishes its work area anew for each step of a change of the monitors (with
+// the first of two monitors set, that monitor's area alone); one that leaves every visible frame
+// as it was is not told, one that takes a strip is.
+TEST_F(X11DisplaysWithoutWindowManagerTest, AWorkAreaPublishedAnewIsToldOnlyWhenAVisibleFrameChanges) {
+    struct Restore {
+        Probe& probe;
+        ~Restore() {
+            // The server is shared by the whole binary: leave its root as it was.
+            xcb_delete_property(probe.c(), probe.root(), probe.atom("_NET_WORKAREA"));
+            probe.sync();
+        }
+    } restore{*probe_};
+    auto publish = [&](std::array<std::uint32_t, 4> area) {
+        probe_->setProperty(probe_->root(), "_NET_WORKAREA", XCB_ATOM_CARDINAL, 32, 4, area.data());
+    };
+    int told = 0;
+    x11_->displays().onVisibleFramesChange = [&] { ++told; };
+    ASSERT_NO_FATAL_FAILURE(splitIntoLeftAndRight());
+    publish({0, 0, 1600, 1000});
+    EXPECT_TRUE(eventually([&] { return told > 0; }));
+    deliverEvents();
+
+    told = 0;
+    for (const auto& area : {std::array<std::uint32_t, 4>{0, 0, 900, 1000}, {0, 0, 1600, 1000}}) {
+        publish(area);
+        deliverEvents();
+    }
+    EXPECT_EQ(told, 0);
+    publish({0, 40, 1600, 960});
+    EXPECT_TRUE(eventually([&] { return told > 0; }));
+    EXPECT_EQ(told, 1);
+    std::map<std::string, Rect> visible;
+    for (const ScreenInfo& s : x11_->displays().screens())
+        visible[s.localizedName] = CoordSpace::flip(s.visibleFrame, 1000);
+    EXPECT_EQ(visible["LEFT"], Rect::make(0, 40, 900, 960));
+    EXPECT_EQ(visible["RIGHT"], Rect::make(900, 40, 700, 960));
 }
 
 // The visible frames change when the monitors do, and when a panel comes or goes; a panel leaves
