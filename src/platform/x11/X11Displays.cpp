@@ -9,6 +9,27 @@
 
 namespace ordalux {
 
+namespace {
+
+// Holds the server for one reading. The window manager writes the client list (with the
+// panels) and the work area in requests of its own: read between them, the list of one moment
+// and the work area of another would take a panel's strip from every monitor.
+class HeldServer {
+  public:
+    explicit HeldServer(X11Connection& x) : x_(x) { xcb_grab_server(x_.xcb()); }
+    ~HeldServer() {
+        xcb_ungrab_server(x_.xcb());
+        x_.flush();
+    }
+    HeldServer(const HeldServer&) = delete;
+    HeldServer& operator=(const HeldServer&) = delete;
+
+  private:
+    X11Connection& x_;
+};
+
+}  // namespace
+
 X11Displays::X11Displays(X11Monitors& monitors, X11Connection& connection)
     : monitors_(monitors), x_(connection) {
     handler_ = x_.addEventHandler([this](const xcb_generic_event_t& e) {
@@ -138,23 +159,40 @@ bool X11Displays::isBuiltin(DisplayID display) {
 
 std::vector<ScreenInfo> X11Displays::screens() {
     if (x_.broken()) return {};
-    last_ = current();
-    if (last_.empty()) return {};
-    const Areas areas = readAreas();
+    Areas areas;
+    {
+        HeldServer held(x_);
+        last_ = current();
+        if (last_.empty()) return {};
+        areas = readAreas();
+    }
+    const VisibleFrames visible = visibleFrames(last_, areas);
     // The first reading is what a later change is told against; later readings are not: the
     // one reading may not be the one who keeps the visible frames.
-    if (!toldAreas_) toldAreas_ = areas;
-    const std::optional<std::vector<X11Strut>>& struts = areas.struts;
-    const std::optional<Rect>& work = areas.workArea;
-    const Point origin = monitors_.origin();
+    if (!toldFrames_) toldFrames_ = visible;
     // The toolkit's frames count y upwards from the primary display's bottom edge.
     const double primaryHeight = last_.front().frame.height();
     std::vector<ScreenInfo> out;
-    for (const Known& k : last_) {
+    for (std::size_t i = 0; i < last_.size(); ++i) {
+        const Known& k = last_[i];
         ScreenInfo s;
         s.screenNumber = static_cast<std::int64_t>(k.id);
         s.localizedName =
             k.monitor.edid && !k.monitor.edid->name.empty() ? k.monitor.edid->name : k.monitor.name;
+        s.frame = CoordSpace::flip(k.frame, primaryHeight);
+        s.visibleFrame = CoordSpace::flip(visible[i].second, primaryHeight);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+X11Displays::VisibleFrames X11Displays::visibleFrames(const std::vector<Known>& displays,
+                                                      const Areas& areas) {
+    const std::optional<std::vector<X11Strut>>& struts = areas.struts;
+    const std::optional<Rect>& work = areas.workArea;
+    const Point origin = monitors_.origin();
+    VisibleFrames out;
+    for (const Known& k : displays) {
         Rect visible = k.frame;
         if (struts) {
             const Rect inRoot = X11Monitors::visibleFrame(k.monitor.rootFrame, *struts);
@@ -167,9 +205,7 @@ std::vector<ScreenInfo> X11Displays::screens() {
                 inside && inside->width() > 0 && inside->height() > 0)
                 visible = *inside;
         }
-        s.frame = CoordSpace::flip(k.frame, primaryHeight);
-        s.visibleFrame = CoordSpace::flip(visible, primaryHeight);
-        out.push_back(std::move(s));
+        out.emplace_back(k.id, visible);
     }
     return out;
 }
@@ -190,11 +226,19 @@ X11Displays::Areas X11Displays::readAreas() {
 void X11Displays::tellVisibleFrames() {
     const bool monitorsChanged = std::exchange(monitorsChanged_, false);
     if (!std::exchange(areasMayHaveChanged_, false) || !onVisibleFramesChange || x_.broken()) return;
-    // The client list changes with every window that opens or closes: only a change of the
-    // strips or of the work area is told.
-    Areas now = readAreas();
-    const bool changed = monitorsChanged || now != toldAreas_;
-    toldAreas_ = std::move(now);
+    // The client list changes with every window that opens or closes, and a window manager
+    // publishes its work area anew, once for each step, while the monitors change (one monitor
+    // set, the next not yet): only a change of the visible frames themselves is told.
+    std::vector<Known> displays;
+    Areas areas;
+    {
+        HeldServer held(x_);
+        displays = current();
+        areas = readAreas();
+    }
+    VisibleFrames now = visibleFrames(displays, areas);
+    const bool changed = monitorsChanged || now != toldFrames_;
+    toldFrames_ = std::move(now);
     if (changed) onVisibleFramesChange();
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Displays.h"
@@ -57,11 +58,13 @@ class X11Displays final : public Displays {
     struct Areas {
         std::optional<std::vector<X11Strut>> struts;
         std::optional<Rect> workArea;
-        bool operator==(const Areas&) const = default;
     };
     Areas readAreas();
+    // Each display's visible frame (global coordinates), in the order of `displays`.
+    using VisibleFrames = std::vector<std::pair<DisplayID, Rect>>;
+    VisibleFrames visibleFrames(const std::vector<Known>& displays, const Areas& areas);
     // Tells of a change of the visible frames once the run of events is over: the monitors
-    // changed, or the strips or the work area differ from those last told (at first, read).
+    // changed, or the visible frames differ from those last told (at first, read).
     void tellVisibleFrames();
 
     X11Monitors& monitors_;
@@ -72,7 +75,7 @@ class X11Displays final : public Displays {
     std::vector<DisplayReconfigurationCallback> callbacks_;
     int handler_ = 0;
     int caughtUpHandler_ = 0;
-    std::optional<Areas> toldAreas_;
+    std::optional<VisibleFrames> toldFrames_;
     // What the events since the last telling say.
     bool monitorsChanged_ = false;
     bool areasMayHaveChanged_ = false;

@@ -209,16 +209,11 @@ std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& w
         if (want & geometry) {
             // The window manager changes the decorations and the frame in requests of its own,
             // which the server may serve between these: the extents read on both sides of the
-            // place and size tell whether they changed meanwhile.
+            // place and size tell whether they changed meanwhile. The state (full screen or not)
+            // is read between them too: it changes with the decorations.
             k.extentsBefore = x_.requestProperty(w, x_.atom(X11Atom::NET_FRAME_EXTENTS), 4);
             k.geometry = xcb_get_geometry(c, w);
             k.translate = xcb_translate_coordinates(c, w, x_.root(), 0, 0);
-            k.extents = x_.requestProperty(w, x_.atom(X11Atom::NET_FRAME_EXTENTS), 4);
-        }
-        if (want & pid) k.pid = x_.requestProperty(w, x_.atom(X11Atom::NET_WM_PID), 1);
-        if (want & title) {
-            k.netName = x_.requestProperty(w, x_.atom(X11Atom::NET_WM_NAME), 4096);
-            k.wmName = x_.requestProperty(w, XCB_ATOM_WM_NAME, 4096);
         }
         if (want & state) {
             k.attributes = xcb_get_window_attributes(c, w);
@@ -226,6 +221,12 @@ std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& w
             k.type = x_.requestProperty(w, x_.atom(X11Atom::NET_WM_WINDOW_TYPE), 16);
             k.desktop = x_.requestProperty(w, x_.atom(X11Atom::NET_WM_DESKTOP), 1);
             k.opacity = x_.requestProperty(w, x_.atom(X11Atom::NET_WM_WINDOW_OPACITY), 1);
+        }
+        if (want & geometry) k.extents = x_.requestProperty(w, x_.atom(X11Atom::NET_FRAME_EXTENTS), 4);
+        if (want & pid) k.pid = x_.requestProperty(w, x_.atom(X11Atom::NET_WM_PID), 1);
+        if (want & title) {
+            k.netName = x_.requestProperty(w, x_.atom(X11Atom::NET_WM_NAME), 4096);
+            k.wmName = x_.requestProperty(w, XCB_ATOM_WM_NAME, 4096);
         }
         if (want & identity) {
             k.wmClass = x_.requestProperty(w, XCB_ATOM_WM_CLASS, 1024);
@@ -384,17 +385,16 @@ std::vector<X11WindowFacts> X11Windows::fetch(const std::vector<xcb_window_t>& w
         f.gone = gone;
     }
     if (!torn.empty() && tries > 1) {
-        // Read those frames again: a frame is the place, size and decorations of one moment.
+        // Read those windows again, all of them: a frame is the place, size and decorations of
+        // one moment, and whether it is full screen is of that moment too.
         std::vector<xcb_window_t> again;
         for (std::size_t i : torn) again.push_back(windows[i]);
-        std::vector<X11WindowFacts> reread = fetch(again, geometry, tries - 1);
+        std::vector<X11WindowFacts> reread = fetch(again, want, tries - 1);
         for (std::size_t k = 0; k < torn.size(); ++k) {
             X11WindowFacts& f = out[torn[k]];
-            f.gone = f.gone || reread[k].gone;
-            f.frame = reread[k].frame;
-            f.client = reread[k].client;
-            f.extents = reread[k].extents;
-            f.border = reread[k].border;
+            const bool gone = f.gone || reread[k].gone;
+            f = std::move(reread[k]);
+            f.gone = gone;
         }
     }
     if (want & pid) fillPidsFromXRes(out);

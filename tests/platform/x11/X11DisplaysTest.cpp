@@ -1,7 +1,10 @@
 // The X11 backend against a real X server, displays: RandR monitors, their frames and work
 // areas, mode switches and EDID identities.
 
+#include <array>
+
 #include "X11TestFixture.h"
+#include "core/windows/CoordSpace.h"
 
 namespace ordalux {
 namespace {
@@ -94,6 +97,116 @@ TEST_F(X11DisplaysTest, APanelTakesItsStripFromTheMonitorItIsOnOnly) {
     ASSERT_TRUE(byName.count("LEFT") && byName.count("RIGHT"));
     EXPECT_EQ(byName["RIGHT"].visibleFrame, Rect::make(900, 40, 700, 960));
     EXPECT_EQ(byName["LEFT"].visibleFrame, Rect::make(0, 0, 900, 1000));
+}
+
+class X11DisplaysWithoutWindowManagerTest : public X11DisplaysTest {
+  protected:
+    void SetUp() override { start(false); }
+};
+
+// The window manager takes a panel in (client list, then work area) while the program reads:
+// the list of one moment with the work area of another would take the panel's strip from the
+// monitor it is not on. The test stands for the window manager, changing both at once (the
+// server held meanwhile) as fast as the server takes it; every reading is of one moment.
+TEST_F(X11DisplaysWithoutWindowManagerTest, APanelTakenInWhileTheMonitorsAreReadIsOnItsMonitorOnly) {
+    ASSERT_NO_FATAL_FAILURE(splitIntoLeftAndRight());
+    // An unmapped window with a 40-pixel strip along the top of the right monitor only.
+    OtherProgram panelOwner(server_->display());
+    const xcb_window_t panel = panelOwner.makeWindow();
+    const std::uint32_t strut[12] = {0, 0, 40, 0, 0, 0, 0, 0, 900, 1599, 0, 0};
+    panelOwner.setProperty(panel, "_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL, 32, 12, strut);
+    const xcb_atom_t clientList = probe_->atom("_NET_CLIENT_LIST"), workArea = probe_->atom("_NET_WORKAREA");
+    struct Restore {
+        Probe& probe;
+        xcb_atom_t clientList, workArea;
+        ~Restore() {
+            // The server is shared by the whole binary: leave its root as it was.
+            xcb_delete_property(probe.c(), probe.root(), clientList);
+            xcb_delete_property(probe.c(), probe.root(), workArea);
+            probe.sync();
+        }
+    } restore{*probe_, clientList, workArea};
+
+    std::atomic<bool> stop{false};
+    std::thread windowManager([&] {
+        Probe other(server_->display());
+        const std::uint32_t whole[4] = {0, 0, 1600, 1000}, withPanel[4] = {0, 40, 1600, 960};
+        for (bool in = true; !stop; in = !in) {
+            xcb_grab_server(other.c());
+            xcb_change_property(other.c(), XCB_PROP_MODE_REPLACE, other.root(), clientList, XCB_ATOM_WINDOW,
+                                32, in ? 1 : 0, &panel);
+            xcb_change_property(other.c(), XCB_PROP_MODE_REPLACE, other.root(), workArea, XCB_ATOM_CARDINAL,
+                                32, 4, in ? withPanel : whole);
+            xcb_ungrab_server(other.c());
+            other.sync();
+        }
+    });
+    // Read as the views read them, one reading at a time (the screens alone: a busy machine
+    // gives each reading a while).
+    int changes = 0;
+    std::optional<Rect> last;
+    const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+    while (changes < 50 && std::chrono::steady_clock::now() < deadline) {
+        std::map<std::string, Rect> frames, visible;
+        for (const ScreenInfo& s : x11_->displays().screens()) {
+            frames[s.localizedName] = CoordSpace::flip(s.frame, 1000);
+            visible[s.localizedName] = CoordSpace::flip(s.visibleFrame, 1000);
+        }
+        if (!frames.count("LEFT") || !frames.count("RIGHT")) {
+            ADD_FAILURE() << frames.size() << " monitors read, without LEFT or RIGHT";
+            break;
+        }
+        if (visible["LEFT"] != frames["LEFT"] ||
+            (visible["RIGHT"] != frames["RIGHT"] && visible["RIGHT"] != Rect::make(900, 40, 700, 960))) {
+            const Rect& l = visible["LEFT"];
+            ADD_FAILURE() << "LEFT's visible frame read as " << l.minX() << "," << l.minY() << " "
+                          << l.width() << "x" << l.height();
+            break;
+        }
+        if (last && *last != visible["RIGHT"]) ++changes;
+        last = visible["RIGHT"];
+    }
+    stop = true;
+    windowManager.join();
+    EXPECT_EQ(changes, 50);
+}
+
+// A window manager publishes its work area anew for each step of a change of the monitors (with
+// the first of two monitors set, that monitor's area alone); one that leaves every visible frame
+// as it was is not told, one that takes a strip is.
+TEST_F(X11DisplaysWithoutWindowManagerTest, AWorkAreaPublishedAnewIsToldOnlyWhenAVisibleFrameChanges) {
+    struct Restore {
+        Probe& probe;
+        ~Restore() {
+            // The server is shared by the whole binary: leave its root as it was.
+            xcb_delete_property(probe.c(), probe.root(), probe.atom("_NET_WORKAREA"));
+            probe.sync();
+        }
+    } restore{*probe_};
+    auto publish = [&](std::array<std::uint32_t, 4> area) {
+        probe_->setProperty(probe_->root(), "_NET_WORKAREA", XCB_ATOM_CARDINAL, 32, 4, area.data());
+    };
+    int told = 0;
+    x11_->displays().onVisibleFramesChange = [&] { ++told; };
+    ASSERT_NO_FATAL_FAILURE(splitIntoLeftAndRight());
+    publish({0, 0, 1600, 1000});
+    EXPECT_TRUE(eventually([&] { return told > 0; }));
+    deliverEvents();
+
+    told = 0;
+    for (const auto& area : {std::array<std::uint32_t, 4>{0, 0, 900, 1000}, {0, 0, 1600, 1000}}) {
+        publish(area);
+        deliverEvents();
+    }
+    EXPECT_EQ(told, 0);
+    publish({0, 40, 1600, 960});
+    EXPECT_TRUE(eventually([&] { return told > 0; }));
+    EXPECT_EQ(told, 1);
+    std::map<std::string, Rect> visible;
+    for (const ScreenInfo& s : x11_->displays().screens())
+        visible[s.localizedName] = CoordSpace::flip(s.visibleFrame, 1000);
+    EXPECT_EQ(visible["LEFT"], Rect::make(0, 40, 900, 960));
+    EXPECT_EQ(visible["RIGHT"], Rect::make(900, 40, 700, 960));
 }
 
 // The visible frames change when the monitors do, and when a panel comes or goes; a panel leaves

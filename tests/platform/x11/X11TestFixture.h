@@ -203,6 +203,18 @@ class X11DesktopTest : public ::testing::Test {
 
 class X11DisplaysTest : public X11DesktopTest {
   protected:
+    void SetUp() override {
+        X11DesktopTest::SetUp();
+        if (!server_ || HasFatalFailure()) return;
+        // The server is shared by the whole binary: a panel of an earlier test, its client gone,
+        // may still be in a busy window manager's hands, and its leaving would be told in the
+        // middle of this test. The test starts once every monitor is whole again.
+        ASSERT_TRUE(eventually([&] {
+            const auto displays = DisplayWatcher::currentDisplays(x11_->displays());
+            return std::all_of(displays.begin(), displays.end(),
+                               [](const DisplayInfo& d) { return d.visibleFrame == d.frame; });
+        }));
+    }
     void TearDown() override {
         if (!server_) return;
         // The server is shared by the whole binary: leave its monitors as they were.
