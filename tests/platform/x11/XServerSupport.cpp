@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -129,6 +130,13 @@ Child::~Child() {
     if (out_ >= 0) ::close(out_);
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
+        // A server or window manager stuck in a loop of its own never handles SIGTERM: killed
+        // after a grace, so the test process ends all the same.
+        const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+        pollfd ended{process, POLLIN, 0};
+        const auto grace = std::chrono::duration_cast<std::chrono::milliseconds>(stopGrace).count();
+        if (process < 0 || ::poll(&ended, 1, static_cast<int>(grace)) != 1) ::kill(pid_, SIGKILL);
+        if (process >= 0) ::close(process);
         int status = 0;
         ::waitpid(pid_, &status, 0);
     }

@@ -10,7 +10,8 @@
 
 namespace ordalux::x11test {
 
-// A child process started for a test. Killed (and reaped) when the object goes.
+// A child process started for a test. Killed (and reaped) when the object goes: asked with
+// SIGTERM, and killed outright when it has not ended after `stopGrace`.
 class Child {
   public:
     // Starts `argv` with DISPLAY set to `display` (never the developer's own); its standard
@@ -18,6 +19,7 @@ class Child {
     static std::unique_ptr<Child> start(const std::vector<std::string>& argv, const std::string& display,
                                         bool pipes, int keepFd = -1);
     ~Child();
+    static constexpr std::chrono::seconds stopGrace{5};
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
