@@ -1,18 +1,25 @@
 // An alert asked for in one of the program's windows, as the window manager sees it: transient
 // for that window and centred on it, and once answered that window is in front of the program's
-// others with the focus, while another program's window waits behind.
+// others with the focus, while another program's window waits behind. It comes over the window
+// where the window system has it, also while Qt still holds a notice of an earlier place.
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +28,7 @@
 #include "app/controller/AppController.h"
 #include "compose/Composition.h"
 #include "core/async/ManualMainLoop.h"
+#include "platform/qt/QtAlerts.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/XServerSupport.h"
 #include "support/ComposeTestSupport.h"
@@ -28,6 +36,7 @@
 #include "ui/kit/Motion.h"
 #include "ui/layouts/LayoutsWindowController.h"
 #include "ui/settings/SettingsWindowController.h"
+#include "x11windows/CaughtUp.h"
 #include "x11windows/Desk.h"
 #include "x11windows/EventsUntil.h"
 
@@ -120,6 +129,172 @@ TEST(AlertOverItsWindowTest, AboutsUpdateCheckAnswersOverSettingsWhichKeepsTheFr
         loop, [&] { return desk.active() == idOf(settings) && desk.above(idOf(settings), idOf(layouts)); }))
         << "active " << desk.active().value_or(0) << ", Settings " << idOf(settings) << ", Layouts "
         << idOf(layouts) << ", other " << (other->windows.empty() ? 0u : other->windows.front());
+}
+
+TEST(AlertOverItsWindowTest, ComesOverItsWindowWhereTheServerHasItThoughQtHeardOfAnEarlierPlaceLast) {
+    std::string whyNot;
+    if (!x11test::XServer::shared(true, &whyNot)) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
+    auto server = x11test::XServer::startOwn(false, "1600x1000x24", &whyNot);
+    ASSERT_TRUE(server) << whyNot;
+    const auto child = x11test::runChildTests(server->display(), {}, "AlertOverItsWindowChild.DISABLED_*",
+                                              std::chrono::seconds(120));
+    EXPECT_TRUE(child.passed) << child.output;
+}
+
+// A window manager that maps and places the windows as asked, on a connection of its own, but
+// keeps one window's requests to be placed until the test says: the answer to a move comes late.
+class HoldingWindowManager {
+  public:
+    explicit HoldingWindowManager(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
+        if (xcb_connection_has_error(c_)) return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_generic_error_t* taken =
+            xcb_request_check(c_, xcb_change_window_attributes_checked(c_, root_, XCB_CW_EVENT_MASK, &mask));
+        ready_ = taken == nullptr;  // refused while another manager holds the screen
+        std::free(taken);
+        const char* name = "ORDALUX_TEST_CAUGHT_UP";
+        auto* reply = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        caughtUp_ = reply ? reply->atom : XCB_NONE;
+        std::free(reply);
+    }
+    ~HoldingWindowManager() { xcb_disconnect(c_); }
+    HoldingWindowManager(const HoldingWindowManager&) = delete;
+    HoldingWindowManager& operator=(const HoldingWindowManager&) = delete;
+
+    bool ready() const { return ready_; }
+    xcb_atom_t caughtUpAtom() const { return caughtUp_; }
+
+    // Answers what the program asked since the last look: maps what it shows, places what it
+    // moves or resizes, but for the held window's places, kept in order.
+    void serve() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+            const auto type = event->response_type & 0x7F;
+            if (type == XCB_MAP_REQUEST) {
+                xcb_map_window(c_, reinterpret_cast<xcb_map_request_event_t*>(event)->window);
+            } else if (type == XCB_CONFIGURE_REQUEST) {
+                const auto& asked = *reinterpret_cast<xcb_configure_request_event_t*>(event);
+                if (asked.window == held_)
+                    waiting_.push_back(asked);
+                else
+                    place(asked);
+            }
+            std::free(event);
+        }
+        xcb_flush(c_);
+    }
+    void hold(xcb_window_t window) { held_ = window; }
+    std::size_t waiting() const { return waiting_.size(); }
+    // Places the held window as first asked, then sends `to` (one of the program's windows) a
+    // message that reaches the program after what that told it.
+    void answerFirstThenTell(xcb_window_t to) {
+        place(waiting_.front());
+        waiting_.pop_front();
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = to;
+        message.type = caughtUp_;
+        xcb_send_event(c_, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(c_);
+    }
+    // Places the held window as asked since, done on the server once this returns.
+    void answerTheRest() {
+        for (; !waiting_.empty(); waiting_.pop_front()) place(waiting_.front());
+        held_ = XCB_NONE;
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+
+  private:
+    void place(const xcb_configure_request_event_t& asked) {
+        // The place and size asked for; the stacking is left as it is.
+        std::uint32_t values[5];
+        std::size_t n = 0;
+        const std::uint16_t mask =
+            asked.value_mask & (XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_BORDER_WIDTH);
+        if (mask & XCB_CONFIG_WINDOW_X) values[n++] = static_cast<std::uint32_t>(asked.x);
+        if (mask & XCB_CONFIG_WINDOW_Y) values[n++] = static_cast<std::uint32_t>(asked.y);
+        if (mask & XCB_CONFIG_WINDOW_WIDTH) values[n++] = asked.width;
+        if (mask & XCB_CONFIG_WINDOW_HEIGHT) values[n++] = asked.height;
+        if (mask & XCB_CONFIG_WINDOW_BORDER_WIDTH) values[n++] = asked.border_width;
+        xcb_configure_window(c_, asked.window, mask, values);
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_ = XCB_NONE;
+    xcb_atom_t caughtUp_ = XCB_NONE;
+    bool ready_ = false;
+    xcb_window_t held_ = XCB_NONE;
+    std::deque<xcb_configure_request_event_t> waiting_;
+};
+
+// Run by the test above in a process of its own, on a server whose window manager is the test's.
+// The window is moved twice; the answer to the first comes after the second was asked for, and
+// Qt reads it, taking the window back to the first place; the answer to the second is on the
+// server, not read yet, when the alert comes (as when the window manager's notice of a place the
+// window had is read after the window was moved on).
+TEST(AlertOverItsWindowChild, DISABLED_ComesOverItsWindowWhereTheServerHasIt) {
+    ASSERT_NE(std::getenv("ORDALUX_X11_TEST_CHILD"), nullptr);
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    HoldingWindowManager manager(std::getenv("DISPLAY"));
+    ASSERT_TRUE(manager.ready()) << "another window manager holds the screen";
+    x11test::Desk desk(std::getenv("DISPLAY"));
+    ASSERT_TRUE(desk.ready());
+    QWidget listener;
+    const auto listening = static_cast<xcb_window_t>(listener.winId());
+    x11test::CaughtUp caughtUp(manager.caughtUpAtom());
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Window"));
+    window.setGeometry(600, 350, 400, 300);
+    window.show();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    ASSERT_TRUE(processEventsUntil([&] {
+        manager.serve();
+        return window.windowHandle()->isExposed();
+    }));
+
+    manager.hold(id);
+    window.move(300, 200);
+    window.move(30, 30);
+    ASSERT_TRUE(processEventsUntil([&] {
+        manager.serve();
+        return manager.waiting() == 2;
+    }));
+    manager.answerFirstThenTell(listening);
+    ASSERT_TRUE(processEventsUntil([&] {
+        manager.serve();
+        return caughtUp.reached;
+    }));
+    ASSERT_EQ(window.pos(), QPoint(300, 200)) << "Qt has the window where the first answer put it";
+    manager.answerTheRest();
+    const auto windowArea = desk.area(id);
+    ASSERT_TRUE(windowArea);
+    ASSERT_EQ(windowArea->topLeft(), QPoint(30, 30));
+
+    // Asked for at once, before Qt reads the answer to the second move.
+    std::optional<QRect> alertArea;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        manager.serve();
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+        alertArea = desk.area(idOf(box));
+        box->defaultButton()->click();
+    });
+    answer.start(10);
+    AlertSpec alert;
+    alert.message = "Something happened.";
+    alert.window = static_cast<ProgramWindow>(id);
+    QtAlerts().runModal(alert);
+    answer.stop();
+
+    ASSERT_TRUE(alertArea);
+    EXPECT_LE((alertArea->center() - windowArea->center()).manhattanLength(), 2)
+        << "alert at " << alertArea->x() << "," << alertArea->y() << " " << alertArea->width() << "x"
+        << alertArea->height() << ", the window at " << windowArea->x() << "," << windowArea->y();
 }
 
 }  // namespace
