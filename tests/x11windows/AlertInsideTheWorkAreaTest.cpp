@@ -1,7 +1,8 @@
 // An alert over a small window in a corner of the work area, beside a tray: centred on the window
 // it would reach onto the tray; it keeps inside the work area of the window's monitor as the
 // program reads it from the trays' struts (Qt's own available geometry comes from the one work
-// area a window manager publishes, if any, for the whole desktop).
+// area a window manager publishes, if any, for the whole desktop), a unit inside at a fractional
+// scale, where the tray's edge may fall between two of Qt's units.
 //
 // The window manager is the test's own, which places every window as asked (a window manager of
 // its own mind may keep a new window off the trays itself) and publishes no work area. Qt reads
@@ -60,6 +61,9 @@ struct TrayDesk {
 const std::vector<TrayDesk>& trayDesks() {
     static const std::vector<TrayDesk> all{
         {"at 1", "1600x1000x24", {}, 40, 30, QRect(0, 0, 1570, 960)},
+        // The trays' edges fall between two units: rounded to units the work area reaches half a
+        // pixel onto each.
+        {"at 1.5", "2400x1500x24", {"QT_SCALE_FACTOR=1.5"}, 47, 47, QRect(0, 0, 2353, 1453)},
     };
     return all;
 }

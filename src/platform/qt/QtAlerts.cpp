@@ -53,7 +53,7 @@ class OwnedMessageBox final : public QMessageBox {
         const QScreen* screen = QGuiApplication::screenAt(over.center());
         if (!screen) screen = owner->screen();
         if (screen) {
-            const QRect room = ScreenWorkAreas::shared().of(*screen);
+            const QRect room = ScreenWorkAreas::shared().room(*screen);
             at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - frame.width())));
             at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - frame.height())));
         }
