@@ -40,12 +40,12 @@ class OwnedMessageBox final : public QMessageBox {
         QMessageBox::showEvent(event);
         QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
         if (event->spontaneous() || !owner) return;
-        const QRect known = owner->frameGeometry();
-        const QRect area = QtX11::areaNow(owner->windowHandle()).value_or(owner->geometry());
-        const QMargins framed = QtX11::frameExtents(owner->windowHandle())
-                                    .value_or(QMargins(owner->x() - known.x(), owner->y() - known.y(),
-                                                       known.right() - owner->geometry().right(),
-                                                       known.bottom() - owner->geometry().bottom()));
+        const QRect known = owner->frameGeometry(), own = owner->geometry();
+        const QRect area = QtX11::areaNow(owner->windowHandle()).value_or(own);
+        const QMargins framed =
+            QtX11::frameExtents(owner->windowHandle())
+                .value_or(QMargins(own.left() - known.left(), own.top() - known.top(),
+                                   known.right() - own.right(), known.bottom() - own.bottom()));
         const QRect over = area.marginsAdded(framed);
         // The box is not framed yet: it gets the same decorations as its owner.
         const QSize frame = size().grownBy(framed);
