@@ -1,17 +1,22 @@
 // An alert asked for in one of the program's windows, as the window manager sees it: transient
 // for that window and centred on it, and once answered that window is in front of the program's
-// others with the focus, while another program's window waits behind.
+// others with the focus, while another program's window waits behind. It comes over the window
+// where the window system has it, also while Qt still holds a notice of an earlier place.
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -21,6 +26,7 @@
 #include "app/controller/AppController.h"
 #include "compose/Composition.h"
 #include "core/async/ManualMainLoop.h"
+#include "platform/qt/QtAlerts.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/XServerSupport.h"
 #include "support/ComposeTestSupport.h"
@@ -28,8 +34,10 @@
 #include "ui/kit/Motion.h"
 #include "ui/layouts/LayoutsWindowController.h"
 #include "ui/settings/SettingsWindowController.h"
+#include "x11windows/CaughtUp.h"
 #include "x11windows/Desk.h"
 #include "x11windows/EventsUntil.h"
+#include "x11windows/HoldingWindowManager.h"
 
 namespace ordalux {
 namespace {
@@ -120,6 +128,83 @@ TEST(AlertOverItsWindowTest, AboutsUpdateCheckAnswersOverSettingsWhichKeepsTheFr
         loop, [&] { return desk.active() == idOf(settings) && desk.above(idOf(settings), idOf(layouts)); }))
         << "active " << desk.active().value_or(0) << ", Settings " << idOf(settings) << ", Layouts "
         << idOf(layouts) << ", other " << (other->windows.empty() ? 0u : other->windows.front());
+}
+
+TEST(AlertOverItsWindowTest, ComesOverItsWindowWhereTheServerHasItThoughQtHeardOfAnEarlierPlaceLast) {
+    std::string whyNot;
+    if (!x11test::XServer::shared(true, &whyNot)) ORDALUX_SKIP_OR_FAIL_WITHOUT_X_SERVER(true, whyNot);
+    auto server = x11test::XServer::startOwn(false, "1600x1000x24", &whyNot);
+    ASSERT_TRUE(server) << whyNot;
+    const auto child = x11test::runChildTests(server->display(), {}, "AlertOverItsWindowChild.DISABLED_*",
+                                              std::chrono::seconds(120));
+    EXPECT_TRUE(child.passed) << child.output;
+}
+
+// Run by the test above in a process of its own, on a server whose window manager is the test's.
+// The window is moved twice; the answer to the first comes after the second was asked for, and
+// Qt reads it, taking the window back to the first place; the answer to the second is on the
+// server, not read yet, when the alert comes (as when the window manager's notice of a place the
+// window had is read after the window was moved on).
+TEST(AlertOverItsWindowChild, DISABLED_ComesOverItsWindowWhereTheServerHasIt) {
+    ASSERT_NE(std::getenv("ORDALUX_X11_TEST_CHILD"), nullptr);
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    x11test::HoldingWindowManager manager(std::getenv("DISPLAY"));
+    ASSERT_TRUE(manager.ready()) << "another window manager holds the screen";
+    x11test::Desk desk(std::getenv("DISPLAY"));
+    ASSERT_TRUE(desk.ready());
+    QWidget listener;
+    const auto listening = static_cast<xcb_window_t>(listener.winId());
+    x11test::CaughtUp caughtUp(manager.caughtUpAtom());
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Window"));
+    window.setGeometry(600, 350, 400, 300);
+    window.show();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    ASSERT_TRUE(processEventsUntil([&] {
+        manager.serve();
+        return window.windowHandle()->isExposed();
+    }));
+
+    manager.hold(id);
+    window.move(300, 200);
+    window.move(30, 30);
+    ASSERT_TRUE(processEventsUntil([&] {
+        manager.serve();
+        return manager.waiting() == 2;
+    }));
+    manager.answerFirstThenTell(listening);
+    ASSERT_TRUE(processEventsUntil([&] {
+        manager.serve();
+        return caughtUp.reached;
+    }));
+    ASSERT_EQ(window.pos(), QPoint(300, 200)) << "Qt has the window where the first answer put it";
+    manager.answerTheRest();
+    const auto windowArea = desk.area(id);
+    ASSERT_TRUE(windowArea);
+    ASSERT_EQ(windowArea->topLeft(), QPoint(30, 30));
+
+    // Asked for at once, before Qt reads the answer to the second move.
+    std::optional<QRect> alertArea;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        manager.serve();
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+        alertArea = desk.area(idOf(box));
+        box->defaultButton()->click();
+    });
+    answer.start(10);
+    AlertSpec alert;
+    alert.message = "Something happened.";
+    alert.window = static_cast<ProgramWindow>(id);
+    QtAlerts().runModal(alert);
+    answer.stop();
+
+    ASSERT_TRUE(alertArea);
+    EXPECT_LE((alertArea->center() - windowArea->center()).manhattanLength(), 2)
+        << "alert at " << alertArea->x() << "," << alertArea->y() << " " << alertArea->width() << "x"
+        << alertArea->height() << ", the window at " << windowArea->x() << "," << windowArea->y();
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 // The window manager is the test's own, so it acts exactly when the test says: the test runs in
 // a process of its own (this binary again) on an X server with no other manager.
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QWidget>
 
@@ -31,6 +30,7 @@
 #include "platform/sim/SimWorld.h"
 #include "platform/x11/XServerSupport.h"
 #include "ui/panel/PanelController.h"
+#include "x11windows/CaughtUp.h"
 #include "x11windows/Desk.h"
 #include "x11windows/EventsUntil.h"
 
@@ -149,27 +149,6 @@ class LateWindowManager {
     bool letGoOf_ = false;
 };
 
-// Takes the manager's message once Qt reaches it: Qt has handled every event before it.
-class CaughtUp final : public QAbstractNativeEventFilter {
-  public:
-    explicit CaughtUp(xcb_atom_t type) : type_(type) { qApp->installNativeEventFilter(this); }
-    ~CaughtUp() override { qApp->removeNativeEventFilter(this); }
-    bool reached = false;
-
-    bool nativeEventFilter(const QByteArray& kind, void* message, qintptr*) override {
-        if (kind != "xcb_generic_event_t") return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE ||
-            reinterpret_cast<const xcb_client_message_event_t*>(event)->type != type_)
-            return false;
-        reached = true;
-        return true;
-    }
-
-  private:
-    xcb_atom_t type_;
-};
-
 // Run by PanelOpenedAgainTest in a process of its own.
 TEST(PanelOpenedAgainChild, DISABLED_IsNeverShownOnAWindowQtCountsAsMapped) {
     ASSERT_NE(std::getenv("ORDALUX_X11_TEST_CHILD"), nullptr);
@@ -179,7 +158,7 @@ TEST(PanelOpenedAgainChild, DISABLED_IsNeverShownOnAWindowQtCountsAsMapped) {
     ASSERT_TRUE(manager.ready()) << "another window manager holds the screen";
     QWidget listener;
     const auto listening = static_cast<xcb_window_t>(listener.winId());
-    CaughtUp caughtUp(manager.caughtUpAtom());
+    x11test::CaughtUp caughtUp(manager.caughtUpAtom());
 
     ManualMainLoop loop;
     SimWorld world(loop);

@@ -1,6 +1,7 @@
 #include "platform/qt/QtAlerts.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 
+#include "platform/qt/QtX11.h"
 #include "platform/qt/ScreenWorkAreas.h"
 
 namespace ordalux {
@@ -23,10 +25,11 @@ QWidget* shownWindow(ProgramWindow window) {
     return found && found->window()->isVisible() ? found->window() : nullptr;
 }
 
-// A box placed over its owner by the program itself. Qt's own centring counts from the owner's
-// native window, whose place lags behind at times just after the owner was moved (it was still
-// where the owner first came up while the widget already had its new place), so the box came up
-// far from its window; the widget's frame is where the window manager last put the owner.
+// A box placed over its owner by the program itself, where the window system has the owner now.
+// Qt's own centring counts from the owner's native window, and the widget's frame follows the
+// window manager's notices: both lag behind at times just after the owner was moved (a notice of
+// an earlier place read after the move, until the notice of the move comes), so the box came up
+// over the place the owner had left.
 class OwnedMessageBox final : public QMessageBox {
   public:
     using QMessageBox::QMessageBox;
@@ -37,12 +40,20 @@ class OwnedMessageBox final : public QMessageBox {
         QMessageBox::showEvent(event);
         QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
         if (event->spontaneous() || !owner) return;
-        const QRect over = owner->frameGeometry();
+        const QRect known = owner->frameGeometry(), own = owner->geometry();
+        const QRect area = QtX11::areaNow(owner->windowHandle()).value_or(own);
+        const QMargins framed =
+            QtX11::frameExtents(owner->windowHandle())
+                .value_or(QMargins(own.left() - known.left(), own.top() - known.top(),
+                                   known.right() - own.right(), known.bottom() - own.bottom()));
+        const QRect over = area.marginsAdded(framed);
         // The box is not framed yet: it gets the same decorations as its owner.
-        const QSize frame = size() + (over.size() - owner->size());
+        const QSize frame = size().grownBy(framed);
         QPoint at(over.center().x() - frame.width() / 2, over.center().y() - frame.height() / 2);
-        if (const QScreen* screen = owner->screen()) {
-            const QRect room = ScreenWorkAreas::shared().of(*screen);
+        const QScreen* screen = QGuiApplication::screenAt(over.center());
+        if (!screen) screen = owner->screen();
+        if (screen) {
+            const QRect room = ScreenWorkAreas::shared().room(*screen);
             at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - frame.width())));
             at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - frame.height())));
         }

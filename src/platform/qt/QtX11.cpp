@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -156,6 +157,27 @@ std::optional<QMargins> frameExtents(QWindow* window) {
         found = QMargins(units(side[0]), units(side[2]), units(side[1]), units(side[3]));
     }
     std::free(reply);
+    return found;
+}
+
+std::optional<QRect> areaNow(QWindow* window) {
+    xcb_connection_t* connection = qtConnection();
+    if (!connection || !window || !window->handle()) return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    auto* size = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    auto* place = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
+    std::optional<QRect> found;
+    if (size && place) {
+        const QPointF at = DesktopSpace::current().fromRoot(QPointF(place->dst_x, place->dst_y));
+        const qreal ratio = window->devicePixelRatio();
+        found = QRect(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())),
+                      static_cast<int>(std::lround(size->width / ratio)),
+                      static_cast<int>(std::lround(size->height / ratio)));
+    }
+    std::free(size);
+    std::free(place);
     return found;
 }
 

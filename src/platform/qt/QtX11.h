@@ -8,6 +8,7 @@
 #include <string_view>
 
 class QPoint;
+class QRect;
 class QWindow;
 
 // What the program's Qt windows ask of the X server themselves, over Qt's own connection to it,
@@ -30,6 +31,12 @@ bool startWindowManagerMove(QWindow* window, QPoint pressedAt);
 // the frame only when the window is moved or resized, so it may still hold one from a moment the
 // window had none.
 std::optional<QMargins> frameExtents(QWindow* window);
+
+// Where the X server has `window`'s own area now (Qt's global coordinates, Qt's units at the
+// window's scale); none off X11 or when the server does not answer. Qt's idea of the place follows
+// the window manager's notices as they reach it, one of an earlier move possibly after the program
+// has asked for a later one.
+std::optional<QRect> areaNow(QWindow* window);
 
 // Asks the server to say when `window` becomes covered whole by other windows, or no longer
 // (Qt keeps such a window exposed: it never asks); `changed` hears each answer with the window.

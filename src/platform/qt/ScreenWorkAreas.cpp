@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -70,6 +71,14 @@ QRect ScreenWorkAreas::of(const QScreen& screen) {
     }
     // A monitor Qt knows before the platform has read it again.
     return own;
+}
+
+QRect ScreenWorkAreas::room(const QScreen& screen) {
+    QRect area = of(screen);
+    // At a fractional scale the work area's edges fall between the program's units, and its
+    // rounding may reach a pixel into a panel: one unit less on every side.
+    if (const qreal ratio = screen.devicePixelRatio(); ratio != std::floor(ratio)) area.adjust(1, 1, -1, -1);
+    return area;
 }
 
 }  // namespace ordalux

@@ -37,6 +37,9 @@ class ScreenWorkAreas final : public QObject {
 
     // The work area of `screen`, inside its geometry.
     QRect of(const QScreen& screen);
+    // What the program's windows and alerts keep inside on `screen`: its work area, a unit less on
+    // every side at a fractional scale.
+    QRect room(const QScreen& screen);
 
   Q_SIGNALS:
     // A screen's work area may have changed: a panel or a monitor came or went, or Qt's screens

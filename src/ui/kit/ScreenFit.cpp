@@ -69,11 +69,7 @@ QMargins frameOf(const QWidget& window) {
 }
 
 QRect room(const QScreen& screen, QMargins frame) {
-    QRect area = ScreenWorkAreas::shared().of(screen);
-    // At a fractional scale the work area's edges fall between the program's units, and its
-    // rounding may reach a pixel into a panel: one unit less on every side.
-    if (const qreal ratio = screen.devicePixelRatio(); ratio != std::floor(ratio)) area.adjust(1, 1, -1, -1);
-    return area.marginsRemoved(frame);
+    return ScreenWorkAreas::shared().room(screen).marginsRemoved(frame);
 }
 
 QRect room(const QWidget& window, const QScreen& screen) { return room(screen, frameOf(window)); }
