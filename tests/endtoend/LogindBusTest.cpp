@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 #include <sdbus-c++/sdbus-c++.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,6 +27,7 @@
 #include "platform/linux/LogindBus.h"
 #include "platform/linux/RetryPace.h"
 #include "platform/linux/SystemBusOpener.h"
+#include "support/TemporaryFolder.h"
 #include "ui/base/QtMainLoop.h"
 
 namespace ordalux {
@@ -83,29 +89,81 @@ TEST_F(LogindBusTest, ABusWhoseHandshakeFailsIsOpenedAgainPacedUntilItAnswers) {
     EXPECT_FALSE(opener.isPending());
 }
 
-// An address whose every entry names a socket file that is missing is found missing on the loop,
-// without a thread; anything else (a file there, an abstract socket, TCP, a value the look cannot
-// read) goes to the open on its thread, which may wait.
-TEST_F(LogindBusTest, OnlyAnAddressWhoseSocketFilesAreAllMissingIsFoundMissingWithoutAThread) {
+// Socket files of the test's own: one left behind by a socket that never listened (as a daemon
+// that died leaves its socket: connects are refused), and one a socket listens on without ever
+// answering (as a daemon that is busy or hung: connects are taken).
+class SocketFiles {
+  public:
+    SocketFiles() : folder_(testsupport::makeTemporaryFolder("ordalux-sockets-")) {
+        const int left = bound("left");
+        if (left >= 0) close(left);
+        listening_ = bound("listening");
+        if (listening_ >= 0) listen(listening_, 8);
+    }
+    ~SocketFiles() {
+        if (listening_ >= 0) close(listening_);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    SocketFiles(const SocketFiles&) = delete;
+    SocketFiles& operator=(const SocketFiles&) = delete;
+
+    bool ready() const { return listening_ >= 0 && std::filesystem::exists(folder_ / "left"); }
+    std::string address(const char* name) const { return "unix:path=" + (folder_ / name).string(); }
+
+  private:
+    int bound(const char* name) const {
+        const std::string path = (folder_ / name).string();
+        sockaddr_un socketAddress{};
+        socketAddress.sun_family = AF_UNIX;
+        if (path.size() >= sizeof(socketAddress.sun_path)) return -1;
+        path.copy(socketAddress.sun_path, path.size());
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 &&
+            bind(fd, reinterpret_cast<const sockaddr*>(&socketAddress), sizeof(socketAddress)) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    std::filesystem::path folder_;
+    int listening_ = -1;
+};
+
+// An address whose every entry names a socket file that is missing, or that nobody listens on (a
+// daemon's socket left behind, a file that is no socket), fails on the loop without a thread, for
+// the reason the bus library gives for its last entry; anything else (a socket someone listens
+// on, an abstract socket, TCP, a value the look cannot read) goes to the open on its thread,
+// which may wait.
+TEST_F(LogindBusTest, OnlyAnAddressWhoseSocketsAreAllMissingOrRefusingFailsWithoutAThread) {
+    SocketFiles sockets;
+    ASSERT_TRUE(sockets.ready());
+    const std::string left = sockets.address("left"), listening = sockets.address("listening");
+    enum Outcome { missing, refused, threaded };
     struct Case {
-        const char* address;
-        bool threaded;
+        std::string address;
+        Outcome outcome;
     };
-    const Case cases[] = {
-        {"unix:path=/nonexistent/ordalux-no-bus", false},
-        {"unix:path=/nonexistent/a;unix:path=/nonexistent/b", false},
-        {"unix:guid=0123,path=/nonexistent/ordalux-no-bus", false},
-        {"unix:path=/dev/null/bus", false},
-        {"unix:path=/dev/null", true},
-        {"unix:path=/nonexistent/a;unix:path=/dev/null", true},
-        {"unix:path=%2Fdev%2Fnull", true},
-        {"unix:path=/nonexistent/%zz", true},
-        {"unix:abstract=ordalux-no-bus", true},
-        {"tcp:host=localhost,port=1", true},
+    const std::vector<Case> cases{
+        {"unix:path=/nonexistent/ordalux-no-bus", missing},
+        {"unix:path=/nonexistent/a;unix:path=/nonexistent/b", missing},
+        {"unix:guid=0123,path=/nonexistent/ordalux-no-bus", missing},
+        {"unix:path=/dev/null/bus", missing},
+        {left, refused},
+        {"unix:path=/nonexistent/a;" + left, refused},
+        {left + ";unix:path=/nonexistent/a", missing},
+        {"unix:path=/dev/null", refused},
+        {"unix:path=%2Fdev%2Fnull", refused},
+        {listening, threaded},
+        {left + ";" + listening, threaded},
+        {"unix:path=/nonexistent/%zz", threaded},
+        {"unix:abstract=ordalux-no-bus", threaded},
+        {"tcp:host=localhost,port=1", threaded},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", c.address, 1);
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", c.address.c_str(), 1);
         std::atomic<int> connects{0};
         std::vector<SystemBusOpener::Failure> failures;
         const std::uint64_t before = SystemBusOpener::threadsStarted();
@@ -122,12 +180,13 @@ TEST_F(LogindBusTest, OnlyAnAddressWhoseSocketFilesAreAllMissingIsFoundMissingWi
             std::this_thread::yield();
         }
         ASSERT_EQ(failures.size(), 1u);
-        EXPECT_EQ(SystemBusOpener::threadsStarted() - before, c.threaded ? 1u : 0u);
-        EXPECT_EQ(connects, c.threaded ? 1 : 0);
-        EXPECT_TRUE(failures[0].nothingThere);
-        if (!c.threaded) {
-            EXPECT_EQ(failures[0].reason, std::string("nothing at ") + c.address);
-        }
+        const bool isThreaded = c.outcome == threaded;
+        EXPECT_EQ(SystemBusOpener::threadsStarted() - before, isThreaded ? 1u : 0u);
+        EXPECT_EQ(connects, isThreaded ? 1 : 0);
+        // The threaded open's reason is the stand-in's: nothing there.
+        EXPECT_EQ(failures[0].reason,
+                  c.outcome == refused ? "Connection refused" : "nothing at " + c.address);
+        EXPECT_EQ(failures[0].nothingThere, c.outcome != refused);
     }
 }
 
