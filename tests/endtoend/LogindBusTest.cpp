@@ -3,6 +3,7 @@
 // logind's owner the bus leaves unanswered times out on the program's own loop.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sdbus-c++/sdbus-c++.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,6 +190,45 @@ TEST_F(LogindBusTest, OnlyAnAddressWhoseSocketsAreAllMissingOrRefusingFailsWitho
                   c.outcome == refused ? "Connection refused" : "nothing at " + c.address);
         EXPECT_EQ(failures[0].nothingThere, c.outcome != refused);
     }
+}
+
+// An open whose thread cannot start (the system has no room for one now) is tried again at the
+// pace of a failed one, and only the thread that started counts.
+TEST_F(LogindBusTest, AnOpenWhoseThreadCannotStartIsTriedAgainLater) {
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:abstract=ordalux-no-bus", 1);
+    std::atomic<int> connects{0};
+    const std::uint64_t before = SystemBusOpener::threadsStarted();
+    std::optional<SystemBusOpener> opener;
+    {
+        // Every thread asks for more stack than the address space holds while the opener starts.
+        pthread_attr_t usual, tooLarge;
+        ASSERT_EQ(pthread_getattr_default_np(&usual), 0);
+        ASSERT_EQ(pthread_attr_init(&tooLarge), 0);
+        ASSERT_EQ(pthread_attr_setstacksize(&tooLarge, std::size_t{1} << 60), 0);
+        ASSERT_EQ(pthread_setattr_default_np(&tooLarge), 0);
+        opener.emplace(
+            loop_, [](std::unique_ptr<sdbus::IConnection>) { return std::function<void()>(); },
+            [&connects](const std::string&) -> std::unique_ptr<sdbus::IConnection> {
+                ++connects;
+                throw sdbus::Error("org.freedesktop.DBus.Error.FileNotFound", "No such file or directory");
+            });
+        EXPECT_EQ(pthread_setattr_default_np(&usual), 0);
+        pthread_attr_destroy(&tooLarge);
+        pthread_attr_destroy(&usual);
+    }
+    EXPECT_FALSE(opener->isOpening());
+    EXPECT_EQ(SystemBusOpener::threadsStarted(), before);
+
+    loop_.advance(RetryPace::first);
+    EXPECT_TRUE(opener->isOpening());
+    EXPECT_EQ(SystemBusOpener::threadsStarted() - before, 1u);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (opener->isOpening() && std::chrono::steady_clock::now() < limit) {
+        loop_.runUntilIdle();
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(opener->isOpening());
+    EXPECT_EQ(connects, 1);
 }
 
 // The bus would not say at first who logind is, and then says nothing at all (held still): the

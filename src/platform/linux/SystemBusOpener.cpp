@@ -165,13 +165,14 @@ struct SystemBusOpener::Handover : std::enable_shared_from_this<SystemBusOpener:
             failed(std::move(*failure));
             return;
         }
-        ++openThreads;
         try {
             std::thread([self = shared_from_this()] { self->run(); }).detach();
         } catch (const std::system_error&) {
             // No thread to wait on now: tried again later, as a bus that failed.
             openLater();
+            return;
         }
+        ++openThreads;
     }
 
     // On an opener's thread.

@@ -66,7 +66,8 @@ class SystemBusOpener final {
     // system's own socket.
     static std::string address();
 
-    // The opens that went to a thread of their own, in every opener since the program started.
+    // The opens that went to a thread of their own (one that started), in every opener since the
+    // program started.
     static std::uint64_t threadsStarted();
 
   private:
