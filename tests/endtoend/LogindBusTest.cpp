@@ -176,7 +176,8 @@ TEST_F(LogindBusTest, OnlyAnAddressWhoseSocketsAreAllMissingOrRefusingFailsWitho
                 throw sdbus::Error("org.freedesktop.DBus.Error.FileNotFound", "No such file or directory");
             },
             [&failures](const SystemBusOpener::Failure& failure) { failures.push_back(failure); });
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // On a busy machine a thread may wait seconds for its turn.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (failures.empty() && std::chrono::steady_clock::now() < limit) {
             loop_.runUntilIdle();
             std::this_thread::yield();
@@ -219,11 +220,12 @@ TEST_F(LogindBusTest, AnOpenWhoseThreadCannotStartIsTriedAgainLater) {
     EXPECT_FALSE(opener->isOpening());
     EXPECT_EQ(SystemBusOpener::threadsStarted(), before);
 
+    // That thread may fail its open and tell the loop before the clock has stopped: the test waits
+    // for its connect and the failure it told.
     loop_.advance(RetryPace::first);
-    EXPECT_TRUE(opener->isOpening());
     EXPECT_EQ(SystemBusOpener::threadsStarted() - before, 1u);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (opener->isOpening() && std::chrono::steady_clock::now() < limit) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((connects == 0 || opener->isOpening()) && std::chrono::steady_clock::now() < limit) {
         loop_.runUntilIdle();
         std::this_thread::yield();
     }
