@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Runs the real program idle without a system bus (its address names a socket that is not there)
-# and prints, each minute, its resident memory, its anonymous memory and its threads, in KiB: a
-# program that looks for the missing bus should cost nothing that grows. On a private Xvfb with
-# Openbox, without a session bus; the files go to a scratch home.
-#   bench/no-system-bus.sh [minutes] [program]     (default 15 minutes, build/release/src/ordalux)
+# Runs the real program idle without a system bus (its address names a socket that is not there,
+# or one that a daemon that crashed left behind, which nobody listens on) and prints, each minute,
+# its resident memory, its anonymous memory and its threads, in KiB: a program that looks for the
+# missing bus should cost nothing that grows. On a private Xvfb with Openbox, without a session
+# bus; the files go to a scratch home.
+#   bench/no-system-bus.sh [minutes] [program] [missing|left]
+#       (default 15 minutes, build/release/src/ordalux, missing)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 minutes="${1:-15}"
 program="${2:-$root/build/release/src/ordalux}"
+socket="${3:-missing}"
+case "$socket" in
+  missing) ;;
+  left) command -v python3 >/dev/null || { echo "no-system-bus: python3 is missing" >&2; exit 1; } ;;
+  *) echo "no-system-bus: the socket is missing or left, not $socket" >&2; exit 1 ;;
+esac
 for tool in Xvfb openbox; do
   command -v "$tool" >/dev/null || { echo "no-system-bus: $tool is missing" >&2; exit 1; }
 done
@@ -31,6 +39,11 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY SESSION_MANAGER
 echo '{"hasOnboarded": true}' >"$scratch/config/Ordalux/preferences.json"
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$scratch/no-system-bus"
+# A socket bound and closed without listening: its file stays, and connects to it are refused.
+if [ "$socket" = left ]; then
+  python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.close()' \
+    "$scratch/no-system-bus"
+fi
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-session-bus"
 
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 3>"$scratch/display" &

@@ -3,14 +3,21 @@
 // logind's owner the bus leaves unanswered times out on the program's own loop.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sdbus-c++/sdbus-c++.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,6 +29,7 @@
 #include "platform/linux/LogindBus.h"
 #include "platform/linux/RetryPace.h"
 #include "platform/linux/SystemBusOpener.h"
+#include "support/TemporaryFolder.h"
 #include "ui/base/QtMainLoop.h"
 
 namespace ordalux {
@@ -83,29 +91,81 @@ TEST_F(LogindBusTest, ABusWhoseHandshakeFailsIsOpenedAgainPacedUntilItAnswers) {
     EXPECT_FALSE(opener.isPending());
 }
 
-// An address whose every entry names a socket file that is missing is found missing on the loop,
-// without a thread; anything else (a file there, an abstract socket, TCP, a value the look cannot
-// read) goes to the open on its thread, which may wait.
-TEST_F(LogindBusTest, OnlyAnAddressWhoseSocketFilesAreAllMissingIsFoundMissingWithoutAThread) {
+// Socket files of the test's own: one left behind by a socket that never listened (as a daemon
+// that died leaves its socket: connects are refused), and one a socket listens on without ever
+// answering (as a daemon that is busy or hung: connects are taken).
+class SocketFiles {
+  public:
+    SocketFiles() : folder_(testsupport::makeTemporaryFolder("ordalux-sockets-")) {
+        const int left = bound("left");
+        if (left >= 0) close(left);
+        listening_ = bound("listening");
+        if (listening_ >= 0) listen(listening_, 8);
+    }
+    ~SocketFiles() {
+        if (listening_ >= 0) close(listening_);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    SocketFiles(const SocketFiles&) = delete;
+    SocketFiles& operator=(const SocketFiles&) = delete;
+
+    bool ready() const { return listening_ >= 0 && std::filesystem::exists(folder_ / "left"); }
+    std::string address(const char* name) const { return "unix:path=" + (folder_ / name).string(); }
+
+  private:
+    int bound(const char* name) const {
+        const std::string path = (folder_ / name).string();
+        sockaddr_un socketAddress{};
+        socketAddress.sun_family = AF_UNIX;
+        if (path.size() >= sizeof(socketAddress.sun_path)) return -1;
+        path.copy(socketAddress.sun_path, path.size());
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 &&
+            bind(fd, reinterpret_cast<const sockaddr*>(&socketAddress), sizeof(socketAddress)) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    std::filesystem::path folder_;
+    int listening_ = -1;
+};
+
+// An address whose every entry names a socket file that is missing, or that nobody listens on (a
+// daemon's socket left behind, a file that is no socket), fails on the loop without a thread, for
+// the reason the bus library gives for its last entry; anything else (a socket someone listens
+// on, an abstract socket, TCP, a value the look cannot read) goes to the open on its thread,
+// which may wait.
+TEST_F(LogindBusTest, OnlyAnAddressWhoseSocketsAreAllMissingOrRefusingFailsWithoutAThread) {
+    SocketFiles sockets;
+    ASSERT_TRUE(sockets.ready());
+    const std::string left = sockets.address("left"), listening = sockets.address("listening");
+    enum Outcome { missing, refused, threaded };
     struct Case {
-        const char* address;
-        bool threaded;
+        std::string address;
+        Outcome outcome;
     };
-    const Case cases[] = {
-        {"unix:path=/nonexistent/ordalux-no-bus", false},
-        {"unix:path=/nonexistent/a;unix:path=/nonexistent/b", false},
-        {"unix:guid=0123,path=/nonexistent/ordalux-no-bus", false},
-        {"unix:path=/dev/null/bus", false},
-        {"unix:path=/dev/null", true},
-        {"unix:path=/nonexistent/a;unix:path=/dev/null", true},
-        {"unix:path=%2Fdev%2Fnull", true},
-        {"unix:path=/nonexistent/%zz", true},
-        {"unix:abstract=ordalux-no-bus", true},
-        {"tcp:host=localhost,port=1", true},
+    const std::vector<Case> cases{
+        {"unix:path=/nonexistent/ordalux-no-bus", missing},
+        {"unix:path=/nonexistent/a;unix:path=/nonexistent/b", missing},
+        {"unix:guid=0123,path=/nonexistent/ordalux-no-bus", missing},
+        {"unix:path=/dev/null/bus", missing},
+        {left, refused},
+        {"unix:path=/nonexistent/a;" + left, refused},
+        {left + ";unix:path=/nonexistent/a", missing},
+        {"unix:path=/dev/null", refused},
+        {"unix:path=%2Fdev%2Fnull", refused},
+        {listening, threaded},
+        {left + ";" + listening, threaded},
+        {"unix:path=/nonexistent/%zz", threaded},
+        {"unix:abstract=ordalux-no-bus", threaded},
+        {"tcp:host=localhost,port=1", threaded},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", c.address, 1);
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", c.address.c_str(), 1);
         std::atomic<int> connects{0};
         std::vector<SystemBusOpener::Failure> failures;
         const std::uint64_t before = SystemBusOpener::threadsStarted();
@@ -116,19 +176,61 @@ TEST_F(LogindBusTest, OnlyAnAddressWhoseSocketFilesAreAllMissingIsFoundMissingWi
                 throw sdbus::Error("org.freedesktop.DBus.Error.FileNotFound", "No such file or directory");
             },
             [&failures](const SystemBusOpener::Failure& failure) { failures.push_back(failure); });
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // On a busy machine a thread may wait seconds for its turn.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (failures.empty() && std::chrono::steady_clock::now() < limit) {
             loop_.runUntilIdle();
             std::this_thread::yield();
         }
         ASSERT_EQ(failures.size(), 1u);
-        EXPECT_EQ(SystemBusOpener::threadsStarted() - before, c.threaded ? 1u : 0u);
-        EXPECT_EQ(connects, c.threaded ? 1 : 0);
-        EXPECT_TRUE(failures[0].nothingThere);
-        if (!c.threaded) {
-            EXPECT_EQ(failures[0].reason, std::string("nothing at ") + c.address);
-        }
+        const bool isThreaded = c.outcome == threaded;
+        EXPECT_EQ(SystemBusOpener::threadsStarted() - before, isThreaded ? 1u : 0u);
+        EXPECT_EQ(connects, isThreaded ? 1 : 0);
+        // The threaded open's reason is the stand-in's: nothing there.
+        EXPECT_EQ(failures[0].reason,
+                  c.outcome == refused ? "Connection refused" : "nothing at " + c.address);
+        EXPECT_EQ(failures[0].nothingThere, c.outcome != refused);
     }
+}
+
+// An open whose thread cannot start (the system has no room for one now) is tried again at the
+// pace of a failed one, and only the thread that started counts.
+TEST_F(LogindBusTest, AnOpenWhoseThreadCannotStartIsTriedAgainLater) {
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:abstract=ordalux-no-bus", 1);
+    std::atomic<int> connects{0};
+    const std::uint64_t before = SystemBusOpener::threadsStarted();
+    std::optional<SystemBusOpener> opener;
+    {
+        // Every thread asks for more stack than the address space holds while the opener starts.
+        pthread_attr_t usual, tooLarge;
+        ASSERT_EQ(pthread_getattr_default_np(&usual), 0);
+        ASSERT_EQ(pthread_attr_init(&tooLarge), 0);
+        ASSERT_EQ(pthread_attr_setstacksize(&tooLarge, std::size_t{1} << 60), 0);
+        ASSERT_EQ(pthread_setattr_default_np(&tooLarge), 0);
+        opener.emplace(
+            loop_, [](std::unique_ptr<sdbus::IConnection>) { return std::function<void()>(); },
+            [&connects](const std::string&) -> std::unique_ptr<sdbus::IConnection> {
+                ++connects;
+                throw sdbus::Error("org.freedesktop.DBus.Error.FileNotFound", "No such file or directory");
+            });
+        EXPECT_EQ(pthread_setattr_default_np(&usual), 0);
+        pthread_attr_destroy(&tooLarge);
+        pthread_attr_destroy(&usual);
+    }
+    EXPECT_FALSE(opener->isOpening());
+    EXPECT_EQ(SystemBusOpener::threadsStarted(), before);
+
+    // That thread may fail its open and tell the loop before the clock has stopped: the test waits
+    // for its connect and the failure it told.
+    loop_.advance(RetryPace::first);
+    EXPECT_EQ(SystemBusOpener::threadsStarted() - before, 1u);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((connects == 0 || opener->isOpening()) && std::chrono::steady_clock::now() < limit) {
+        loop_.runUntilIdle();
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(opener->isOpening());
+    EXPECT_EQ(connects, 1);
 }
 
 // The bus would not say at first who logind is, and then says nothing at all (held still): the

@@ -597,19 +597,18 @@ TEST_F(LogindSleepTest, ALogindThatComesDuringASleepCallsTheSleepOff) {
 // The system bus's daemon ends, stopped (its socket removed) or crashed (its socket left behind),
 // and starts again. The lock goes at once: kept, it would hold up a sleep that nobody announces to
 // the program. The bus is looked for again 1 s later, then twice as long each time up to once a
-// minute: a socket left behind gets an open on a thread (it refuses), a missing one is found
-// missing without a thread. Once it is back, the lock is taken of the logind that comes with it,
-// whose sleeps are told. The log says once, for both of the program's watches on the bus, that it
-// cannot be reached, and once that it is reached again.
+// minute: a socket left behind is found refusing, a missing one missing, each without a thread.
+// Once it is back, the lock is taken of the logind that comes with it, whose sleeps are told. The
+// log says once, for both of the program's watches on the bus, that it cannot be reached, and once
+// that it is reached again.
 TEST_F(LogindSleepTest, ASystemBusThatEndsAndStartsAgainIsOpenedAgain) {
     struct Case {
         const char* name;
         int signal;
-        bool socketLeft;
     };
     const std::vector<Case> cases{
-        {"stopped: its socket removed", SIGTERM, false},
-        {"crashed: its socket left", SIGKILL, true},
+        {"stopped: its socket removed", SIGTERM},
+        {"crashed: its socket left", SIGKILL},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -636,18 +635,8 @@ TEST_F(LogindSleepTest, ASystemBusThatEndsAndStartsAgainIsOpenedAgain) {
         const int before = opens;
         const std::uint64_t threadsBefore = SystemBusOpener::threadsStarted();
         const std::vector<Duration> opened = opensUntil(lost + seconds(600), opens, threads);
-        if (c.socketLeft) {
-            ASSERT_GE(opened.size(), 2u);
-            EXPECT_EQ(opened[0] - lost, RetryPace::first);
-            for (std::size_t i = 1; i < opened.size(); ++i)
-                EXPECT_EQ(opened[i] - opened[i - 1],
-                          std::min<Duration>(RetryPace::first * (1 << std::min<std::size_t>(i, 6)),
-                                             RetryPace::longest))
-                    << "open " << i;
-        } else {
-            EXPECT_EQ(opened, std::vector<Duration>{});
-            EXPECT_EQ(SystemBusOpener::threadsStarted(), threadsBefore);
-        }
+        EXPECT_EQ(opened, std::vector<Duration>{});
+        EXPECT_EQ(SystemBusOpener::threadsStarted(), threadsBefore);
         EXPECT_EQ(systemBusLines(), std::vector<std::string>{cannotBeReached("the connection was lost")});
 
         logind.reset();
@@ -753,45 +742,65 @@ TEST_F(LogindSleepTest, TheLockIsClosedAsSoonAsTheSystemBusEnds) {
 }
 
 // The system bus's socket is missing at start (no system bus on this machine, or its daemon
-// restarting at login): it is looked for on the pace of every retry, and found missing each time
-// without a thread (each thread leaves memory behind) or a descriptor; the log says so once. Once
-// the socket is there, the bus is opened at the next look.
-TEST_F(LogindSleepTest, ASystemBusSocketMissingAtStartIsOpenedOnceItIsThere) {
-    testsupport::HeldBus bus;
-    bus.end(SIGTERM);
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.socketAddress().c_str(), 1);
-    // The log's and the save queue's threads are running by now.
-    home_.logLines();
-    const std::size_t threads = entriesOf("task");
-    const std::uint64_t threadsBefore = SystemBusOpener::threadsStarted();
-    std::atomic<int> opens{0};
-    LogindSleep sleep(loop_, noting(), [&](const std::string& address) {
-        ++opens;
-        return sdbus::createSessionBusConnectionWithAddress(address);
-    });
-    ASSERT_TRUE(settleUntil([&] { return !sleep.isWatching(); }));
-    home_.logLines();  // the log's file is open by now
-    const std::size_t descriptors = entriesOf("fd");
+// restarting at login), or left behind by a daemon that crashed, so that nobody listens on it: it
+// is looked at on the pace of every retry, and found missing or refusing each time without a
+// thread (each thread leaves memory behind) or a descriptor; the log says so once, for the reason
+// the bus library gives. Once a daemon listens there, the bus is opened at the next look.
+TEST_F(LogindSleepTest, ASystemBusSocketMissingOrLeftBehindAtStartIsOpenedOnceADaemonListens) {
+    struct Case {
+        const char* name;
+        int signal;
+        const char* reason;  // nullptr: nothing at the bus's address
+        bool watching;       // whether the watch is said to be on meanwhile
+    };
+    const std::vector<Case> cases{
+        {"missing: its daemon stopped", SIGTERM, nullptr, false},
+        {"left behind: its daemon crashed", SIGKILL, "Connection refused", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        home_.clearLog();
+        told_.clear();
+        testsupport::HeldBus bus;
+        bus.end(c.signal);
+        ASSERT_EQ(std::filesystem::exists(testsupport::busSocket(bus.folder())), c.signal == SIGKILL);
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.socketAddress().c_str(), 1);
+        // The log's and the save queue's threads are running by now.
+        home_.logLines();
+        const std::size_t threads = entriesOf("task");
+        const std::uint64_t threadsBefore = SystemBusOpener::threadsStarted();
+        std::atomic<int> opens{0};
+        LogindSleep sleep(loop_, noting(), [&](const std::string& address) {
+            ++opens;
+            return sdbus::createSessionBusConnectionWithAddress(address);
+        });
+        ASSERT_TRUE(settleUntil([&] { return !systemBusLines().empty(); }));
+        const std::size_t descriptors = entriesOf("fd");
+        const std::string reason = c.reason ? c.reason : "nothing at " + bus.socketAddress();
 
-    // Ten minutes.
-    EXPECT_EQ(opensUntil(seconds(600), opens, threads), std::vector<Duration>{});
-    EXPECT_EQ(SystemBusOpener::threadsStarted(), threadsBefore);
-    EXPECT_LE(entriesOf("fd"), descriptors);
-    EXPECT_EQ(systemBusLines(),
-              std::vector<std::string>{cannotBeReached("nothing at " + bus.socketAddress())});
-    EXPECT_FALSE(sleep.isWatching());
+        // Ten minutes.
+        EXPECT_EQ(opensUntil(loop_.now() + seconds(600), opens, threads), std::vector<Duration>{});
+        EXPECT_EQ(SystemBusOpener::threadsStarted(), threadsBefore);
+        EXPECT_LE(entriesOf("fd"), descriptors);
+        EXPECT_EQ(systemBusLines(), std::vector<std::string>{cannotBeReached(reason)});
+        EXPECT_EQ(sleep.isWatching(), c.watching);
 
-    bus.start();
-    StandInLogindManager logind(bus.socketAddress());
-    ASSERT_TRUE(testsupport::turnLoopUntil(
-        loop_, [&] { return sleep.holdsLock(); }, 1, std::chrono::seconds(20)));
-    EXPECT_EQ(opens, 1);
-    EXPECT_TRUE(sleep.isWatching());
-    logind.prepareForSleep(true);
-    ASSERT_TRUE(turnUntil([&] { return logind.released(0); }));
-    EXPECT_EQ(told_, std::vector<bool>{true});
-    EXPECT_EQ(systemBusLines(),
-              (std::vector<std::string>{cannotBeReached("nothing at " + bus.socketAddress()), reachedAgain}));
+        // Opened at the next look, a minute apart by now.
+        bus.start();
+        StandInLogindManager logind(bus.socketAddress());
+        const Duration up = loop_.now();
+        while (SystemBusOpener::threadsStarted() == threadsBefore && loop_.now() - up < RetryPace::longest)
+            loop_.advanceSeconds(1);
+        EXPECT_EQ(SystemBusOpener::threadsStarted(), threadsBefore + 1);
+        ASSERT_TRUE(testsupport::turnLoopUntil(
+            loop_, [&] { return sleep.holdsLock(); }, 1, std::chrono::seconds(20)));
+        EXPECT_EQ(opens, 1);
+        EXPECT_TRUE(sleep.isWatching());
+        logind.prepareForSleep(true);
+        ASSERT_TRUE(turnUntil([&] { return logind.released(0); }));
+        EXPECT_EQ(told_, std::vector<bool>{true});
+        EXPECT_EQ(systemBusLines(), (std::vector<std::string>{cannotBeReached(reason), reachedAgain}));
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -61,12 +64,40 @@ std::optional<std::string> unescaped(const std::string& value) {
     return plain;
 }
 
-// Whether nothing is at `address`, as far as a look at the file system tells, without
-// connecting: each of its entries (they are tried in turn) names a socket file that is not
-// there. An entry of another kind (an abstract socket, TCP) or whose file is there is left to
-// the open, which may wait.
-bool nothingAt(const std::string& address) {
-    bool looked = false;
+// What a connect to a socket file tells at once, without waiting for anyone: nobody is listening
+// there (a daemon that died and left its socket behind refuses, as does a file that is no
+// socket), the file is missing, or someone may answer (a daemon that takes the connection, or
+// one too busy to, which the open on its thread then waits for).
+enum class AtSocket { mayAnswer, missing, refused };
+
+AtSocket connectAt(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? AtSocket::missing : AtSocket::mayAnswer;
+    sockaddr_un socketAddress{};
+    socketAddress.sun_family = AF_UNIX;
+    // A path too long for a socket address is left to the bus library, which reaches it otherwise.
+    if (path.size() >= sizeof(socketAddress.sun_path)) return AtSocket::mayAnswer;
+    path.copy(socketAddress.sun_path, path.size());
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (probe < 0) return AtSocket::mayAnswer;
+    const int result =
+        connect(probe, reinterpret_cast<const sockaddr*>(&socketAddress), sizeof(socketAddress));
+    const int error = errno;
+    close(probe);
+    if (result == 0) return AtSocket::mayAnswer;
+    if (error == ECONNREFUSED) return AtSocket::refused;
+    if (error == ENOENT || error == ENOTDIR) return AtSocket::missing;
+    return AtSocket::mayAnswer;
+}
+
+// Why an open of `address` would fail, told on the loop without a thread: every one of its
+// entries (they are tried in turn) names a socket file that is missing or that nobody listens
+// on. The last entry's says why, as it does when the bus library tries them. Nothing when an
+// entry is of another kind (an abstract socket, TCP) or may answer: that is left to the open,
+// which may wait.
+std::optional<SystemBusOpener::Failure> failsAtOnce(const std::string& address) {
+    std::optional<SystemBusOpener::Failure> failure;
     std::size_t begin = 0;
     while (begin <= address.size()) {
         std::size_t end = address.find(';', begin);
@@ -74,7 +105,7 @@ bool nothingAt(const std::string& address) {
         const std::string entry = address.substr(begin, end - begin);
         begin = end + 1;
         if (entry.empty()) continue;
-        if (entry.rfind("unix:", 0) != 0) return false;
+        if (entry.rfind("unix:", 0) != 0) return std::nullopt;
         std::optional<std::string> path;
         for (std::size_t at = 5; at <= entry.size();) {
             std::size_t comma = entry.find(',', at);
@@ -83,12 +114,20 @@ bool nothingAt(const std::string& address) {
             at = comma + 1;
             if (pair.rfind("path=", 0) == 0) path = unescaped(pair.substr(5));
         }
-        if (!path || path->empty()) return false;
-        struct stat info {};
-        if (stat(path->c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR)) return false;
-        looked = true;
+        if (!path || path->empty()) return std::nullopt;
+        switch (connectAt(*path)) {
+            case AtSocket::mayAnswer:
+                return std::nullopt;
+            case AtSocket::missing:
+                failure = SystemBusOpener::Failure{"nothing at " + address, true};
+                break;
+            case AtSocket::refused:
+                // In the system's own words, as the bus library's message ends.
+                failure = SystemBusOpener::Failure{std::generic_category().message(ECONNREFUSED), false};
+                break;
+        }
     }
-    return looked;
+    return failure;
 }
 
 // Opens that went to a thread of their own, in every opener.
@@ -117,21 +156,23 @@ struct SystemBusOpener::Handover : std::enable_shared_from_this<SystemBusOpener:
         return loop == nullptr;
     }
 
-    // On the loop: an open on a thread of its own, unless the socket is plainly missing. That is
-    // told here, at once: a thread would find no more, and each one started leaves memory behind.
+    // On the loop: an open on a thread of its own, unless its socket is plainly missing or
+    // nobody listens on it. That is told here, at once: a thread would find no more, and each one
+    // started leaves memory behind.
     void open() {
         opening = true;
-        if (nothingAt(address)) {
-            failed({"nothing at " + address, true});
+        if (auto failure = failsAtOnce(address)) {
+            failed(std::move(*failure));
             return;
         }
-        ++openThreads;
         try {
             std::thread([self = shared_from_this()] { self->run(); }).detach();
         } catch (const std::system_error&) {
             // No thread to wait on now: tried again later, as a bus that failed.
             openLater();
+            return;
         }
+        ++openThreads;
     }
 
     // On an opener's thread.
@@ -185,9 +226,9 @@ struct SystemBusOpener::Handover : std::enable_shared_from_this<SystemBusOpener:
         });
     }
 
-    // On the loop. Whether the socket was missing or the bus failed, the next look follows the
-    // pace: a daemon that restarts is back within seconds, and a missing socket costs a look at
-    // the file system only.
+    // On the loop. Whether the socket was missing, refused or the bus failed, the next look
+    // follows the pace: a daemon that restarts is back within seconds, and a socket missing or
+    // left behind costs a look at the file system and a connect refused at once only.
     void openLater() {
         opening = false;
         retry = loop->after(pace.next(), [weak = weak_from_this()] {

@@ -21,9 +21,11 @@ namespace ordalux {
 // has answered. An open the bus failed (the handshake gave up, a first call was refused or timed
 // out) is tried again, on a fresh thread, 1 s later, then twice as long each time up to once a
 // minute, until the bus answers. An address whose socket file is missing (no system bus, or its
-// daemon restarting) is found so on the loop, by a look at the file system, with no thread: each
-// thread leaves memory behind, and a machine without a system bus would pay for one a minute. It
-// is looked at again at the same pace, so a daemon back within seconds is heard within seconds.
+// daemon restarting) or that nobody listens on (a daemon that died and left it behind) is found so
+// on the loop, by a look at the file system and a connect the system refuses at once, with no
+// thread: each thread leaves memory behind, and a machine without a system bus would pay for one a
+// minute. It is looked at again at the same pace, so a daemon back within seconds is heard within
+// seconds. A daemon there but busy or hung is left to the thread, which may wait for it.
 // A connection handed over and lost later is opened again the same way (`openAgain`). The opener may go
 // first, at the quit as at any time: nothing is handed over then, no further open is tried, and a thread
 // still waiting, which holds nothing of the program's, closes what it opened whenever the bus lets it.
@@ -64,7 +66,8 @@ class SystemBusOpener final {
     // system's own socket.
     static std::string address();
 
-    // The opens that went to a thread of their own, in every opener since the program started.
+    // The opens that went to a thread of their own (one that started), in every opener since the
+    // program started.
     static std::uint64_t threadsStarted();
 
   private:
