@@ -52,6 +52,17 @@ QMargins marginsOf(const QWidget& window) {
     return frame;
 }
 
+// Whether Qt has the window on the screen it takes for the window's place: the one under its
+// middle or, where no screen is under it, one the window reaches onto. Until then Qt counts the
+// window on a screen it has left.
+bool onItsQtScreen(const QWindow& window) {
+    const QScreen* screen = window.screen();
+    if (!screen) return false;
+    const QRect place = window.geometry();
+    if (screen->geometry().contains(place.center())) return true;
+    return !QGuiApplication::screenAt(place.center()) && screen->geometry().intersects(place);
+}
+
 }  // namespace
 
 QMargins frameOf(const QWidget& window) {
@@ -239,8 +250,9 @@ QScreen* ScreenFit::settledScreen() {
     // Qt may leave the widget at a passing place while its window is back where the window
     // system has it: the widget follows its window.
     if (window_.geometry() != own) window_.setGeometry(own);
-    QScreen* screen = handle_->screen();
-    return screen == screenfit::screenOf(window_) ? screen : nullptr;
+    // The window is on the screen its frame overlaps most, as it is fitted; Qt counts it on the one
+    // under its middle, which on monitors of unequal height may be the other one.
+    return screenfit::onItsQtScreen(*handle_) ? screenfit::screenOf(window_) : nullptr;
 }
 
 void ScreenFit::settle() {

@@ -111,8 +111,8 @@ class ScreenFit final : public QObject {
   private:
     // Gives the scroll the room on `screen` and keeps following that screen's work area.
     void follow(QScreen* screen);
-    // The screen the window is on once the window system has settled it there: mapped, and
-    // on the screen Qt counts its pixels for; none meanwhile.
+    // The screen the window is on (screenfit::screenOf) once the window system has settled it
+    // there: mapped, and Qt counting it on the screen Qt takes for its place; none meanwhile.
     QScreen* settledScreen();
     // Follows the screen the window has settled on.
     void settle();
