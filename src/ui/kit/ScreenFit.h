@@ -117,10 +117,10 @@ class ScreenFit final : public QObject {
     // Follows the screen the window has settled on.
     void settle();
     // fit() with the frame round the window given (none: the one it had when last shown).
-    void fitWith(QMargins around);
-    // The frame round the window now: the one the window manager says it gave it while it is
-    // shown, else Qt's.
-    QMargins frameNow() const;
+    void fitWith(std::optional<QMargins> around);
+    // The frame round the window now: the one the window manager says it gave it (a frame said to
+    // be none too), else Qt's; none where neither knows of one.
+    std::optional<QMargins> frameNow() const;
 
     QWidget& window_;
     FittingScroll& scroll_;
