@@ -91,6 +91,24 @@ class Desk {
         xcb_flush(x_->xcb());
     }
 
+    // Asks the window manager to move a window it holds, as a user's drag would: the window's own
+    // area to `to`.
+    void askToMove(std::uint32_t window, QPoint to) {
+        constexpr std::uint32_t staticGravity = 10, xGiven = 1 << 8, yGiven = 1 << 9, fromUser = 2 << 12;
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = window;
+        m.type = x_->atom("_NET_MOVERESIZE_WINDOW");
+        m.data.data32[0] = staticGravity | xGiven | yGiven | fromUser;
+        m.data.data32[1] = static_cast<std::uint32_t>(to.x());
+        m.data.data32[2] = static_cast<std::uint32_t>(to.y());
+        xcb_send_event(x_->xcb(), 0, x_->root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&m));
+        xcb_flush(x_->xcb());
+    }
+
   private:
     std::unique_ptr<X11Connection> x_;
 };

@@ -28,6 +28,7 @@
 #include "ui/onboarding/OnboardingWindow.h"
 #include "x11windows/Desk.h"
 #include "x11windows/EventsUntil.h"
+#include "x11windows/WordFrameManager.h"
 
 namespace ordalux {
 namespace {
@@ -35,6 +36,17 @@ namespace {
 std::string describeFrame(const QRect& r) {
     return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) +
            "," + std::to_string(r.y());
+}
+
+// A window of the program's kind holding a label, built: `name` names its kept frame and is its
+// title.
+std::unique_ptr<SingleWindow> labelled(UserDefaults& defaults, const char* name, QSize size) {
+    auto window = std::make_unique<SingleWindow>(
+        defaults,
+        SingleWindow::Kind{
+            .frameName = name, .objectName = name, .title = name, .size = size, .least = QSize(300, 200)});
+    window->build([name](QWidget&) { return new QLabel(QString::fromUtf8(name)); });
+    return window;
 }
 
 class PlacedOnTheDeskTest : public ::testing::Test {
@@ -52,18 +64,6 @@ class PlacedOnTheDeskTest : public ::testing::Test {
 
     // The screen's work area in the program's units (the server's pixels here).
     static QRect workArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-
-    // A window of the program's kind holding a label, built: `name` names its kept frame and is its
-    // title.
-    static std::unique_ptr<SingleWindow> labelled(UserDefaults& defaults, const char* name, QSize size) {
-        auto window = std::make_unique<SingleWindow>(defaults, SingleWindow::Kind{.frameName = name,
-                                                                                  .objectName = name,
-                                                                                  .title = name,
-                                                                                  .size = size,
-                                                                                  .least = QSize(300, 200)});
-        window->build([name](QWidget&) { return new QLabel(QString::fromUtf8(name)); });
-        return window;
-    }
 
     x11test::XServer* server_ = nullptr;
     std::unique_ptr<x11test::Desk> desk_;
@@ -191,6 +191,74 @@ TEST_F(PlacedOnTheDeskTest, TheWelcomeWindowOpensCentredWithItsFrame) {
         return frame && std::abs(frame->center().x() - middle.x()) <= 1 &&
                std::abs(frame->center().y() - middle.y()) <= 1;
     })) << (frame ? describeFrame(*frame) : std::string("never framed"));
+}
+
+// A window manager that says the frame it puts round a window before Qt hears of it (its
+// ConfigureNotify late, or never where the window stays where it asked to be): Qt's idea of the
+// frame is still none when the window is on the screen, and the late fit counts the frame the
+// window manager says. The manager is the test's own, so it acts exactly when the test says: the
+// test runs in a process of its own (this binary again) on an X server with no other manager.
+TEST_F(PlacedOnTheDeskTest, AFrameSaidBeforeQtHearsOfItIsCountedOnceFramed) {
+    std::string whyNot;
+    auto server = x11test::XServer::startOwn(false, "1600x1000x24", &whyNot);
+    ASSERT_TRUE(server) << whyNot;
+    const auto child = x11test::runChildTests(server->display(), {}, "PlacedOnTheDeskChild.DISABLED_*",
+                                              std::chrono::seconds(120));
+    EXPECT_TRUE(child.passed) << child.output;
+}
+
+// Run by PlacedOnTheDeskTest in a process of its own.
+TEST(PlacedOnTheDeskChild, DISABLED_AFrameSaidBeforeQtHearsOfItIsCountedOnceFramed) {
+    ASSERT_NE(std::getenv("ORDALUX_X11_TEST_CHILD"), nullptr);
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    x11test::WordFrameManager manager(std::getenv("DISPLAY"));
+    ASSERT_TRUE(manager.ready()) << "another window manager holds the screen";
+    x11test::Desk desk(std::getenv("DISPLAY"));
+    ASSERT_TRUE(desk.ready());
+    Motion::setInstant(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QMargins said(4, 28, 4, 4);
+    struct Case {
+        const char* what;
+        QRect kept;
+    };
+    for (const Case& c : {
+             Case{"at the top", QRect(300, area.top(), 400, 300)},
+             Case{"at the bottom", QRect(300, area.bottom() + 1 - 300, 400, 300)},
+             Case{"at the left", QRect(area.left(), 200, 400, 300)},
+             Case{"at the right", QRect(area.right() + 1 - 400, 200, 400, 300)},
+         }) {
+        SCOPED_TRACE(c.what);
+        SimUserDefaults defaults;
+        defaults.set(WindowFrames::key("said"),
+                     std::to_string(c.kept.x()) + " " + std::to_string(c.kept.y()) + " " +
+                         std::to_string(c.kept.width()) + " " + std::to_string(c.kept.height()));
+        const auto window = labelled(defaults, "said", QSize(640, 480));
+        window->bringToFront();
+        const auto id = static_cast<std::uint32_t>(window->window()->winId());
+        ASSERT_TRUE(processEventsUntil([&] { return manager.mapAsked(id); }));
+        // Qt has heard of every move the manager made, and knows of no frame, when the manager
+        // says the frame.
+        x11test::CaughtUp caughtUp(manager.caughtUpAtom());
+        manager.tellWhenCaughtUp(id);
+        ASSERT_TRUE(processEventsUntil([&] {
+            manager.serve();
+            return caughtUp.reached;
+        }));
+        ASSERT_EQ(window->window()->frameGeometry(), window->window()->geometry());
+        const x11test::FrameNoticesHeld held(id, manager.frameExtentsAtom());
+        manager.frameAndMap(id, said);
+        std::optional<QRect> frame;
+        ASSERT_TRUE(processEventsUntil([&] {
+            manager.serve();
+            frame = desk.framed(id);
+            return frame && area.contains(*frame) && window->window()->isVisible();
+        })) << (frame ? describeFrame(*frame) : std::string("never framed"));
+        EXPECT_EQ(window->window()->size(), c.kept.size());
+        window->orderOut();
+        manager.serve();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace

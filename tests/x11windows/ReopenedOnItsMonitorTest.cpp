@@ -6,13 +6,16 @@
 // Qt's scales are fixed when Qt starts: the program runs in a process of its own (this binary
 // again) on an X server with Openbox of the test's own.
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -58,7 +61,9 @@ TEST(ReopenedOnItsMonitorTest, SettingsComesBackInsideTheWorkAreaOfTheMonitorAt1
                              "ordalux-tray,Tray");
     ASSERT_TRUE(trays);
     const auto child =
-        x11test::runChildTests(server->display(), {"QT_SCREEN_SCALE_FACTORS=LEFT=2;RIGHT=1"},
+        x11test::runChildTests(server->display(),
+                               {"QT_SCREEN_SCALE_FACTORS=LEFT=2;RIGHT=1",
+                                "ORDALUX_TEST_WINDOW_MANAGER=" + std::to_string(server->windowManagerPid())},
                                "ReopenedOnItsMonitorChild.DISABLED_*", std::chrono::seconds(120));
     EXPECT_TRUE(child.passed) << child.output;
 }
@@ -68,6 +73,22 @@ std::string describe(const std::optional<QRect>& r) {
     return std::to_string(r->width()) + "x" + std::to_string(r->height()) + " at " + std::to_string(r->x()) +
            "," + std::to_string(r->y());
 }
+
+// Stops the window manager while it lives, as one too busy to take the program's window yet.
+class HeldWindowManager {
+  public:
+    explicit HeldWindowManager(pid_t pid) : pid_(pid), stopped_(::kill(pid, SIGSTOP) == 0) {}
+    ~HeldWindowManager() {
+        if (stopped_) ::kill(pid_, SIGCONT);
+    }
+    HeldWindowManager(const HeldWindowManager&) = delete;
+    HeldWindowManager& operator=(const HeldWindowManager&) = delete;
+    bool stopped() const { return stopped_; }
+
+  private:
+    pid_t pid_;
+    bool stopped_;
+};
 
 // The X11 connection's events are read on the loop's clock.
 constexpr double deskTurn = 0.05;
@@ -102,9 +123,26 @@ TEST(ReopenedOnItsMonitorChild, DISABLED_SettingsClosedAndOpenedAgain20Times) {
     auto& settings =
         dynamic_cast<SettingsWindowController&>(*program->delegate().controller()->settingsWindow());
 
+    const char* managerPid = std::getenv("ORDALUX_TEST_WINDOW_MANAGER");
+    ASSERT_NE(managerPid, nullptr);
+    const auto manager = static_cast<pid_t>(std::atoi(managerPid));
+    ASSERT_GT(manager, 0);
     for (int opening = 1; opening <= 21; ++opening) {
         SCOPED_TRACE("opening " + std::to_string(opening));
-        settings.show(std::optional<std::string>());
+        {
+            // Shown again, it is taken again by the window manager only after Qt has had it, shown,
+            // on the monitor at 2 where it was let go of for a while.
+            std::optional<HeldWindowManager> held;
+            if (opening > 1) {
+                held.emplace(manager);
+                ASSERT_TRUE(held->stopped());
+            }
+            settings.show(std::optional<std::string>());
+            for (int turn = 0; held && turn < 20; ++turn) {
+                loop.advanceSeconds(deskTurn);
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+        }
         QWidget* window = settings.window();
         ASSERT_NE(window, nullptr);
         const auto id = static_cast<std::uint32_t>(window->winId());
@@ -123,6 +161,12 @@ TEST(ReopenedOnItsMonitorChild, DISABLED_SettingsClosedAndOpenedAgain20Times) {
         settings.orderOut();
         ASSERT_TRUE(processEventsUntil(
             loop, [&] { return desk.released(id); }, deskTurn));
+        // Let go of at the root's corner, on the monitor at 2: Qt has the window there, counted
+        // at that monitor's scale, when it is shown again.
+        desk.moveUnheld(id, QPoint(0, 0));
+        ASSERT_TRUE(processEventsUntil(
+            loop, [&] { return window->windowHandle()->screen() == QGuiApplication::primaryScreen(); },
+            deskTurn));
     }
 }
 

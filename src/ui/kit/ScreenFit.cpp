@@ -52,6 +52,17 @@ QMargins marginsOf(const QWidget& window) {
     return frame;
 }
 
+// Whether Qt has the window on the screen it takes for the window's place: the one under its
+// middle or, where no screen is under it, one the window reaches onto. Until then Qt counts the
+// window on a screen it has left.
+bool onItsQtScreen(const QWindow& window) {
+    const QScreen* screen = window.screen();
+    if (!screen) return false;
+    const QRect place = window.geometry();
+    if (screen->geometry().contains(place.center())) return true;
+    return !QGuiApplication::screenAt(place.center()) && screen->geometry().intersects(place);
+}
+
 }  // namespace
 
 QMargins frameOf(const QWidget& window) {
@@ -205,13 +216,13 @@ void ScreenFit::follow(QScreen* screen) {
 
 void ScreenFit::fit() { fitWith(frameNow()); }
 
-void ScreenFit::fitWith(QMargins around) {
+void ScreenFit::fitWith(std::optional<QMargins> around) {
     QScreen* screen = screenfit::screenOf(window_);
     follow(screen);
     if (!screen) return;
-    // Hidden, a window may lose its frame; shown again, it gets the one it had.
-    if (around.isNull()) around = framed_;
-    const QRect room = screenfit::room(*screen, around);
+    // Hidden, a window may lose its frame; shown again, it gets the one it had. A frame said to be
+    // none (an undecorated window) is its frame.
+    const QRect room = screenfit::room(*screen, around.value_or(framed_));
     QRect frame = window_.geometry();
     frame.setSize(frame.size().boundedTo(room.size()).expandedTo(window_.minimumSize()));
     // Wholly inside: a frame kept at a screen's edge, or left mostly on a screen that has gone,
@@ -235,18 +246,21 @@ QScreen* ScreenFit::settledScreen() {
     // Qt may leave the widget at a passing place while its window is back where the window
     // system has it: the widget follows its window.
     if (window_.geometry() != own) window_.setGeometry(own);
-    QScreen* screen = handle_->screen();
-    return screen == screenfit::screenOf(window_) ? screen : nullptr;
+    // The window is on the screen its frame overlaps most, as it is fitted; Qt counts it on the one
+    // under its middle, which on monitors of unequal height may be the other one.
+    return screenfit::onItsQtScreen(*handle_) ? screenfit::screenOf(window_) : nullptr;
 }
 
 void ScreenFit::settle() {
     if (QScreen* screen = settledScreen(); screen && screen != screen_) follow(screen);
 }
 
-QMargins ScreenFit::frameNow() const {
-    if (handle_ && window_.isVisible())
-        if (const auto said = QtX11::frameExtents(handle_)) return *said;
-    return screenfit::frameOf(window_);
+std::optional<QMargins> ScreenFit::frameNow() const {
+    // Also as it is hidden: the window manager has not let go of it yet.
+    if (handle_)
+        if (const auto said = QtX11::frameExtents(handle_)) return said;
+    if (const QMargins known = screenfit::frameOf(window_); !known.isNull()) return known;
+    return std::nullopt;
 }
 
 void ScreenFit::centre() {
@@ -307,8 +321,7 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                 [[fallthrough]];
             case QEvent::Hide:
                 // The frame it has on the screen and its place, for when it is shown again.
-                if (const QMargins around = screenfit::frameOf(window_); fittedOnScreen_ && !around.isNull())
-                    framed_ = around;
+                if (const auto around = frameNow(); fittedOnScreen_ && around) framed_ = *around;
                 if (event->type() == QEvent::Hide) {
                     placed_ = window_.geometry();
                     passing_.reset();
@@ -339,7 +352,7 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
             }
             // Centred before its frame was known: centred again with its frame, where nobody has
             // moved it since.
-            const QMargins around = frameNow();
+            const QMargins around = frameNow().value_or(framed_);
             if (const auto centred = std::exchange(centred_, std::nullopt);
                 centred && window_.geometry() == *centred && screen_)
                 screenfit::centreOn(window_, *screen_, around);

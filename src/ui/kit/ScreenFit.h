@@ -111,16 +111,16 @@ class ScreenFit final : public QObject {
   private:
     // Gives the scroll the room on `screen` and keeps following that screen's work area.
     void follow(QScreen* screen);
-    // The screen the window is on once the window system has settled it there: mapped, and
-    // on the screen Qt counts its pixels for; none meanwhile.
+    // The screen the window is on (screenfit::screenOf) once the window system has settled it
+    // there: mapped, and Qt counting it on the screen Qt takes for its place; none meanwhile.
     QScreen* settledScreen();
     // Follows the screen the window has settled on.
     void settle();
     // fit() with the frame round the window given (none: the one it had when last shown).
-    void fitWith(QMargins around);
-    // The frame round the window now: the one the window manager says it gave it while it is
-    // shown, else Qt's.
-    QMargins frameNow() const;
+    void fitWith(std::optional<QMargins> around);
+    // The frame round the window now: the one the window manager says it gave it (a frame said to
+    // be none too), else Qt's; none where neither knows of one.
+    std::optional<QMargins> frameNow() const;
 
     QWidget& window_;
     FittingScroll& scroll_;
