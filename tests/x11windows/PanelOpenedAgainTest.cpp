@@ -33,6 +33,7 @@
 #include "x11windows/CaughtUp.h"
 #include "x11windows/Desk.h"
 #include "x11windows/EventsUntil.h"
+#include "x11windows/TestWindowManager.h"
 
 namespace ordalux {
 namespace {
@@ -75,28 +76,9 @@ class XcbWarnings {
 };
 
 // A window manager that does only what the test says, on a connection of its own.
-class LateWindowManager {
+class LateWindowManager : public x11test::TestWindowManager {
   public:
-    explicit LateWindowManager(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
-        if (xcb_connection_has_error(c_)) return;
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_generic_error_t* taken =
-            xcb_request_check(c_, xcb_change_window_attributes_checked(c_, root_, XCB_CW_EVENT_MASK, &mask));
-        ready_ = taken == nullptr;  // refused while another manager holds the screen
-        std::free(taken);
-        const char* name = "ORDALUX_TEST_CAUGHT_UP";
-        auto* reply = xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        caughtUp_ = reply ? reply->atom : XCB_NONE;
-        std::free(reply);
-    }
-    ~LateWindowManager() { xcb_disconnect(c_); }
-    LateWindowManager(const LateWindowManager&) = delete;
-    LateWindowManager& operator=(const LateWindowManager&) = delete;
-
-    bool ready() const { return ready_; }
-    xcb_atom_t caughtUpAtom() const { return caughtUp_; }
+    explicit LateWindowManager(const std::string& display) : TestWindowManager(display) {}
 
     // Waits for the program's request to map `window`.
     bool mapRequested(xcb_window_t window) {
@@ -132,20 +114,10 @@ class LateWindowManager {
     // program's windows) a message that reaches the program after whatever the map told it.
     void mapThenTell(xcb_window_t window, xcb_window_t to) {
         std::free(xcb_request_check(c_, xcb_map_window_checked(c_, window)));
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = to;
-        message.type = caughtUp_;
-        xcb_send_event(c_, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-        xcb_flush(c_);
+        tellCaughtUp(to);
     }
 
   private:
-    xcb_connection_t* c_;
-    xcb_window_t root_ = XCB_NONE;
-    xcb_atom_t caughtUp_ = XCB_NONE;
-    bool ready_ = false;
     bool letGoOf_ = false;
 };
 
