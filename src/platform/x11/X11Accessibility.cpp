@@ -104,6 +104,7 @@ AXCopyResult X11Accessibility::copyWindowAttribute(xcb_window_t window, std::str
     else
         return AXCopyResult::failed(AXError::attributeUnsupported);
 
+    if (want == X11Windows::geometry) catchUp(window);
     const X11WindowFacts f = windows_.read(window, want);
     if (f.gone) return AXCopyResult::failed(AXError::invalidUIElement);
     if (attribute == AXAttribute::position) return AXCopyResult::ok(AXValue(f.frame.origin));
@@ -129,8 +130,9 @@ AXCopyResult X11Accessibility::copyWindowAttribute(xcb_window_t window, std::str
 
 std::optional<Rect> X11Accessibility::copyFrame(AXElement element) {
     if (x_.broken() || (element.raw & tagMask) != windowTag) return std::nullopt;
-    const X11WindowFacts f =
-        windows_.read(static_cast<xcb_window_t>(element.raw & 0xFFFFFFFFu), X11Windows::geometry);
+    const auto window = static_cast<xcb_window_t>(element.raw & 0xFFFFFFFFu);
+    catchUp(window);
+    const X11WindowFacts f = windows_.read(window, X11Windows::geometry);
     if (f.gone) return std::nullopt;
     return f.frame;
 }
@@ -219,8 +221,17 @@ void X11Accessibility::waitUntilSettled(xcb_window_t window) {
     }
 }
 
+void X11Accessibility::catchUp(xcb_window_t window) {
+    if (!unanswered_.erase(window)) return;
+    // Read now, the window would be where it was, or halfway; and the answer still to come
+    // would pass for the answer to the next write.
+    waitUntilSettled(window);
+    windows_.invalidate(window);
+}
+
 AXError X11Accessibility::moveResize(xcb_window_t window, std::optional<Point> position,
                                      std::optional<Size> size) {
+    catchUp(window);
     X11WindowFacts f = windows_.read(window, X11Windows::geometry);
     if (f.gone) return AXError::invalidUIElement;
     const Point origin = windows_.monitors().origin();
@@ -309,6 +320,8 @@ AXError X11Accessibility::moveResize(xcb_window_t window, std::optional<Point> p
     }
     if (f.gone) return AXError::invalidUIElement;
     if (!answered) {
+        // A busy window manager gets to it later: what is read of the window next waits for that.
+        unanswered_.insert(window);
         x_.logOnce("no configure answer", "x11: the window manager did not answer a move of window " +
                                               X11Text::hex(window) + " within " +
                                               std::to_string(answerTimeout.count()) + " ms");

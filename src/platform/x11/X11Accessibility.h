@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <set>
 
 #include "platform/Accessibility.h"
 #include "platform/x11/X11Windows.h"
@@ -11,7 +12,8 @@ namespace ordalux {
 // level of Accessibility attributes. Elements name an application (by process) or a client
 // window (by its id). A write waits for the window manager's answer, so a read right after
 // it sees where the window really is: a move the window manager constrained reads back as
-// a window that did not land. Trust is always granted: X lets any program do this.
+// a window that did not land. A window manager too busy to answer in time is waited for by the
+// next read or write of that window instead. Trust is always granted: X lets any program do this.
 class X11Accessibility final : public Accessibility {
   public:
     // How long a write waits for the window manager's first answer; how long it waits for
@@ -55,9 +57,14 @@ class X11Accessibility final : public Accessibility {
     // Waits until the window manager has done everything it does in answer to the requests
     // sent so far about `window`.
     void waitUntilSettled(xcb_window_t window);
+    // Before `window` is read or written again: when the window manager had not answered the
+    // last write by the time it stopped waiting, waits until it has handled that write.
+    void catchUp(xcb_window_t window);
 
     X11Windows& windows_;
     X11Connection& x_;
+    // Windows whose last write the window manager had not yet answered when the write returned.
+    std::set<xcb_window_t> unanswered_;
 };
 
 }  // namespace ordalux

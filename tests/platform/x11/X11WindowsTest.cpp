@@ -1,6 +1,8 @@
 // The X11 backend against a real X server, windows: reading, writing, minimizing and full screen,
 // other programs' bad data, the restore engine's own road and a server without a window manager.
 
+#include <poll.h>
+
 #include "X11TestFixture.h"
 
 namespace ordalux {
@@ -383,6 +385,103 @@ TEST_F(X11DesktopTest, AWindowWithABorderOfItsOwnIsPutBackAtItsExactSizeRestoreA
         ASSERT_TRUE(again);
         EXPECT_EQ(again->frame, learned->frame) << "round " << round;
         layout.windows[0] = *again;
+    }
+}
+
+// The window manager falling behind: stopped, it goes on only once the program asks it whether
+// it has handled what it was asked (the frame-extents request every window manager answers in
+// turn), or when the case is over. A write meanwhile gets no answer within the time it waits.
+class LateWindowManager {
+  public:
+    explicit LateWindowManager(const XServer& server)
+        : pid_(server.windowManagerPid()), watch_(server.display()) {
+        // Messages to the root reach whoever watches its children, not the window manager alone.
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(watch_.c(), watch_.root(), XCB_CW_EVENT_MASK, &mask);
+        const xcb_atom_t asked = watch_.atom("_NET_REQUEST_FRAME_EXTENTS");
+        watch_.sync();
+        stopped_ = pid_ > 0 && ::kill(pid_, SIGSTOP) == 0;
+        goOn_ = std::thread([this, asked] {
+            while (!over_) {
+                pollfd readable{xcb_get_file_descriptor(watch_.c()), POLLIN, 0};
+                ::poll(&readable, 1, 10);
+                while (xcb_generic_event_t* e = xcb_poll_for_event(watch_.c())) {
+                    if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE &&
+                        reinterpret_cast<xcb_client_message_event_t*>(e)->type == asked)
+                        asked_ = true;
+                    std::free(e);
+                }
+                if (asked_) break;
+            }
+            ::kill(pid_, SIGCONT);
+        });
+    }
+    ~LateWindowManager() {
+        over_ = true;
+        goOn_.join();
+        ::kill(pid_, SIGCONT);  // never left stopped for the tests after this one
+    }
+    LateWindowManager(const LateWindowManager&) = delete;
+    LateWindowManager& operator=(const LateWindowManager&) = delete;
+
+    bool stopped() const { return stopped_; }
+
+  private:
+    pid_t pid_;
+    Probe watch_;
+    bool stopped_ = false;
+    std::atomic<bool> over_{false}, asked_{false};
+    std::thread goOn_;
+};
+
+// What the program reads right after a write the window manager answers late is where the
+// window manager put the window, never where it was before: a restore judges the window by it.
+TEST_F(X11DesktopTest, WhatIsReadAfterAWriteAnsweredLateIsWhereTheWindowManagerPutTheWindow) {
+    TestClient app = client({{"Late", 150, 120, 400, 300, ",border=1"}}, "ordalux-late,Late");
+    ASSERT_EQ(app.windows.size(), 1u);
+    const xcb_window_t window = app.windows[0];
+    auto w = AXWindow::make(ax(), X11Accessibility::windowElement(window), app.pid());
+    ASSERT_TRUE(w);
+    auto engine = RestoreEngine::create(platform(), nullptr);
+    engine->animationEnabled = [] { return false; };
+    struct Case {
+        const char* name;
+        Rect target;
+        // Writes while the window manager is stopped and reads what the program then tells.
+        std::function<void(const Rect&)> writeAndRead;
+    };
+    const std::vector<Case> cases = {
+        {"a frame read", Rect::make(700, 300, 420, 260),
+         [&](const Rect& target) {
+             w->apply(target.origin, target.size);
+             EXPECT_EQ(w->currentFrame(), target);
+         }},
+        {"a restore", Rect::make(200, 150, 380, 330),
+         [&](const Rect& target) {
+             Layout layout;
+             layout.configID = "desk";
+             layout.layoutName = "Default";
+             WindowRecord record;
+             record.appName = record.bundleID = record.title = "Late";
+             record.frame = target;
+             layout.windows.push_back(record);
+             RestoreReport report = engine->apply(layout, true, false, false);
+             EXPECT_EQ(report.restored, 1) << report.summary();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Somewhere else first, with the window manager at work, and read there.
+        const Rect before = Rect::make(c.target.minX() + 170, c.target.minY() + 60, c.target.width() - 41,
+                                       c.target.height() + 27);
+        w->apply(before.origin, before.size);
+        ASSERT_TRUE(eventually([&] { return w->currentFrame() == before; }));
+        {
+            LateWindowManager late(*server_);
+            ASSERT_TRUE(late.stopped());
+            c.writeAndRead(c.target);
+        }
+        EXPECT_TRUE(eventually([&] { return probe_->frameOf(window) == c.target; }));
     }
 }
 
