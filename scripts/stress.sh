@@ -39,8 +39,10 @@ fi
 work="$(mktemp -d "${TMPDIR:-/tmp}/ordalux-stress-XXXXXX")"
 failed=0
 running=()
+temporary=()
 finish() {
   if [ "${#running[@]}" -gt 0 ]; then kill -INT "${running[@]}" 2>/dev/null || true; wait || true; fi
+  if [ "${#temporary[@]}" -gt 0 ]; then rm -rf "${temporary[@]}"; fi
   if [ "$failed" -eq 0 ]; then rm -rf "$work"; fi
 }
 trap finish EXIT
@@ -61,8 +63,10 @@ for round in $(seq 1 "$rounds"); do
   running=()
   for copy in $(seq 1 "$copies"); do
     folder="$work/copy-$copy"
-    rm -rf "$folder/tmp" && mkdir "$folder/tmp"
-    TMPDIR="$folder/tmp" taskset -c "$cores" \
+    # Its temporary folder beside the work folder, not inside: the suite's bus sockets lie some
+    # folders deep in it, and a socket's path must stay within 108 bytes.
+    temporary[$copy]="$(mktemp -d "${TMPDIR:-/tmp}/os.XXXXXX")"
+    TMPDIR="${temporary[$copy]}" taskset -c "$cores" \
       ctest --test-dir "$folder" --output-on-failure --parallel "$tests" --timeout 300 \
       >"$folder/round-$round.log" 2>&1 &
     running+=("$!")
@@ -72,6 +76,8 @@ for round in $(seq 1 "$rounds"); do
     if ! wait "${running[$((copy - 1))]}"; then bad=$((bad + 1)); fi
   done
   running=()
+  rm -rf "${temporary[@]}"
+  temporary=()
   echo "stress: round $round of $rounds: $bad of $copies copies failed" >&2
   if [ "$bad" -gt 0 ]; then failed=1; fi
 done
