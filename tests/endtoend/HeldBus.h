@@ -5,14 +5,17 @@
 // bus that is starting, restarting or hung at login does; let go, it answers them all. It counts
 // the clients that left it, as the bus itself tells of them. The bus library's handshake waits for
 // a bus held still for about 90 s; `openGivingUpAfter` opens a connection as the library does but
-// gives up sooner, so that a test sees handshakes fail and the bus answer later. The test can also
-// end it, as a stopped or crashed daemon ends, and start it again at the same socket.
+// gives up sooner, so that a test sees handshakes fail and the bus answer later. It reads nothing
+// of the bus's but what it shares: an opener's thread may still run it after the test, and the bus,
+// ended. The test can also end it, as a stopped or crashed daemon ends, and start it again at the
+// same socket.
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <systemd/sd-bus.h>
 
 #include <sdbus-c++/sdbus-c++.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -94,12 +97,12 @@ class HeldBus {
         waitpid(pid_, &status, WUNTRACED);
         {
             std::lock_guard lock(mutex_);
-            held_ = true;
+            *held_ = true;
         }
         if (watchdog_.joinable()) watchdog_.join();
         watchdog_ = std::thread([this, limit] {
             std::unique_lock lock(mutex_);
-            if (!letGoNow_.wait_for(lock, limit, [this] { return !held_; })) continueLocked();
+            if (!letGoNow_.wait_for(lock, limit, [this] { return !*held_; })) continueLocked();
         });
     }
     // Lets it go on: it answers what waited.
@@ -108,17 +111,14 @@ class HeldBus {
         continueLocked();
         letGoNow_.notify_all();
     }
-    bool isHeld() {
-        std::lock_guard lock(mutex_);
-        return held_;
-    }
+    bool isHeld() { return *held_; }
 
     // Opens a connection to the bus at an address as the bus library does, and throws sdbus::Error
     // as it does when it gives up; a handshake begun while the bus is held gives up after `limit`.
     std::function<std::unique_ptr<sdbus::IConnection>(const std::string&)> openGivingUpAfter(
         std::chrono::milliseconds limit) {
-        return [this, limit](const std::string& address) {
-            return openWithin(address, isHeld() ? limit : std::chrono::milliseconds(25'000));
+        return [held = held_, limit](const std::string& address) {
+            return openWithin(address, *held ? limit : std::chrono::milliseconds(25'000));
         };
     }
 
@@ -179,14 +179,15 @@ class HeldBus {
     }
 
     void continueLocked() {
-        held_ = false;
+        *held_ = false;
         if (pid_ > 0) kill(pid_, SIGCONT);
     }
 
     std::filesystem::path folder_;
     pid_t pid_ = -1;
     std::string address_;
-    bool held_ = false;
+    // Written under the mutex; shared with the handshakes `openGivingUpAfter` makes.
+    std::shared_ptr<std::atomic<bool>> held_ = std::make_shared<std::atomic<bool>>(false);
     std::condition_variable letGoNow_;
     std::thread watchdog_;
     std::unique_ptr<sdbus::IConnection> watcher_;

@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -45,6 +47,7 @@ TEST_F(LogindBusTest, ABusWhoseHandshakeFailsIsOpenedAgainPacedUntilItAnswers) {
     setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
     bus.hold(std::chrono::seconds(60));
     bool handedOver = false;
+    const std::uint64_t threadsBefore = SystemBusOpener::threadsStarted();
     SystemBusOpener opener(
         loop_,
         [&handedOver](std::unique_ptr<sdbus::IConnection> connection) -> std::function<void()> {
@@ -53,23 +56,32 @@ TEST_F(LogindBusTest, ABusWhoseHandshakeFailsIsOpenedAgainPacedUntilItAnswers) {
         },
         bus.openGivingUpAfter(std::chrono::milliseconds(100)));
 
-    // When each open began, on the virtual clock. Each open's outcome is back on the loop (a few
-    // seconds of real time at most) before the clock runs on: it never runs ahead of the thread.
+    // When each open began, on the virtual clock: its thread starts on the loop as it begins.
+    // Each open's outcome is back on the loop before the clock runs on (it never runs ahead of the
+    // thread): within a second or so, unless the machine is so busy that the thread waits long for
+    // its turn. The outcome may come back within the turn the open began in.
     std::vector<Duration> opened;
+    std::uint64_t threads = threadsBefore;
+    const auto began = [&] {
+        if (SystemBusOpener::threadsStarted() == threads) return false;
+        threads = SystemBusOpener::threadsStarted();
+        return true;
+    };
     const auto settled = [&] {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (opener.isOpening() && std::chrono::steady_clock::now() < limit) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            const bool late = std::chrono::steady_clock::now() >= limit;
             loop_.runUntilIdle();
+            if (!opener.isOpening() || late) return !opener.isOpening();
             std::this_thread::yield();
         }
-        return !opener.isOpening();
     };
-    ASSERT_TRUE(opener.isOpening());
+    ASSERT_TRUE(began());
     opened.push_back(loop_.now());
     ASSERT_TRUE(settled());
     while (loop_.now() < seconds(600)) {
         loop_.advanceSeconds(1);
-        if (!opener.isOpening()) continue;
+        if (!began()) continue;
         opened.push_back(loop_.now());
         ASSERT_TRUE(settled());
     }
@@ -84,11 +96,84 @@ TEST_F(LogindBusTest, ABusWhoseHandshakeFailsIsOpenedAgainPacedUntilItAnswers) {
 
     // The next open, on time, finds the bus answering.
     bus.letGo();
-    while (!opener.isOpening()) loop_.advanceSeconds(1);
+    while (loop_.now() - opened.back() < RetryPace::longest) {
+        loop_.advanceSeconds(1);
+        if (began()) break;
+    }
     EXPECT_EQ(loop_.now() - opened.back(), RetryPace::longest);
     ASSERT_TRUE(settled());
     EXPECT_TRUE(handedOver);
     EXPECT_FALSE(opener.isPending());
+}
+
+// The opener goes while its open waits on its thread (the bus took the connection and says
+// nothing), as at the quit; the test, and the bus with it, may even end first. Once the open goes
+// on, it tells nobody and touches nothing of theirs: whether the bus is gone by then (the open
+// fails) or answers (the connection it brings is closed, nothing set up on it).
+TEST_F(LogindBusTest, AnOpenThatEndsAfterItsOpenerWentTellsNobody) {
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers ? "the bus answers" : "the bus is gone");
+        auto bus = std::make_unique<testsupport::HeldBus>();
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus->address().c_str(), 1);
+        bus->hold(std::chrono::seconds(60));
+        // Holds the open on its thread until the test lets it go on. Shared with the thread, which
+        // may outlive the test should it fail.
+        struct Gate {
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool entered = false, open = false;
+            std::atomic<int> prepared{0}, told{0};
+        };
+        const auto gate = std::make_shared<Gate>();
+        const auto handshake = bus->openGivingUpAfter(std::chrono::milliseconds(100));
+        int failures = 0;
+        const std::uint64_t threadsBefore = SystemBusOpener::threadsStarted();
+        auto opener = std::make_unique<SystemBusOpener>(
+            loop_,
+            [gate](std::unique_ptr<sdbus::IConnection>) -> std::function<void()> {
+                ++gate->prepared;
+                return [gate] { ++gate->told; };
+            },
+            [gate, handshake, answers](const std::string& address) {
+                std::unique_lock lock(gate->mutex);
+                gate->entered = true;
+                gate->changed.notify_all();
+                gate->changed.wait(lock, [&] { return gate->open; });
+                lock.unlock();
+                return answers ? sdbus::createSessionBusConnectionWithAddress(address) : handshake(address);
+            },
+            [&failures](const SystemBusOpener::Failure&) { ++failures; });
+        {
+            // A thread may wait long for its turn on a busy machine.
+            std::unique_lock lock(gate->mutex);
+            ASSERT_TRUE(
+                gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->entered; }));
+        }
+        opener.reset();
+        if (answers)
+            bus->letGo();
+        else
+            bus.reset();
+        {
+            std::lock_guard lock(gate->mutex);
+            gate->open = true;
+            gate->changed.notify_all();
+        }
+        // The thread is done once it let go of what the opener held: the blocks that hold the gate.
+        // Whatever it told, had it told anything, is on the loop by then.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (gate.use_count() > 1 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+        ASSERT_EQ(gate.use_count(), 1);
+        if (answers) {
+            ASSERT_TRUE(testsupport::turnLoopUntil(
+                loop_, [&] { return bus->clientsGone() == 1; }, 1, std::chrono::seconds(30)));
+        }
+        for (int second = 0; second < 600; ++second) loop_.advanceSeconds(1);
+        EXPECT_EQ(failures, 0);
+        EXPECT_EQ(gate->prepared, 0);
+        EXPECT_EQ(gate->told, 0);
+        EXPECT_EQ(SystemBusOpener::threadsStarted() - threadsBefore, 1u);
+    }
 }
 
 // Socket files of the test's own: one left behind by a socket that never listened (as a daemon
