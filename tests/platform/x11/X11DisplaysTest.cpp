@@ -169,9 +169,9 @@ TEST_F(X11DisplaysWithoutWindowManagerTest, APanelTakenInWhileTheMonitorsAreRead
     stop = true;
     windowManager.join();
     // The readings met the panel coming and going, many times: fifty when the machine has the
-    // time, fewer within the limit on a busy one (42 seen with four copies of the suite on two
+    // time, fewer within the limit on a busy one (17 to 42 seen with four copies of the suite on two
     // cores), where the changing server takes most of it.
-    EXPECT_GE(changes, 10);
+    EXPECT_GE(changes, 5);
 }
 
 // A window manager publishes its work area anew for each step of a change of the monitors (with
