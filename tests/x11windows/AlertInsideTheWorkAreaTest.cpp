@@ -9,12 +9,8 @@
 // its screens when it starts: the test runs in a process of its own (this binary again) on an X
 // server with no other manager.
 
-#include <QApplication>
 #include <QGuiApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -31,14 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "app/prefs/Prefs.h"
-#include "compose/Composition.h"
-#include "core/async/ManualMainLoop.h"
-#include "platform/qt/QtAlerts.h"
+#include "platform/ProgramWindow.h"
 #include "platform/qt/ScreenWorkAreas.h"
 #include "platform/x11/XServerSupport.h"
-#include "support/ComposeTestSupport.h"
-#include "support/TestDataHome.h"
 #include "ui/kit/Motion.h"
 #include "x11windows/Desk.h"
 #include "x11windows/EventsUntil.h"
@@ -147,22 +138,16 @@ TEST(AlertInsideTheWorkAreaChild, DISABLED_AnAlertOverAWindowInItsCornerKeepsOff
     ASSERT_TRUE(server.ready());
     Trays trays(display, desk);
     manager.list(trays.windows());
-    testsupport::TestDataHome home;
-    Motion::setInstant(true);
 
     // The program tells Qt's screen its work area.
-    ManualMainLoop loop;
-    std::string error;
-    auto program = Composition::make(loop, composetest::wholeProgram(Backend::x11, nullptr), &error);
-    ASSERT_NE(program, nullptr) << error;
-    program->prefs().setHasOnboarded(true);
-    program->launch();
+    x11test::LaunchedProgram program;
+    ASSERT_NE(program.composition, nullptr) << program.error;
     const QScreen& screen = *QGuiApplication::primaryScreen();
     const qreal scale = screen.devicePixelRatio();
     const QRect work = desk.workArea;
     const QRect room(0, 0, static_cast<int>(std::lround(work.width() / scale)),
                      static_cast<int>(std::lround(work.height() / scale)));
-    ASSERT_TRUE(processEventsUntil(loop,
+    ASSERT_TRUE(processEventsUntil(program.loop,
                                    [&] {
                                        manager.serve();
                                        return ScreenWorkAreas::shared().of(screen) == room;
@@ -178,7 +163,7 @@ TEST(AlertInsideTheWorkAreaChild, DISABLED_AnAlertOverAWindowInItsCornerKeepsOff
     window.show();
     const auto id = static_cast<std::uint32_t>(window.winId());
     std::optional<QRect> area;
-    ASSERT_TRUE(processEventsUntil(loop,
+    ASSERT_TRUE(processEventsUntil(program.loop,
                                    [&] {
                                        manager.serve();
                                        area = server.area(id);
@@ -188,21 +173,8 @@ TEST(AlertInsideTheWorkAreaChild, DISABLED_AnAlertOverAWindowInItsCornerKeepsOff
                                    }))
         << "the window is at " << placeOf(area);
 
-    std::optional<QRect> alertArea;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        manager.serve();
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
-        alertArea = server.area(static_cast<std::uint32_t>(box->winId()));
-        box->defaultButton()->click();
-    });
-    answer.start(10);
-    AlertSpec alert;
-    alert.message = "Something happened over there.";
-    alert.window = static_cast<ProgramWindow>(window.winId());
-    QtAlerts().runModal(alert);
-    answer.stop();
+    const std::optional<QRect> alertArea = x11test::alertAreaOver(
+        static_cast<ProgramWindow>(window.winId()), "Something happened over there.", manager, server);
     EXPECT_TRUE(alertArea && work.contains(*alertArea))
         << "the alert at " << placeOf(alertArea) << ", the work area " << placeOf(work);
     Motion::setInstant(false);

@@ -26,7 +26,7 @@
 #include "app/controller/AppController.h"
 #include "compose/Composition.h"
 #include "core/async/ManualMainLoop.h"
-#include "platform/qt/QtAlerts.h"
+#include "platform/ProgramWindow.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/XServerSupport.h"
 #include "support/ComposeTestSupport.h"
@@ -185,21 +185,8 @@ TEST(AlertOverItsWindowChild, DISABLED_ComesOverItsWindowWhereTheServerHasIt) {
     ASSERT_EQ(windowArea->topLeft(), QPoint(30, 30));
 
     // Asked for at once, before Qt reads the answer to the second move.
-    std::optional<QRect> alertArea;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        manager.serve();
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
-        alertArea = desk.area(idOf(box));
-        box->defaultButton()->click();
-    });
-    answer.start(10);
-    AlertSpec alert;
-    alert.message = "Something happened.";
-    alert.window = static_cast<ProgramWindow>(id);
-    QtAlerts().runModal(alert);
-    answer.stop();
+    const std::optional<QRect> alertArea =
+        x11test::alertAreaOver(static_cast<ProgramWindow>(id), "Something happened.", manager, desk);
 
     ASSERT_TRUE(alertArea);
     EXPECT_LE((alertArea->center() - windowArea->center()).manhattanLength(), 2)

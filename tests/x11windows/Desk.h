@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QApplication>
 #include <QMargins>
+#include <QMessageBox>
+#include <QObject>
 #include <QPoint>
+#include <QPushButton>
 #include <QRect>
+#include <QTimer>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -16,8 +22,17 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/Prefs.h"
+#include "compose/Composition.h"
+#include "core/async/ManualMainLoop.h"
+#include "platform/Alerts.h"
+#include "platform/qt/QtAlerts.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/XServerSupport.h"
+#include "support/ComposeTestSupport.h"
+#include "support/TestDataHome.h"
+#include "ui/kit/Motion.h"
+#include "x11windows/HoldingWindowManager.h"
 
 namespace ordalux::x11test {
 
@@ -111,6 +126,47 @@ class Desk {
 
   private:
     std::unique_ptr<X11Connection> x_;
+};
+
+// Shows an alert with `message` over the program's `window` as the program does, the test's
+// window manager served meanwhile, and answers it with its default button once it is shown: where
+// the server had the alert then; nothing if it never showed.
+inline std::optional<QRect> alertAreaOver(ProgramWindow window, const std::string& message,
+                                          HoldingWindowManager& manager, Desk& desk) {
+    std::optional<QRect> alertArea;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        manager.serve();
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+        alertArea = desk.area(static_cast<std::uint32_t>(box->winId()));
+        box->defaultButton()->click();
+    });
+    answer.start(10);
+    AlertSpec alert;
+    alert.message = message;
+    alert.window = window;
+    QtAlerts().runModal(alert);
+    answer.stop();
+    return alertArea;
+}
+
+// The whole program on the X11 backend as a child test runs it: a data home of its own, motion
+// instant, onboarded and launched on its loop. `composition` is null, with the reason in `error`,
+// when it could not be made.
+struct LaunchedProgram {
+    LaunchedProgram() {
+        Motion::setInstant(true);
+        composition = Composition::make(loop, composetest::wholeProgram(Backend::x11, nullptr), &error);
+        if (!composition) return;
+        composition->prefs().setHasOnboarded(true);
+        composition->launch();
+    }
+
+    testsupport::TestDataHome home;
+    ManualMainLoop loop;
+    std::string error;
+    std::unique_ptr<Composition> composition;
 };
 
 // A desk of a test's own: an X server with Openbox of the given screen size ("3840x1080x24"), cut

@@ -25,14 +25,10 @@
 #include <vector>
 
 #include "app/controller/AppController.h"
-#include "app/prefs/Prefs.h"
 #include "compose/Composition.h"
 #include "core/async/ManualMainLoop.h"
 #include "platform/UserDefaults.h"
 #include "platform/x11/XServerSupport.h"
-#include "support/ComposeTestSupport.h"
-#include "support/TestDataHome.h"
-#include "ui/kit/Motion.h"
 #include "ui/kit/WindowFrames.h"
 #include "ui/settings/SettingsWindowController.h"
 #include "x11windows/Desk.h"
@@ -105,23 +101,17 @@ TEST(ReopenedOnItsMonitorChild, DISABLED_SettingsClosedAndOpenedAgain20Times) {
     x11test::Desk desk(std::getenv("DISPLAY"));
     ASSERT_TRUE(desk.ready());
 
-    testsupport::TestDataHome home;
-    Motion::setInstant(true);
-    ManualMainLoop loop;
-    std::string error;
-    auto program = Composition::make(loop, composetest::wholeProgram(Backend::x11, nullptr), &error);
-    ASSERT_NE(program, nullptr) << error;
-    program->prefs().setHasOnboarded(true);
-    program->launch();
-    loop.runUntilIdle();
+    x11test::LaunchedProgram program;
+    ASSERT_NE(program.composition, nullptr) << program.error;
+    program.loop.runUntilIdle();
     // Moved by the user near the bottom of the monitor at 1, at the size it opens with.
     const QRect kept(rightWorkArea.left() + 59, rightWorkArea.bottom() + 1 - 640, 900, 620);
-    program->settingsEnvironment().defaults.set(WindowFrames::key(SettingsWindowController::frameName),
-                                                std::to_string(kept.x()) + " " + std::to_string(kept.y()) +
-                                                    " " + std::to_string(kept.width()) + " " +
-                                                    std::to_string(kept.height()));
-    auto& settings =
-        dynamic_cast<SettingsWindowController&>(*program->delegate().controller()->settingsWindow());
+    program.composition->settingsEnvironment().defaults.set(
+        WindowFrames::key(SettingsWindowController::frameName),
+        std::to_string(kept.x()) + " " + std::to_string(kept.y()) + " " + std::to_string(kept.width()) + " " +
+            std::to_string(kept.height()));
+    auto& settings = dynamic_cast<SettingsWindowController&>(
+        *program.composition->delegate().controller()->settingsWindow());
 
     const char* managerPid = std::getenv("ORDALUX_TEST_WINDOW_MANAGER");
     ASSERT_NE(managerPid, nullptr);
@@ -139,7 +129,7 @@ TEST(ReopenedOnItsMonitorChild, DISABLED_SettingsClosedAndOpenedAgain20Times) {
             }
             settings.show(std::optional<std::string>());
             for (int turn = 0; held && turn < 20; ++turn) {
-                loop.advanceSeconds(deskTurn);
+                program.loop.advanceSeconds(deskTurn);
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
             }
         }
@@ -149,7 +139,7 @@ TEST(ReopenedOnItsMonitorChild, DISABLED_SettingsClosedAndOpenedAgain20Times) {
         std::optional<QRect> frame;
         // Framed inside the work area, at the size it was kept at.
         ASSERT_TRUE(processEventsUntil(
-            loop,
+            program.loop,
             [&] {
                 frame = desk.framed(id);
                 return frame && rightWorkArea.contains(*frame) && window->size() == kept.size() &&
@@ -160,13 +150,13 @@ TEST(ReopenedOnItsMonitorChild, DISABLED_SettingsClosedAndOpenedAgain20Times) {
         // Closed; the window manager lets go of it.
         settings.orderOut();
         ASSERT_TRUE(processEventsUntil(
-            loop, [&] { return desk.released(id); }, deskTurn));
+            program.loop, [&] { return desk.released(id); }, deskTurn));
         // Let go of at the root's corner, on the monitor at 2: Qt has the window there, counted
         // at that monitor's scale, when it is shown again.
         desk.moveUnheld(id, QPoint(0, 0));
         ASSERT_TRUE(processEventsUntil(
-            loop, [&] { return window->windowHandle()->screen() == QGuiApplication::primaryScreen(); },
-            deskTurn));
+            program.loop,
+            [&] { return window->windowHandle()->screen() == QGuiApplication::primaryScreen(); }, deskTurn));
     }
 }
 

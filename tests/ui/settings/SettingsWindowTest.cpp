@@ -362,24 +362,32 @@ TEST_F(SettingsWindowTest, AfterARemovalInALongListTheKeyboardIsOnTheEntryThatTo
     }
 }
 
+// One scene with sixty triggers, a minute apart from 0:00 and all switched on or all off, and
+// Settings opened on Automation and active: `pane` is the pane it shows.
+constexpr int sixtyTriggers = 60;
+void openAutomationOnSixtyTriggers(SettingsWindowTest& test, bool enabled, AutomationPane*& pane) {
+    test.launch();
+    test.addScene("Scene", Rect::make(0, 0, 800, 600), "5A1E0000-0000-4000-8000-0000000000F1");
+    for (int i = 0; i < sixtyTriggers; ++i)
+        test.controller->triggers().add(TriggerRecord{Uuid::random(),
+                                                      test.controller->scenes().allScenes().front().id,
+                                                      TriggerKind::time(i / 60, i % 60), enabled});
+    test.editor().refresh();
+    auto& settings = test.open();
+    settings.show(std::optional<std::string>("automation"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings.window()));
+    pane = dynamic_cast<AutomationPane*>(settings.view()->pane());
+    ASSERT_NE(pane, nullptr);
+}
+
 // Sixty triggers, the page scrolled to the middle of them: only the rows the window shows exist,
 // and a delete (by the keyboard, on a trigger there) takes only its row. The page stays where it
 // was, every other trigger in view keeps the row it had (moved up by one), and the keyboard is on
 // the next trigger's Remove, in view.
 TEST_F(SettingsWindowTest, ADeleteInAutomationTakesOnlyItsRowAndLeavesThePageWhereItWas) {
-    launch();
-    addScene("Scene", Rect::make(0, 0, 800, 600), "5A1E0000-0000-4000-8000-0000000000F1");
-    constexpr int count = 60;
-    for (int i = 0; i < count; ++i)
-        controller->triggers().add(TriggerRecord{Uuid::random(), controller->scenes().allScenes().front().id,
-                                                 TriggerKind::time(i / 60, i % 60), false});
-    editor().refresh();
-    auto& settings = open();
-    settings.show(std::optional<std::string>("automation"));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(settings.window()));
-    auto* pane = dynamic_cast<AutomationPane*>(settings.view()->pane());
-    ASSERT_NE(pane, nullptr);
-    QScrollArea* page = settings.view()->detail();
+    AutomationPane* pane = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAutomationOnSixtyTriggers(*this, false, pane));
+    QScrollArea* page = window->view()->detail();
     QScrollBar* bar = page->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     QApplication::processEvents();
@@ -410,7 +418,7 @@ TEST_F(SettingsWindowTest, ADeleteInAutomationTakesOnlyItsRowAndLeavesThePageWhe
     }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    ASSERT_EQ(editor().triggers().size(), static_cast<std::size_t>(count - 1));
+    ASSERT_EQ(editor().triggers().size(), static_cast<std::size_t>(sixtyTriggers - 1));
     EXPECT_FALSE(pane->row(removed));
     ASSERT_TRUE(pane->row(next));
     EXPECT_EQ(QApplication::focusWidget(), pane->row(next)->remove);
@@ -430,25 +438,15 @@ TEST_F(SettingsWindowTest, ADeleteInAutomationTakesOnlyItsRowAndLeavesThePageWhe
 // come in for the entries of triggers that are gone show nothing of the trigger they showed
 // before (the first ones), so nothing shows one trigger under another's row.
 TEST_F(SettingsWindowTest, ARowFilledForATriggerThatIsGoneShowsNoOtherTrigger) {
-    launch();
-    addScene("Scene", Rect::make(0, 0, 800, 600), "5A1E0000-0000-4000-8000-0000000000F1");
-    constexpr int count = 60;
-    for (int i = 0; i < count; ++i)
-        controller->triggers().add(TriggerRecord{Uuid::random(), controller->scenes().allScenes().front().id,
-                                                 TriggerKind::time(i / 60, i % 60), true});
-    editor().refresh();
-    auto& settings = open();
-    settings.show(std::optional<std::string>("automation"));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(settings.window()));
-    auto* pane = dynamic_cast<AutomationPane*>(settings.view()->pane());
-    ASSERT_NE(pane, nullptr);
-    QScrollBar* bar = settings.view()->detail()->verticalScrollBar();
+    AutomationPane* pane = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAutomationOnSixtyTriggers(*this, true, pane));
+    QScrollBar* bar = window->view()->detail()->verticalScrollBar();
     ASSERT_EQ(bar->value(), 0);
     ASSERT_TRUE(pane->row(editor().triggers().front().id));
     ASSERT_FALSE(pane->row(editor().triggers().back().id));
 
     std::vector<Uuid> gone;
-    for (int i = count - 10; i < count; ++i)
+    for (int i = sixtyTriggers - 10; i < sixtyTriggers; ++i)
         gone.push_back(editor().triggers()[static_cast<std::size_t>(i)].id);
     for (const Uuid& id : gone) controller->triggers().remove(id);
     // What the rows of the gone triggers showed, and whether their switch was on.

@@ -179,26 +179,30 @@ TEST_P(TabThroughLongListsTest, TabAndShiftTabReachTheListsEndsWhereverThePageIs
             // The new page is laid out after the click's events.
             ASSERT_TRUE(QTest::qWaitFor([&] { return bar()->maximum() > 0; }));
             QWidget* pane = settings.view()->pane();
-            QWidget* before = list.before(pane);
-            QWidget* after = list.after(pane);
-
-            fromScrolled(before, where);
-            pressKey(Qt::Key_Tab);
-            QWidget* first = list.first(pane);
-            EXPECT_NE(first, nullptr);
-            EXPECT_EQ(focus(), first) << described(focus());
-            EXPECT_TRUE(first && shownWhole(first));
-            pressKey(Qt::Key_Backtab);
-            EXPECT_EQ(focus(), before) << described(focus());
-
-            fromScrolled(after, where);
-            pressKey(Qt::Key_Backtab);
-            QWidget* last = list.last(pane);
-            EXPECT_NE(last, nullptr);
-            EXPECT_EQ(focus(), last) << described(focus());
-            EXPECT_TRUE(last && shownWhole(last));
-            pressKey(Qt::Key_Tab);
-            EXPECT_EQ(focus(), after) << described(focus());
+            // Into the list from either side and back out: Tab from the control before it to the
+            // first entry, Shift+Tab from the control after it to the last entry.
+            struct Way {
+                const char* what;
+                QWidget* outside;  // where the keyboard starts and comes back to
+                Qt::Key in;
+                const Control& reached;  // the list's control the keyboard lands on
+                Qt::Key out;
+            };
+            const Way ways[] = {
+                {"Tab in", list.before(pane), Qt::Key_Tab, list.first, Qt::Key_Backtab},
+                {"Shift+Tab in", list.after(pane), Qt::Key_Backtab, list.last, Qt::Key_Tab},
+            };
+            for (const Way& way : ways) {
+                SCOPED_TRACE(way.what);
+                fromScrolled(way.outside, where);
+                pressKey(way.in);
+                QWidget* reached = way.reached(pane);
+                EXPECT_NE(reached, nullptr);
+                EXPECT_EQ(focus(), reached) << described(focus());
+                EXPECT_TRUE(reached && shownWhole(reached));
+                pressKey(way.out);
+                EXPECT_EQ(focus(), way.outside) << described(focus());
+            }
         }
     }
 }
