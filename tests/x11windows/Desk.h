@@ -106,6 +106,22 @@ class Desk {
         xcb_flush(x_->xcb());
     }
 
+    // Tells a window it is at `place` (its own area, on the root), as a window manager's notice
+    // does: a ConfigureNotify sent to it, which the window takes as it comes.
+    void tellPlace(std::uint32_t window, QRect place) {
+        xcb_configure_notify_event_t notice{};
+        notice.response_type = XCB_CONFIGURE_NOTIFY;
+        notice.event = window;
+        notice.window = window;
+        notice.x = static_cast<std::int16_t>(place.x());
+        notice.y = static_cast<std::int16_t>(place.y());
+        notice.width = static_cast<std::uint16_t>(place.width());
+        notice.height = static_cast<std::uint16_t>(place.height());
+        xcb_send_event(x_->xcb(), 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&notice));
+        xcb_flush(x_->xcb());
+    }
+
     // Asks the window manager to move a window it holds, as a user's drag would: the window's own
     // area to `to`.
     void askToMove(std::uint32_t window, QPoint to) {

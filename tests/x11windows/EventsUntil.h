@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "core/async/ManualMainLoop.h"
 
@@ -37,6 +41,20 @@ inline bool processEventsUntil(ManualMainLoop& loop, const std::function<bool()>
             return done();
         },
         limit);
+}
+
+// Waits until `done` holds without running Qt's events meanwhile, as a program too busy to read
+// them would: only what `done` reads of the server (over a connection of the test's own) moves on.
+// Qt's requests so far are sent first.
+inline bool onServerUntil(const std::function<bool()>& done,
+                          std::chrono::steady_clock::duration limit = std::chrono::seconds(60)) {
+    xcb_flush(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 }  // namespace ordalux

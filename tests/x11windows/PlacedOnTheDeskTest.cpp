@@ -117,16 +117,8 @@ TEST_F(PlacedOnTheDeskTest, AWindowShownAgainComesBackWhereItWasNotWhereItWasMov
         const auto id = static_cast<std::uint32_t>(window->window()->winId());
         std::optional<QRect> frame;
         const auto framed = [&] { return (frame = desk_->framed(id)) && area.contains(*frame); };
-        // Waits for the server without running Qt's events meanwhile.
-        const auto onServer = [&](const std::function<bool()>& done) {
-            xcb_flush(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (!done() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            return done();
-        };
         if (hiddenAtOnce) {
-            ASSERT_TRUE(onServer(framed));
+            ASSERT_TRUE(onServerUntil(framed));
         } else {
             ASSERT_TRUE(processEventsUntil(framed));
         }
@@ -134,7 +126,7 @@ TEST_F(PlacedOnTheDeskTest, AWindowShownAgainComesBackWhereItWasNotWhereItWasMov
         window->orderOut();
         const auto released = [&] { return desk_->released(id); };
         if (hiddenAtOnce) {
-            ASSERT_TRUE(onServer(released));
+            ASSERT_TRUE(onServerUntil(released));
         } else {
             ASSERT_TRUE(processEventsUntil(released));
         }

@@ -128,6 +128,24 @@ TEST(ReopenedOnItsMonitorChild, DISABLED_SettingsClosedAndOpenedAgain20Times) {
                 ASSERT_TRUE(held->stopped());
             }
             settings.show(std::optional<std::string>());
+            if (held) {
+                // The window manager's late notices of where it let go of the window come while it
+                // is still held, at the root's corner and a step off it: Qt counts the shown window
+                // there again, on the monitor at 2, and at the second tells the window manager the
+                // window's least size in that monitor's pixels.
+                QWidget* window = settings.window();
+                for (const QPoint at : {QPoint(0, 0), QPoint(2, 2)}) {
+                    desk.tellPlace(static_cast<std::uint32_t>(window->winId()), QRect(at, kept.size()));
+                    ASSERT_TRUE(processEventsUntil(
+                        program.loop,
+                        [&] {
+                            const QWindow* handle = window->windowHandle();
+                            return handle->screen() == QGuiApplication::primaryScreen() &&
+                                   handle->position() == at / 2;
+                        },
+                        deskTurn));
+                }
+            }
             for (int turn = 0; held && turn < 20; ++turn) {
                 program.loop.advanceSeconds(deskTurn);
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -136,6 +154,9 @@ TEST(ReopenedOnItsMonitorChild, DISABLED_SettingsClosedAndOpenedAgain20Times) {
         QWidget* window = settings.window();
         ASSERT_NE(window, nullptr);
         const auto id = static_cast<std::uint32_t>(window->winId());
+        // Let go, the window manager takes the window before the program hears anything more: with
+        // the least size it was told last.
+        ASSERT_TRUE(onServerUntil([&] { return desk.framed(id).has_value(); }));
         std::optional<QRect> frame;
         // Framed inside the work area, at the size it was kept at.
         ASSERT_TRUE(processEventsUntil(

@@ -252,7 +252,18 @@ QScreen* ScreenFit::settledScreen() {
 }
 
 void ScreenFit::settle() {
-    if (QScreen* screen = settledScreen(); screen && screen != screen_) follow(screen);
+    QScreen* screen = settledScreen();
+    if (!screen) return;
+    takeBackShown();
+    if (screen != screen_) follow(screen);
+}
+
+void ScreenFit::takeBackShown() {
+    // Taken by the window manager at another size than this showing gave it: sized by the size
+    // hints Qt gave while it counted the window in a passing screen's pixels (its least size at
+    // that scale). It comes back as it was shown.
+    if (const auto shown = std::exchange(shown_, std::nullopt); shown && window_.size() != shown->size())
+        window_.setGeometry(*shown);
 }
 
 std::optional<QMargins> ScreenFit::frameNow() const {
@@ -298,10 +309,12 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                         handle_ && handle_->screen() != target)
                         handle_->setScreen(target);
                     fit();
+                    shown_ = window_.geometry();
                     // Hidden before its frame was known: fitted again once it is.
                     framePending_ = !fittedOnScreen_;
                     break;
                 }
+                shown_.reset();
                 // The window manager frames it after it has been shown: its frame is known once
                 // the window is on the screen.
                 framePending_ = true;
@@ -350,6 +363,7 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                 framePending_ = true;
                 return;
             }
+            takeBackShown();
             // Centred before its frame was known: centred again with its frame, where nobody has
             // moved it since.
             const QMargins around = frameNow().value_or(framed_);

@@ -116,6 +116,8 @@ class ScreenFit final : public QObject {
     QScreen* settledScreen();
     // Follows the screen the window has settled on.
     void settle();
+    // Once settled after it was shown again: at the size that showing gave it.
+    void takeBackShown();
     // fit() with the frame round the window given (none: the one it had when last shown).
     void fitWith(std::optional<QMargins> around);
     // The frame round the window now: the one the window manager says it gave it (a frame said to
@@ -137,6 +139,8 @@ class ScreenFit final : public QObject {
     // system last had it while hidden.
     std::optional<QRect> placed_;
     std::optional<QRect> passing_;
+    // Where this showing put the window (shown again), until the window manager has framed it.
+    std::optional<QRect> shown_;
     // Where centre() put the window, until it has been framed.
     std::optional<QRect> centred_;
 };
