@@ -245,7 +245,11 @@ QScreen* ScreenFit::settledScreen() {
     if (own.width() < window_.minimumWidth() || own.height() < window_.minimumHeight()) return nullptr;
     // Qt may leave the widget at a passing place while its window is back where the window
     // system has it: the widget follows its window.
-    if (window_.geometry() != own) window_.setGeometry(own);
+    if (window_.geometry() != own) {
+        following_ = true;
+        window_.setGeometry(own);
+        following_ = false;
+    }
     // The window is on the screen its frame overlaps most, as it is fitted; Qt counts it on the one
     // under its middle, which on monitors of unequal height may be the other one.
     return screenfit::onItsQtScreen(*handle_) ? screenfit::screenOf(window_) : nullptr;
@@ -330,6 +334,8 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
                         placed_ = window_.geometry();
                     break;
                 }
+                // Moved or resized by the program (or the user) since it was shown: that stands.
+                if (!event->spontaneous() && !following_) shown_.reset();
                 if (event->type() == QEvent::Move) settle();
                 [[fallthrough]];
             case QEvent::Hide:

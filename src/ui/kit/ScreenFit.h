@@ -139,8 +139,10 @@ class ScreenFit final : public QObject {
     // system last had it while hidden.
     std::optional<QRect> placed_;
     std::optional<QRect> passing_;
-    // Where this showing put the window (shown again), until the window manager has framed it.
+    // Where this showing put the window (shown again), until it has settled or the program has
+    // moved it since; and whether the widget is following its window.
     std::optional<QRect> shown_;
+    bool following_ = false;
     // Where centre() put the window, until it has been framed.
     std::optional<QRect> centred_;
 };
