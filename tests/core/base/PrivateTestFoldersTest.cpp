@@ -199,6 +199,32 @@ std::vector<pid_t> processesStartedWith(const std::string& entry) {
     return found;
 }
 
+// The pipes a process holds open.
+std::vector<std::string> pipesOf(pid_t pid) {
+    std::vector<std::string> pipes;
+    std::error_code error;
+    for (const auto& descriptor : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = fs::read_symlink(descriptor.path(), error).string();
+        if (!error && target.rfind("pipe:", 0) == 0) pipes.push_back(target);
+    }
+    return pipes;
+}
+
+// The processes that remove `owner`'s folders once it has ended: among those started with
+// `entry`, the ones waiting on a pipe `owner` holds (another that started with it may still be
+// ending: the remover of a test process that has just ended, or its rm).
+std::vector<pid_t> removersOf(pid_t owner, const std::string& entry) {
+    const std::vector<std::string> held = pipesOf(owner);
+    std::vector<pid_t> removers;
+    for (pid_t process : processesStartedWith(entry)) {
+        std::error_code error;
+        const auto waitsOn = fs::read_symlink("/proc/" + std::to_string(process) + "/fd/0", error).string();
+        if (!error && process != owner && std::find(held.begin(), held.end(), waitsOn) != held.end())
+            removers.push_back(process);
+    }
+    return removers;
+}
+
 // Kills the process `pid` (not a child of this one) and waits until it is gone.
 bool killAndAwait(pid_t pid) {
     const int process = pidfdOf(pid);
@@ -242,9 +268,7 @@ TEST_P(PrivateTestFoldersTest, AProcessKilledLeavesNothingOnceTheNextHasRun) {
         ASSERT_FALSE(fs::is_empty(temporary)) << "the folders of a running test process were removed";
 
         if (killing.removerToo) {
-            // The test process and its remover are the ones started with this temporary folder.
-            std::vector<pid_t> remover = processesStartedWith("TMPDIR=" + temporary.string());
-            std::erase(remover, killed.pid());
+            const std::vector<pid_t> remover = removersOf(killed.pid(), "TMPDIR=" + temporary.string());
             ASSERT_EQ(remover.size(), 1u);
             ASSERT_TRUE(killAndAwait(remover.front()));
         }
