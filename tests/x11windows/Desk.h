@@ -26,12 +26,14 @@
 #include "compose/Composition.h"
 #include "core/async/ManualMainLoop.h"
 #include "platform/Alerts.h"
+#include "platform/UserDefaults.h"
 #include "platform/qt/QtAlerts.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/XServerSupport.h"
 #include "support/ComposeTestSupport.h"
 #include "support/TestDataHome.h"
 #include "ui/kit/Motion.h"
+#include "ui/kit/WindowFrames.h"
 #include "x11windows/HoldingWindowManager.h"
 
 namespace ordalux::x11test {
@@ -143,6 +145,13 @@ class Desk {
   private:
     std::unique_ptr<X11Connection> x_;
 };
+
+// Keeps `frame` (Qt's units) as the frame of the window named `name`, as an earlier run leaves it.
+inline void keepFrame(UserDefaults& defaults, const std::string& name, const QRect& frame) {
+    defaults.set(WindowFrames::key(name), std::to_string(frame.x()) + " " + std::to_string(frame.y()) + " " +
+                                              std::to_string(frame.width()) + " " +
+                                              std::to_string(frame.height()));
+}
 
 // Shows an alert with `message` over the program's `window` as the program does, the test's
 // window manager served meanwhile, and answers it with its default button once it is shown: where

@@ -84,9 +84,7 @@ TEST_F(PlacedOnTheDeskTest, AFrameKeptAtAnEdgeComesBackWhollyOnTheScreenAtItsSiz
          }) {
         SCOPED_TRACE(c.what);
         SimUserDefaults defaults;
-        defaults.set(WindowFrames::key("kept"),
-                     std::to_string(c.kept.x()) + " " + std::to_string(c.kept.y()) + " " +
-                         std::to_string(c.kept.width()) + " " + std::to_string(c.kept.height()));
+        x11test::keepFrame(defaults, "kept", c.kept);
         const auto window = labelled(defaults, "kept", QSize(640, 480));
         window->bringToFront();
         std::optional<QRect> frame;
@@ -222,9 +220,7 @@ TEST(PlacedOnTheDeskChild, DISABLED_AFrameSaidBeforeQtHearsOfItIsCountedOnceFram
          }) {
         SCOPED_TRACE(c.what);
         SimUserDefaults defaults;
-        defaults.set(WindowFrames::key("said"),
-                     std::to_string(c.kept.x()) + " " + std::to_string(c.kept.y()) + " " +
-                         std::to_string(c.kept.width()) + " " + std::to_string(c.kept.height()));
+        x11test::keepFrame(defaults, "said", c.kept);
         const auto window = labelled(defaults, "said", QSize(640, 480));
         window->bringToFront();
         const auto id = static_cast<std::uint32_t>(window->window()->winId());

@@ -29,7 +29,6 @@
 #include "core/async/ManualMainLoop.h"
 #include "platform/UserDefaults.h"
 #include "platform/x11/XServerSupport.h"
-#include "ui/kit/WindowFrames.h"
 #include "ui/settings/SettingsWindowController.h"
 #include "x11windows/Desk.h"
 #include "x11windows/EventsUntil.h"
@@ -106,10 +105,8 @@ TEST(ReopenedOnItsMonitorChild, DISABLED_SettingsClosedAndOpenedAgain20Times) {
     program.loop.runUntilIdle();
     // Moved by the user near the bottom of the monitor at 1, at the size it opens with.
     const QRect kept(rightWorkArea.left() + 59, rightWorkArea.bottom() + 1 - 640, 900, 620);
-    program.composition->settingsEnvironment().defaults.set(
-        WindowFrames::key(SettingsWindowController::frameName),
-        std::to_string(kept.x()) + " " + std::to_string(kept.y()) + " " + std::to_string(kept.width()) + " " +
-            std::to_string(kept.height()));
+    x11test::keepFrame(program.composition->settingsEnvironment().defaults,
+                       SettingsWindowController::frameName, kept);
     auto& settings = dynamic_cast<SettingsWindowController&>(
         *program.composition->delegate().controller()->settingsWindow());
 

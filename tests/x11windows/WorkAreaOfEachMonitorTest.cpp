@@ -38,7 +38,6 @@
 #include "support/ComposeTestSupport.h"
 #include "support/TestDataHome.h"
 #include "ui/kit/Motion.h"
-#include "ui/kit/WindowFrames.h"
 #include "ui/onboarding/OnboardingWindow.h"
 #include "ui/settings/SettingsWindowController.h"
 #include "ui/shell/PanelMenuBarItem.h"
@@ -224,10 +223,8 @@ class WorkAreaOfEachMonitorChild : public ::testing::Test {
 
     // The Settings window of the program, kept at `frame` (Qt's units) by an earlier run.
     static SettingsWindowController& settingsKeptAt(Composition& program, const QRect& frame) {
-        program.settingsEnvironment().defaults.set(
-            WindowFrames::key(SettingsWindowController::frameName),
-            std::to_string(frame.x()) + " " + std::to_string(frame.y()) + " " +
-                std::to_string(frame.width()) + " " + std::to_string(frame.height()));
+        x11test::keepFrame(program.settingsEnvironment().defaults, SettingsWindowController::frameName,
+                           frame);
         return dynamic_cast<SettingsWindowController&>(*program.delegate().controller()->settingsWindow());
     }
 
